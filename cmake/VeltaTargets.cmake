@@ -1,0 +1,13 @@
+# One test executable per area folder below Tests/ (Tests/Runtime/Allocator -> TestRuntimeAllocator).
+function(velta_area_tests dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/Tests ${dir})
+  string(REPLACE "/" "" name "Test${rel}")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE VeltaTestMain VeltaEngine GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VELTA_TEST_SOURCE_DIR="${dir}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
