@@ -1,0 +1,3 @@
+#include "Runtime/Allocator/VeltaDefaultAllocator.h"
+
+template class VeltaDefaultAllocator<LowLevelAllocator>;
