@@ -2,6 +2,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Out-of-memory paths are tested with impossible sizes; they must fail, not abort.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 // The tests' main thread is set up like the engine's: it is the main thread and owns a
 // temporary allocator of 0x40000 bytes.
 int main(int argc, char** argv)

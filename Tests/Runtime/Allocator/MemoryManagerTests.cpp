@@ -78,6 +78,8 @@ TEST(MemoryManager, TemporaryLabelsOnAThreadWithoutStackComeFromDefault)
 TEST(MemoryManager, SizeZero)
 {
     EXPECT_EQ(nullptr, AllocateWithLabel(0, 16, kMemDefault, 0, __FILE__, __LINE__));
+    if (!VELTA_OVERRIDE_NEW)
+        GTEST_SKIP() << "global new is not routed through the memory manager in this build";
     // Called as functions: new-expressions may be elided by the compiler.
     volatile char* p = static_cast<char*>(::operator new(0));
     ASSERT_NE(nullptr, p);
@@ -149,6 +151,9 @@ TEST(MemoryManager, OutOfMemoryIsReportedAndReturnsNull)
     EXPECT_EQ(nullptr, AllocateWithLabel(16, 16, 200, 0, "x.cpp", 1));
     EXPECT_NE(std::string::npos, console.str().find("MemoryLabel: Custom\n"));
 
+    RegisterLogCallback(nullptr, false);
+    if (!VELTA_OVERRIDE_NEW)
+        return;
     // A throwing new never yields null.
     EXPECT_THROW((void)::operator new[](huge), std::bad_alloc);
     EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
