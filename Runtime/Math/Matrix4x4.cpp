@@ -2,7 +2,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VELTA_MATH_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -159,7 +159,7 @@ void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
     const float* A = a->m_Data;
     const float* B = b->m_Data;
     float* O = out->m_Data;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VELTA_MATH_PORTABLE)
     __m128 a0 = _mm_loadu_ps(A + 0), a1 = _mm_loadu_ps(A + 4), a2 = _mm_loadu_ps(A + 8), a3 = _mm_loadu_ps(A + 12);
     for (int c = 0; c < 4; ++c)
     {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VELTA_MATH_PORTABLE)
 #include <xmmintrin.h>
 #endif
 
@@ -12,7 +12,7 @@
 // stored; lane 3 is computed and dropped.
 namespace
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VELTA_MATH_PORTABLE)
 struct Column
 {
     __m128 v;
