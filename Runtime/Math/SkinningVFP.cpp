@@ -9,7 +9,8 @@
 // The loops are written once over a four-lane column type. Each lane does exactly the
 // single-precision multiply and add sequence of the scalar form (no fused operations), so the
 // vector build and the portable build give the same bits. Only rows 0 to 2 of a column are
-// stored; lane 3 is computed and dropped.
+// stored; lane 3 is computed and dropped. The streams are read linearly, which the hardware
+// prefetcher follows: explicit prefetches measured slower here.
 namespace
 {
 #if defined(__SSE2__) && !defined(VELTA_MATH_PORTABLE)
@@ -40,8 +41,6 @@ inline void Store3(float* dst, Column a)
     dst[2] = a.v[2];
 }
 #endif
-
-inline void Prefetch(const void* p) { __builtin_prefetch(p, 0, 0); }
 
 struct Columns
 {
@@ -133,7 +132,6 @@ void SkinVertices(const Matrix4x4f* bones, const void* srcVertices, const void* 
     uint8_t* dst = static_cast<uint8_t*>(dstVertices);
     do
     {
-        Prefetch(src + 1024);
         // Everything of the vertex is read before anything is written, so the destination
         // may be the source.
         float in[10];
@@ -187,7 +185,6 @@ void TransformVertices(const void* srcPositions, const void* srcEnd, const void*
     const Columns m = LoadMatrix(*matrix);
     do
     {
-        Prefetch(pos + 512);
         float in[10];
         uint32_t words[Words > 0 ? Words : 1];
         std::memcpy(in, pos, 12);
