@@ -144,7 +144,7 @@ TEST(Geometry, FrustumCornersAndTriangleArea)
         EXPECT_NEAR(corners[i].z, expected[i].z, 1e-5f) << i;
     }
 
-    // w = 1 + x: the two corners with x = −1 get w = 0 at z = −1... every corner with x = −1.
+    // w = 1 + x: every corner with x = −1 has w = 0.
     Matrix4x4f m = Matrix4x4f::identity;
     m.Get(3, 0) = 1.0f;
     ExtractFrustumCorners(m, corners);
