@@ -26,9 +26,6 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     for (size_t i = 0; i < searchFolders.size(); ++i)
         PrintConsole("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
 
-    // Single-precision arithmetic stays single precision: the engine's float results depend on it.
-    const char* options[] = { "--optimize=-float32" };
-    mono_jit_parse_options(1, const_cast<char**>(options));
     // Stack traces of managed exceptions carry file and line.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
@@ -43,6 +40,10 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     }
     mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    // Float intermediates keep double precision, as on the device's runtime; the engine's float
+    // results depend on it. Applied after the defaults, which would reset it.
+    const char* options[] = { "--optimize=-float32" };
+    mono_jit_parse_options(1, const_cast<char**>(options));
 
     MonoDomain* domain = mono_jit_init_version("Velta Root Domain", "v2.0.50727");
     if (domain == nullptr)
