@@ -1,4 +1,4 @@
-#include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <gtest/gtest.h>
@@ -17,6 +17,19 @@ T StaticField(const char* className, const char* fieldName)
     T value{};
     mono_field_static_get_value(mono_class_vtable(mono_domain_get(), klass), mono_class_get_field_from_name(klass, fieldName), &value);
     return value;
+}
+
+// The line of the script source that holds the text.
+int SourceLineOf(const std::string& path, const std::string& text)
+{
+    std::ifstream file(path);
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number)
+    {
+        if (line.find(text) != std::string::npos)
+            return number;
+    }
+    return -1;
 }
 
 int Calls() { return StaticField<int32_t>("CallTarget", "calls"); }
@@ -125,7 +138,9 @@ TEST(MonoCalls, AManagedExceptionIsReportedWithItsLocationAndTheEngineGoesOn)
     EXPECT_NE(capture.logged[0].strippedTrace.find("MonoTests.CallTarget.Fail () (at "), std::string::npos) << capture.logged[0].strippedTrace;
     std::string console = capture.console.str();
     std::string expectedFile = std::string(VELTA_SOURCE_ROOT) + "/Tests/Runtime/Mono/Managed/CallTargets.cs";
-    EXPECT_NE(console.find("(Filename: " + expectedFile + " Line: 30)"), std::string::npos) << console;
+    int line = SourceLineOf(expectedFile, "throw new InvalidOperationException(\"boom\")");
+    ASSERT_GT(line, 0);
+    EXPECT_NE(console.find("(Filename: " + expectedFile + " Line: " + std::to_string(line) + ")"), std::string::npos) << console;
 
     // The engine goes on: the next call works.
     MonoObject* result = CallMonoMethod(nullptr, target, TestMethod("CallTarget", "NoArguments"), nullptr, 0);

@@ -103,3 +103,12 @@ namespace MonoTests
         }
     }
 }
+
+namespace MonoTests
+{
+    public class Attributed
+    {
+        [RPC]
+        public void Remote() {}
+    }
+}
