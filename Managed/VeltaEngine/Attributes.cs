@@ -1,0 +1,77 @@
+using System;
+
+namespace VeltaEngine
+{
+    // Marks a private field for serialization.
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class SerializeField : Attribute {}
+
+    // Serializes every private field of the class.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SerializePrivateVariables : Attribute {}
+
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class HideInInspector : Attribute {}
+
+    // Marks a method that remote peers may call.
+    [AttributeUsage(AttributeTargets.Method, AllowMultiple = true)]
+    public sealed class RPC : Attribute {}
+
+    // An image effect that runs before the transparent geometry.
+    [AttributeUsage(AttributeTargets.Method)]
+    public sealed class ImageEffectOpaque : Attribute {}
+
+    // An image effect that wants its output in low dynamic range.
+    [AttributeUsage(AttributeTargets.Method)]
+    public sealed class ImageEffectTransformsToLDR : Attribute {}
+
+    // Components that must be present on the game object of the marked component.
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        public Type m_Type0;
+        public Type m_Type1;
+        public Type m_Type2;
+
+        public RequireComponent(Type requiredComponent) { m_Type0 = requiredComponent; }
+        public RequireComponent(Type requiredComponent, Type requiredComponent2) { m_Type0 = requiredComponent; m_Type1 = requiredComponent2; }
+        public RequireComponent(Type requiredComponent, Type requiredComponent2, Type requiredComponent3)
+        {
+            m_Type0 = requiredComponent; m_Type1 = requiredComponent2; m_Type2 = requiredComponent3;
+        }
+    }
+
+    // Attribute queries the engine makes through the runtime.
+    internal class AttributeHelperEngine
+    {
+        // The components that a class and its bases require, or null when there are none.
+        public static Type[] GetRequiredComponents(Type klass)
+        {
+            System.Collections.Generic.List<Type> result = null;
+            for (Type t = klass; t != null && t != typeof(MonoBehaviour); t = t.BaseType)
+            {
+                object[] attrs = t.GetCustomAttributes(typeof(RequireComponent), false);
+                foreach (RequireComponent req in attrs)
+                {
+                    if (result == null)
+                        result = new System.Collections.Generic.List<Type>();
+                    if (req.m_Type0 != null) result.Add(req.m_Type0);
+                    if (req.m_Type1 != null) result.Add(req.m_Type1);
+                    if (req.m_Type2 != null) result.Add(req.m_Type2);
+                }
+            }
+            return result == null ? null : result.ToArray();
+        }
+
+        // The player has no editor scripts.
+        public static bool CheckIsEditorScript(Type klass)
+        {
+            for (Type t = klass; t != null; t = t.BaseType)
+            {
+                if (t.Namespace == "VeltaEditor")
+                    return true;
+            }
+            return false;
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "Runtime/Mono/MonoRuntime.h"
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+bool g_RuntimeInitialized = false;
+bool g_AheadOfTimeOnly = false;
+
+std::vector<InternalCallRegistration>& Registrations()
+{
+    static std::vector<InternalCallRegistration> registrations;
+    return registrations;
+}
+
+std::string& BaseFolder()
+{
+    static std::string folder;
+    return folder;
+}
+}
+
+bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder)
+{
+    for (size_t i = 0; i < searchFolders.size(); ++i)
+        PrintConsole("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
+
+    // Stack traces of managed exceptions carry file and line.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    // The class library lives in the system prefix on this platform, not in the data folder.
+    mono_set_dirs(nullptr, configFolder.empty() ? nullptr : configFolder.c_str());
+    std::string joined;
+    for (size_t i = 0; i < searchFolders.size(); ++i)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += searchFolders[i];
+    }
+    mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    // Float intermediates keep double precision, as on the device's runtime; the engine's float
+    // results depend on it. Applied after the defaults, which would reset it.
+    const char* options[] = { "--optimize=-float32" };
+    mono_jit_parse_options(1, const_cast<char**>(options));
+
+    MonoDomain* domain = mono_jit_init_version("Velta Root Domain", "v2.0.50727");
+    if (domain == nullptr)
+        return false;
+
+    mono_thread_set_main(mono_thread_current());
+    g_RuntimeInitialized = true;
+
+    for (InternalCallRegistration registration : Registrations())
+        registration();
+    return true;
+}
+
+void CleanupMono()
+{
+    if (!g_RuntimeInitialized)
+        return;
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    g_RuntimeInitialized = false;
+}
+
+bool IsMonoRuntimeInitialized() { return g_RuntimeInitialized; }
+
+void AddInternalCallRegistration(InternalCallRegistration registration)
+{
+    if (registration == nullptr)
+        return;
+    Registrations().push_back(registration);
+    if (g_RuntimeInitialized)
+        registration();
+}
+
+void SetMonoAheadOfTimeOnly(bool aotOnly) { g_AheadOfTimeOnly = aotOnly; }
+bool IsMonoAheadOfTimeOnly() { return g_AheadOfTimeOnly; }
+
+void SetScriptingBaseFolder(const std::string& folder) { BaseFolder() = folder; }
+const std::string& GetScriptingBaseFolder() { return BaseFolder(); }

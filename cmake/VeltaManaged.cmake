@@ -1,0 +1,40 @@
+# C# assemblies, compiled with mcs. Every assembly is built with -debug so that managed stack
+# traces carry file and line.
+find_program(VELTA_MCS mcs REQUIRED)
+
+# velta_managed_assembly(<target> OUTPUT <dll path> SOURCES <dir or files...>
+#                        [REFERENCES <dll paths...>] [DEPENDS <targets...>])
+function(velta_managed_assembly target)
+  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCES;REFERENCES;DEPENDS" ${ARGN})
+  set(files)
+  foreach(src ${ARG_SOURCES})
+    if(IS_DIRECTORY ${src})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${src}/*.cs)
+      list(APPEND files ${found})
+    else()
+      list(APPEND files ${src})
+    endif()
+  endforeach()
+  list(SORT files)
+  set(refs)
+  foreach(ref ${ARG_REFERENCES})
+    list(APPEND refs -r:${ref})
+  endforeach()
+  get_filename_component(outdir ${ARG_OUTPUT} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${ARG_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+    COMMAND ${VELTA_MCS} -debug -nologo -warnaserror+ -target:library -unsafe -langversion:7
+            -out:${ARG_OUTPUT} ${refs} ${files}
+    DEPENDS ${files} ${ARG_REFERENCES} ${ARG_DEPENDS}
+    COMMENT "Compiling managed assembly ${target}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${ARG_OUTPUT})
+endfunction()
+
+set(VELTA_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
+
+# The engine's managed API: assembly index 0 of every player.
+velta_managed_assembly(ManagedVeltaEngine
+  OUTPUT ${VELTA_MANAGED_DIR}/VeltaEngine.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Managed/VeltaEngine)
