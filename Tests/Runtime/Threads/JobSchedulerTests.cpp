@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
-#include <thread>
 #include <string>
 #include <vector>
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
@@ -185,6 +185,6 @@ TEST_F(JobSchedulerFixture, ManyJobsOnSeveralWorkersAllFinish)
 TEST_F(JobSchedulerFixture, PlayerSchedulerHasOneWorkerFewerThanProcessors)
 {
     CreateJobScheduler();
-    EXPECT_EQ((int)std::thread::hardware_concurrency() - 1, GetJobScheduler().GetWorkerCount());
+    EXPECT_EQ(QueryProcessorCount() - 1, GetJobScheduler().GetWorkerCount());
     DestroyJobScheduler();
 }
