@@ -63,8 +63,6 @@ public:
         explicit iterator(Node* node) : m_Node(node) {}
         Node& operator*() const { return *m_Node; }
         Node* operator->() const { return m_Node; }
-        // Advancing reads the next link first, so the current node may be unlinked meanwhile
-        // only when the caller saved the iterator before.
         iterator& operator++() { m_Node = m_Node->GetNext(); return *this; }
         iterator& operator--() { m_Node = m_Node->GetPrev(); return *this; }
         bool operator==(const iterator& o) const { return m_Node == o.m_Node; }
