@@ -1,0 +1,4 @@
+#pragma once
+
+// The number of processors of the device, at least 1.
+int QueryProcessorCount();

@@ -1,0 +1,51 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+class Thread;
+struct JobGroup;
+struct Job;
+
+// Spreads short jobs over worker threads. A caller reserves a group, submits jobs into it and
+// waits for the group, running the group's unstarted jobs itself meanwhile. Workers take jobs
+// from all groups: highest group priority first, older jobs first within equal priorities.
+// Without workers every job runs at submission.
+class JobScheduler
+{
+public:
+    typedef uint32_t (*JobFunction)(void* userData);
+    typedef int JobGroupID;
+    enum { kGroupCount = 4 };
+
+    explicit JobScheduler(int workerCount);
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    // A free group's ID, or -1 (reported) when all are taken.
+    JobGroupID BeginGroup(int16_t priority);
+    // True when the job was taken; result (optional) receives the job's return value.
+    bool SubmitJob(JobGroupID group, JobFunction function, void* userData, uint32_t* result);
+    // Returns when every job of the group has finished, and frees the group.
+    void WaitForGroup(JobGroupID group);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+
+private:
+    static void* WorkerLoop(void* self);
+    bool IsValidGroup(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
+    Job* FetchNextJob();
+    void ExecuteJob(Job* job);
+
+    JobGroup* m_Groups;
+    int m_GroupCount;
+    int m_WorkerCount;
+    Thread* m_Workers;
+    int32_t m_NextJobSequence;
+    std::atomic<bool> m_Quit;
+};
+
+// The player's scheduler: one worker fewer than the processors.
+void CreateJobScheduler();
+void DestroyJobScheduler();
+JobScheduler& GetJobScheduler();

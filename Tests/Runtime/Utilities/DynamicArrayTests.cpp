@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/Utilities/dynamic_array.h"
+
+TEST(DynamicArray, SingleAppendsDoubleTheCapacityFromOne)
+{
+    dynamic_array<int> a(kMemDefault);
+    EXPECT_EQ(0u, a.capacity());
+    std::vector<size_t> capacities;
+    for (int i = 0; i < 8; ++i)
+    {
+        a.push_back(i);
+        capacities.push_back(a.capacity());
+    }
+    EXPECT_EQ((std::vector<size_t>{ 1, 2, 4, 4, 8, 8, 8, 8 }), capacities);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(i, a[i]);
+    EXPECT_EQ(kMemDefault, a.get_memory_label());
+}
+
+TEST(DynamicArray, ExternalMemoryIsCopiedOnGrowthAndNeverFreed)
+{
+    int outside[4] = { 10, 20, 30, 40 };
+    {
+        dynamic_array<int> a;
+        a.assign_external(outside, outside + 3);
+        EXPECT_FALSE(a.owns_data());
+        EXPECT_EQ(3u, a.size());
+        EXPECT_EQ(3u, a.capacity()) << "the not-owned bit is not part of the capacity";
+        EXPECT_EQ(outside, a.data());
+
+        a.reserve(2);   // already enough: stays outside
+        EXPECT_EQ(outside, a.data());
+
+        a.push_back(99);
+        EXPECT_TRUE(a.owns_data());
+        EXPECT_NE(outside, a.data());
+        EXPECT_EQ(6u, a.capacity());
+        EXPECT_EQ((std::vector<int>{ 10, 20, 30, 99 }), std::vector<int>(a.begin(), a.end()));
+    }
+    EXPECT_EQ(40, outside[3]) << "growth must not write into the outside memory";
+
+    // clear_dealloc and destruction of a wrapping array leave the outside memory alone; a
+    // free of stack memory would abort the process here.
+    dynamic_array<int> b;
+    b.assign_external(outside, outside + 4);
+    b.clear_dealloc();
+    EXPECT_EQ(nullptr, b.data());
+    EXPECT_EQ(0u, b.capacity());
+    EXPECT_TRUE(b.owns_data());
+    dynamic_array<int> c;
+    c.assign_external(outside, outside + 4);
+}
+
+TEST(DynamicArray, EditingOperationsKeepOrder)
+{
+    dynamic_array<int> a;
+    for (int i = 0; i < 5; ++i)
+        a.push_back(i);
+    a.insert(a.begin() + 2, 100);
+    a.erase(a.begin());
+    const int more[] = { 7, 8 };
+    a.insert(a.end(), more, more + 2);
+    EXPECT_EQ((std::vector<int>{ 1, 100, 2, 3, 4, 7, 8 }), std::vector<int>(a.begin(), a.end()));
+    a.push_back(a[0]);   // an element of the array itself
+    EXPECT_EQ(1, a.back());
+
+    dynamic_array<int> copy(a);
+    dynamic_array<int> moved(std::move(copy));
+    EXPECT_EQ(0u, copy.size());
+    EXPECT_EQ(a.size(), moved.size());
+    moved.resize_initialized(10, -1);
+    EXPECT_EQ(-1, moved[9]);
+    moved.swap(a);
+    EXPECT_EQ(10u, a.size());
+}

@@ -1,0 +1,63 @@
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Threads/Thread.h"
+
+// Throughput of tiny jobs through the scheduler against running the same work inline.
+namespace
+{
+uint32_t TinyJob(void* data)
+{
+    uint32_t* value = static_cast<uint32_t*>(data);
+    uint32_t x = *value;
+    for (int i = 0; i < 16; ++i)
+        x = x * 1664525u + 1013904223u;
+    return x;
+}
+
+void BM_TinyJobsInline(benchmark::State& state)
+{
+    const int jobs = (int)state.range(0);
+    uint32_t seed = 1, sink = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < jobs; ++i)
+            sink += TinyJob(&seed);
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+
+void BM_TinyJobsScheduled(benchmark::State& state)
+{
+    const int jobs = (int)state.range(0);
+    const int workers = (int)state.range(1);
+    JobScheduler scheduler(workers);
+    uint32_t seed = 1;
+    for (auto _ : state)
+    {
+        JobScheduler::JobGroupID group = scheduler.BeginGroup(1);
+        for (int i = 0; i < jobs; ++i)
+            scheduler.SubmitJob(group, TinyJob, &seed, nullptr);
+        scheduler.WaitForGroup(group);
+    }
+    state.SetItemsProcessed(state.iterations() * jobs);
+}
+}
+
+BENCHMARK(BM_TinyJobsInline)->Arg(256);
+BENCHMARK(BM_TinyJobsScheduled)->Args({ 256, 0 })->Args({ 256, 1 })->Args({ 256, 3 })->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    MemoryManager::ThreadInitialize(0x40000);
+    Thread::RecordMainThread();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    MemoryManager::ThreadCleanup();
+    return 0;
+}
