@@ -190,6 +190,7 @@ class Texture : public NamedObject
     DECLARE_ABSTRACT_OBJECT_CLASS(Texture, NamedObject, 27)
 public:
     Texture(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    virtual bool IsBulkDataAsset() const override { return true; }
 protected:
     virtual ~Texture() override {}
 };
@@ -238,6 +239,7 @@ class Mesh : public NamedObject
     DECLARE_OBJECT_CLASS(Mesh, NamedObject, 43)
 public:
     Mesh(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    virtual bool IsBulkDataAsset() const override { return true; }
 protected:
     virtual ~Mesh() override {}
 };
@@ -523,6 +525,7 @@ class MonoBehaviour : public Behaviour
     DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, 114)
 public:
     MonoBehaviour(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    virtual bool IsScriptBehaviour() const override { return true; }
 protected:
     virtual ~MonoBehaviour() override {}
 };

@@ -250,3 +250,36 @@ TEST(InstanceIDCounterDeathTest, FirstRunTimeIDsAndTheLoweredFloor)
         },
         ::testing::ExitedWithCode(0), "ids -12 -14 -10002 -10004");
 }
+
+TEST_F(ObjectLifecycle, BulkDataAndScriptBehaviourQueriesFollowTheClass)
+{
+    struct Case { int classID; bool bulk, script; };
+    const Case cases[] = {{43, true, false}, {28, true, false}, {89, true, false}, {84, true, false},
+                          {114, false, true}, {1, false, false}, {49, false, false}};
+    for (const Case& c : cases)
+    {
+        Object* o = objects.Produce(c.classID);
+        ASSERT_NE(nullptr, o) << c.classID;
+        EXPECT_EQ(c.bulk, o->IsBulkDataAsset()) << c.classID;
+        EXPECT_EQ(c.script, o->IsScriptBehaviour()) << c.classID;
+        EXPECT_EQ(0, o->GetRuntimeMemoryBytes());
+    }
+}
+
+// A serializable class declares its transfer routine and the four slots with one macro; the slot
+// bodies come from the serialization layer. This one only has to compile and override.
+namespace
+{
+class SerializedProbe : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(SerializedProbe, EditorExtension, 219)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    SerializedProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+};
+}
+template<class TransferFunction> void SerializedProbe::Transfer(TransferFunction&) {}
+void SerializedProbe::VirtualTransferWrite(BinaryWriteTransfer& t) { Transfer(t); }
+void SerializedProbe::VirtualTransferRead(BinaryReadTransfer& t) { Transfer(t); }
+void SerializedProbe::VirtualTransferRemap(PPtrRemapTransfer& t) { Transfer(t); }
+void SerializedProbe::VirtualTransferTypeTree(TypeTreeTransfer& t) { Transfer(t); }
