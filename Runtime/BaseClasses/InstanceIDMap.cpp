@@ -1,0 +1,227 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMapStorage.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Created before main, destroyed at exit.
+Mutex g_ObjectMapMutex;
+InstanceIDMap* g_InstanceIDMap = nullptr;
+PersistentObjectProvider* g_PersistentObjectProvider = nullptr;
+
+constexpr int32_t kFirstRuntimeCounter = -10;
+constexpr int32_t kLoweredRuntimeCounter = -10000;
+
+// Moves only down, so a run-time ID is never handed out twice.
+int32_t g_InstanceIDRuntimeCounter = kFirstRuntimeCounter;
+}
+
+InstanceIDMap* GetInstanceIDMap() { return g_InstanceIDMap; }
+
+InstanceIDMap& EnsureInstanceIDMap()
+{
+    if (g_InstanceIDMap == nullptr)
+    {
+        void* memory = AllocateWithLabel(sizeof(InstanceIDMap), 16, kMemSTL, 0, __FILE__, __LINE__);
+        g_InstanceIDMap = new (memory) InstanceIDMap(kInstanceIDMapExpectedItems);
+        ConfigureInstanceIDMap(*g_InstanceIDMap);
+    }
+    return *g_InstanceIDMap;
+}
+
+void DestroyInstanceIDMap()
+{
+    VELTA_DELETE(g_InstanceIDMap, kMemSTL);
+    g_InstanceIDMap = nullptr;
+}
+
+void LockObjectMap() { g_ObjectMapMutex.Lock(); }
+void UnlockObjectMap() { g_ObjectMapMutex.Unlock(); }
+
+void LowerInstanceIDCounter()
+{
+    ObjectMapAutoLock lock;
+    if (g_InstanceIDRuntimeCounter > kLoweredRuntimeCounter)
+        g_InstanceIDRuntimeCounter = kLoweredRuntimeCounter;
+}
+
+int32_t GetInstanceIDCounter() { return g_InstanceIDRuntimeCounter; }
+
+Object* LookupObjectByInstanceID(int32_t instanceID)
+{
+    if (g_InstanceIDMap == nullptr)
+        return nullptr;
+    InstanceIDMap::const_iterator i = g_InstanceIDMap->find(instanceID);
+    return i != g_InstanceIDMap->end() ? i->second : nullptr;
+}
+
+Object* LookupObjectByInstanceIDLocked(int32_t instanceID)
+{
+    ObjectMapAutoLock lock;
+    return LookupObjectByInstanceID(instanceID);
+}
+
+Object* LoadPersistentObject(int32_t instanceID)
+{
+    if (instanceID < 1 || g_PersistentObjectProvider == nullptr)
+        return nullptr;
+    return g_PersistentObjectProvider->LoadAndActivateObject(instanceID);
+}
+
+Object* DereferenceInstanceID(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = LookupObjectByInstanceID(instanceID))
+        return object;
+    return LoadPersistentObject(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int32_t instanceID)
+{
+    if (Thread::CurrentThreadIsMainThread())
+        return DereferenceInstanceID(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = LookupObjectByInstanceIDLocked(instanceID))
+        return object;
+    // Run-time objects are never loaded.
+    if (instanceID < 1 || g_PersistentObjectProvider == nullptr)
+        return nullptr;
+    return g_PersistentObjectProvider->LoadObjectByInstanceID(instanceID);
+}
+
+bool IsInstanceIDAvailable(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (LookupObjectByInstanceIDLocked(instanceID) != nullptr)
+        return true;
+    return g_PersistentObjectProvider != nullptr && g_PersistentObjectProvider->IsObjectAvailable(instanceID);
+}
+
+void FileIDPathIDToInstanceID(int32_t fileID, int32_t pathID, int32_t& instanceID)
+{
+    if (g_PersistentObjectProvider)
+        g_PersistentObjectProvider->FileIDPathIDToInstanceID(fileID, pathID, instanceID);
+    else
+        instanceID = 0;
+}
+
+void InstanceIDToFileIDPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID)
+{
+    if (g_PersistentObjectProvider)
+        g_PersistentObjectProvider->InstanceIDToFileIDPathID(instanceID, fileID, pathID);
+    else
+        fileID = pathID = 0;
+}
+
+void ClearAlreadyLoadedInstanceIDs(int32_t* instanceIDs, int count)
+{
+    if (instanceIDs == nullptr || g_InstanceIDMap == nullptr)
+        return;
+    for (int i = 0; i < count; i++)
+        if (g_InstanceIDMap->find(instanceIDs[i]) != g_InstanceIDMap->end())
+            instanceIDs[i] = 0;
+}
+
+void SetPersistentObjectProvider(PersistentObjectProvider* provider) { g_PersistentObjectProvider = provider; }
+PersistentObjectProvider* GetPersistentObjectProvider() { return g_PersistentObjectProvider; }
+
+void Object::InsertIntoInstanceIDMap(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const int32_t instanceID = object->GetInstanceID();
+    // The two marker keys would corrupt the table; 0 names no object.
+    if (instanceID == 0 || instanceID == kInstanceIDMapEmptyKey || instanceID == kInstanceIDMapDeletedKey)
+    {
+        char message[96];
+        snprintf(message, sizeof(message), "Invalid instance ID %d can not be registered", (int)instanceID);
+        ErrorString(message);
+        return;
+    }
+    // An ID already mapped keeps its earlier object.
+    EnsureInstanceIDMap().insert(std::make_pair(instanceID, object));
+}
+
+void Object::RegisterInstanceIDNoLock(Object* object)
+{
+    InsertIntoInstanceIDMap(object);
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    ObjectMapAutoLock lock;
+    InsertIntoInstanceIDMap(object);
+}
+
+void Object::AssignNewInstanceIDNoLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    g_InstanceIDRuntimeCounter -= 2;
+    object->SetInstanceID(g_InstanceIDRuntimeCounter);
+    InsertIntoInstanceIDMap(object);
+}
+
+void Object::AssignNewInstanceID(Object* object)
+{
+    ObjectMapAutoLock lock;
+    AssignNewInstanceIDNoLock(object);
+}
+
+int Object::FindAllDerivedObjects(int32_t classID, std::vector<int32_t>* instanceIDs, bool sortByInstanceID)
+{
+    if (g_InstanceIDMap == nullptr)
+        return 0;
+    const size_t first = instanceIDs ? instanceIDs->size() : 0;
+    int count = 0;
+    for (InstanceIDMap::const_iterator i = g_InstanceIDMap->begin(); i != g_InstanceIDMap->end(); ++i)
+    {
+        if (!i->second->IsDerivedFrom(classID))
+            continue;
+        count++;
+        if (instanceIDs)
+            instanceIDs->push_back(i->first);
+    }
+    if (instanceIDs && sortByInstanceID)
+        std::sort(instanceIDs->begin() + (ptrdiff_t)first, instanceIDs->end());
+    return count;
+}
+
+int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* objects, bool sortByInstanceID)
+{
+    if (g_InstanceIDMap == nullptr)
+        return 0;
+    const size_t first = objects ? objects->size() : 0;
+    int count = 0;
+    for (InstanceIDMap::const_iterator i = g_InstanceIDMap->begin(); i != g_InstanceIDMap->end(); ++i)
+    {
+        if (!i->second->IsDerivedFrom(classID))
+            continue;
+        count++;
+        if (objects)
+            objects->push_back(i->second);
+    }
+    if (objects && sortByInstanceID)
+        std::sort(objects->begin() + (ptrdiff_t)first, objects->end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return count;
+}
+
+void EraseFromInstanceIDMap(Object* object)
+{
+    if (g_InstanceIDMap == nullptr || object->GetInstanceID() == 0)
+        return;
+    InstanceIDMap::iterator i = g_InstanceIDMap->find(object->GetInstanceID());
+    // Another object may hold the ID when this one was never entered.
+    if (i != g_InstanceIDMap->end() && i->second == object)
+        g_InstanceIDMap->erase(i);
+}
