@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -158,6 +159,10 @@ struct PPtrSerializeTraits
         data.SetInstanceID(instanceID);
     }
 };
+
+// Persistent pointers in both in-memory forms share one serialized form.
+template<class T> struct SerializeTraits<PPtr<T>> : PPtrSerializeTraits<PPtr<T>, T> {};
+template<class T> struct SerializeTraits<TaggedObjectPtr<T>> : PPtrSerializeTraits<TaggedObjectPtr<T>, T> {};
 
 // Math value types.
 #define VELTA_COMPOSITE_SERIALIZE_TRAITS_BEGIN(Type, Name, Size) \

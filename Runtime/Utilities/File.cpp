@@ -8,50 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
 std::string g_BaseFolder;
 ApplicationFolders g_ApplicationFolders;
-
-// Local path helpers until the shared path functions are available.
-std::string JoinPath(const std::string& path, const std::string& component)
-{
-    if (path.empty())
-        return component;
-    if (component.empty())
-        return path;
-    std::string result;
-    result.reserve(path.size() + component.size() + 1);
-    const bool pathSlash = path.back() == '/';
-    const bool componentSlash = component.front() == '/';
-    result = path;
-    if (pathSlash && componentSlash)
-        result.append(component, 1, std::string::npos);
-    else if (pathSlash || componentSlash)
-        result += component;
-    else
-    {
-        result += '/';
-        result += component;
-    }
-    return result;
-}
-
-std::string ParentPath(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-void SleepSeconds(double seconds)
-{
-    timespec ts;
-    ts.tv_sec = (time_t)seconds;
-    ts.tv_nsec = (long)((seconds - (double)ts.tv_sec) * 1e9);
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
-}
 
 const char* PermissionText(int permission)
 {
@@ -102,7 +66,7 @@ int DeleteRecursive(const std::string& path)
     {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
             continue;
-        int result = DeleteRecursive(JoinPath(path, entry->d_name));
+        int result = DeleteRecursive(AppendPathName(path, entry->d_name));
         if (result != 0)
         {
             closedir(dir);
@@ -141,7 +105,7 @@ std::string PathToAbsolutePath(const std::string& path)
 {
     if (IsAbsoluteFilePath(path))
         return path;
-    return JoinPath(g_BaseFolder, path);
+    return AppendPathName(g_BaseFolder, path);
 }
 
 File::File() : m_Position(0), m_File(nullptr) {}
@@ -162,7 +126,7 @@ bool File::Open(const std::string& path, int permission, int behavior)
     for (int attempt = 0; attempt < attempts && mode != nullptr; attempt++)
     {
         if (attempt > 0)
-            SleepSeconds(0.2);
+            Thread::Sleep(0.2);
         m_File = fopen(absolute.c_str(), mode);
         if (m_File != nullptr)
         {
@@ -349,7 +313,7 @@ bool CreateDirectory(const std::string& path)
 
 bool CreateDirectoryRecursive(const std::string& path)
 {
-    const std::string parent = ParentPath(path);
+    const std::string parent = DeleteLastPathNameComponent(path);
     if (IsDirectoryCreated(parent))
     {
         if (IsDirectoryCreated(path))
@@ -375,7 +339,7 @@ bool GetFolderContentsAtPath(const std::string& folder, std::set<std::string>& p
         const char* name = entry->d_name;
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || IsHiddenFileName(name, strlen(name)))
             continue;
-        paths.insert(JoinPath(folder, name));
+        paths.insert(AppendPathName(folder, name));
     }
     closedir(dir);
     return true;
@@ -432,9 +396,9 @@ void SetApplicationFolders(const ApplicationFolders& folders) { g_ApplicationFol
 std::string GetApplicationDataPath()
 {
     std::string bundle = g_ApplicationFolders.bundlePath ? g_ApplicationFolders.bundlePath() : std::string();
-    return JoinPath(bundle, "Data");
+    return AppendPathName(bundle, "Data");
 }
 
-std::string GetStreamingAssetsPath() { return JoinPath(GetApplicationDataPath(), "Raw"); }
+std::string GetStreamingAssetsPath() { return AppendPathName(GetApplicationDataPath(), "Raw"); }
 std::string GetTemporaryCachePath() { return PlatformFolder(g_ApplicationFolders.cachesFolder); }
 std::string GetPersistentDataPath() { return PlatformFolder(g_ApplicationFolders.documentsFolder); }
