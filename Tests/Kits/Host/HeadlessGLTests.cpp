@@ -68,7 +68,8 @@ TEST_F(HeadlessGL, ClearedFramebufferReadsBackExactlyAndAsPng)
     };
     // Colours that RGB565 holds exactly.
     const Case cases[] = {{true, {51, 102, 204}, {250, 1, 128}}, {false, {255, 0, 255}, {0, 255, 0}}};
-    const std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    const std::string folder = temp.path;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.rgba8 ? "RGBA8" : "RGB565");
@@ -79,7 +80,7 @@ TEST_F(HeadlessGL, ClearedFramebufferReadsBackExactlyAndAsPng)
         EXPECT_EQ(c.rgba8 ? GL_RGBA8_OES : GL_RGB565_OES, format);
         screen.Clear(c.clear[0], c.clear[1], c.clear[2]);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 4, 2);   // bottom-left corner in GL terms
+        glScissor(0, 0, 240, 160);   // bottom-left corner in GL terms
         glClearColor(c.corner[0] / 255.0f, c.corner[1] / 255.0f, c.corner[2] / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
@@ -97,7 +98,7 @@ TEST_F(HeadlessGL, ClearedFramebufferReadsBackExactlyAndAsPng)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
-                const bool corner = x < 4 && y >= height - 2;
+                const bool corner = x < 240 && y >= height - 160;
                 const uint8_t* want = corner ? c.corner : c.clear;
                 const uint8_t* got = pixel(x, y);
                 wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2] || got[3] != 255;
@@ -130,7 +131,8 @@ TEST_F(HeadlessGL, StorageNeedsASizedLayerAndABoundRenderbuffer)
 
 TEST(PngWriter, HeaderBytesAreThoseOfAnRgbaPng)
 {
-    const std::string path = HostTest::MakeTempFolder() + "/tiny.png";
+    HostTest::TempFolder temp;
+    const std::string path = temp.path + "/tiny.png";
     const uint8_t pixels[2 * 3 * 4] = {};
     std::string error;
     ASSERT_TRUE(WritePNG(path, 3, 2, pixels, 12, &error)) << error;
@@ -146,7 +148,8 @@ TEST(PngWriter, HeaderBytesAreThoseOfAnRgbaPng)
 
 TEST(PngWriter, RefusesBadImagesAndUnwritablePlaces)
 {
-    const std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    const std::string folder = temp.path;
     const uint8_t pixels[16] = {};
     std::string error;
     EXPECT_FALSE(WritePNG(folder + "/a.png", 0, 1, pixels, 4, &error));
@@ -158,7 +161,8 @@ TEST(PngWriter, RefusesBadImagesAndUnwritablePlaces)
 
 TEST(HostStart, CaptureFolderThatCannotBeWrittenIsAnErrorAtStart)
 {
-    const std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    const std::string folder = temp.path;
     HostTest::WriteFile(folder + "/file", "x");
     Options options;
     options.capturePath = folder + "/file/frames";
@@ -176,7 +180,8 @@ TEST(HostStart, CaptureFolderThatCannotBeWrittenIsAnErrorAtStart)
 
 TEST(HostStart, BadInputScriptStopsTheStartWithItsLine)
 {
-    const std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    const std::string folder = temp.path;
     Options options;
     options.backend = BackendKind::kNoGfx;
     options.inputPath = folder + "/input.txt";
@@ -197,7 +202,8 @@ TEST(HostStart, NoGfxHasNoContextsAndNoCapture)
     EXPECT_EQ(nullptr, CreateGLContext(1));
     EXPECT_FALSE(PresentRenderbuffer(nullptr));
     Shutdown();
-    options.capturePath = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    options.capturePath = temp.path;
     std::string error;
     ConsoleCapture console;
     EXPECT_FALSE(Start(options, &error));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "Kits/Host/GLES1Ext.h"
@@ -19,6 +20,18 @@ inline std::string MakeTempFolder()
     const char* made = mkdtemp(pattern);
     return made ? std::string(made) : std::string();
 }
+
+// A fresh folder below /tmp, removed with everything in it when the object goes.
+struct TempFolder
+{
+    std::string path = MakeTempFolder();
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
 
 inline void WriteFile(const std::string& path, const std::string& text)
 {

@@ -115,7 +115,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
 
 TEST(InputScript, FileErrorsNameThePathAndLine)
 {
-    const std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    const std::string folder = temp.path;
     const std::string path = folder + "/input.txt";
     HostTest::WriteFile(path, "1 pause\n2 resume\n3 touch began x 1 1\n");
     InputEventList events;

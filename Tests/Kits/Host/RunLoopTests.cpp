@@ -142,7 +142,8 @@ protected:
         ASSERT_TRUE(Start(options, &error)) << error;
         EXPECT_EQ(0, RunApplication(&app));
     }
-    std::string folder = HostTest::MakeTempFolder();
+    HostTest::TempFolder temp;
+    std::string folder = temp.path;
     Options options;
     TestApp app;
 };
