@@ -52,6 +52,9 @@ public:
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user shuts SDL down completely, which also closes its bus connections.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
     bool HasGL() const override { return m_Window != nullptr; }
