@@ -78,7 +78,6 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
 
     uint32_t GetLayer() const { return m_Layer; }
-    uint32_t GetLayerMask() const { return 1u << m_Layer; }
     void SetLayer(uint32_t layer);
     uint16_t GetTag() const { return m_Tag; }
     void SetTag(uint16_t tag);
@@ -104,9 +103,6 @@ public:
     static void RegisterMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler, int32_t declaredParameterClassID);
     static void RegisterAllMessagesHandler(int32_t classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle);
     static void InitializeMessageHandlers();
-
-    // Sets the active flag only: the first pass of recursive activation.
-    void SetActiveFlagInternal(bool active) { m_IsActive = active; }
 
 protected:
     virtual ~GameObject() override;
@@ -158,8 +154,8 @@ private:
     TaggedObjectPtr<GameObject> m_GameObject;
 };
 
-// A game object's children for recursive activation; the transform hierarchy provides it. Without
-// one, game objects have no children.
+// The game objects directly below a game object's Transform, in child order, for recursive
+// activation; the transform hierarchy installs it. Without one, game objects have no children.
 inline Component* GameObject::GetComponentAtIndex(int index) const
 {
     return m_Component[(size_t)index].component.Resolve();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -55,12 +56,12 @@ struct MessageData
         type = classID;
         data = 0;
         static_assert(sizeof(T) <= sizeof(intptr_t), "the value must fit the data word");
-        __builtin_memcpy(&data, &value, sizeof(T));
+        std::memcpy(&data, &value, sizeof(T));
     }
     template<class T> T GetData() const
     {
         T value;
-        __builtin_memcpy(&value, &data, sizeof(T));
+        std::memcpy(&value, &data, sizeof(T));
         return value;
     }
 };

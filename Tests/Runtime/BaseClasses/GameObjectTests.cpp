@@ -232,7 +232,6 @@ TEST_F(GameObjectTest, LayersOutsideTheMaskAreRefused)
     EXPECT_TRUE(TestEvents().empty());
     go->SetLayer(31);
     EXPECT_EQ(31u, go->GetLayer());
-    EXPECT_EQ(0x80000000u, go->GetLayerMask());
     EXPECT_EQ((Events{"box:OnLayersChanged"}), TestEvents());
 }
 
