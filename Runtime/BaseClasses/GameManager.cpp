@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <vector>
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -45,6 +46,20 @@ GameManager::~GameManager()
 IMPLEMENT_OBJECT_CLASS(GameManager)
 IMPLEMENT_OBJECT_CLASS(GlobalGameManager)
 IMPLEMENT_OBJECT_CLASS(LevelGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
+
+// Level managers without fields of their own describe themselves as plain game managers.
+#define LEVEL_GAME_MANAGER_TRANSFER_SLOT(Slot, Kind) \
+    void LevelGameManager::Slot(Kind& transfer) \
+    { \
+        transfer.BeginTransfer("Base", "GameManager", this, 0); \
+        Transfer(transfer); \
+        transfer.EndTransfer(); \
+    }
+LEVEL_GAME_MANAGER_TRANSFER_SLOT(VirtualTransferWrite, BinaryWriteTransfer)
+LEVEL_GAME_MANAGER_TRANSFER_SLOT(VirtualTransferRead, BinaryReadTransfer)
+LEVEL_GAME_MANAGER_TRANSFER_SLOT(VirtualTransferRemap, PPtrRemapTransfer)
+LEVEL_GAME_MANAGER_TRANSFER_SLOT(VirtualTransferTypeTree, TypeTreeTransfer)
 
 const char* GetManagerContextClassName(int slot)
 {

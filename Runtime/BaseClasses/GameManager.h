@@ -35,12 +35,14 @@ class GlobalGameManager : public GameManager
 public:
     GlobalGameManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
     virtual const char* GetName() const override { return GetClassName(); }
-    // The empty base part every subclass's field-transfer routine runs first.
-    template<class TransferFunction> void Transfer(TransferFunction&) {}
+    // No fields: the routine is the empty base part every subclass's routine runs first.
+    DECLARE_OBJECT_SERIALIZE()
 
 protected:
     virtual ~GlobalGameManager() override {}
 };
+
+template<class TransferFunction> void GlobalGameManager::Transfer(TransferFunction&) {}
 
 // Managers that belong to the loaded level (manager table slots 18 to 22).
 class LevelGameManager : public GameManager
@@ -49,11 +51,14 @@ class LevelGameManager : public GameManager
 public:
     LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
     virtual const char* GetName() const override { return GetClassName(); }
-    template<class TransferFunction> void Transfer(TransferFunction&) {}
+    // No fields; the type tree's root is "Base" of type "GameManager".
+    DECLARE_OBJECT_SERIALIZE()
 
 protected:
     virtual ~LevelGameManager() override {}
 };
+
+template<class TransferFunction> void LevelGameManager::Transfer(TransferFunction&) {}
 
 // The manager table: 23 slots, the global managers first.
 enum ManagerContextSlot

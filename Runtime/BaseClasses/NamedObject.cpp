@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include <cstring>
+#include "Runtime/Serialize/SerializeUtility.h"
 
 void NamedObject::SetName(const char* name)
 {
@@ -11,3 +12,4 @@ void NamedObject::SetName(const char* name)
 }
 
 IMPLEMENT_OBJECT_CLASS(NamedObject)
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)

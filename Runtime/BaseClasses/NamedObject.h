@@ -14,14 +14,16 @@ public:
     virtual void SetName(const char* name) override;
 
     // "m_Name", meta flags 1, aligned to 4 after it.
-    template<class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Name, "m_Name", 1);
-        transfer.Align();
-    }
+    DECLARE_OBJECT_SERIALIZE()
 
 protected:
     virtual ~NamedObject() override {}
 
     std::string m_Name;
 };
+
+template<class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Name, "m_Name", 1);
+    transfer.Align();
+}

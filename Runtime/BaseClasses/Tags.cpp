@@ -2,6 +2,7 @@
 
 #include <map>
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -138,3 +139,4 @@ void TagManager::CollectWriteData(TagManagerData& data)
 }
 
 IMPLEMENT_OBJECT_CLASS(TagManager)
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)

@@ -69,8 +69,9 @@ public:
     static void CollectWriteData(TagManagerData& data);
 
     // The serialized form: "tags" (meta flags 2048), then "Builtin Layer %d" (meta flags 16) for
-    // layers 0 to 7 and "User Layer %d" for 8 to 31, aligned to 4 after each name.
-    template<class TransferFunction> void Transfer(TransferFunction& transfer);
+    // layers 0 to 7 and "User Layer %d" for 8 to 31, aligned to 4 after each name. The fields
+    // live in the process-wide tables, not in the object.
+    DECLARE_OBJECT_SERIALIZE()
 
 protected:
     virtual ~TagManager() override {}
