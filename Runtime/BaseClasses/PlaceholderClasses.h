@@ -5,47 +5,9 @@
 // and abstract flag, so that class IDs, derivation, message handlers and component rules work
 // from the start; the owning subsystem gives it its fields and behaviour in its own files.
 
-namespace Velta
-{
-    class GameObject : public EditorExtension
-    {
-        DECLARE_OBJECT_CLASS(GameObject, EditorExtension, 1)
-    public:
-        GameObject(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~GameObject() override {}
-    };
-}
+#include "Runtime/BaseClasses/GameObject.h"
 
-namespace Velta
-{
-    class Component : public EditorExtension
-    {
-        DECLARE_OBJECT_CLASS(Component, EditorExtension, 2)
-    public:
-        Component(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~Component() override {}
-    };
-}
-
-class GameManager : public Object
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(GameManager, Object, 9)
-public:
-    GameManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~GameManager() override {}
-};
-
-class LevelGameManager : public GameManager
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(LevelGameManager, GameManager, 3)
-public:
-    LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~LevelGameManager() override {}
-};
+#include "Runtime/BaseClasses/GameManager.h"
 
 class Transform : public Velta::Component
 {
@@ -54,15 +16,6 @@ public:
     Transform(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 protected:
     virtual ~Transform() override {}
-};
-
-class GlobalGameManager : public GameManager
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(GlobalGameManager, GameManager, 6)
-public:
-    GlobalGameManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~GlobalGameManager() override {}
 };
 
 class TimeManager : public GlobalGameManager
@@ -137,14 +90,7 @@ protected:
     virtual ~Camera() override {}
 };
 
-class NamedObject : public EditorExtension
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(NamedObject, EditorExtension, 130)
-public:
-    NamedObject(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~NamedObject() override {}
-};
+#include "Runtime/BaseClasses/NamedObject.h"
 
 namespace Velta
 {
@@ -280,14 +226,7 @@ protected:
     virtual ~Shader() override {}
 };
 
-class NotificationManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(NotificationManager, GlobalGameManager, 52)
-public:
-    NotificationManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~NotificationManager() override {}
-};
+#include "Runtime/Misc/NotificationManager.h"
 
 class Rigidbody : public Velta::Component
 {
@@ -385,14 +324,7 @@ protected:
     virtual ~ConstantForce() override {}
 };
 
-class TagManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager, 78)
-public:
-    TagManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~TagManager() override {}
-};
+#include "Runtime/BaseClasses/Tags.h"
 
 class AudioBehaviour : public Behaviour
 {

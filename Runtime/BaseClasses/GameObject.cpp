@@ -1,0 +1,472 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <vector>
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// The per-class handler records while the classes register, until the matrix is built.
+MessageForwarders* g_WorkingForwarders = nullptr;
+// Highest class ID derived from Component (abstract ones included) + 1, computed once.
+int32_t g_ComponentClassBound = -1;
+
+Velta::GameObjectChildrenFunction g_ChildrenFunction = nullptr;
+
+MessageForwarders& GetWorkingForwarders()
+{
+    if (g_WorkingForwarders == nullptr)
+        g_WorkingForwarders = new (AllocateWithLabel(sizeof(MessageForwarders), 16, kMemPermanent, 0, __FILE__, __LINE__)) MessageForwarders();
+    return *g_WorkingForwarders;
+}
+
+void DiscardWorkingForwarders()
+{
+    if (g_WorkingForwarders == nullptr)
+        return;
+    g_WorkingForwarders->~MessageForwarders();
+    FreeWithLabel(g_WorkingForwarders, kMemPermanent);
+    g_WorkingForwarders = nullptr;
+}
+
+MessageForwarder* GetWorkingForwarder(int32_t classID)
+{
+    if (classID < 0)
+        return nullptr;
+    if (g_ComponentClassBound < 0)
+    {
+        std::vector<int32_t> components;
+        FindAllDerivedClasses(Velta::Component::GetClassIDStatic(), components, false);
+        int32_t highest = -1;
+        for (int32_t id : components)
+            highest = id > highest ? id : highest;
+        g_ComponentClassBound = highest + 1;
+    }
+    MessageForwarders& forwarders = GetWorkingForwarders();
+    size_t needed = (size_t)g_ComponentClassBound > (size_t)classID + 1 ? (size_t)g_ComponentClassBound : (size_t)classID + 1;
+    if (forwarders.size() < needed)
+        forwarders.resize(needed);
+    return &forwarders[(size_t)classID];
+}
+
+// Children before parents, depth first in child order, the root last.
+void CollectHierarchyChildrenFirst(Velta::GameObject& root, dynamic_array<Velta::GameObject*>& output)
+{
+    if (g_ChildrenFunction != nullptr)
+    {
+        dynamic_array<Velta::GameObject*> children(kMemBaseObjectTemp);
+        g_ChildrenFunction(root, children);
+        for (size_t i = 0; i < children.size(); i++)
+            if (children[i] != nullptr)
+                CollectHierarchyChildrenFirst(*children[i], output);
+    }
+    output.push_back(&root);
+}
+}
+
+ActiveGameObjectLists& GetActiveGameObjectLists()
+{
+    static ActiveGameObjectLists lists;
+    return lists;
+}
+
+namespace Velta
+{
+void SetGameObjectChildrenFunction(GameObjectChildrenFunction function)
+{
+    g_ChildrenFunction = function;
+}
+
+// --- GameObject -------------------------------------------------------------------------------
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Component(kMemBaseObject), m_Layer(0), m_Tag(0), m_IsActive(false), m_IsDestroying(false),
+      m_SupportedMessages(0), m_ActiveGONode(this)
+{
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.RemoveFromList();
+}
+
+void GameObject::AwakeAfterLoad(int mode)
+{
+    SetSupportedMessagesDirty();
+    RelinkActiveNode();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = GetDefaultLayer();
+    m_Tag = kUntagged;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name = name ? name : "";
+}
+
+void GameObject::ResetLinks()
+{
+    Super::ResetLinks();
+    m_Component.clear();
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (int i = 0; i < GetComponentCount(); i++)
+        if (Component* component = GetComponentAtIndex(i))
+            component->SetHideFlags(flags);
+}
+
+Component* GameObject::GetComponentExactClass(int32_t classID) const
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (m_Component[i].classID == classID)
+            return m_Component[i].component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::GetComponentDerivedFrom(int32_t classID) const
+{
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (IsDerivedFromClassID(m_Component[i].classID, classID))
+            return m_Component[i].component.Resolve();
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int32_t classID) const
+{
+    int count = 0;
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (IsDerivedFromClassID(m_Component[i].classID, classID))
+            count++;
+    return count;
+}
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    if (component == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_Component.size(); i++)
+        if (m_Component[i].component.Resolve() == component)
+            return (int)i;
+    return -1;
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    if (component == nullptr)
+        return;
+    ComponentPair pair;
+    pair.classID = component->GetClassID();
+    pair.component.SetObject(component);
+    m_Component.push_back(pair);
+
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->AwakeAfterLoad(m_IsActive ? kAwakeFromActivation : kAwakeFromCreation);
+
+    MessageData data;
+    data.SetData(component, Component::GetClassIDStatic());
+    SendMessage(kDidAddComponent, data);
+
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    if (index < 0 || index >= GetComponentCount())
+        return;
+    Component* component = GetComponentAtIndex(index);
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::Activate()
+{
+    if (m_IsActive)
+        return;
+    if (IsPrefabParent())
+    {
+        ErrorString(Format("Prefab GameObject's can not be made active! (%s)", GetName()));
+        return;
+    }
+    if (IsPersistent())
+    {
+        ErrorString(Format("GameObjects stored in assets can not be made active! (%s)", GetName()));
+        return;
+    }
+
+    m_IsActive = true;
+    // The count is read again each time: components added while activating are woken too.
+    for (int i = 0; i < GetComponentCount(); i++)
+    {
+        Component* component = GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        component->SetGameObjectInternal(this);
+        component->AwakeAfterLoad(kAwakeFromActivation);
+    }
+    RelinkActiveNode();
+}
+
+void GameObject::Deactivate(int operation)
+{
+    if (!m_IsActive)
+        return;
+    m_IsActive = false;
+    for (int i = 0; i < GetComponentCount(); i++)
+        if (Component* component = GetComponentAtIndex(i))
+            component->Deactivate(operation);
+    m_ActiveGONode.RemoveFromList();
+}
+
+void GameObject::SetActiveRecursively(bool active)
+{
+    if (IsPrefabParent())
+    {
+        ErrorString(Format("Prefab GameObject's can not be made active! (%s)", GetName()));
+        return;
+    }
+
+    dynamic_array<GameObject*> hierarchy(kMemBaseObjectTemp);
+    CollectHierarchyChildrenFirst(*this, hierarchy);
+
+    // The whole hierarchy reads as active (or inactive) before any component is called.
+    for (size_t i = 0; i < hierarchy.size(); i++)
+        hierarchy[i]->m_IsActive = active;
+
+    for (size_t g = 0; g < hierarchy.size(); g++)
+    {
+        GameObject& go = *hierarchy[g];
+        for (int i = 0; i < go.GetComponentCount(); i++)
+        {
+            Component* component = go.GetComponentAtIndex(i);
+            if (component == nullptr)
+                continue;
+            if (active)
+            {
+                component->SetGameObjectInternal(&go);
+                component->AwakeAfterLoad(kAwakeFromActivation);
+            }
+            else
+                component->Deactivate(kNormalDeactivate);
+        }
+        if (active)
+            go.RelinkActiveNode();
+        else
+            go.m_ActiveGONode.RemoveFromList();
+    }
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = true;
+    Deactivate(kWillDestroyGameObjectDeactivate);
+    for (int i = 0; i < GetComponentCount(); i++)
+        if (Component* component = GetComponentAtIndex(i))
+            component->WillDestroyComponent();
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer > 31)
+    {
+        ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...31]", GetInstanceID());
+        return;
+    }
+    m_Layer = layer;
+    SendMessage(kLayersChanged);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    RelinkActiveNode();
+    SendMessage(kLayersChanged);
+}
+
+uint32_t GameObject::CalculateSupportedMessages()
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < GetComponentCount(); i++)
+        if (Component* component = GetComponentAtIndex(i))
+            mask |= component->GetSupportedMessages();
+    m_SupportedMessages = mask;
+    return mask;
+}
+
+void GameObject::SetSupportedMessagesDirty()
+{
+    const uint32_t oldMask = m_SupportedMessages;
+    m_SupportedMessages = kSupportedMessagesAll;
+    if (m_IsDestroying || !m_IsActive)
+        return;
+    const uint32_t mask = CalculateSupportedMessages();
+    if (mask == oldMask)
+        return;
+    for (int i = 0; i < GetComponentCount(); i++)
+        if (Component* component = GetComponentAtIndex(i))
+            component->SupportedMessagesDidChange(mask);
+}
+
+void GameObject::RelinkActiveNode()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!m_IsActive)
+        return;
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    (m_Tag != kUntagged ? lists.tagged : lists.untagged).PushBack(m_ActiveGONode);
+}
+
+void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    // The count is read again each time: components added by a handler are reached too.
+    for (int i = 0; i < GetComponentCount(); i++)
+    {
+        const int32_t classID = m_Component[(size_t)i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        if (Component* component = GetComponentAtIndex(i))
+            handler.HandleMessage(component, classID, message.messageID, data);
+    }
+}
+
+void GameObject::SendMessage(const MessageIdentifier& message)
+{
+    MessageData data;
+    SendMessage(message, data);
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (int i = 0; i < GetComponentCount(); i++)
+    {
+        const int32_t classID = m_Component[(size_t)i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        Component* component = GetComponentAtIndex(i);
+        if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::RegisterMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler, int32_t declaredParameterClassID)
+{
+    // A message not yet numbered has no row in the matrix.
+    if (message.messageID < 0)
+    {
+        ErrorString(Format("The message: %s was registered for the class with classID: %d before the messages were numbered.",
+                           message.messageName ? message.messageName : "", (int)classID));
+        return;
+    }
+    MessageForwarder* forwarder = GetWorkingForwarder(classID);
+    if (forwarder == nullptr)
+        return;
+    const size_t needed = (size_t)message.messageID + 1;
+    if (forwarder->handlers.size() < needed)
+    {
+        forwarder->handlers.resize(needed, nullptr);
+        forwarder->declaredParameters.resize(needed, 0);
+    }
+    forwarder->handlers[(size_t)message.messageID] = handler;
+    forwarder->declaredParameters[(size_t)message.messageID] = declaredParameterClassID;
+}
+
+void GameObject::RegisterAllMessagesHandler(int32_t classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle)
+{
+    MessageForwarder* forwarder = GetWorkingForwarder(classID);
+    if (forwarder == nullptr)
+        return;
+    forwarder->allMessagesHandler = handler;
+    forwarder->canHandle = canHandle;
+}
+
+void GameObject::InitializeMessageHandlers()
+{
+    std::vector<int32_t> concrete;
+    FindAllDerivedClasses(Object::GetClassIDStatic(), concrete, true);
+    int32_t highest = -1;
+    for (int32_t id : concrete)
+        highest = id > highest ? id : highest;
+    const size_t classCount = (size_t)(highest + 1);
+
+    MessageForwarders& forwarders = GetWorkingForwarders();
+    if (forwarders.size() < classCount)
+        forwarders.resize(classCount);
+    // Bases are merged from the full records (an abstract base may lie above the last concrete ID).
+    for (size_t i = 0; i < classCount; i++)
+    {
+        if (FindClassRecord((int32_t)i) == nullptr)
+            continue;
+        for (int32_t base = GetSuperClassID((int32_t)i), steps = 0; base != 0 && steps < kPredefinedClassCount; base = GetSuperClassID(base), steps++)
+            if (base > 0 && (size_t)base < forwarders.size())
+                forwarders[i].AddBaseMessages(forwarders[(size_t)base]);
+    }
+    forwarders.resize(classCount);
+    GetMessageHandler().BuildHandlerMatrix(forwarders);
+    DiscardWorkingForwarders();
+}
+
+// --- Component --------------------------------------------------------------------------------
+
+Component::Component(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_GameObject(nullptr)
+{
+}
+
+Component::~Component()
+{
+    if (NotificationManager* manager = GetNotificationManager())
+        manager->PostNotification(kDestroyedComponent, this);
+}
+
+const char* Component::GetName() const
+{
+    GameObject* owner = m_GameObject.Resolve();
+    return owner ? owner->GetName() : GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (GameObject* owner = m_GameObject.Resolve())
+        owner->SetName(name);
+}
+
+void Component::ResetLinks()
+{
+    Super::ResetLinks();
+    m_GameObject.SetObject(nullptr);
+}
+
+bool Component::IsGameObjectActive() const
+{
+    GameObject* owner = m_GameObject.Resolve();
+    return owner != nullptr && owner->IsActive();
+}
+
+void Component::SendMessage(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* owner = m_GameObject.Resolve())
+        owner->SendMessage(message, data);
+}
+
+void Component::SendMessage(const MessageIdentifier& message)
+{
+    MessageData data;
+    SendMessage(message, data);
+}
+}
+
+IMPLEMENT_VELTA_OBJECT_CLASS(GameObject)
+IMPLEMENT_VELTA_OBJECT_CLASS(Component)
