@@ -151,7 +151,14 @@ public:
             n += call == name;
         return n;
     }
-    void Record(const std::string& name) { calls.push_back(name); }
+    void Record(const std::string& name)
+    {
+        calls.push_back(name);
+        if (echoToStandardError)
+            fprintf(stderr, "%s\n", name.c_str());
+    }
+    // For death tests, whose matcher reads the child's standard error.
+    bool echoToStandardError = false;
 
     // Behaviours and delayed calls.
     void BehaviourUpdate() override { Record("BehaviourUpdate"); if (onBehaviourUpdate) onBehaviourUpdate(); }
