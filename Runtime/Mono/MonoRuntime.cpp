@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoGCHandleBackend.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -51,6 +52,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
 
     mono_thread_set_main(mono_thread_current());
     g_RuntimeInitialized = true;
+    InstallMonoGCHandleBackend();
 
     for (InternalCallRegistration registration : Registrations())
         registration();
@@ -61,6 +63,7 @@ void CleanupMono()
 {
     if (!g_RuntimeInitialized)
         return;
+    RemoveMonoGCHandleBackend();
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(mono_get_root_domain());
     g_RuntimeInitialized = false;

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
+
+using namespace HostKit;
+
+namespace
+{
+std::string Format(const char* format, double a = 0, double b = 0, double c = 0)
+{
+    char text[128];
+    snprintf(text, sizeof(text), format, a, b, c);
+    return text;
+}
+
+// A small shell in the shape of the player's: a screen at launch, the frame driver 0.1 s later,
+// input slices before every frame, no frames while inactive.
+class TestApp : public ApplicationDelegate, public TouchDelegate, public AccelerometerDelegate, public KeyboardDelegate
+{
+public:
+    bool graphics = true;
+    int32_t interval = 2;
+    bool useAccelerometer = false;
+    bool showKeyboard = false;
+    std::vector<std::string> log;
+    std::vector<double> frameTimes;
+    std::vector<AccelerationSample> samples;
+    HostTest::Screen screen;
+    bool active = false;
+
+    void DidFinishLaunching() override
+    {
+        log.push_back("launch");
+        if (graphics)
+        {
+            EXPECT_TRUE(screen.Create(480, 320, 2.0f, true));
+            screen.glView->SetTouchDelegate(this);
+        }
+        SetKeyboardDelegate(this);
+        PerformAfterDelay(0.1, [this]() { Prepare(); });
+    }
+    void DidBecomeActive() override { log.push_back(Tag("active")); active = true; }
+    void WillResignActive() override { log.push_back(Tag("resign")); active = false; }
+    void DidEnterBackground() override { log.push_back(Tag("background")); }
+    void WillEnterForeground() override { log.push_back(Tag("foreground")); }
+    void WillTerminate() override { log.push_back(Tag("terminate")); }
+    void DidReceiveMemoryWarning() override
+    {
+        log.push_back(Tag("memory"));
+        ShowAlert("LOW MEMORY", "restart", {"Ok"}, [this](int32_t button) { log.push_back(Tag("alert") + std::to_string(button)); });
+    }
+    void DeviceOrientationDidChange(int32_t orientation) override { log.push_back(Tag("orientation") + std::to_string(orientation)); }
+
+    void TouchesBegan(const TouchSet& changed, const TouchSet& all) override { LogTouches("began", changed, all); }
+    void TouchesMoved(const TouchSet& changed, const TouchSet& all) override { LogTouches("moved", changed, all); }
+    void TouchesEnded(const TouchSet& changed, const TouchSet& all) override { LogTouches("ended", changed, all); }
+    void TouchesCancelled(const TouchSet& changed, const TouchSet& all) override { LogTouches("cancelled", changed, all); }
+
+    void DidAccelerate(const AccelerationSample& sample) override { samples.push_back(sample); }
+
+    void KeyboardDidShow(const Rect& f) override { log.push_back(Tag("kbshow") + Format(" %g %g %g", f.y, f.width, f.height)); }
+    void KeyboardWillHide() override { log.push_back(Tag("kbhide")); }
+    void KeyboardDone(bool returnKey) override
+    {
+        log.push_back(Tag(returnKey ? "kbreturn " : "kbdone ") + KeyboardText());
+        HideKeyboard();
+    }
+
+    void Prepare()
+    {
+        log.push_back(Tag("prepare") + Format(" %.3f", Now()));
+        StartDisplayLink([this]() { OnDisplayLink(); }, interval);
+        if (useAccelerometer)
+        {
+            SetAccelerometerUpdateInterval(1.0 / 60.0);
+            SetAccelerometerDelegate(this);
+        }
+        if (showKeyboard)
+            ShowKeyboard(KeyboardSettings(), "hello");
+        BeginDeviceOrientationNotifications();
+        Repaint();
+        Repaint();
+    }
+
+    void OnDisplayLink()
+    {
+        SetDisplayLinkPaused(true);
+        while (RunLoopRunOnce(0.001))
+        {
+        }
+        SetDisplayLinkPaused(false);
+        Repaint();
+    }
+
+    static uint8_t Red(uint32_t frame) { return static_cast<uint8_t>(frame * 40 % 256); }
+
+    void Repaint()
+    {
+        if (!active)
+            return;
+        frameTimes.push_back(Now());
+        log.push_back(Tag("repaint"));
+        if (graphics)
+        {
+            screen.Clear(Red(FrameCount()), 100, 200);
+            GLExtensions().BindRenderbufferOES(GL_RENDERBUFFER_OES, screen.colour);
+            EXPECT_TRUE(PresentRenderbuffer(screen.context));
+        }
+    }
+
+private:
+    std::string Tag(const std::string& what) { return "f" + std::to_string(FrameCount()) + " " + what; }
+    void LogTouches(const char* phase, const TouchSet& changed, const TouchSet& all)
+    {
+        const Touch& t = *changed[0];
+        log.push_back(Tag(phase) + Format(" %g,%g", t.location.x, t.location.y) +
+                      Format(" from %g,%g all %g", t.previousLocation.x, t.previousLocation.y, static_cast<double>(all.size())));
+    }
+};
+
+class RunLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override { HostTest::PinRasterizer(); }
+    void TearDown() override
+    {
+        app.screen.Destroy();
+        Shutdown();
+    }
+    void Run(const std::string& script, uint32_t frames, BackendKind backend = BackendKind::kHeadless)
+    {
+        options.backend = backend;
+        options.frames = frames;
+        if (!script.empty())
+        {
+            options.inputPath = folder + "/input.txt";
+            HostTest::WriteFile(options.inputPath, script);
+        }
+        app.graphics = backend != BackendKind::kNoGfx;
+        std::string error;
+        ASSERT_TRUE(Start(options, &error)) << error;
+        EXPECT_EQ(0, RunApplication(&app));
+    }
+    HostTest::TempFolder temp;
+    std::string folder = temp.path;
+    Options options;
+    TestApp app;
+};
+
+TEST_F(RunLoop, ScriptedEventsArriveBeforeTheirFrameOnAVirtualClock)
+{
+    options.capturePath = folder + "/frames";
+    Run("2 touch began 0 10 20\n2 touch moved 0 12 24\n3 pause\n4 resume\n5 memorywarning\n5 background\n"
+        "5 foreground\n6 touch ended 0 12 24\n6 orientation 4\n",
+        6);
+    const std::vector<std::string> expected = {
+        "launch", "f0 active", "f0 prepare 0.100", "f0 repaint", "f0 repaint",
+        "f1 repaint",
+        "f2 began 10,20 from 10,20 all 1", "f2 moved 12,24 from 10,20 all 1", "f2 repaint",
+        "f3 resign",
+        "f4 active", "f4 repaint",
+        "f5 memory", "f5 background", "f5 foreground", "f5 repaint",
+        "f6 ended 12,24 from 12,24 all 1", "f6 orientation4", "f6 repaint",
+        "f6 terminate"};
+    EXPECT_EQ(expected, app.log);
+    EXPECT_EQ(6u, FrameCount());
+
+    // One display-link interval (2 refreshes of 60 Hz) per frame, from the start of the driver.
+    const uint32_t frames[] = {1, 2, 4, 5, 6};
+    ASSERT_EQ(7u, app.frameTimes.size());
+    EXPECT_EQ(0.1, app.frameTimes[0]);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(0.1 + frames[i] * (2.0 / 60.0), app.frameTimes[i + 2], 1e-12);
+
+    // Every present became a PNG with the picture of its frame.
+    EXPECT_EQ(7u, PresentCount());
+    for (uint32_t n = 1; n <= 7; ++n)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "/frames/frame-%06u.png", n);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(folder + name, w, h, rgba)) << name;
+        ASSERT_EQ(960u * 640u * 4u, rgba.size());
+        const uint32_t frame = n <= 2 ? 0 : frames[n - 3];
+        EXPECT_EQ(TestApp::Red(frame), rgba[0]) << name;
+        EXPECT_EQ(100, rgba[1]);
+        EXPECT_EQ(200, rgba[(960u * 639u + 959u) * 4 + 2]);
+    }
+}
+
+TEST_F(RunLoop, TerminateEndsTheRunAfterItsFrame)
+{
+    Run("3 terminate\n9 pause\n", 0);
+    ASSERT_GE(app.log.size(), 2u);
+    EXPECT_EQ("f3 repaint", app.log[app.log.size() - 2]);
+    EXPECT_EQ("f3 terminate", app.log.back());
+    EXPECT_EQ(3u, FrameCount());
+}
+
+TEST_F(RunLoop, StopRunLoopEndsWithoutTerminating)
+{
+    ASSERT_TRUE(Start(options));
+    PerformAfterDelay(0.45, []() { StopRunLoop(); });
+    app.graphics = false;
+    RunApplication(&app);
+    EXPECT_NE("terminate", app.log.back().substr(3));
+    EXPECT_EQ(0.45, Now());
+    EXPECT_EQ(10u, FrameCount());   // frames at 0.1 + k/30 up to 0.45
+}
+
+TEST(VirtualClock, TimersSleepsAndIntervalChanges)
+{
+    Options options;
+    options.backend = BackendKind::kNoGfx;
+    options.frames = 6;
+    ASSERT_TRUE(Start(options));
+    std::vector<std::string> order;
+    std::vector<double> ticks;
+    EXPECT_EQ(0.0, Now());
+    SleepFor(0.25);
+    EXPECT_EQ(0.25, Now());
+    SleepFor(-1);
+    EXPECT_EQ(0.25, Now());
+    PerformAfterDelay(0.5, [&]() { order.push_back("b"); });
+    PerformAfterDelay(0.25, [&]() { order.push_back("a"); });
+    PerformAfterDelay(0.5, [&]() {
+        order.push_back("c");
+        StartDisplayLink([&]() {
+            ticks.push_back(Now());
+            if (FrameCount() == 3)
+                SetDisplayLinkFrameInterval(4);
+        }, 0);
+        EXPECT_EQ(1, DisplayLinkFrameInterval());   // below 1 becomes 1
+    });
+    ApplicationDelegate none;
+    RunApplication(&none);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), order);
+    ASSERT_EQ(6u, ticks.size());
+    const double start = 0.75;
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(start + k / 60.0, ticks[k - 1], 1e-12);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(start + 3 / 60.0 + k * 4 / 60.0, ticks[k + 2], 1e-12);
+    Shutdown();
+}
+
+TEST_F(RunLoop, AccelerometerReportsEveryIntervalAndScriptedTilt)
+{
+    app.useAccelerometer = true;
+    Run("5 accel 0.5 -0.25 -0.75\n", 10, BackendKind::kNoGfx);
+    // 10 frames of 1/30 s at one sample per 1/60 s, plus the scripted one.
+    ASSERT_GE(app.samples.size(), 20u);
+    ASSERT_LE(app.samples.size(), 21u);
+    EXPECT_EQ(0.0f, app.samples[0].x);
+    EXPECT_EQ(-1.0f, app.samples[0].z);
+    size_t tilted = 0;
+    for (size_t i = 1; i < app.samples.size(); ++i)
+    {
+        EXPECT_LE(app.samples[i - 1].timestamp, app.samples[i].timestamp);
+        tilted += app.samples[i].x == 0.5f && app.samples[i].y == -0.25f && app.samples[i].z == -0.75f;
+    }
+    EXPECT_GE(tilted, 10u);   // held from frame 5 on
+    EXPECT_EQ(app.samples.back().x, 0.5f);
+}
+
+TEST_F(RunLoop, KeyboardTextReturnAndAlerts)
+{
+    app.showKeyboard = true;
+    ConsoleCapture console;
+    Run("2 key text  , world\n3 key return\n4 key text lost\n5 memorywarning\n6 alert 3\n7 alert 0\n", 8);
+    auto has = [&](const std::string& line) { return std::find(app.log.begin(), app.log.end(), line) != app.log.end(); };
+    EXPECT_TRUE(has("f0 kbshow 158 480 162"));   // the landscape phone keyboard below the 480x320 view
+    EXPECT_TRUE(has("f3 kbreturn hello, world"));
+    EXPECT_TRUE(has("f3 kbhide"));
+    EXPECT_FALSE(IsKeyboardShown());
+    EXPECT_NE(std::string::npos, console.str().find("input line 3: no keyboard is shown"));
+    EXPECT_NE(std::string::npos, console.str().find("input line 5: no alert with that button is shown"));
+    EXPECT_TRUE(has("f7 alert0"));
+    EXPECT_TRUE(VisibleAlerts().empty());
+}
+
+TEST(Devices, ScreenFactsOfTheDefaultPhone)
+{
+    Options options;
+    options.backend = BackendKind::kNoGfx;
+    ASSERT_TRUE(Start(options));
+    const Rect bounds = MainScreenBounds();
+    EXPECT_EQ(320.0f, bounds.width);
+    EXPECT_EQ(480.0f, bounds.height);
+    EXPECT_EQ(2.0f, MainScreenScale());
+    EXPECT_FALSE(Device().IsTablet());
+    EXPECT_EQ("5.1", Device().osVersion);
+    EXPECT_EQ("en", Device().language);
+    EXPECT_EQ(3, DeviceOrientation());
+    Shutdown();
+}
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "Tests/Kits/Host/HostTestSupport.h"
+
+using namespace HostKit;
+
+namespace
+{
+// Each test gets an X server of its own (Xvfb picks a free display and tells its number).
+class WindowBackend : public ::testing::Test, public TouchDelegate, public AccelerometerDelegate, public ApplicationDelegate
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        s_Server = fork();
+        ASSERT_GE(s_Server, 0);
+        if (s_Server == 0)
+        {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb could not be started";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_Server > 0)
+        {
+            kill(s_Server, SIGTERM);
+            waitpid(s_Server, nullptr, 0);
+            s_Server = -1;
+        }
+    }
+
+    void SetUp() override
+    {
+        HostTest::PinRasterizer();
+        Options options;
+        options.backend = BackendKind::kWindow;
+        options.clockSet = true;
+        options.clock = ClockMode::kReal;
+        std::string error;
+        ASSERT_TRUE(Start(options, &error)) << error;
+    }
+
+    void TearDown() override
+    {
+        screen.Destroy();
+        Shutdown();
+    }
+
+    void TouchesBegan(const TouchSet& c, const TouchSet&) override { Log("began", *c[0]); }
+    void TouchesMoved(const TouchSet& c, const TouchSet&) override { Log("moved", *c[0]); }
+    void TouchesEnded(const TouchSet& c, const TouchSet&) override { Log("ended", *c[0]); }
+    void DidAccelerate(const AccelerationSample& s) override
+    {
+        char text[64];
+        snprintf(text, sizeof(text), "accel %g %g %.4f", s.x, s.y, s.z);
+        log.push_back(text);
+    }
+    void WillResignActive() override { log.push_back("resign"); }
+    void DidBecomeActive() override { log.push_back("active"); }
+    void WillTerminate() override { log.push_back("terminate"); }
+
+    void Log(const char* phase, const Touch& t)
+    {
+        char text[64];
+        snprintf(text, sizeof(text), "%s %g %g", phase, t.location.x, t.location.y);
+        log.push_back(text);
+    }
+
+    static void PushMouse(Uint32 type, int x, int y)
+    {
+        SDL_Event e = {};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        }
+        else
+        {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    static void PushKey(Uint32 type, SDL_Keycode key)
+    {
+        SDL_Event e = {};
+        e.type = type;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    static void PushWindow(Uint8 event)
+    {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+
+    void DrainInput()
+    {
+        while (RunLoopRunOnce(0.01))
+        {
+        }
+    }
+
+    static pid_t s_Server;
+    HostTest::Screen screen;
+    std::vector<std::string> log;
+};
+pid_t WindowBackend::s_Server = -1;
+
+TEST_F(WindowBackend, MakesAnOpenGLES11ContextAndPresentsIntoTheWindow)
+{
+    ASSERT_TRUE(screen.Create(480, 320, 2.0f, true));
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(0u, version.rfind("OpenGL ES-CM 1.1", 0)) << version;
+    screen.Clear(10, 20, 30);
+    EXPECT_TRUE(PresentRenderbuffer(screen.context));
+    EXPECT_EQ(1u, PresentCount());
+    // The shell's context is current again and its picture is untouched by presenting.
+    EXPECT_EQ(screen.context, CurrentGLContext());
+    EXPECT_EQ(version, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    EXPECT_EQ(static_cast<GLint>(screen.framebuffer), bound);
+    KitVector<uint8_t> pixels;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(ReadBoundRenderbuffer(pixels, w, h));
+    EXPECT_EQ(960, w);
+    EXPECT_EQ(640, h);
+    EXPECT_EQ(10, pixels[0]);
+    EXPECT_EQ(20, pixels[1]);
+    EXPECT_EQ(30, pixels[2]);
+}
+
+TEST_F(WindowBackend, MouseIsAFingerAndArrowsTilt)
+{
+    ASSERT_TRUE(screen.Create(480, 320, 2.0f, true));
+    screen.glView->SetTouchDelegate(this);
+    SetAccelerometerDelegate(this);
+    DrainInput();   // whatever the server sent on its own
+    log.clear();
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 100, 50);   // window pixels: half of them in points
+    PushMouse(SDL_MOUSEMOTION, 120, 64);
+    PushMouse(SDL_MOUSEBUTTONUP, 120, 64);
+    PushMouse(SDL_MOUSEMOTION, 200, 200);      // no button: no touch
+    PushKey(SDL_KEYDOWN, SDLK_LEFT);
+    PushKey(SDL_KEYDOWN, SDLK_UP);
+    PushKey(SDL_KEYUP, SDLK_LEFT);
+    DrainInput();
+    const std::vector<std::string> expected = {"began 50 25", "moved 60 32", "ended 60 32", "accel -0.5 0 -0.8660",
+                                               "accel -0.5 0.5 -0.7071", "accel 0 0.5 -0.8660"};
+    EXPECT_EQ(expected, log);
+}
+
+TEST_F(WindowBackend, FocusPausesAndClosingTerminates)
+{
+    struct App : ApplicationDelegate
+    {
+        std::vector<std::string>* log;
+        void DidFinishLaunching() override
+        {
+            PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+            PerformAfterDelay(0.05, []() { PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); });
+            PerformAfterDelay(0.1, []() { PushWindow(SDL_WINDOWEVENT_CLOSE); });
+        }
+        void WillResignActive() override { log->push_back("resign"); }
+        void DidBecomeActive() override { log->push_back("active"); }
+        void WillTerminate() override { log->push_back("terminate"); }
+    } app;
+    app.log = &log;
+    const double start = Now();
+    EXPECT_EQ(0, RunApplication(&app));
+    EXPECT_LT(Now() - start, 5.0);
+    const std::vector<std::string> expected = {"active", "resign", "active", "terminate"};
+    EXPECT_EQ(expected, log);
+}
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/SerializeUtility.h"
+
+// "01 0a ff" -> bytes.
+inline std::vector<UInt8> Hex(const char* text)
+{
+    std::vector<UInt8> bytes;
+    for (const char* p = text; *p;)
+    {
+        if (*p == ' ' || *p == '\n' || *p == '|') { p++; continue; }
+        char pair[3] = {p[0], p[1], 0};
+        bytes.push_back((UInt8)strtoul(pair, nullptr, 16));
+        p += 2;
+    }
+    return bytes;
+}
+
+template<class T> std::vector<UInt8> WriteToBytes(T& data, UInt32 flags = 0)
+{
+    CacheByteArray array;
+    MemoryCacheWriter cacher(array);
+    BinaryWriteTransfer transfer(flags);
+    transfer.GetCachedWriter().InitWrite(cacher);
+    transfer.Transfer(data, "Base");
+    transfer.GetCachedWriter().CompleteWriting();
+    return std::vector<UInt8>(array.begin(), array.end());
+}
+
+// Reads data from the whole byte range; gives the end position.
+template<class T> size_t ReadFromBytes(const std::vector<UInt8>& bytes, T& data, UInt32 flags = 0)
+{
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer(flags);
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    transfer.Transfer(data, "Base");
+    return transfer.GetCachedReader().End();
+}
+
+// A persistent pointer as the object model will offer it.
+struct TestComponent { static const char* GetClassStringStatic() { return "Component"; } };
+struct TestMesh { static const char* GetClassStringStatic() { return "Mesh"; } };
+template<class C> struct TestPPtr
+{
+    SInt32 m_InstanceID = 0;
+    SInt32 GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(SInt32 id) { m_InstanceID = id; }
+};
+template<class C> struct SerializeTraits<TestPPtr<C>> : PPtrSerializeTraits<TestPPtr<C>, C> {};
