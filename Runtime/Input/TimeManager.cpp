@@ -3,9 +3,11 @@
 #include <cmath>
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_OBJECT_CLASS(TimeManager)
+IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
 namespace
 {
@@ -14,6 +16,15 @@ namespace
     const float kNominalDeltaTime = 0.02f;
     const float kMinimumDeltaTime = 0.00001f;
     const int kStalledClockReadings = 1000;
+}
+
+// The game manager part before these fields transfers nothing.
+template<class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
+{
+    const UInt32 kSimpleEditorMask = 2048;
+    transfer.Transfer(m_FixedTime.m_DeltaTime, "Fixed Timestep", kSimpleEditorMask);
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kSimpleEditorMask);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kSimpleEditorMask);
 }
 
 TimeManager* GetTimeManagerPtr() { return g_TimeManager; }

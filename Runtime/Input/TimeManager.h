@@ -10,6 +10,7 @@
 class TimeManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, 5)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     struct TimeHolder
     {
