@@ -5,6 +5,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Out-of-memory paths are tested with impossible sizes; they must fail, not abort.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// Mesa's software rasterizer and the window system's D-Bus client keep allocations until exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n";
+}
 #endif
 
 // The tests' main thread is set up like the engine's: it is the main thread and owns a

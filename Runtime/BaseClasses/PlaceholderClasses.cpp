@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
 
 IMPLEMENT_OBJECT_CLASS(Transform)
-IMPLEMENT_OBJECT_CLASS(TimeManager)
 IMPLEMENT_OBJECT_CLASS(Behaviour)
 IMPLEMENT_OBJECT_CLASS(AudioManager)
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)

@@ -18,14 +18,7 @@ protected:
     virtual ~Transform() override {}
 };
 
-class TimeManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, 5)
-public:
-    TimeManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~TimeManager() override {}
-};
+#include "Runtime/Input/TimeManager.h"
 
 class Behaviour : public Velta::Component
 {

@@ -1,0 +1,10 @@
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+
+namespace
+{
+    GameCenterInterface g_DefaultGameCenterInterface;
+    GameCenterInterface* g_GameCenterInterface = &g_DefaultGameCenterInterface;
+}
+
+GameCenterInterface& GetGameCenterInterface() { return *g_GameCenterInterface; }
+void SetGameCenterInterface(GameCenterInterface* implementation) { g_GameCenterInterface = implementation != nullptr ? implementation : &g_DefaultGameCenterInterface; }

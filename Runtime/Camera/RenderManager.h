@@ -1,0 +1,18 @@
+#pragma once
+
+// The render manager and scene steps as the frame loop calls them. The render-loop subsystem
+// installs its implementation here; until then there are no cameras and each call does nothing.
+class RenderManagerInterface
+{
+public:
+    virtual ~RenderManagerInterface() {}
+    virtual void RenderOffscreenCameras() {}
+    virtual void RenderCameras() {}
+    // Scene::UpdateVisibilityStates.
+    virtual void UpdateVisibilityStates() {}
+    // Runs and clears the scene's end-of-frame callback list.
+    virtual void RunEndOfFrameCallbacks() {}
+};
+
+RenderManagerInterface& GetRenderManagerInterface();
+void SetRenderManagerInterface(RenderManagerInterface* implementation);

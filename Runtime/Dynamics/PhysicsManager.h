@@ -1,0 +1,19 @@
+#pragma once
+
+// The physics manager's steps as the frame loop calls them. The physics subsystem installs its
+// manager here; until then there is no physics scene and each step does nothing.
+class PhysicsManagerInterface
+{
+public:
+    virtual ~PhysicsManagerInterface() {}
+    virtual void SimulateZeroStep() {}
+    virtual void ResetInterpolatedTransforms() {}
+    // One fixed step with its collision, trigger and joint messages.
+    virtual void Simulate() {}
+    virtual void InterpolateRigidbodies() {}
+    virtual void UpdateCharacterControllers() {}
+    virtual void UpdateCloth() {}
+};
+
+PhysicsManagerInterface& GetPhysicsManagerInterface();
+void SetPhysicsManagerInterface(PhysicsManagerInterface* implementation);

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Engine start-up and shut-down steps as the host functions run them: the script runtime, the
+// engine without and with graphics, the first level and the engine clean-up. The start-up
+// subsystem installs its implementation here; until then the script runtime starts and stops
+// for real, the engine steps have nothing to load and succeed, and loading the first level only
+// resets the time manager.
+class EngineStartupInterface
+{
+public:
+    virtual ~EngineStartupInterface() {}
+    virtual bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder);
+    virtual bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath) { return true; }
+    virtual bool PlayerInitEngineGraphics() { return true; }
+    virtual void PlayerLoadFirstLevel();
+    virtual void CleanupEngine() {}
+    virtual void CleanupMono();
+};
+
+EngineStartupInterface& GetEngineStartupInterface();
+void SetEngineStartupInterface(EngineStartupInterface* implementation);
