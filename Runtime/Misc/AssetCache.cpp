@@ -199,8 +199,7 @@ AssetCache::AssetCache(SInt64 maximumBytes)
 AssetCache::~AssetCache()
 {
     m_ScanFinished = true;
-    if (m_ScanThread.IsRunning())
-        m_ScanThread.WaitForExit(true);
+    m_ScanThread.WaitForExit(true);
     Mutex::AutoLock lock(m_Mutex);
     m_Folders.clear();
 }
@@ -229,8 +228,7 @@ void AssetCache::Initialize(const std::string& name, bool startScan)
 
 void AssetCache::WaitForScan()
 {
-    if (m_ScanThread.IsRunning() || !m_ScanFinished)
-        m_ScanThread.WaitForExit(false);
+    m_ScanThread.WaitForExit(false);
 }
 
 void* AssetCache::ScanThread(void* self)
