@@ -599,14 +599,7 @@ protected:
     virtual ~BuildSettings() override {}
 };
 
-class AssetBundle : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(AssetBundle, NamedObject, 142)
-public:
-    AssetBundle(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~AssetBundle() override {}
-};
+#include "Runtime/Misc/AssetBundle.h"
 
 class CharacterController : public Collider
 {
