@@ -8,6 +8,7 @@
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/PlatformDependent/CommonWebPlugin/StreamFixtures.h"
 #include "Tools/VeltaData/DumpCommand.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
@@ -132,4 +133,35 @@ TEST(VeltaDataDump, NamedObjectsShowTheNameAsRead)
     EXPECT_EQ(DumpSerializedFile(path), 0);
     EXPECT_NE(console.Get().find("LocalID: 5 ClassID: 212 Class: DumpNamedAsset Size: 12 Name: \"Rock\"\n"), std::string::npos) << console.Get();
     EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+}
+
+TEST(VeltaDataDump, PlayerDataStreamsListTheirDirectoryAndDumpEachFile)
+{
+    const std::vector<FixtureFile> files = {{"mainData", Hex(kGameObjectFile)}, {"notes.txt", {'h', 'i', '\n'}}};
+    TemporaryFolder folder;
+    for (bool compressed : {false, true})
+    {
+        std::vector<UInt32> ends;
+        std::vector<UInt8> body = MakeBody(files, &ends);
+        if (compressed)
+            body = CompressBody(body);
+        const std::string path = folder.Write(compressed ? "web.velta" : "raw.velta", MakeStream(compressed, body, 1, {ends[0]}));
+        const RunResult run = RunVeltaData("dump " + path);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const size_t directoryStart = 4 + (9 + 8) + (10 + 8);
+        for (const std::string& line : {std::string("Signature: ") + (compressed ? "VeltaWeb" : "VeltaRaw") + "\n",
+                                        std::string("Engine version: 3.5.5f3\n"), std::string("Entries: 2\n"),
+                                        "Name: mainData Offset: " + std::to_string(directoryStart) + " Size: 236\n",
+                                        "Name: notes.txt Offset: " + std::to_string(directoryStart + 236) + " Size: 3\n",
+                                        std::string("LocalID: 2 ClassID: 4 Class: Transform Size: 60\n"),
+                                        std::string("'notes.txt' is not a readable serialized file.\n")})
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
+
+    // A stream whose directory points outside its body is refused with the reader's text.
+    std::vector<UInt8> body = MakeBody(files);
+    body[4 + 9 + 4] = 0x7f;  // high byte of mainData's size
+    const RunResult bad = RunVeltaData("dump " + folder.Write("bad.velta", MakeStream(false, body, 1, {(UInt32)body.size()})));
+    EXPECT_NE(bad.status, 0);
+    EXPECT_NE(bad.output.find("Invalid Velta Web File"), std::string::npos) << bad.output;
 }
