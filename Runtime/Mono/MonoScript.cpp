@@ -70,26 +70,6 @@ int32_t NativeClassIDOfScriptingClass(MonoClass* klass)
     return -1;
 }
 
-std::string AssemblyDisplayNameOf(MonoImage* image, bool& found)
-{
-    found = false;
-    std::string result;
-    MonoAssemblyName* name = mono_assembly_name_new("");
-    if (name == nullptr)
-        return result;
-    if (mono_assembly_fill_assembly_name(image, name))
-    {
-        if (char* text = mono_stringify_assembly_name(name))
-        {
-            result = text;
-            found = true;
-            mono_free(text);
-        }
-    }
-    mono_assembly_name_free(name);
-    return result;
-}
-
 MonoMethod* FindMethodWhere(MonoClass* klass, bool (*accept)(MonoMethod*, const char*), const char* text)
 {
     for (; klass != nullptr; klass = mono_class_get_parent(klass))
@@ -151,9 +131,8 @@ void MonoScript::InitFromClass(MonoClass* klass)
     m_ClassName = mono_class_get_name(klass);
     m_Namespace = mono_class_get_namespace(klass);
     m_PropertiesHash = 0;
-    bool found = false;
-    std::string assembly = AssemblyDisplayNameOf(mono_class_get_image(klass), found);
-    if (found)
+    std::string assembly = AssemblyDisplayName(mono_class_get_image(klass));
+    if (!assembly.empty())
         m_AssemblyName = assembly;
     m_IsEditorScript = false;
 }
