@@ -160,15 +160,14 @@ void RecordRemote(const char* name) { RemoteNames().push_back(name); }
 
 TEST_F(MonoScriptTest, RemoteProceduresAreHandedToTheNetworkingHook)
 {
-    // The engine assembly has no RPC class here: the hook is never called.
-    SetScriptRPCRegistration(&RecordRemote);
+    ASSERT_NE(GetActiveCommonScriptingClasses()->rpc, nullptr);
     RemoteNames().clear();
     Linked("RemoteScript");
+    EXPECT_TRUE(RemoteNames().empty()) << "no hook installed";
+    SetScriptRPCRegistration(&RecordRemote);
+    Linked("RemoteScript");
     SetScriptRPCRegistration(nullptr);
-    if (GetActiveCommonScriptingClasses()->rpc == nullptr)
-        EXPECT_TRUE(RemoteNames().empty());
-    else
-        EXPECT_EQ(RemoteNames(), std::vector<std::string>{ "Ping" });
+    EXPECT_EQ(RemoteNames(), std::vector<std::string>{ "Ping" });
 }
 
 TEST_F(MonoScriptTest, LoadingLinksByNameUnlessTheLoadingThreadDidIt)
