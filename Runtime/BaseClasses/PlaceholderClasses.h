@@ -201,14 +201,7 @@ protected:
     virtual ~QualitySettings() override {}
 };
 
-class TextAsset : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(TextAsset, NamedObject, 49)
-public:
-    TextAsset(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~TextAsset() override {}
-};
+#include "Runtime/Scripting/TextAsset.h"
 
 class Shader : public TextAsset
 {
@@ -455,23 +448,9 @@ protected:
     virtual ~MonoBehaviour() override {}
 };
 
-class MonoScript : public TextAsset
-{
-    DECLARE_OBJECT_CLASS(MonoScript, TextAsset, 115)
-public:
-    MonoScript(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~MonoScript() override {}
-};
+#include "Runtime/Mono/MonoScript.h"
 
-class MonoManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager, 116)
-public:
-    MonoManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~MonoManager() override {}
-};
+#include "Runtime/Mono/MonoManager.h"
 
 class Projector : public Behaviour
 {
