@@ -36,6 +36,7 @@ private:
     static size_t ReadGap(const Header* h);
     static int ReadAlignLog2(const Header* h) { return h->alignAndMagic & 0xF; }
     void WriteHeader(char* raw, size_t gap, size_t size, int alignLog2);
+    void* PlaceBlock(char* raw, size_t size, size_t a, size_t oldGap, size_t keepBytes);
 
     PointerOwnershipTable m_Table;
     Mutex m_Mutex;
@@ -73,18 +74,16 @@ void VeltaDefaultAllocator<L>::WriteHeader(char* raw, size_t gap, size_t size, i
         reinterpret_cast<uint16_t*>(h)[-1] = (uint16_t)gap;
 }
 
+// Lays the header and payload out in a raw block and registers the result. A payload of
+// keepBytes that sits behind oldGap is moved behind the new gap.
 template<class L>
-void* VeltaDefaultAllocator<L>::Allocate(size_t size, int align)
+void* VeltaDefaultAllocator<L>::PlaceBlock(char* raw, size_t size, size_t a, size_t oldGap, size_t keepBytes)
 {
-    if (size == 0 || size > kMaxSize || align <= 0 || align > (1 << kMaxAlignLog2))
-        return nullptr;
-    size_t a = (size_t)align;
-    char* raw = static_cast<char*>(L::Malloc(size + a + 7));
-    if (raw == nullptr)
-        return nullptr;
     // Low-level blocks are 16-byte aligned, so a gap is either 0 or at least 8 bytes and always
     // leaves room for its 16-bit length.
     size_t gap = (a - 1) - (((uintptr_t)raw + 7) & (a - 1));
+    if (gap != oldGap && keepBytes != 0)
+        memmove(raw + gap + sizeof(Header), raw + oldGap + sizeof(Header), keepBytes);
     char* result = raw + gap + sizeof(Header);
     WriteHeader(raw, gap, size, VeltaDefaultAllocatorDetail::Log2(a));
 
@@ -101,6 +100,18 @@ void* VeltaDefaultAllocator<L>::Allocate(size_t size, int align)
         return nullptr;
     }
     return result;
+}
+
+template<class L>
+void* VeltaDefaultAllocator<L>::Allocate(size_t size, int align)
+{
+    if (size == 0 || size > kMaxSize || align <= 0 || align > (1 << kMaxAlignLog2))
+        return nullptr;
+    size_t a = (size_t)align;
+    char* raw = static_cast<char*>(L::Malloc(size + a + 7));
+    if (raw == nullptr)
+        return nullptr;
+    return PlaceBlock(raw, size, a, 0, 0);
 }
 
 template<class L>
@@ -153,25 +164,7 @@ void* VeltaDefaultAllocator<L>::Reallocate(void* p, size_t size, int align)
         return nullptr;
     }
 
-    size_t gap = (a - 1) - (((uintptr_t)raw + 7) & (a - 1));
-    if (gap != oldGap)
-        memmove(raw + gap + sizeof(Header), raw + oldGap + sizeof(Header), oldSize < size ? oldSize : size);
-    char* result = raw + gap + sizeof(Header);
-    WriteHeader(raw, gap, size, VeltaDefaultAllocatorDetail::Log2(a));
-
-    bool registered;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        registered = m_Table.Insert(result, m_BookkeepingBytes);
-        if (registered)
-            RegisterAllocationData(size, a + 7);
-    }
-    if (!registered)
-    {
-        L::Free(raw);
-        return nullptr;
-    }
-    return result;
+    return PlaceBlock(raw, size, a, oldGap, oldSize < size ? oldSize : size);
 }
 
 template<class L>
