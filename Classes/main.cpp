@@ -1,15 +1,116 @@
+#include <climits>
+#include <cstdlib>
 #include <string>
+
+#include "Classes/AppController.h"
+#include "Classes/RenderSurface.h"
+#include "Kits/Host/HostKit.h"
+#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+    // Script assemblies run on the JIT here: there are no compiled modules to register.
+    void* g_MonoModules[1] = { nullptr };
+
+    std::string g_BundleFolder;
+    std::string BundleFolder() { return g_BundleFolder; }
+
+    // The nogfx backend has no GL: the window and its views are made, the device seam stays empty.
+    class NoGraphicsDeviceFactory : public GfxDeviceInterface
+    {
+    public:
+        bool InitializeGfxDevice() override
+        {
+            HostKit::View* window = nullptr;
+            int width = 0, height = 0, apiVersion = 0;
+            return CreateWindowAndGLContext(&window, &width, &height, &apiVersion);
+        }
+    };
+
+    std::string AbsolutePath(const std::string& path)
+    {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr)
+            return resolved;
+        return path;
+    }
+
+    int StartFailure(const std::string& text)
+    {
+        PrintConsole("%s\n", text.c_str());
+        return 1;
+    }
+}
 
 int main(int argc, char** argv)
 {
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
-    std::string overview;
-    GetMemoryManager().GetMemoryOverview(overview, kMemDefault);
-    PrintConsole("%s", overview.c_str());
+
+    HostSetProcessArguments(argc, argv);
+    PrintConsole("-> registered mono modules %p\n", (void*)g_MonoModules);
+
+    HostKit::Options options;
+    HostKit::KitVector<std::string> others;
+    std::string error;
+    if (!HostKit::ParseOptions(argc, argv, options, error, &others))
+        return StartFailure(error);
+
+    // The bundle is the folder that holds "Data": beside the executable unless --data names it.
+    std::string dataFolder = AppendPathName(GetBundlePath(), "Data");
+    for (size_t i = 0; i < others.size(); ++i)
+    {
+        const bool hasValue = i + 1 < others.size();
+        if (others[i] == "--data" && hasValue)
+            dataFolder = others[++i];
+        else if (others[i] == "--home" && hasValue)
+            SetPlatformHomeFolder(others[++i]);
+        else
+            return StartFailure("Unknown argument '" + others[i] + "'. Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] "
+                                "[--frames N] [--input FILE] [--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR]");
+    }
+    if (!IsDirectoryCreated(dataFolder))
+        return StartFailure("Data folder not found: " + dataFolder);
+    dataFolder = AbsolutePath(dataFolder);
+    if (GetLastPathNameComponent(dataFolder) != "Data")
+        return StartFailure("The data folder must be called \"Data\": " + dataFolder);
+    g_BundleFolder = DeleteLastPathNameComponent(dataFolder);
+    SetBundlePathQuery(BundleFolder);
+
+    // Start reports its own failures (a bad input script line, an unwritable capture folder).
+    if (!HostKit::Start(options, &error))
+        return 1;
+
+    HostKitMonotonicClock clock;
+    SetMonotonicClock(&clock);
+
+    NoGraphicsDeviceFactory noGraphics;
+    if (HostKit::Backend() == HostKit::BackendKind::kNoGfx)
+    {
+        SetShellWithoutGraphics(true);
+        SetGfxDeviceInterface(&noGraphics);
+    }
+    else
+        UseGLESGfxDevice(HostInitGraphics, HostPresentFrame);
+
+    int status;
+    {
+        AppController controller;
+        status = HostKit::RunApplication(&controller);
+    }
+
+    DestroyGLESDevice();
+    SetGfxDeviceInterface(nullptr);
+    SetMonotonicClock(nullptr);
+    HostKit::Shutdown();
     MemoryManager::ThreadCleanup();
-    return 0;
+    return status;
 }

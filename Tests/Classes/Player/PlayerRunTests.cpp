@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Tests/Kits/Host/HostTestSupport.h"
+
+// The built player, run as a child process.
+namespace
+{
+struct PlayerResult
+{
+    int status = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+PlayerResult RunPlayer(const std::string& arguments, const std::string& prefix = "")
+{
+    PlayerResult run;
+    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + prefix + Quote(VELTA_PLAYER_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Whether the lines appear in the output in the order given.
+bool LinesInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        at = output.find(line + "\n", at);
+        if (at == std::string::npos)
+            return false;
+        at += line.size();
+    }
+    return true;
+}
+
+std::vector<std::string> CapturedFrames(const std::string& folder)
+{
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        frames.push_back(entry.path().string());
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+// A bundle folder with an empty "Data" in it.
+struct Bundle
+{
+    HostTest::TempFolder folder;
+    std::string data = folder.path + "/Data";
+    std::string capture = folder.path + "/frames";
+    Bundle() { std::filesystem::create_directory(data); }
+};
+
+void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint32_t height)
+{
+    const std::vector<std::string> frames = CapturedFrames(folder);
+    ASSERT_EQ(frames.size(), count);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06zu.png", i + 1);
+        EXPECT_EQ(std::filesystem::path(frames[i]).filename().string(), name);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(frames[i], w, h, rgba)) << frames[i];
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
+}
+
+TEST(PlayerRun, HeadlessTenFramesCaptureTwelvePresentsAndExitZero)
+{
+    Bundle bundle;
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 10 --capture " + Quote(bundle.capture));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"}))
+        << run.output;
+    EXPECT_NE(run.output.find("-> registered mono modules 0x"), std::string::npos);
+    // Two frames at once after the first level, then one per display-link callback; the default
+    // player settings keep the phone in portrait at scale 2.
+    ExpectFrames(bundle.capture, 12, 640, 960);
+}
+
+TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
+{
+    Bundle bundle;
+    const std::string script = bundle.folder.path + "/input.txt";
+    HostTest::WriteFile(script, "# pause for frames 3 to 5\n3 pause\n6 resume\n7 background\n7 foreground\n8 terminate\n");
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 20 --input " + Quote(script) + " --capture " + Quote(bundle.capture));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "-> applicationDidBecomeActive()",
+                                          "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",
+                                          "-> applicationWillTerminate()"}))
+        << run.output;
+    // Frames 1, 2 and 6 to 8 after the two at start: the paused frames present nothing.
+    ExpectFrames(bundle.capture, 7, 640, 960);
+}
+
+TEST(PlayerRun, NoGraphicsBackendRunsWithoutFrames)
+{
+    Bundle bundle;
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 5");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
+}
+
+TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    Bundle bundle;
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend window --frames 4 --capture " + Quote(bundle.capture),
+                        "xvfb-run -a -s '-screen 0 1024x1024x24' ");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationWillTerminate()"})) << run.output;
+    ExpectFrames(bundle.capture, 6, 640, 960);
+}
+
+struct FailureCase
+{
+    const char* name;
+    std::string arguments;
+    std::string expected;
+};
+
+TEST(PlayerRun, StartFailuresEndWithStatusOne)
+{
+    Bundle bundle;
+    const std::string script = bundle.folder.path + "/bad.txt";
+    HostTest::WriteFile(script, "1 pause\n2 resum\n");
+    const std::string notAFolder = bundle.folder.path + "/file";
+    HostTest::WriteFile(notAFolder, "x");
+    const std::string data = " --data " + Quote(bundle.data);
+    const FailureCase cases[] = {
+        {"missing data folder", "--data " + Quote(bundle.folder.path + "/Nowhere/Data"), "Data folder not found: " + bundle.folder.path + "/Nowhere/Data\n"},
+        {"data folder of another name", "--data " + Quote(bundle.folder.path), "The data folder must be called \"Data\""},
+        {"input script line", data + " --input " + Quote(script), "Bad input script " + script + ":2: unknown event 'resum'"},
+        {"capture folder", data + " --capture " + Quote(notAFolder + "/frames"), "Capture folder " + notAFolder + "/frames cannot be"},
+        {"unknown argument", data + " --fast", "Unknown argument '--fast'"},
+        {"bad option value", data + " --frames many", ""},
+    };
+    for (const FailureCase& c : cases)
+    {
+        PlayerResult run = RunPlayer(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("-> applicationDidFinishLaunching()"), std::string::npos) << c.name;
+    }
+}
+}

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/AppController.h"
+#include "Classes/EAGLView.h"
+#include "Classes/RenderSurface.h"
+#include "Classes/VeltaViewController.h"
+#include "Kits/Host/HostKit.h"
+#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/SettingsManagers.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
+
+namespace
+{
+// The script runtime starts once per process; these tests run the shell without it.
+class NoMonoStartup : public EngineStartupInterface
+{
+public:
+    bool InitializeMonoRuntime(const std::vector<std::string>&, const std::string&) override { return true; }
+    void CleanupMono() override {}
+};
+
+class Settings : public SettingsManagersInterface
+{
+public:
+    int accelerometerFrequency = 0;
+    int targetResolution = 0;
+    int defaultOrientation = 0;
+    bool IsBuildSettingsLoaded() override { return true; }
+    int GetAccelerometerFrequency() override { return accelerometerFrequency; }
+    int GetTargetResolution() override { return targetResolution; }
+    int GetDefaultScreenOrientation() override { return defaultOrientation; }
+};
+
+class RecordingInput : public TouchInputInterface
+{
+public:
+    std::vector<float> samples;
+    void AddAccelerometerSample(float x, float y, float z, double) override { samples.insert(samples.end(), {x, y, z}); }
+};
+
+size_t CountLines(const std::string& text, const std::string& line)
+{
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++count;
+    return count;
+}
+
+class Shell : public ::testing::Test
+{
+protected:
+    NoMonoStartup startup;
+    Settings settings;
+    ScreenManagerInterface screen;
+    RecordingInput input;
+    std::unique_ptr<AppController> app;
+
+    void Launch(const std::string& model = "iPhone4,1")
+    {
+        setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+        HostKit::Options options;
+        ASSERT_TRUE(HostKit::DeviceFactsForModel(model, options.device));
+        ASSERT_TRUE(HostKit::Start(options));
+        SetEngineStartupInterface(&startup);
+        SetSettingsManagersInterface(&settings);
+        SetScreenManagerInterface(&screen);
+        SetTouchInputInterface(&input);
+        UseGLESGfxDevice(HostInitGraphics, HostPresentFrame);
+        app = std::make_unique<AppController>();
+        app->DidFinishLaunching();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        DestroyGLESDevice();
+        SetGfxDeviceInterface(nullptr);
+        SetEngineStartupInterface(nullptr);
+        SetSettingsManagersInterface(nullptr);
+        SetScreenManagerInterface(nullptr);
+        SetTouchInputInterface(nullptr);
+        ResetPlayerStateForTests();
+        HostKit::Shutdown();
+    }
+};
+
+TEST_F(Shell, StartUpShowsTheSplashOverASurfaceAndPrepareRunLoopRunsTwoFramesAtOnce)
+{
+    ConsoleCapture console;
+    Launch();
+    EXPECT_NE(console.str().find("-> applicationDidFinishLaunching()\n"), std::string::npos);
+    ASSERT_NE(app->splashView, nullptr);
+    EXPECT_EQ(app->splashView->imageName, "Default@2x");
+    EXPECT_TRUE(IsSurfaceCreated());
+    const RenderSurface& surface = GetRenderSurface();
+    EXPECT_NE(surface.colorRenderbuffer, 0u);
+    EXPECT_NE(surface.depthRenderbuffer, 0u);
+    EXPECT_EQ(surface.colorFormat, (GLenum)GL_RGB565_OES);
+    EXPECT_EQ(surface.width, 640.0f);
+    EXPECT_EQ(surface.height, 960.0f);
+    EXPECT_EQ(HostGetScreenScale(), 2.0f);
+    EXPECT_EQ(GetDefaultFramebufferGLES(), surface.framebuffer);
+    EXPECT_EQ(HostKit::KeyWindow(), app->window);
+    EXPECT_EQ(HostGetGLView(), app->glView);
+    EXPECT_EQ(HostGetViewController()->View(), app->glView);
+    EXPECT_FALSE(HostKit::HasDisplayLink());
+
+    app->PrepareRunLoop();
+    EXPECT_TRUE(HostIsFirstLevelLoaded());
+    EXPECT_TRUE(app->runLoopPrepared);
+    EXPECT_EQ(app->splashView, nullptr);
+    EXPECT_EQ(app->repaintCount, 2u);
+    EXPECT_EQ(PlayerFrameCount(), 2u);
+    EXPECT_EQ(HostKit::PresentCount(), 2u);
+    ASSERT_TRUE(HostKit::HasDisplayLink());
+    EXPECT_EQ(HostKit::DisplayLinkFrameInterval(), 2);
+}
+
+TEST_F(Shell, TargetResolutionOneOrThreeKeepsThePointSize)
+{
+    settings.targetResolution = 1;
+    Launch();
+    EXPECT_EQ(GetRenderSurface().width, 320.0f);
+    EXPECT_EQ(GetRenderSurface().height, 480.0f);
+    EXPECT_EQ(HostGetScreenScale(), 1.0f);
+}
+
+TEST(DisplayLinkInterval, SixtyOverTheTargetFrameRateAtLeastOne)
+{
+    const int table[][2] = {{1, 60}, {20, 3}, {29, 2}, {30, 2}, {31, 1}, {45, 1}, {60, 1}, {120, 1}, {0, 1}, {-1, 1}};
+    for (const auto& row : table)
+        EXPECT_EQ(DisplayLinkIntervalForFrameRate(row[0]), row[1]) << "rate " << row[0];
+}
+
+TEST_F(Shell, SettingTheTargetFrameRateChangesTheDisplayLink)
+{
+    Launch();
+    app->PrepareRunLoop();
+    EXPECT_EQ(HostKit::DisplayLinkFrameInterval(), 2);
+    const int table[][2] = {{60, 1}, {20, 3}, {-1, 1}, {15, 4}, {120, 1}};
+    for (const auto& row : table)
+    {
+        SetTargetFrameRate(row[0]);
+        EXPECT_EQ(HostKit::DisplayLinkFrameInterval(), row[1]) << "rate " << row[0];
+    }
+}
+
+std::vector<uint32_t> ForcedRegistrationFrames(AppController& app, uint32_t frames)
+{
+    std::vector<uint32_t> forced;
+    ConsoleCapture console;
+    // Frame by frame, from the first repaint on.
+    while (app.repaintCount < frames)
+    {
+        app.Repaint();
+        if (CountLines(console.str(), "-> force accelerometer registration\n") > forced.size())
+            forced.push_back(app.repaintCount);
+    }
+    return forced;
+}
+
+TEST_F(Shell, WatchdogRegistersOnFrames1And91And181WhileNoEventArrives)
+{
+    settings.accelerometerFrequency = 60;
+    Launch();
+    EXPECT_EQ(ForcedRegistrationFrames(*app, 200), (std::vector<uint32_t>{1, 91, 181}));
+    EXPECT_EQ(HostKit::GetAccelerometerDelegate(), app.get());
+    EXPECT_NEAR(HostKit::AccelerometerUpdateInterval(), 1.0 / 60, 1e-12);
+}
+
+TEST_F(Shell, WatchdogDoesNothingWithoutAccelerometerFrequency)
+{
+    Launch();
+    EXPECT_TRUE(ForcedRegistrationFrames(*app, 200).empty());
+    EXPECT_EQ(HostKit::GetAccelerometerDelegate(), nullptr);
+}
+
+TEST_F(Shell, WatchdogStopsOnceAnEventArrivedWhileTheDelegateIsKept)
+{
+    settings.accelerometerFrequency = 30;
+    Launch();
+    app->DidAccelerate(HostKit::AccelerationSample{0.5f, 0.25f, -1.0f, 1.0});
+    // The first frame takes the accelerometer; with the event seen and the delegate kept, no more.
+    EXPECT_EQ(ForcedRegistrationFrames(*app, 200), (std::vector<uint32_t>{1}));
+    // Losing the accelerometer makes the watchdog count on: it takes it back 90 frames after its
+    // last registration counted from frame 1's.
+    HostKit::SetAccelerometerDelegate(nullptr);
+    ConsoleCapture console;
+    for (int i = 0; i < 89; ++i)
+        app->Repaint();
+    EXPECT_EQ(CountLines(console.str(), "-> force accelerometer registration\n"), 0u);
+    app->Repaint();
+    EXPECT_EQ(CountLines(console.str(), "-> force accelerometer registration\n"), 1u);
+    EXPECT_EQ(HostKit::GetAccelerometerDelegate(), app.get());
+    EXPECT_EQ(input.samples, (std::vector<float>{0.5f, 0.25f, -1.0f}));
+}
+
+TEST_F(Shell, OrientationChangesRebuildTheSurfaceOnlyBetweenPortraitAndLandscape)
+{
+    Launch();
+    app->PrepareRunLoop();
+    struct Step { int requested; bool rebuilt; float width, height; uint32_t loops; };
+    const Step steps[] = {
+        {2, false, 640, 960, 1}, {3, true, 960, 640, 3}, {4, false, 960, 640, 1}, {1, true, 640, 960, 3}, {1, false, 640, 960, 1},
+    };
+    for (const Step& step : steps)
+    {
+        const uint32_t surfaces = SurfaceCreationCount();
+        const uint32_t loops = PlayerFrameCount();
+        screen.RequestOrientation(step.requested);
+        app->Repaint();
+        SCOPED_TRACE(step.requested);
+        EXPECT_EQ(SurfaceCreationCount() - surfaces, step.rebuilt ? 1u : 0u);
+        EXPECT_EQ(PlayerFrameCount() - loops, step.loops);
+        EXPECT_EQ(GetRenderSurface().width, step.width);
+        EXPECT_EQ(GetRenderSurface().height, step.height);
+        EXPECT_EQ(app->currentViewOrientation, step.requested);
+        EXPECT_EQ(screen.GetScreenOrientation(), step.requested);
+        EXPECT_EQ(HostKit::StatusBarOrientation(), step.requested);
+        EXPECT_FLOAT_EQ(app->glView->View()->rotation, ViewRotationForOrientation(step.requested));
+        EXPECT_NE(GetRenderSurface().colorRenderbuffer, 0u);
+    }
+}
+
+TEST_F(Shell, AutomaticRotationFollowsTheDeviceWhenTheMaskAllowsIt)
+{
+    Launch();   // the device lies in landscape left: interface orientation 4
+    app->PrepareRunLoop();
+    screen.RequestOrientation(5);
+    screen.SetIsOrientationEnabled(8, false);
+    RequestOrientationUpdate();
+    app->Repaint();
+    EXPECT_EQ(app->currentViewOrientation, 1);
+    EXPECT_FALSE(app->orientationChangeRequested);
+
+    screen.SetIsOrientationEnabled(8, true);
+    RequestOrientationUpdate();
+    const uint32_t surfaces = SurfaceCreationCount();
+    app->Repaint();
+    EXPECT_EQ(app->currentViewOrientation, 4);
+    EXPECT_EQ(app->accelerometerYFactor, -1.0f);
+    EXPECT_EQ(screen.GetScreenOrientation(), 4);
+    EXPECT_EQ(SurfaceCreationCount() - surfaces, 1u);
+    EXPECT_EQ(GetRenderSurface().width, 960.0f);
+}
+
+TEST_F(Shell, ViewControllerAutorotatesToTheRequestedOrientationOrTheAllowedMask)
+{
+    Launch();
+    VeltaViewController& controller = *HostGetViewController();
+    screen.RequestOrientation(3);
+    EXPECT_TRUE(controller.ShouldAutorotateToInterfaceOrientation(3));
+    EXPECT_FALSE(controller.ShouldAutorotateToInterfaceOrientation(4));
+    EXPECT_FALSE(controller.ShouldAutorotateToInterfaceOrientation(1));
+    screen.RequestOrientation(5);
+    screen.SetIsOrientationEnabled(2, false);
+    EXPECT_FALSE(controller.ShouldAutorotateToInterfaceOrientation(2));
+    EXPECT_TRUE(controller.ShouldAutorotateToInterfaceOrientation(3));
+    EXPECT_TRUE(controller.ShouldAutorotateToInterfaceOrientation(0));   // unknown maps to portrait
+}
+
+TEST_F(Shell, ResigningActivePausesFramesAndBecomingActiveResumes)
+{
+    Launch();
+    app->PrepareRunLoop();
+    ConsoleCapture console;
+    app->WillResignActive();
+    const uint32_t presents = HostKit::PresentCount();
+    const uint32_t loops = PlayerFrameCount();
+    app->Repaint();
+    app->Repaint();
+    EXPECT_EQ(HostKit::PresentCount(), presents);
+    EXPECT_EQ(PlayerFrameCount(), loops);
+    app->DidBecomeActive();
+    app->Repaint();
+    EXPECT_EQ(PlayerFrameCount(), loops + 1);
+    EXPECT_EQ(console.str(), "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n");
+}
+
+TEST_F(Shell, MemoryWarningOnlyShowsTheAlert)
+{
+    Launch();
+    app->DidReceiveMemoryWarning();
+    ASSERT_EQ(HostKit::VisibleAlerts().size(), 1u);
+    const HostKit::Alert& alert = HostKit::VisibleAlerts()[0];
+    EXPECT_EQ(alert.title, "LOW MEMORY");
+    EXPECT_EQ(alert.message, "WARNING: Your device is running low on memory, restart/reset the device to recover memory!");
+    EXPECT_EQ(alert.buttons, (HostKit::KitVector<std::string>{"Ok"}));
+}
+
+TEST_F(Shell, LostSurfaceIsRecreatedByTheNextRepaint)
+{
+    Launch();
+    app->PrepareRunLoop();
+    DestroySurface(GetRenderSurface());
+    EXPECT_EQ(GetRenderSurface().colorRenderbuffer, 0u);
+    const uint32_t loops = PlayerFrameCount();
+    app->Repaint();
+    EXPECT_NE(GetRenderSurface().colorRenderbuffer, 0u);
+    EXPECT_EQ(PlayerFrameCount() - loops, 2u);
+}
+
+struct SplashCase
+{
+    const char* model;
+    std::vector<std::string> supported;
+    int orientation;
+    const char* expected;
+};
+
+TEST(SplashImageName, PhonesByScaleTabletsBySupportedOrientations)
+{
+    const std::vector<std::string> landscape = {"UIInterfaceOrientationLandscapeLeft"};
+    const std::vector<std::string> portrait = {"UIInterfaceOrientationPortraitUpsideDown"};
+    const std::vector<std::string> both = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeRight"};
+    const SplashCase cases[] = {
+        {"iPhone4,1", both, 3, "Default@2x"},       {"iPhone2,1", landscape, 1, "Default"},
+        {"iPad3,1", landscape, 1, "Default-Landscape@2x"}, {"iPad2,1", landscape, 1, "Default-Landscape"},
+        {"iPad2,1", both, 1, "Default-Portrait"},   {"iPad2,1", both, 3, "Default-Landscape"},
+        {"iPad2,1", both, 0, "Default-Portrait"},   {"iPad2,1", portrait, 4, "Default-Portrait"},
+    };
+    for (const SplashCase& c : cases)
+    {
+        HostKit::Options options;
+        options.backend = HostKit::BackendKind::kNoGfx;
+        ASSERT_TRUE(HostKit::DeviceFactsForModel(c.model, options.device));
+        options.device.supportedOrientations.assign(c.supported.begin(), c.supported.end());
+        ASSERT_TRUE(HostKit::Start(options));
+        EXPECT_EQ(SplashImageName(c.orientation), c.expected) << c.model << " orientation " << c.orientation;
+        HostKit::Shutdown();
+    }
+}
+
+int g_BundleQueries = 0;
+std::string g_BundleAnswer;
+std::string CountingBundleQuery()
+{
+    ++g_BundleQueries;
+    return g_BundleAnswer;
+}
+
+TEST(BundlePath, AskedOnceUnlessThePlatformAnsweredEmpty)
+{
+    g_BundleQueries = 0;
+    g_BundleAnswer = "";
+    SetBundlePathQuery(CountingBundleQuery);
+    EXPECT_EQ(GetBundlePath(), "");
+    g_BundleAnswer = "/opt/game";
+    EXPECT_EQ(GetBundlePath(), "/opt/game");
+    g_BundleAnswer = "/elsewhere";
+    EXPECT_EQ(GetBundlePath(), "/opt/game");
+    EXPECT_EQ(g_BundleQueries, 2);
+    SetBundlePathQuery(nullptr);
+    EXPECT_FALSE(GetBundlePath().empty());   // the executable's folder
+}
+
+TEST(SystemCopyBuffer, KeepsTheTextItWasGiven)
+{
+    EXPECT_EQ(GetSystemCopyBuffer(), "");
+    SetSystemCopyBuffer("caf\xc3\xa9 1");
+    EXPECT_EQ(GetSystemCopyBuffer(), "caf\xc3\xa9 1");
+    SetSystemCopyBuffer("");
+    EXPECT_EQ(GetSystemCopyBuffer(), "");
+}
+
+TEST(GLExtensionString, WholeWordMatchOnly)
+{
+    const char* list = "GL_OES_framebuffer_object GL_EXT_discard_framebuffer_x GL_OES_texture_npot";
+    EXPECT_TRUE(ExtensionStringHas(list, "GL_OES_framebuffer_object"));
+    EXPECT_TRUE(ExtensionStringHas(list, "GL_OES_texture_npot"));
+    EXPECT_FALSE(ExtensionStringHas(list, "GL_EXT_discard_framebuffer"));
+    EXPECT_FALSE(ExtensionStringHas(list, "GL_OES_texture"));
+    EXPECT_FALSE(ExtensionStringHas(list, ""));
+    EXPECT_FALSE(ExtensionStringHas(nullptr, "GL_OES_texture_npot"));
+}
+}

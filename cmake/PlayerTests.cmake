@@ -1,0 +1,12 @@
+# The application shell's tests. TestClassesShell runs the shell in its own process, so it is built
+# with the shell's sources (all of Classes but main); TestClassesPlayer runs the built player as a
+# child process and gets its path.
+file(GLOB VELTA_SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Classes/*.cpp)
+list(REMOVE_ITEM VELTA_SHELL_SOURCES ${CMAKE_SOURCE_DIR}/Classes/main.cpp)
+if(TARGET TestClassesShell)
+  target_sources(TestClassesShell PRIVATE ${VELTA_SHELL_SOURCES})
+endif()
+if(TARGET TestClassesPlayer)
+  add_dependencies(TestClassesPlayer VeltaPlayer)
+  target_compile_definitions(TestClassesPlayer PRIVATE VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>")
+endif()
