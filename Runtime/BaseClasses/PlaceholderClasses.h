@@ -601,14 +601,7 @@ namespace Velta
     };
 }
 
-class ResourceManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(ResourceManager, GlobalGameManager, 147)
-public:
-    ResourceManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~ResourceManager() override {}
-};
+#include "Runtime/Misc/ResourceManager.h"
 
 class NetworkView : public Behaviour
 {
