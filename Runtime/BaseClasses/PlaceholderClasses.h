@@ -194,14 +194,7 @@ protected:
     virtual ~QualitySettings() override {}
 };
 
-class TextAsset : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(TextAsset, NamedObject, 49)
-public:
-    TextAsset(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~TextAsset() override {}
-};
+#include "Runtime/Scripting/TextAsset.h"
 
 class Shader : public TextAsset
 {
@@ -441,23 +434,9 @@ protected:
     virtual ~MonoBehaviour() override {}
 };
 
-class MonoScript : public TextAsset
-{
-    DECLARE_OBJECT_CLASS(MonoScript, TextAsset, 115)
-public:
-    MonoScript(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~MonoScript() override {}
-};
+#include "Runtime/Mono/MonoScript.h"
 
-class MonoManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(MonoManager, GlobalGameManager, 116)
-public:
-    MonoManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~MonoManager() override {}
-};
+#include "Runtime/Mono/MonoManager.h"
 
 class Projector : public Behaviour
 {
@@ -585,14 +564,7 @@ protected:
     virtual ~BuildSettings() override {}
 };
 
-class AssetBundle : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(AssetBundle, NamedObject, 142)
-public:
-    AssetBundle(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~AssetBundle() override {}
-};
+#include "Runtime/Misc/AssetBundle.h"
 
 class CharacterController : public Collider
 {

@@ -87,23 +87,22 @@ MonoImage* LoadAssemblyImage(const std::string& relativePath)
     return mono_assembly_get_image(assembly);
 }
 
+}
+
 std::string AssemblyDisplayName(MonoImage* image)
 {
-    MonoAssemblyName* name = mono_assembly_name_new("");
+    // The name the runtime keeps for the loaded assembly; an empty name parses to nothing.
+    MonoAssembly* assembly = image != nullptr ? mono_image_get_assembly(image) : nullptr;
+    MonoAssemblyName* name = assembly != nullptr ? mono_assembly_get_name(assembly) : nullptr;
     std::string result;
-    if (name != nullptr && mono_assembly_fill_assembly_name(image, name))
+    if (name == nullptr)
+        return result;
+    if (char* text = mono_stringify_assembly_name(name))
     {
-        char* text = mono_stringify_assembly_name(name);
-        if (text != nullptr)
-        {
-            result = text;
-            mono_free(text);
-        }
+        result = text;
+        mono_free(text);
     }
-    if (name != nullptr)
-        mono_assembly_name_free(name);
     return result;
-}
 }
 
 MonoRuntimeTables::MonoRuntimeTables() { ClearCommonScriptingClasses(m_CommonClasses); }

@@ -78,6 +78,10 @@ private:
     std::vector<MonoVTable*> m_ClassIDToVTable;
 };
 
+// The runtime's display name of a loaded image's assembly ("Name, Version=..., Culture=...,
+// PublicKeyToken=..."); empty when the image has no assembly.
+std::string AssemblyDisplayName(MonoImage* image);
+
 // The record of the active tables, or null while there is none.
 const CommonScriptingClasses* GetActiveCommonScriptingClasses();
 // The engine assembly's image of the active tables, or null.

@@ -1,9 +1,503 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Serialize/FileCacher.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* const kBuiltinResourcesPath = "library/velta default resources";
+
 namespace
 {
 PersistentManager* g_PersistentManager = nullptr;
+
+// The object model's view of the installed manager.
+class ManagerObjectProvider : public PersistentObjectProvider
+{
+public:
+    Object* LoadAndActivateObject(int32_t instanceID) override
+    {
+        return g_PersistentManager ? g_PersistentManager->LoadAndActivateObject(instanceID) : nullptr;
+    }
+    Object* LoadObjectByInstanceID(int32_t instanceID) override
+    {
+        return g_PersistentManager ? g_PersistentManager->LoadObjectByInstanceID(instanceID) : nullptr;
+    }
+    bool IsObjectAvailable(int32_t instanceID) override
+    {
+        return g_PersistentManager && g_PersistentManager->IsObjectAvailable(instanceID);
+    }
+    void MakeObjectUnpersistent(int32_t instanceID, bool markDestroyed) override
+    {
+        if (g_PersistentManager)
+            g_PersistentManager->DetachObjectFromFile(instanceID, markDestroyed ? 1 : 0);
+    }
+    void FileIDPathIDToInstanceID(int32_t fileID, int32_t pathID, int32_t& instanceID) override
+    {
+        instanceID = g_PersistentManager ? g_PersistentManager->FileIDPathIDToInstanceID(fileID, pathID) : 0;
+    }
+    void InstanceIDToFileIDPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override
+    {
+        fileID = pathID = 0;
+        if (g_PersistentManager)
+            g_PersistentManager->InstanceIDToFileIDPathID(instanceID, fileID, pathID);
+    }
+};
+ManagerObjectProvider g_ObjectProvider;
+
+bool IsBuiltinResourcesPath(const std::string& path) { return StrICmp(path.c_str(), kBuiltinResourcesPath) == 0; }
+
+// Paths named inside a file stay below the data and cache folders: no absolute path and no
+// ".." component. Paths a file names are resolved against the base folder.
+bool IsSafeReferencedPath(const std::string& path)
+{
+    if (path.empty() || IsAbsoluteFilePath(path))
+        return false;
+    size_t begin = 0;
+    while (begin <= path.size())
+    {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(begin, end - begin, "..") == 0)
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
 }
 
 PersistentManager* GetPersistentManagerPtr() { return g_PersistentManager; }
 void SetPersistentManager(PersistentManager* manager) { g_PersistentManager = manager; }
+
+void InstallPersistentManager(PersistentManager* manager)
+{
+    g_PersistentManager = manager;
+    SetPersistentObjectProvider(manager ? &g_ObjectProvider : nullptr);
+}
+
+bool PersistentManager::PathLess::operator()(const std::string& a, const std::string& b) const
+{
+    return StrICmp(a.c_str(), b.c_str()) < 0;
+}
+
+PersistentManager::PersistentManager(int cacheBlockCount)
+    : m_Remapper(VELTA_NEW(Remapper, kMemSerialization)()), m_CacheBlockCount(cacheBlockCount)
+{
+}
+
+PersistentManager::~PersistentManager()
+{
+    {
+        Mutex::AutoLock lock(m_LoadingMutex);
+        for (size_t i = 0; i < m_Streams.size(); i++)
+        {
+            if (m_Streams[i] != nullptr)
+                VELTA_DELETE(m_Streams[i], kMemSerialization);
+            m_Streams[i] = nullptr;
+        }
+        VELTA_DELETE(m_Remapper, kMemSerialization);
+        m_Remapper = nullptr;
+    }
+    if (g_PersistentManager == this)
+    {
+        if (GetPersistentObjectProvider() == &g_ObjectProvider)
+            SetPersistentObjectProvider(nullptr);
+        g_PersistentManager = nullptr;
+    }
+}
+
+SInt32 PersistentManager::InsertFileIdentifier(const ExternalFileReference&, bool) { return -1; }
+SInt32 PersistentManager::InsertPathName(const std::string&, bool) { return -1; }
+std::string PersistentManager::GetPathName(SInt32) { return std::string(); }
+ExternalFileReference PersistentManager::GetFileIdentifier(SInt32) { return ExternalFileReference(); }
+
+void PersistentManager::AddStream()
+{
+    m_Streams.push_back(nullptr);
+    m_GlobalToLocalFileIDs.push_back(FileIDMap());
+    m_LocalToGlobalFileIDs.push_back(FileIDMap());
+}
+
+SerializedFile* PersistentManager::GetStreamByPath(const std::string& path)
+{
+    return GetStream(InsertPathName(path, true));
+}
+
+SerializedFile* PersistentManager::GetStream(SInt32 fileIndex)
+{
+    if (fileIndex < 0 || (size_t)fileIndex >= m_Streams.size())
+        return nullptr;
+    return OpenStream(fileIndex);
+}
+
+SerializedFile* PersistentManager::OpenStream(SInt32 fileIndex)
+{
+    if (m_Streams[fileIndex] != nullptr)
+        return m_Streams[fileIndex];
+    const std::string path = GetPathName(fileIndex);
+    if (path.empty())
+        return nullptr;
+    const std::string remapped = RemapPathName(path);
+    if (!IsFileCreated(remapped))
+        return nullptr;
+    const UInt32 options = IsBuiltinResourcesPath(path) ? (UInt32)kSerializedFileIsBuiltinResources : 0u;
+
+    SerializedFile* file = VELTA_NEW(SerializedFile, kMemSerialization)();
+    static const char* const kSuffixes[kResourceImageCount] = {"resG", "res", "resS"};
+    ResourceImage* images[kResourceImageCount] = {};
+    for (int i = 0; i < kResourceImageCount; i++)
+    {
+        const std::string name = AppendPathNameExtension(remapped, kSuffixes[i]);
+        if (IsFileCreated(name))
+            images[i] = CreateResourceImage(name, i == kResourceImageStreamed);
+    }
+    if (!file->InitializeRead(remapped, images, FileCacherRead::kSerializedFileBlockSize, (size_t)m_CacheBlockCount, options, 0))
+    {
+        VELTA_DELETE(file, kMemSerialization);
+        return nullptr;
+    }
+    m_Streams[fileIndex] = file;
+    PostLoadStream(fileIndex);
+    // PostLoadStream may have added file indexes, which can move the array.
+    return m_Streams[fileIndex];
+}
+
+void PersistentManager::PostLoadStream(SInt32 fileIndex)
+{
+    SerializedFile* file = m_Streams[fileIndex];
+    const SerializedFile::Externals& externals = file->GetExternals();
+    // Copies: inserting file indexes below grows the tables.
+    std::vector<std::string> paths;
+    for (const ExternalFileReference& reference : externals)
+        paths.push_back(reference.pathName);
+    for (size_t i = 0; i < paths.size(); i++)
+    {
+        if (!IsSafeReferencedPath(paths[i]))
+        {
+            ErrorString(Format("The file '%s' refers to '%s', which is outside the data folder; the reference is ignored.",
+                               GetPathName(fileIndex).c_str(), paths[i].c_str()));
+            continue;
+        }
+        ExternalFileReference reference;
+        reference.pathName = paths[i];
+        const SInt32 global = InsertFileIdentifier(reference, true);
+        if (global < 0)
+            continue;
+        m_GlobalToLocalFileIDs[fileIndex][global] = (SInt32)i + 1;
+        m_LocalToGlobalFileIDs[fileIndex][(SInt32)i + 1] = global;
+    }
+    m_GlobalToLocalFileIDs[fileIndex][fileIndex] = 0;
+    m_LocalToGlobalFileIDs[fileIndex][0] = fileIndex;
+}
+
+void PersistentManager::CloseStream(SInt32 fileIndex)
+{
+    if (m_Streams[fileIndex] != nullptr)
+        VELTA_DELETE(m_Streams[fileIndex], kMemSerialization);
+    m_Streams[fileIndex] = nullptr;
+    m_GlobalToLocalFileIDs[fileIndex].clear();
+    m_LocalToGlobalFileIDs[fileIndex].clear();
+}
+
+bool PersistentManager::IsActiveFileIndexValid() const
+{
+    return !m_ActiveFileStack.empty() && m_ActiveFileStack.back() >= 0 && (size_t)m_ActiveFileStack.back() < m_Streams.size();
+}
+
+SInt32 PersistentManager::FileIDPathIDToInstanceID(SInt32 fileID, SInt32 pathID)
+{
+    if (pathID == 0 || !IsActiveFileIndexValid())
+        return 0;
+    const SInt32 active = m_ActiveFileStack.back();
+    SInt32 fileIndex = active;
+    if (fileID != 0)
+    {
+        const FileIDMap& map = m_LocalToGlobalFileIDs[active];
+        FileIDMap::const_iterator found = map.find(fileID);
+        if (found == map.end())
+            return 0;
+        fileIndex = found->second;
+    }
+    return m_Remapper->GetOrCreateInstanceID(ObjectLocation(fileIndex, pathID));
+}
+
+void PersistentManager::InstanceIDToFileIDPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID)
+{
+    fileID = pathID = 0;
+    ObjectLocation location;
+    if (instanceID == 0 || !m_Remapper->InstanceIDToLocation(instanceID, location) || !IsActiveFileIndexValid())
+        return;
+    const SInt32 active = m_ActiveFileStack.back();
+    FileIDMap& globalToLocal = m_GlobalToLocalFileIDs[active];
+    FileIDMap::const_iterator found = globalToLocal.find(location.fileIndex);
+    if (found == globalToLocal.end())
+    {
+        SerializedFile* file = m_Streams[active];
+        if (file == nullptr)
+            return;
+        file->AddExternalReference(GetFileIdentifier(location.fileIndex));
+        const SInt32 n = (SInt32)file->GetExternals().size();
+        globalToLocal[location.fileIndex] = n;
+        m_LocalToGlobalFileIDs[active][n] = location.fileIndex;
+        found = globalToLocal.find(location.fileIndex);
+    }
+    fileID = found->second;
+    pathID = location.localID;
+}
+
+SInt32 PersistentManager::GetInstanceIDForPathAndLocalID(const std::string& path, SInt32 localID)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    const SInt32 index = InsertPathName(path, true);
+    return m_Remapper->GetOrCreateInstanceID(ObjectLocation(index, localID));
+}
+
+Object* PersistentManager::LoadAndActivateObject(SInt32 instanceID)
+{
+    Object* object = nullptr;
+    {
+        Mutex::AutoLock lock(m_LoadingMutex);
+        if (Object* live = LookupObjectByInstanceIDLocked(instanceID))
+            return live;
+        ObjectLocation location;
+        if (!m_Remapper->InstanceIDToLocation(instanceID, location))
+            return nullptr;
+        SerializedFile* file = GetStream(location.fileIndex);
+        if (file == nullptr)
+            return nullptr;
+        bool unread = true;
+        m_ActiveFileStack.push_back(location.fileIndex);
+        file->ReadObject(location.localID, instanceID, kCreateObjectDefault, true, unread, object);
+        m_ActiveFileStack.pop_back();
+    }
+    if (object != nullptr)
+        object->AwakeAfterLoad(kAwakeFromLoadOnMainThread);
+    return object;
+}
+
+Object* PersistentManager::LoadObjectByInstanceID(SInt32 instanceID)
+{
+    return LookupObjectByInstanceIDLocked(instanceID);
+}
+
+bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    ObjectLocation location;
+    if (!m_Remapper->InstanceIDToLocation(instanceID, location))
+        return false;
+    SerializedFile* file = GetStream(location.fileIndex);
+    if (file == nullptr || !file->IsAvailable(location.localID))
+        return false;
+    const ClassRecord* record = FindClassRecord(file->GetClassID(location.localID));
+    return record != nullptr && !record->isAbstract;
+}
+
+bool PersistentManager::RereadObjectFromFile(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    bool reread = false;
+    {
+        Mutex::AutoLock lock(m_LoadingMutex);
+        ObjectLocation location;
+        if (!m_Remapper->InstanceIDToLocation(object->GetInstanceID(), location))
+        {
+            ErrorString("Trying to reload asset from disk that is not stored on disk");
+            return false;
+        }
+        SerializedFile* file = GetStream(location.fileIndex);
+        if (file == nullptr)
+        {
+            ErrorString("Trying to reload asset but can't find object on disk");
+            return false;
+        }
+        bool unread = true;
+        Object* target = object;
+        m_ActiveFileStack.push_back(location.fileIndex);
+        file->ReadObject(location.localID, object->GetInstanceID(), kCreateObjectDefault, true, unread, target);
+        m_ActiveFileStack.pop_back();
+        reread = true;
+    }
+    object->AwakeAfterLoad(kAwakeFromLoadOnMainThread);
+    return reread;
+}
+
+void PersistentManager::DetachObjectFromFile(SInt32 instanceID, int mode)
+{
+    Object* live = LookupObjectByInstanceIDLocked(instanceID);
+    if (live != nullptr && !live->IsPersistent())
+        return;
+    Mutex::AutoLock lock(m_LoadingMutex);
+    ObjectLocation location;
+    if (m_Remapper->InstanceIDToLocation(instanceID, location))
+    {
+        if (mode == 1 || mode == 2)
+            if (SerializedFile* file = GetStream(location.fileIndex))
+                file->DestroyObject(location.localID);
+        m_Remapper->Remove(instanceID);
+    }
+    if (live != nullptr)
+        live->SetPersistent(false);
+}
+
+SInt32 PersistentManager::GetClassIDInFile(const std::string& path, SInt32 localID)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    SerializedFile* file = GetStreamByPath(path);
+    if (file == nullptr || !file->IsAvailable(localID))
+        return -1;
+    return file->GetClassID(localID);
+}
+
+std::string PersistentManager::GetPathNameOfInstanceID(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    ObjectLocation location;
+    if (!m_Remapper->InstanceIDToLocation(instanceID, location))
+        return std::string();
+    return GetPathName(location.fileIndex);
+}
+
+bool PersistentManager::InstanceIDToLocalID(SInt32 instanceID, SInt32& fileIndex, SInt32& localID)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    ObjectLocation location;
+    const bool found = m_Remapper->InstanceIDToLocation(instanceID, location);
+    fileIndex = location.fileIndex;
+    localID = location.localID;
+    return found;
+}
+
+void PersistentManager::UnloadStream(const std::string& path)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    const SInt32 index = InsertPathName(path, false);
+    if (index < 0 || (size_t)index >= m_Streams.size() || m_Streams[index] == nullptr)
+        return;
+    CloseStream(index);
+    Mutex::AutoLock memoryLock(m_MemoryFilesMutex);
+    m_MemoryFiles.erase(path);
+}
+
+void PersistentManager::UnloadUnusedStreams()
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    int unloaded = 0, kept = 0;
+    for (size_t i = 0; i < m_Streams.size(); i++)
+    {
+        if (m_Streams[i] == nullptr)
+            continue;
+        if (m_Streams[i]->IsMemoryStream())
+        {
+            kept++;
+            continue;
+        }
+        CloseStream((SInt32)i);
+        unloaded++;
+    }
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n", unloaded, kept, 0);
+}
+
+bool PersistentManager::IsStreamLoaded(const std::string& path)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    const SInt32 index = InsertPathName(path, false);
+    return index >= 0 && (size_t)index < m_Streams.size() && m_Streams[index] != nullptr;
+}
+
+bool PersistentManager::IsFileLoadedFromMemory(const std::string& path)
+{
+    Mutex::AutoLock lock(m_MemoryFilesMutex);
+    return m_MemoryFiles.count(path) != 0;
+}
+
+bool PersistentManager::LoadStreamFromMemory(const std::string& path, UInt8** blocks, SInt32 startOffset, SInt32 endOffset)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    const SInt32 index = InsertPathName(path, true);
+    if (index < 0 || startOffset < 0 || endOffset < startOffset)
+        return false;
+    if (m_Streams[index] != nullptr)
+        CloseStream(index);
+    SerializedFile* file = VELTA_NEW(SerializedFile, kMemSerialization)();
+    m_Streams[index] = file;
+    const UInt32 options = IsBuiltinResourcesPath(path) ? (UInt32)(kSerializedFileIsBuiltinResources | kSerializedFileOpened) : (UInt32)kSerializedFileOpened;
+    if (!file->InitializeMemoryBlocks(RemapPathName(path), blocks, (size_t)endOffset, (UInt32)startOffset, options))
+    {
+        VELTA_DELETE(file, kMemSerialization);
+        m_Streams[index] = nullptr;
+        return false;
+    }
+    PostLoadStream(index);
+    Mutex::AutoLock memoryLock(m_MemoryFilesMutex);
+    m_MemoryFiles.insert(path);
+    return true;
+}
+
+void PersistentManager::SetPathRemap(const std::string& path, const std::string& replacement)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    if (replacement.empty())
+        m_PathRemap.erase(path);
+    else
+        m_PathRemap.insert(std::make_pair(path, replacement));
+}
+
+std::string PersistentManager::RemapPathName(const std::string& path)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    PathRemap::const_iterator found = m_PathRemap.find(path);
+    return found != m_PathRemap.end() ? found->second : path;
+}
+
+void PersistentManager::RaiseInstanceIDFloor()
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    m_Remapper->RaiseFloor();
+    LowerInstanceIDCounter();
+}
+
+PathNamePersistentManager::~PathNamePersistentManager() {}
+
+SInt32 PathNamePersistentManager::InsertFileIdentifier(const ExternalFileReference& identifier, bool create)
+{
+    return InsertPathName(identifier.pathName, create);
+}
+
+SInt32 PathNamePersistentManager::InsertPathName(const std::string& path, bool create)
+{
+    std::string lower(path);
+    for (char& c : lower)
+        c = ToLower(c);
+    auto found = m_PathToIndex.find(lower);
+    if (found != m_PathToIndex.end())
+        return found->second;
+    if (!create)
+        return -1;
+    const SInt32 index = (SInt32)m_IndexToPath.size();
+    m_PathToIndex.insert(std::make_pair(lower, index));
+    m_IndexToPath.push_back(path);
+    AddStream();
+    return index;
+}
+
+std::string PathNamePersistentManager::GetPathName(SInt32 fileIndex)
+{
+    if (fileIndex < 0 || (size_t)fileIndex >= m_IndexToPath.size())
+        return std::string();
+    return m_IndexToPath[fileIndex];
+}
+
+ExternalFileReference PathNamePersistentManager::GetFileIdentifier(SInt32 fileIndex)
+{
+    ExternalFileReference reference;
+    reference.pathName = GetPathName(fileIndex);
+    return reference;
+}

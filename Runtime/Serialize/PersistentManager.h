@@ -1,19 +1,146 @@
 #pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/SerializationTypes.h"
+#include "Runtime/Threads/Mutex.h"
 
-// The conversion between instance IDs and the (m_FileID, m_PathID) pairs of the file being read
-// or written. The persistent manager implements it; transfers only call through this seam.
+class Object;
+class Remapper;
+class SerializedFile;
+struct ExternalFileReference;
+
+// The one owner of every serialized file the engine has opened. It names each file path by a
+// small file index, gives each (file index, local ID) a positive instance ID through its
+// remapper, opens files when one of their objects is first needed, reads single objects on
+// demand, and translates the (m_FileID, m_PathID) pairs of the file being read or written.
+//
+// The base class names no files itself (its path operations answer "unknown"); the player's
+// PathNamePersistentManager maps paths to indexes. Transfers reach the manager only through
+// FileIDPathIDToInstanceID and InstanceIDToFileIDPathID, which tests and tools may override.
 class PersistentManager
 {
 public:
-    virtual ~PersistentManager() {}
-    // The instance ID for the pair within the file being read; 0 when m_PathID is 0 or the
-    // file reference is unknown.
-    virtual SInt32 FileIDPathIDToInstanceID(SInt32 fileID, SInt32 pathID) = 0;
-    // The pair that the file being written stores for the instance ID ((0, 0) for null).
-    virtual void InstanceIDToFileIDPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID) = 0;
+    explicit PersistentManager(int cacheBlockCount = 2);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // The path name of an external reference (GUID and type are not used); -1 when unknown.
+    virtual SInt32 InsertFileIdentifier(const ExternalFileReference& identifier, bool create);
+    // -1 when the path has no index and create is false.
+    virtual SInt32 InsertPathName(const std::string& path, bool create);
+    virtual std::string GetPathName(SInt32 fileIndex);
+    virtual ExternalFileReference GetFileIdentifier(SInt32 fileIndex);
+
+    // The instance ID for the pair within the active file; 0 when m_PathID is 0 or the file
+    // reference is unknown. No lock: runs inside object reads that hold it.
+    virtual SInt32 FileIDPathIDToInstanceID(SInt32 fileID, SInt32 pathID);
+    // The pair that the active file stores for the instance ID ((0, 0) for null or unknown);
+    // appends an external reference to the active file when it does not list the target's file.
+    virtual void InstanceIDToFileIDPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID);
+
+    void Lock() { m_LoadingMutex.Lock(); }
+    void Unlock() { m_LoadingMutex.Unlock(); }
+
+    SInt32 GetInstanceIDForPathAndLocalID(const std::string& path, SInt32 localID);
+    // Main thread: reads, registers and awakens (mode 1) the object; null when it cannot be loaded.
+    Object* LoadAndActivateObject(SInt32 instanceID);
+    // Off the main thread: the live object when it is registered; threaded loads are not
+    // available here, so anything else gives null.
+    Object* LoadObjectByInstanceID(SInt32 instanceID);
+    bool IsObjectAvailable(SInt32 instanceID);
+    bool RereadObjectFromFile(Object* object);
+    // Mode 1 or 2 also marks the object destroyed in its file.
+    void DetachObjectFromFile(SInt32 instanceID, int mode);
+    SInt32 GetClassIDInFile(const std::string& path, SInt32 localID);
+    // Not locked by themselves: callers lock.
+    SerializedFile* GetStreamByPath(const std::string& path);
+    SerializedFile* GetStream(SInt32 fileIndex);
+    std::string GetPathNameOfInstanceID(SInt32 instanceID);
+    // The remapper's location of the instance ID; false when it knows none.
+    bool InstanceIDToLocalID(SInt32 instanceID, SInt32& fileIndex, SInt32& localID);
+
+    void UnloadStream(const std::string& path);
+    void UnloadUnusedStreams();
+    bool IsStreamLoaded(const std::string& path);
+    bool IsFileLoadedFromMemory(const std::string& path);
+    // The blocks are SerializedFile::kMemoryBlockSize bytes each and are not copied.
+    bool LoadStreamFromMemory(const std::string& path, UInt8** blocks, SInt32 startOffset, SInt32 endOffset);
+
+    void SetPathRemap(const std::string& path, const std::string& replacement);
+    std::string RemapPathName(const std::string& path);
+    void RaiseInstanceIDFloor();
+
+    Remapper& GetRemapper() { return *m_Remapper; }
+    size_t GetFileIndexCount() const { return m_Streams.size(); }
+    int GetCacheBlockCount() const { return m_CacheBlockCount; }
+
+    // Makes a file index the name space for pointer translation while its objects are read or
+    // written outside the load operations (tools writing files use it).
+    void PushActiveFile(SInt32 fileIndex) { m_ActiveFileStack.push_back(fileIndex); }
+    void PopActiveFile() { if (!m_ActiveFileStack.empty()) m_ActiveFileStack.pop_back(); }
+
+protected:
+    // One more file index: a null file slot and two empty maps.
+    void AddStream();
+
+private:
+    struct PathLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    typedef std::map<SInt32, SInt32, std::less<SInt32>, STLAllocator<std::pair<const SInt32, SInt32>, kMemSerialization>> FileIDMap;
+    typedef std::map<std::string, std::string, PathLess, STLAllocator<std::pair<const std::string, std::string>, kMemSerialization>> PathRemap;
+    typedef std::set<std::string, std::less<std::string>, STLAllocator<std::string, kMemSerialization>> PathSet;
+
+    SerializedFile* OpenStream(SInt32 fileIndex);
+    void PostLoadStream(SInt32 fileIndex);
+    void CloseStream(SInt32 fileIndex);
+    bool IsActiveFileIndexValid() const;
+
+    std::vector<SerializedFile*, STLAllocator<SerializedFile*, kMemSerialization>> m_Streams;
+    std::vector<FileIDMap, STLAllocator<FileIDMap, kMemSerialization>> m_GlobalToLocalFileIDs;
+    std::vector<FileIDMap, STLAllocator<FileIDMap, kMemSerialization>> m_LocalToGlobalFileIDs;
+    Remapper* m_Remapper;
+    PathRemap m_PathRemap;
+    int m_CacheBlockCount;
+    std::vector<SInt32, STLAllocator<SInt32, kMemSerialization>> m_ActiveFileStack;
+    PathSet m_MemoryFiles;
+    Mutex m_LoadingMutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_MemoryFilesMutex;
 };
+
+// The player's persistent manager: paths compared without letter case, each kept in the form
+// first inserted.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int cacheBlockCount = 2) : PersistentManager(cacheBlockCount) {}
+    ~PathNamePersistentManager() override;
+
+    SInt32 InsertFileIdentifier(const ExternalFileReference& identifier, bool create) override;
+    SInt32 InsertPathName(const std::string& path, bool create) override;
+    std::string GetPathName(SInt32 fileIndex) override;
+    ExternalFileReference GetFileIdentifier(SInt32 fileIndex) override;
+
+private:
+    std::map<std::string, SInt32, std::less<std::string>, STLAllocator<std::pair<const std::string, SInt32>, kMemSerialization>> m_PathToIndex;
+    std::vector<std::string, STLAllocator<std::string, kMemSerialization>> m_IndexToPath;
+};
+
+// The path under which the built-in resources file is opened (compared without case).
+extern const char* const kBuiltinResourcesPath;
 
 // Null until a persistent manager exists; transfers then treat every file pointer as null.
 PersistentManager* GetPersistentManagerPtr();
+inline PersistentManager* GetPersistentManager() { return GetPersistentManagerPtr(); }
+// Only the translation seam the transfers use.
 void SetPersistentManager(PersistentManager* manager);
+// The engine's manager: the translation seam and the object model's loading both go to it
+// (null uninstalls both). A manager that is destroyed while installed uninstalls itself.
+void InstallPersistentManager(PersistentManager* manager);

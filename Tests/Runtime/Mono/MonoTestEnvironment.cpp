@@ -1,6 +1,9 @@
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <cstdlib>
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -28,6 +31,12 @@ class MonoEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // The engine's classes and messages exist before the runtime starts, as at start-up.
+        RegisterAllClasses();
+        InitializeAllClasses();
+        InitializeGlobalMessageHandler();
+        InitializeManagerContext();
+
         ConsoleCapture console;
         SetScriptingBaseFolder(MonoTestDataFolder());
         bool started = InitializeMonoRuntime({ MonoTestDataFolder() + "/Managed" }, "");

@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Tools/VeltaData/DumpCommand.h"
+
+namespace
+{
+int Usage()
+{
+    fputs("Usage: VeltaData dump FILE\n", stderr);
+    return 2;
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    if (IsAbsoluteFilePath(path))
+        return path;
+    char folder[4096];
+    if (getcwd(folder, sizeof(folder)) == nullptr)
+        return path;
+    return std::string(folder) + "/" + path;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    MemoryManager::ThreadInitialize(0x40000);
+    Thread::RecordMainThread();
+    RegisterAllClasses();
+    InitializeAllClasses();
+
+    int result = 2;
+    if (strcmp(argv[1], "dump") == 0 && argc == 3)
+        result = DumpSerializedFile(AbsolutePath(argv[2]));
+    else
+        result = Usage();
+    fflush(stdout);
+    return result;
+}

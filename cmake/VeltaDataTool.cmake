@@ -1,0 +1,19 @@
+# The VeltaData command and its library: the serialized-file writer and the commands, used by
+# the command itself, the tests and the benchmarks.
+file(GLOB VELTA_DATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tools/VeltaData/*.cpp)
+list(REMOVE_ITEM VELTA_DATA_SOURCES ${CMAKE_SOURCE_DIR}/Tools/VeltaData/main.cpp)
+add_library(VeltaDataLib STATIC ${VELTA_DATA_SOURCES})
+target_link_libraries(VeltaDataLib PUBLIC VeltaEngine)
+
+add_executable(VeltaData ${CMAKE_SOURCE_DIR}/Tools/VeltaData/main.cpp)
+target_link_libraries(VeltaData PRIVATE VeltaDataLib)
+
+foreach(user TestRuntimeSerialize TestToolsVeltaData BenchSerializedFileLoad)
+  if(TARGET ${user})
+    target_link_libraries(${user} PRIVATE VeltaDataLib)
+  endif()
+endforeach()
+if(TARGET TestToolsVeltaData)
+  add_dependencies(TestToolsVeltaData VeltaData)
+  target_compile_definitions(TestToolsVeltaData PRIVATE VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>")
+endif()
