@@ -20,14 +20,7 @@ protected:
 
 #include "Runtime/Input/TimeManager.h"
 
-class Behaviour : public Velta::Component
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(Behaviour, Velta::Component, 8)
-public:
-    Behaviour(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~Behaviour() override {}
-};
+#include "Runtime/GameCode/Behaviour.h"
 
 class AudioManager : public GlobalGameManager
 {
@@ -384,14 +377,7 @@ protected:
     virtual ~ScriptMapper() override {}
 };
 
-class DelayedCallManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, 98)
-public:
-    DelayedCallManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~DelayedCallManager() override {}
-};
+#include "Runtime/GameCode/CallDelayed.h"
 
 class TextMesh : public Velta::Component
 {

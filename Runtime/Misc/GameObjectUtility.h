@@ -15,10 +15,10 @@ class GameObjectUtilityInterface
 {
 public:
     virtual ~GameObjectUtilityInterface() {}
-    virtual bool IsWorldPlaying() { return true; }
+    virtual bool IsWorldPlaying();
     // Delivers the named message (registered with that parameter type) with its value to every
-    // active game object (SendMessageToAllActiveGameObjects).
-    virtual void SendMessageToAllActiveGameObjects(const char* message, int parameterType, int value) {}
+    // active game object (SendMessageToAllActiveGameObjects); an unregistered name reaches nobody.
+    virtual void SendMessageToAllActiveGameObjects(const char* message, int parameterType, int value);
 };
 
 GameObjectUtilityInterface& GetGameObjectUtilityInterface();
