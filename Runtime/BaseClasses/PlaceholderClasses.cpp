@@ -1,6 +1,5 @@
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
 
-IMPLEMENT_OBJECT_CLASS(Transform)
 IMPLEMENT_OBJECT_CLASS(AudioManager)
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)
 IMPLEMENT_OBJECT_CLASS(InputManager)

@@ -9,14 +9,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 
-class Transform : public Velta::Component
-{
-    DECLARE_OBJECT_CLASS(Transform, Velta::Component, 4)
-public:
-    Transform(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~Transform() override {}
-};
+#include "Runtime/Graphics/Transform.h"
 
 #include "Runtime/Input/TimeManager.h"
 
