@@ -13,7 +13,7 @@ Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode)
 
 template<class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
 {
-    // The component part comes first; it has no serialized fields of its own yet.
+    Super::Transfer(transfer);
     transfer.Transfer(m_Enabled, "m_Enabled", 257);
     transfer.Align();
 }

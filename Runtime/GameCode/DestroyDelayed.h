@@ -13,8 +13,7 @@ void DestroyObjectDelayed(Object* object, float delay);
 void DestroyDelayedCallback(Object* object, void* userData);
 
 // The immediate destruction the callback ends in: (object or null, skip the removal checks).
-// The game-object utilities install theirs; until then a plain destruction is used that deactivates
-// and destroys a game object with its components, or a component with its link to its game object.
+// It is DestroyObjectImmediate of the game-object utilities; tests may install another.
 typedef void DestroyObjectImmediateFunction(Object* object, bool forceDestroy);
-// Null restores the plain destruction.
+// Null restores DestroyObjectImmediate.
 void SetDestroyObjectImmediateFunction(DestroyObjectImmediateFunction* function);

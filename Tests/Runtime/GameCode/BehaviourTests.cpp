@@ -201,7 +201,7 @@ TEST_F(BehaviourTest, DestroyedManagersUnlinkTheirMembers)
     EXPECT_EQ(0u, GetBehaviourManager().GetKeyCount());
 }
 
-TEST_F(BehaviourTest, EnabledIsOneAlignedByte)
+TEST_F(BehaviourTest, ComponentLinkThenEnabledAsOneAlignedByte)
 {
     ListedBehaviour* behaviour = Make("a");
     behaviour->SetEnabled(false);
@@ -213,14 +213,15 @@ TEST_F(BehaviourTest, EnabledIsOneAlignedByte)
         behaviour->VirtualTransferWrite(transfer);
         transfer.GetCachedWriter().CompleteWriting();
     }
-    EXPECT_EQ((std::vector<UInt8>{ 0x00, 0x00, 0x00, 0x00 }), std::vector<UInt8>(bytes.begin(), bytes.end()));
+    // m_GameObject (no game object: file ID 0, path ID 0), then m_Enabled padded to 4.
+    EXPECT_EQ((std::vector<UInt8>{ 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x00 }), std::vector<UInt8>(bytes.begin(), bytes.end()));
 
-    const std::vector<UInt8> enabled = { 0x01, 0xee, 0xee, 0xee };
+    const std::vector<UInt8> enabled = { 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0xee, 0xee, 0xee };
     MemoryCacheReader reader(enabled.data(), enabled.size());
     BinaryReadTransfer transfer;
     transfer.GetCachedReader().InitRead(reader, 0, enabled.size());
     behaviour->VirtualTransferRead(transfer);
-    EXPECT_EQ(4u, transfer.GetCachedReader().End());
+    EXPECT_EQ(12u, transfer.GetCachedReader().End());
     EXPECT_TRUE(behaviour->GetEnabled());
 
     TypeTree tree;
@@ -228,8 +229,10 @@ TEST_F(BehaviourTest, EnabledIsOneAlignedByte)
     behaviour->VirtualTransferTypeTree(typeTransfer);
     EXPECT_EQ("Base", tree.m_Name);
     EXPECT_EQ("Behaviour", tree.m_Type);
-    ASSERT_EQ(1u, tree.m_Children.size());
-    const TypeTree& field = tree.m_Children.front();
+    ASSERT_EQ(2u, tree.m_Children.size());
+    EXPECT_EQ("m_GameObject", tree.m_Children.front().m_Name);
+    EXPECT_EQ("PPtr<GameObject>", tree.m_Children.front().m_Type);
+    const TypeTree& field = tree.m_Children.back();
     EXPECT_EQ("m_Enabled", field.m_Name);
     EXPECT_EQ("UInt8", field.m_Type);
     EXPECT_EQ(1, field.m_ByteSize);
