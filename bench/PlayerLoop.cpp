@@ -5,45 +5,36 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Threads/Thread.h"
 
 // The cost of one PlayerLoop iteration whose behaviours do nothing, with every other subsystem
-// on its default. The behaviour lists are a stand-in: each list walks its behaviours and makes
-// one virtual call per behaviour, as the update lists do.
+// on its default. The behaviours sit in the real update lists: each list walks its members and
+// makes one virtual call per member.
 namespace
 {
-    class EmptyBehaviour
+    class EmptyBehaviour : public Behaviour
     {
     public:
-        virtual ~EmptyBehaviour() {}
+        EmptyBehaviour() : Behaviour(kMemBaseObject, kCreateObjectDefault), m_Update(this), m_Fixed(this), m_Late(this)
+        {
+            GetBehaviourManager().AddBehaviour(m_Update, 0);
+            GetFixedBehaviourManager().AddBehaviour(m_Fixed, 0);
+            GetLateBehaviourManager().AddBehaviour(m_Late, 0);
+        }
+        virtual ~EmptyBehaviour() override {}
         // Not inlined away: each call is a real call through the table.
-        virtual void Update() { benchmark::ClobberMemory(); }
-        virtual void FixedUpdate() { benchmark::ClobberMemory(); }
-        virtual void LateUpdate() { benchmark::ClobberMemory(); }
-    };
-
-    class BehaviourLists : public BehaviourManagerInterface
-    {
-    public:
-        explicit BehaviourLists(int count)
-        {
-            for (int i = 0; i < count; i++)
-                m_Behaviours.push_back(new EmptyBehaviour());
-        }
-        ~BehaviourLists() override
-        {
-            for (EmptyBehaviour* behaviour : m_Behaviours)
-                delete behaviour;
-        }
-        void BehaviourUpdate() override { for (EmptyBehaviour* b : m_Behaviours) b->Update(); }
-        void FixedBehaviourUpdate() override { for (EmptyBehaviour* b : m_Behaviours) b->FixedUpdate(); }
-        void LateBehaviourUpdate() override { for (EmptyBehaviour* b : m_Behaviours) b->LateUpdate(); }
+        virtual void Update() override { benchmark::ClobberMemory(); }
+        virtual void FixedUpdate() override { benchmark::ClobberMemory(); }
+        virtual void LateUpdate() override { benchmark::ClobberMemory(); }
 
     private:
-        std::vector<EmptyBehaviour*> m_Behaviours;
+        BehaviourListNode m_Update;
+        BehaviourListNode m_Fixed;
+        BehaviourListNode m_Late;
     };
 
     void PlayerLoopIteration(benchmark::State& state)
@@ -63,8 +54,10 @@ namespace
         SetMonotonicClock(&clock);
         ResetPlayerStateForTests();
         Object* time = ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault);
-        BehaviourLists lists((int)state.range(0));
-        SetBehaviourManagerInterface(&lists);
+        CreateBehaviourManagers();
+        std::vector<EmptyBehaviour*> behaviours;
+        for (int i = 0; i < (int)state.range(0); i++)
+            behaviours.push_back(new EmptyBehaviour());
         for (auto _ : state)
         {
             clock.Advance(1.0 / 60.0);
@@ -72,7 +65,9 @@ namespace
         }
         state.counters["frames"] = (double)PlayerFrameCount();
         state.SetItemsProcessed(state.iterations() * state.range(0));
-        SetBehaviourManagerInterface(nullptr);
+        for (EmptyBehaviour* behaviour : behaviours)
+            delete behaviour;
+        DestroyBehaviourManagers();
         DestroySingleObject(time);
         SetMonotonicClock(nullptr);
     }

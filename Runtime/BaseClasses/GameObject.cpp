@@ -2,7 +2,9 @@
 
 #include <vector>
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -96,6 +98,100 @@ void GameObject::AwakeAfterLoad(int mode)
 {
     SetSupportedMessagesDirty();
     RelinkActiveNode();
+}
+
+template<class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    if ((transfer.GetFlags() & kPerformCloneTransfer) == 0)
+    {
+        typedef std::pair<SInt32, TaggedObjectPtr<Component>> Entry;
+        std::vector<Entry, STLAllocator<Entry, kMemSerializationTemp>> entries;
+        entries.reserve(m_Component.size());
+        for (size_t i = 0; i < m_Component.size(); i++)
+            entries.push_back(Entry(m_Component[i].classID, m_Component[i].component));
+        transfer.Transfer(entries, "m_Component", 0x10041);
+        if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        {
+            ComponentPair empty;
+            empty.classID = 0;
+            empty.component.SetObject(nullptr);
+            m_Component.resize_initialized(entries.size(), empty);
+            for (size_t i = 0; i < entries.size() && i < m_Component.size(); i++)
+            {
+                m_Component[i].classID = entries[i].first;
+                m_Component[i].component.SetInstanceID(entries[i].second.GetInstanceID());
+            }
+        }
+        else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        {
+            for (size_t i = 0; i < entries.size() && i < m_Component.size(); i++)
+                if (entries[i].second.GetInstanceID() != m_Component[i].component.GetInstanceID())
+                    m_Component[i].component.SetInstanceID(entries[i].second.GetInstanceID());
+        }
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    UInt8 active = m_IsActive ? 1 : 0;
+    transfer.Transfer(active, "m_IsActive");
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        m_IsActive = active != 0;
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    // Entries that name no live object and nothing loadable go first, before anything resolves.
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int32_t instanceID = m_Component[i].component.GetInstanceID();
+        if (LookupObjectByInstanceID(instanceID) == nullptr && !IsInstanceIDAvailable(instanceID))
+        {
+            ErrorStringObject(Format("Component %s could not be loaded when loading game object. Cleaning up!", ClassIDToString(m_Component[i].classID)), GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        i++;
+    }
+
+    for (size_t i = 0; i < m_Component.size(); i++)
+        m_Component[i].component.Resolve();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+        {
+            ErrorStringObject(std::string("Failed to load component (") + ClassIDToString(m_Component[i].classID) + ")! Removing it!", GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            ErrorStringObject(std::string("Component (") + component->GetClassName() + ") has a broken GameObject reference. Fixing!", GetInstanceID());
+        }
+        else if (owner != this)
+        {
+            ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!", GetInstanceID());
+            component->SetHideFlags(13);
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        // Queries cast by the stored class ID: it must be the component's own.
+        m_Component[i].classID = component->GetClassID();
+        i++;
+    }
+
+    if (GetComponentExactClass(4) == nullptr)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        AddComponent(*this, 4, nullptr, nullptr);
+    }
+    SetSupportedMessagesDirty();
 }
 
 void GameObject::Reset()
@@ -431,6 +527,22 @@ Component::~Component()
         manager->PostNotification(kDestroyedComponent, this);
 }
 
+template<class TransferFunction> void Component::Transfer(TransferFunction& transfer)
+{
+    if ((transfer.GetFlags() & kPerformCloneTransfer) == 0)
+        TransferTaggedObjectPtr(transfer, m_GameObject, "m_GameObject", 0x10041);
+}
+
+void Component::CheckConsistency()
+{
+    Super::CheckConsistency();
+    GameObject* owner = m_GameObject.Resolve();
+    if (owner == nullptr || owner->GetComponentIndex(this) >= 0)
+        return;
+    ErrorStringObject(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()), owner->GetInstanceID());
+    owner->AddComponentInternal(this);
+}
+
 const char* Component::GetName() const
 {
     GameObject* owner = m_GameObject.Resolve();
@@ -470,3 +582,6 @@ void Component::SendMessage(const MessageIdentifier& message)
 
 IMPLEMENT_VELTA_OBJECT_CLASS(GameObject)
 IMPLEMENT_VELTA_OBJECT_CLASS(Component)
+IMPLEMENT_OBJECT_SERIALIZE(Velta::GameObject)
+IMPLEMENT_OBJECT_SERIALIZE(Velta::Component)
+INSTANTIATE_TEMPLATE_TRANSFER(Velta::Component)

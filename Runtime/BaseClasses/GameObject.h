@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -34,6 +38,7 @@ class Component;
 class GameObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(GameObject, EditorExtension, 1)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     struct ComponentPair
     {
@@ -45,6 +50,8 @@ public:
     GameObject(MemoryLabel label, ObjectCreationMode mode);
 
     virtual void AwakeAfterLoad(int mode) override;
+    // Repairs the component list after loading.
+    virtual void CheckConsistency() override;
     virtual void Reset() override;
     virtual const char* GetName() const override { return m_Name.c_str(); }
     virtual void SetName(const char* name) override;
@@ -122,10 +129,13 @@ private:
 class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component, EditorExtension, 2)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     Component(MemoryLabel label, ObjectCreationMode mode);
 
     virtual void AwakeAfterLoad(int mode) override {}
+    // Gives the component back to the game object that it names but that does not list it.
+    virtual void CheckConsistency() override;
     virtual const char* GetName() const override;
     virtual void SetName(const char* name) override;
     virtual void ResetLinks() override;
@@ -159,6 +169,44 @@ private:
 inline Component* GameObject::GetComponentAtIndex(int index) const
 {
     return m_Component[(size_t)index].component.Resolve();
+}
+
+// The links between objects keep their in-memory form while they are written or described:
+// the transfer sees a copy. Reading stores the tagged form of the ID read; remapping stores the
+// tagged form of a changed ID.
+template<class TransferFunction, class T>
+void TransferTaggedObjectPtr(TransferFunction& transfer, TaggedObjectPtr<T>& field, const char* name, UInt32 metaFlags)
+{
+    TaggedObjectPtr<T> copy = field;
+    const int32_t before = copy.GetInstanceID();
+    transfer.Transfer(copy, name, metaFlags);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        field.SetInstanceID(copy.GetInstanceID());
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        if (copy.GetInstanceID() != before)
+            field.SetInstanceID(copy.GetInstanceID());
+    }
+}
+
+// The same for a "vector" of links; reading resizes the array to the count read.
+template<class TransferFunction, class T>
+void TransferTaggedObjectPtrArray(TransferFunction& transfer, dynamic_array<TaggedObjectPtr<T>>& field, const char* name, UInt32 metaFlags)
+{
+    std::vector<TaggedObjectPtr<T>, STLAllocator<TaggedObjectPtr<T>, kMemSerializationTemp>> copy(field.begin(), field.end());
+    transfer.Transfer(copy, name, metaFlags);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        field.resize_initialized(copy.size(), TaggedObjectPtr<T>());
+        for (size_t i = 0; i < copy.size() && i < field.size(); i++)
+            field[i].SetInstanceID(copy[i].GetInstanceID());
+    }
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        for (size_t i = 0; i < copy.size() && i < field.size(); i++)
+            if (copy[i].GetInstanceID() != field[i].GetInstanceID())
+                field[i].SetInstanceID(copy[i].GetInstanceID());
+    }
 }
 
 typedef void (*GameObjectChildrenFunction)(GameObject& parent, dynamic_array<GameObject*>& children);

@@ -9,25 +9,11 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 
-class Transform : public Velta::Component
-{
-    DECLARE_OBJECT_CLASS(Transform, Velta::Component, 4)
-public:
-    Transform(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~Transform() override {}
-};
+#include "Runtime/Graphics/Transform.h"
 
 #include "Runtime/Input/TimeManager.h"
 
-class Behaviour : public Velta::Component
-{
-    DECLARE_ABSTRACT_OBJECT_CLASS(Behaviour, Velta::Component, 8)
-public:
-    Behaviour(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~Behaviour() override {}
-};
+#include "Runtime/GameCode/Behaviour.h"
 
 class AudioManager : public GlobalGameManager
 {
@@ -384,14 +370,7 @@ protected:
     virtual ~ScriptMapper() override {}
 };
 
-class DelayedCallManager : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, 98)
-public:
-    DelayedCallManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~DelayedCallManager() override {}
-};
+#include "Runtime/GameCode/CallDelayed.h"
 
 class TextMesh : public Velta::Component
 {

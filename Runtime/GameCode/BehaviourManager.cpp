@@ -1,10 +1,104 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 
+#include "Runtime/GameCode/Behaviour.h"
+
 namespace
 {
-    BehaviourManagerInterface g_DefaultBehaviourManagerInterface;
-    BehaviourManagerInterface* g_BehaviourManagerInterface = &g_DefaultBehaviourManagerInterface;
+    BaseBehaviourManager* g_BehaviourManager = nullptr;
+    BaseBehaviourManager* g_FixedBehaviourManager = nullptr;
+    BaseBehaviourManager* g_LateBehaviourManager = nullptr;
+    BaseBehaviourManager* g_UpdateManager = nullptr;
 }
 
-BehaviourManagerInterface& GetBehaviourManagerInterface() { return *g_BehaviourManagerInterface; }
-void SetBehaviourManagerInterface(BehaviourManagerInterface* implementation) { g_BehaviourManagerInterface = implementation != nullptr ? implementation : &g_DefaultBehaviourManagerInterface; }
+BaseBehaviourManager::BaseBehaviourManager()
+{
+}
+
+BaseBehaviourManager::~BaseBehaviourManager()
+{
+    for (ListMap::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
+    {
+        it->second.called.Clear();
+        it->second.pending.Clear();
+    }
+    m_Lists.clear();
+}
+
+void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
+{
+    // try_emplace builds both roots in place the first time a key is used; map nodes never move,
+    // so the roots keep their addresses while members link to them.
+    Lists& lists = m_Lists.try_emplace(key).first->second;
+    lists.pending.PushBack(node);
+}
+
+void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
+{
+    node.RemoveFromList();
+}
+
+void BaseBehaviourManager::IntegrateLists()
+{
+    for (ListMap::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
+        it->second.called.Append(it->second.pending);
+}
+
+void BaseBehaviourManager::CommonUpdate(void (Behaviour::*memberOperation)())
+{
+    IntegrateLists();
+
+    // A key created during the pass is inserted into the map in place and visited when the walk
+    // reaches it; its called list is empty then, since new members wait in the pending list.
+    for (ListMap::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
+    {
+        List<Behaviour>& called = it->second.called;
+        // Every member waits in the iterator's list and goes back to the called list just before
+        // its call, so a member that leaves during the pass is never reached.
+        List<Behaviour> waiting;
+        waiting.Swap(called);
+        while (!waiting.empty())
+        {
+            BehaviourListNode& current = waiting.front();
+            called.PushBack(current);
+            (current.GetData()->*memberOperation)();
+        }
+    }
+}
+
+void BehaviourManager::Update() { CommonUpdate(&Behaviour::Update); }
+void FixedBehaviourManager::Update() { CommonUpdate(&Behaviour::FixedUpdate); }
+void LateBehaviourManager::Update() { CommonUpdate(&Behaviour::LateUpdate); }
+void UpdateManager::Update() { CommonUpdate(&Behaviour::Update); }
+
+BaseBehaviourManager& GetBehaviourManager() { return *g_BehaviourManager; }
+BaseBehaviourManager& GetFixedBehaviourManager() { return *g_FixedBehaviourManager; }
+BaseBehaviourManager& GetLateBehaviourManager() { return *g_LateBehaviourManager; }
+BaseBehaviourManager& GetUpdateManager() { return *g_UpdateManager; }
+BaseBehaviourManager* GetBehaviourManagerPtr() { return g_BehaviourManager; }
+BaseBehaviourManager* GetFixedBehaviourManagerPtr() { return g_FixedBehaviourManager; }
+BaseBehaviourManager* GetLateBehaviourManagerPtr() { return g_LateBehaviourManager; }
+BaseBehaviourManager* GetUpdateManagerPtr() { return g_UpdateManager; }
+
+void CreateBehaviourManagers()
+{
+    if (g_BehaviourManager == nullptr)
+        g_BehaviourManager = new BehaviourManager();
+    if (g_FixedBehaviourManager == nullptr)
+        g_FixedBehaviourManager = new FixedBehaviourManager();
+    if (g_LateBehaviourManager == nullptr)
+        g_LateBehaviourManager = new LateBehaviourManager();
+    if (g_UpdateManager == nullptr)
+        g_UpdateManager = new UpdateManager();
+}
+
+void DestroyBehaviourManagers()
+{
+    delete g_BehaviourManager;
+    g_BehaviourManager = nullptr;
+    delete g_FixedBehaviourManager;
+    g_FixedBehaviourManager = nullptr;
+    delete g_LateBehaviourManager;
+    g_LateBehaviourManager = nullptr;
+    delete g_UpdateManager;
+    g_UpdateManager = nullptr;
+}

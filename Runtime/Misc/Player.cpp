@@ -45,6 +45,19 @@ namespace
     bool g_FirstLevelLoaded = false;
     float g_ScreenScale = 1.0f;
 
+    // The update lists exist from engine start-up on, the delayed-call manager once the global
+    // managers are loaded; before that a step has nothing to run.
+    void UpdateBehaviours(BaseBehaviourManager* manager)
+    {
+        if (manager != nullptr)
+            manager->Update();
+    }
+    void RunDelayedCalls(int passMask)
+    {
+        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+            manager->Update(passMask);
+    }
+
     void RenderCamerasAndGUI()
     {
         g_RenderingCameras = true;
@@ -73,8 +86,6 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     InputManagerInterface& input = GetInputManagerInterface();
     ScreenManagerInterface& screen = GetScreenManagerInterface();
     GameObjectUtilityInterface& world = GetGameObjectUtilityInterface();
-    DelayedCallManagerInterface& delayedCalls = GetDelayedCallManagerInterface();
-    BehaviourManagerInterface& behaviours = GetBehaviourManagerInterface();
     PhysicsManagerInterface& physics = GetPhysicsManagerInterface();
     AudioManagerInterface& audio = GetAudioManagerInterface();
     AnimationManagerInterface& animation = GetAnimationManagerInterface();
@@ -114,7 +125,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     if (world.IsWorldPlaying())
         input.UpdateAxes();
 
-    delayedCalls.Update(kDelayedCallStartupFrame);
+    RunDelayedCalls(kDelayedCallStartupFrame);
 
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
         physics.SimulateZeroStep();
@@ -131,10 +142,10 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
             firstFixedStep = false;
         }
         audio.FixedUpdate();
-        behaviours.FixedBehaviourUpdate();
+        UpdateBehaviours(GetFixedBehaviourManagerPtr());
         animation.Update();
         physics.Simulate();
-        delayedCalls.Update(kDelayedCallFixedStep);
+        RunDelayedCalls(kDelayedCallFixedStep);
     }
 
     if (world.IsWorldPlaying())
@@ -144,8 +155,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     GetGUIManagerInterface().ProcessInputEvents();
     GetNavMeshAgentInterface().UpdateAll();
 
-    behaviours.BehaviourUpdate();
-    delayedCalls.Update(kDelayedCallDynamicFrame);
+    UpdateBehaviours(GetBehaviourManagerPtr());
+    RunDelayedCalls(kDelayedCallDynamicFrame);
 
     if (world.IsWorldPlaying())
     {
@@ -160,8 +171,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     if (deltaTime >= 1e-4f)
         GetParticleSystemInterface().UpdateAll(deltaTime);
 
-    behaviours.LateBehaviourUpdate();
-    delayedCalls.Update(kDelayedCallDynamicFrame);
+    UpdateBehaviours(GetLateBehaviourManagerPtr());
+    RunDelayedCalls(kDelayedCallDynamicFrame);
 
     audio.Update();
     GetParticleSystemInterface().UpdateAllEmitters();
@@ -179,7 +190,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
 
     GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
 
-    behaviours.UpdateManagerUpdate();
+    UpdateBehaviours(GetUpdateManagerPtr());
     if (hook != nullptr)
         hook->Run();
 
@@ -191,14 +202,14 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         if (device.IsValidState())
         {
             RenderCamerasAndGUI();
-            delayedCalls.Update(kDelayedCallEndOfFrame);
+            RunDelayedCalls(kDelayedCallEndOfFrame);
             GetRenderManagerInterface().RunEndOfFrameCallbacks();
         }
         else
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
     }
     else if (batchMode && performRendering)
-        delayedCalls.Update(kDelayedCallEndOfFrame);
+        RunDelayedCalls(kDelayedCallEndOfFrame);
 
     device.EndFrame();
 

@@ -18,6 +18,7 @@
 #include "Runtime/Filters/ParticleSystem.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -32,9 +33,37 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/Word.h"
 
-// Stands in for every subsystem the player calls and records each call by name, in order.
+// A behaviour that records one name whenever one of the update lists calls it.
+class RecordingBehaviour : public Behaviour
+{
+public:
+    enum Member { kUpdate, kFixedUpdate, kLateUpdate };
+    RecordingBehaviour(Member member, const char* name) : Behaviour(kMemBaseObject, kCreateObjectDefault), m_Node(this), m_Member(member), m_Name(name) {}
+    virtual ~RecordingBehaviour() override {}
+
+    void (*sink)(const std::string& name) = nullptr;
+    BehaviourListNode& GetNode() { return m_Node; }
+
+    virtual void Update() override { Record(kUpdate); }
+    virtual void FixedUpdate() override { Record(kFixedUpdate); }
+    virtual void LateUpdate() override { Record(kLateUpdate); }
+
+private:
+    void Record(Member member)
+    {
+        if (member == m_Member && sink != nullptr)
+            sink(m_Name);
+    }
+    BehaviourListNode m_Node;
+    Member m_Member;
+    std::string m_Name;
+};
+
+// Stands in for every subsystem the player calls and records each call by name, in order. The
+// update lists and the delayed-call passes are the real ones: a recording behaviour sits in each
+// list, and one repeating call per pass records the pass.
 class RecordingSubsystems
-    : public BehaviourManagerInterface, public DelayedCallManagerInterface, public PhysicsManagerInterface,
+    : public PhysicsManagerInterface,
       public GUIManagerInterface, public RendererInterface, public ParticleSystemInterface,
       public RenderManagerInterface, public GfxDeviceInterface, public NetworkManagerInterface,
       public PreloadManagerInterface, public SettingsManagersInterface, public GameObjectUtilityInterface,
@@ -112,19 +141,64 @@ public:
         }
     } screen;
 
+    RecordingBehaviour behaviourUpdate{ RecordingBehaviour::kUpdate, "BehaviourUpdate" };
+    RecordingBehaviour fixedBehaviourUpdate{ RecordingBehaviour::kFixedUpdate, "FixedBehaviourUpdate" };
+    RecordingBehaviour lateBehaviourUpdate{ RecordingBehaviour::kLateUpdate, "LateBehaviourUpdate" };
+    RecordingBehaviour updateManagerUpdate{ RecordingBehaviour::kUpdate, "UpdateManagerUpdate" };
+    struct PassRecorder
+    {
+        RecordingSubsystems* r;
+        std::string name;
+    } passRecorders[4];
+
     RecordingSubsystems()
     {
         navMesh.r = this;
         animation.r = this;
         audio.r = this;
         screen.r = this;
+        RecordingBehaviour* behaviours[] = { &behaviourUpdate, &fixedBehaviourUpdate, &lateBehaviourUpdate, &updateManagerUpdate };
+        for (RecordingBehaviour* behaviour : behaviours)
+            behaviour->sink = &RecordForInstalled;
     }
+    static void RecordPass(Object*, void* userData)
+    {
+        PassRecorder* recorder = static_cast<PassRecorder*>(userData);
+        recorder->r->Record(recorder->name);
+    }
+    static void RecordForInstalled(const std::string& name)
+    {
+        if (s_Installed == nullptr)
+            return;
+        s_Installed->Record(name);
+        if (name == "BehaviourUpdate" && s_Installed->onBehaviourUpdate != nullptr)
+            s_Installed->onBehaviourUpdate();
+    }
+    static inline RecordingSubsystems* s_Installed = nullptr;
     RecordingSubsystems(const RecordingSubsystems&) = delete;
     RecordingSubsystems& operator=(const RecordingSubsystems&) = delete;
 
     void Install()
     {
-        SetBehaviourManagerInterface(this); SetDelayedCallManagerInterface(this); SetPhysicsManagerInterface(this);
+        // The real update lists, each holding one recording behaviour.
+        CreateBehaviourManagers();
+        GetBehaviourManager().AddBehaviour(behaviourUpdate.GetNode(), 0);
+        GetFixedBehaviourManager().AddBehaviour(fixedBehaviourUpdate.GetNode(), 0);
+        GetLateBehaviourManager().AddBehaviour(lateBehaviourUpdate.GetNode(), 0);
+        GetUpdateManager().AddBehaviour(updateManagerUpdate.GetNode(), 0);
+        s_Installed = this;
+        // The real delayed-call manager with one call per pass that stays due (repeat rate -1).
+        if (GetDelayedCallManagerPtr() == nullptr)
+            SetManagerInContext(kDelayedCallManagerSlot, static_cast<GameManager*>(ProduceObject(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+        const int passes[4] = { kDelayedCallFixedStep, kDelayedCallDynamicFrame, kDelayedCallStartupFrame, kDelayedCallEndOfFrame };
+        for (int i = 0; i < 4; i++)
+        {
+            passRecorders[i].r = this;
+            passRecorders[i].name = Format("DelayedCalls%d", passes[i]);
+            CallDelayed(&RecordPass, PPtr<Object>(), -1.0f, &passRecorders[i], -1.0f, nullptr, passes[i]);
+        }
+
+        SetPhysicsManagerInterface(this);
         SetNavMeshAgentInterface(&navMesh); SetAnimationManagerInterface(&animation); SetAudioManagerInterface(&audio);
         SetGUIManagerInterface(this); SetRendererInterface(this); SetParticleSystemInterface(this);
         SetRenderManagerInterface(this); SetGfxDeviceInterface(this); SetNetworkManagerInterface(this);
@@ -135,7 +209,11 @@ public:
     }
     static void Uninstall()
     {
-        SetBehaviourManagerInterface(nullptr); SetDelayedCallManagerInterface(nullptr); SetPhysicsManagerInterface(nullptr);
+        if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
+            DestroySingleObject(delayedCalls);
+        DestroyBehaviourManagers();
+        s_Installed = nullptr;
+        SetPhysicsManagerInterface(nullptr);
         SetNavMeshAgentInterface(nullptr); SetAnimationManagerInterface(nullptr); SetAudioManagerInterface(nullptr);
         SetGUIManagerInterface(nullptr); SetRendererInterface(nullptr); SetParticleSystemInterface(nullptr);
         SetRenderManagerInterface(nullptr); SetGfxDeviceInterface(nullptr); SetNetworkManagerInterface(nullptr);
@@ -160,12 +238,6 @@ public:
     // For death tests, whose matcher reads the child's standard error.
     bool echoToStandardError = false;
 
-    // Behaviours and delayed calls.
-    void BehaviourUpdate() override { Record("BehaviourUpdate"); if (onBehaviourUpdate) onBehaviourUpdate(); }
-    void FixedBehaviourUpdate() override { Record("FixedBehaviourUpdate"); }
-    void LateBehaviourUpdate() override { Record("LateBehaviourUpdate"); }
-    void UpdateManagerUpdate() override { Record("UpdateManagerUpdate"); }
-    void Update(int modeMask) override { Record(Format("DelayedCalls%d", modeMask)); }
     // Physics and navigation.
     void SimulateZeroStep() override { Record("SimulateZeroStep"); }
     void ResetInterpolatedTransforms() override { Record("ResetInterpolatedTransforms"); }
