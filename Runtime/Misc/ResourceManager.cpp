@@ -113,12 +113,12 @@ void ResourceManager::AddResource(const std::string& path, Object* object)
     m_Container.insert(std::make_pair(path, PPtr<Object>(object)));
 }
 
-void ResourceManager::AddDependencies(Object* object, const std::vector<Object*>& dependencies)
+void ResourceManager::AddDependencies(int32_t instanceID, const std::vector<int32_t>& dependencies)
 {
     ResourceManager_Dependency entry;
-    entry.m_Object = object;
-    for (Object* dependency : dependencies)
-        entry.m_Dependencies.push_back(PPtr<Object>(dependency));
+    entry.m_Object.SetInstanceID(instanceID);
+    for (int32_t dependency : dependencies)
+        entry.m_Dependencies.push_back(PPtr<Object>::FromInstanceID(dependency));
     m_DependentAssets.push_back(entry);
 }
 

@@ -44,7 +44,7 @@ public:
     const DependencyContainer& GetDependentAssets() const { return m_DependentAssets; }
     // For the build and tests; the player only reads these tables. Keys are stored as given.
     void AddResource(const std::string& path, Object* object);
-    void AddDependencies(Object* object, const std::vector<Object*>& dependencies);
+    void AddDependencies(int32_t instanceID, const std::vector<int32_t>& dependencies);
     // Sorts the dependency lists by asset instance ID (done after reading).
     void SortDependencies();
 
