@@ -3,20 +3,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Tests/TestSupport/HexBytes.h"
 
-// "01 0a ff" -> bytes.
-inline std::vector<UInt8> Hex(const char* text)
-{
-    std::vector<UInt8> bytes;
-    for (const char* p = text; *p;)
-    {
-        if (*p == ' ' || *p == '\n' || *p == '|') { p++; continue; }
-        char pair[3] = {p[0], p[1], 0};
-        bytes.push_back((UInt8)strtoul(pair, nullptr, 16));
-        p += 2;
-    }
-    return bytes;
-}
 
 template<class T> std::vector<UInt8> WriteToBytes(T& data, UInt32 flags = 0)
 {
