@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Tests/TestSupport/HexBytes.h"
 
 
@@ -37,3 +39,33 @@ template<class C> struct TestPPtr
     void SetInstanceID(SInt32 id) { m_InstanceID = id; }
 };
 template<class C> struct SerializeTraits<TestPPtr<C>> : PPtrSerializeTraits<TestPPtr<C>, C> {};
+
+// The four transfers of one engine object, against plain byte vectors.
+inline std::vector<UInt8> WriteObjectBytes(Object& object)
+{
+    CacheByteArray array;
+    MemoryCacheWriter cacher(array);
+    BinaryWriteTransfer transfer;
+    transfer.GetCachedWriter().InitWrite(cacher);
+    object.VirtualTransferWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return std::vector<UInt8>(array.begin(), array.end());
+}
+
+// The end position of the read.
+inline size_t ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes)
+{
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer;
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    object.VirtualTransferRead(transfer);
+    return transfer.GetCachedReader().End();
+}
+
+inline TypeTree ObjectTypeTree(Object& object)
+{
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, &object, 0);
+    object.VirtualTransferTypeTree(transfer);
+    return tree;
+}
