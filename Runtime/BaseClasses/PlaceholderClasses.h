@@ -178,14 +178,7 @@ protected:
     virtual ~Skybox() override {}
 };
 
-class QualitySettings : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager, 47)
-public:
-    QualitySettings(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~QualitySettings() override {}
-};
+#include "Runtime/Misc/QualitySettings.h"
 
 #include "Runtime/Scripting/TextAsset.h"
 
@@ -476,14 +469,7 @@ protected:
     virtual ~Font() override {}
 };
 
-class PlayerSettings : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager, 129)
-public:
-    PlayerSettings(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~PlayerSettings() override {}
-};
+#include "Runtime/Misc/PlayerSettings.h"
 
 class GUIElement : public Behaviour
 {
@@ -548,14 +534,7 @@ protected:
     virtual ~SkinnedMeshRenderer() override {}
 };
 
-class BuildSettings : public GlobalGameManager
-{
-    DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager, 141)
-public:
-    BuildSettings(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~BuildSettings() override {}
-};
+#include "Runtime/Misc/BuildSettings.h"
 
 #include "Runtime/Misc/AssetBundle.h"
 
@@ -600,14 +579,7 @@ protected:
     virtual ~NetworkManager() override {}
 };
 
-class PreloadData : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(PreloadData, NamedObject, 150)
-public:
-    PreloadData(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-protected:
-    virtual ~PreloadData() override {}
-};
+#include "Runtime/Misc/PreloadData.h"
 
 class MasterServerInterface : public GlobalGameManager
 {

@@ -27,8 +27,15 @@ template<class TransferFunction> void TimeManager::Transfer(TransferFunction& tr
     transfer.Transfer(m_TimeScale, "m_TimeScale", kSimpleEditorMask);
 }
 
-TimeManager* GetTimeManagerPtr() { return g_TimeManager; }
-TimeManager& GetTimeManager() { return *g_TimeManager; }
+// The manager table's slot once start-up has filled it; before that (and in tests that make a
+// time manager of their own) the live time manager.
+TimeManager* GetTimeManagerPtr()
+{
+    if (TimeManager* slot = ObjectCast<TimeManager>(GetManagerFromContext(kTimeManagerSlot)))
+        return slot;
+    return g_TimeManager;
+}
+TimeManager& GetTimeManager() { return *GetTimeManagerPtr(); }
 
 TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode)

@@ -50,7 +50,9 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     if (domain == nullptr)
         return false;
 
-    mono_thread_set_main(mono_thread_current());
+    // The JIT start attached this thread. It is not marked as the runtime's main thread: that
+    // call takes a runtime lock without entering the runtime's thread state first and aborts
+    // the process when the lock is contended, and nothing here waits on the main-thread mark.
     g_RuntimeInitialized = true;
     InstallMonoGCHandleBackend();
 

@@ -1,7 +1,13 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <algorithm>
+#include <new>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -87,7 +93,9 @@ bool PersistentManager::PathLess::operator()(const std::string& a, const std::st
 }
 
 PersistentManager::PersistentManager(int cacheBlockCount)
-    : m_Remapper(VELTA_NEW(Remapper, kMemSerialization)()), m_CacheBlockCount(cacheBlockCount)
+    : m_Remapper(VELTA_NEW(Remapper, kMemSerialization)()), m_CacheBlockCount(cacheBlockCount),
+      m_IntegrationEnabled(false), m_AwakePool(false, "Remapper pool", (int)sizeof(ThreadedAwakeNode), 16384, kMemSerialization),
+      m_ThreadedHead(nullptr), m_ThreadedTail(nullptr), m_ThreadedCount(0)
 {
 }
 
@@ -95,6 +103,19 @@ PersistentManager::~PersistentManager()
 {
     {
         Mutex::AutoLock lock(m_LoadingMutex);
+        {
+            // Objects that were read but never integrated belong to nobody else.
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            while (ThreadedAwakeNode* node = PopThreadedFront())
+            {
+                if (node->entry.object != nullptr)
+                {
+                    ObjectMapAutoLock mapLock;
+                    DeleteObject(node->entry.object);
+                }
+                FreeThreadedNode(node);
+            }
+        }
         for (size_t i = 0; i < m_Streams.size(); i++)
         {
             if (m_Streams[i] != nullptr)
@@ -261,29 +282,71 @@ SInt32 PersistentManager::GetInstanceIDForPathAndLocalID(const std::string& path
 Object* PersistentManager::LoadAndActivateObject(SInt32 instanceID)
 {
     Object* object = nullptr;
+    int awakeMode = kAwakeFromLoadOnMainThread;
     {
         Mutex::AutoLock lock(m_LoadingMutex);
         if (Object* live = LookupObjectByInstanceIDLocked(instanceID))
             return live;
-        ObjectLocation location;
-        if (!m_Remapper->InstanceIDToLocation(instanceID, location))
-            return nullptr;
-        SerializedFile* file = GetStream(location.fileIndex);
-        if (file == nullptr)
-            return nullptr;
-        bool unread = true;
-        m_ActiveFileStack.push_back(location.fileIndex);
-        file->ReadObject(location.localID, instanceID, kCreateObjectDefault, true, unread, object);
-        m_ActiveFileStack.pop_back();
+        {
+            // An object a loading thread already read is integrated, never read a second time.
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            if (ThreadedAwakeNode* node = FindThreadedNode(instanceID))
+            {
+                if (!node->entry.completed)
+                {
+                    ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+                    return nullptr;
+                }
+                RemoveThreadedNode(node);
+                object = node->entry.object;
+                FreeThreadedNode(node);
+                if (object != nullptr)
+                    Object::RegisterInstanceID(object);
+                awakeMode = kAwakeFromLoadThreaded;
+            }
+        }
+        if (awakeMode == kAwakeFromLoadOnMainThread)
+        {
+            ObjectLocation location;
+            if (!m_Remapper->InstanceIDToLocation(instanceID, location))
+                return nullptr;
+            SerializedFile* file = GetStream(location.fileIndex);
+            if (file == nullptr)
+                return nullptr;
+            bool unread = true;
+            m_ActiveFileStack.push_back(location.fileIndex);
+            file->ReadObject(location.localID, instanceID, kCreateObjectDefault, true, unread, object);
+            m_ActiveFileStack.pop_back();
+            if (object != nullptr)
+                object->CheckConsistency();
+        }
     }
     if (object != nullptr)
-        object->AwakeAfterLoad(kAwakeFromLoadOnMainThread);
+        object->AwakeAfterLoad(awakeMode);
     return object;
 }
 
 Object* PersistentManager::LoadObjectByInstanceID(SInt32 instanceID)
 {
-    return LookupObjectByInstanceIDLocked(instanceID);
+    if (Object* live = LookupObjectByInstanceIDLocked(instanceID))
+        return live;
+    Mutex::AutoLock lock(m_LoadingMutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        if (ThreadedAwakeNode* node = FindThreadedNode(instanceID))
+            return node->entry.object;
+    }
+    ObjectLocation location;
+    if (!m_Remapper->InstanceIDToLocation(instanceID, location))
+        return nullptr;
+    SerializedFile* file = GetStream(location.fileIndex);
+    if (file == nullptr)
+        return nullptr;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedOnThread.insert(instanceID);
+    }
+    return ReadObjectThreaded(location.fileIndex, *file, location.localID, instanceID, !IsInPreallocatedWindow(instanceID));
 }
 
 bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
@@ -323,6 +386,7 @@ bool PersistentManager::RereadObjectFromFile(Object* object)
         m_ActiveFileStack.push_back(location.fileIndex);
         file->ReadObject(location.localID, object->GetInstanceID(), kCreateObjectDefault, true, unread, target);
         m_ActiveFileStack.pop_back();
+        object->CheckConsistency();
         reread = true;
     }
     object->AwakeAfterLoad(kAwakeFromLoadOnMainThread);
@@ -462,6 +526,378 @@ void PersistentManager::RaiseInstanceIDFloor()
     Mutex::AutoLock lock(m_LoadingMutex);
     m_Remapper->RaiseFloor();
     LowerInstanceIDCounter();
+}
+
+
+// --- Threaded loading ---------------------------------------------------------------------------
+
+void LoadProgress::Step(float n)
+{
+    done = std::min(done + n, total);
+    if (output != nullptr)
+        *output = total == 0.0f ? 1.0f : scale * done / total;
+}
+
+PersistentManager::ThreadedAwakeNode* PersistentManager::AddThreadedAwake(SInt32 instanceID)
+{
+    void* memory = m_AwakePool.Allocate();
+    if (memory == nullptr)
+        return nullptr;
+    ThreadedAwakeNode* node = new (memory) ThreadedAwakeNode();
+    node->entry.instanceID = instanceID;
+    node->previous = m_ThreadedTail;
+    node->next = nullptr;
+    if (m_ThreadedTail != nullptr)
+        m_ThreadedTail->next = node;
+    else
+        m_ThreadedHead = node;
+    m_ThreadedTail = node;
+    m_ThreadedCount++;
+    // The first entry of an ID is the one lookups find.
+    m_ThreadedIndex.insert(std::make_pair(instanceID, node));
+    return node;
+}
+
+PersistentManager::ThreadedAwakeNode* PersistentManager::FindThreadedNode(SInt32 instanceID)
+{
+    auto found = m_ThreadedIndex.find(instanceID);
+    return found != m_ThreadedIndex.end() ? found->second : nullptr;
+}
+
+PersistentManager::ThreadedAwakeNode* PersistentManager::PopThreadedFront()
+{
+    ThreadedAwakeNode* node = m_ThreadedHead;
+    if (node != nullptr)
+        RemoveThreadedNode(node);
+    return node;
+}
+
+void PersistentManager::RemoveThreadedNode(ThreadedAwakeNode* node)
+{
+    if (node->previous != nullptr)
+        node->previous->next = node->next;
+    else
+        m_ThreadedHead = node->next;
+    if (node->next != nullptr)
+        node->next->previous = node->previous;
+    else
+        m_ThreadedTail = node->previous;
+    node->previous = node->next = nullptr;
+    m_ThreadedCount--;
+    auto found = m_ThreadedIndex.find(node->entry.instanceID);
+    if (found != m_ThreadedIndex.end() && found->second == node)
+        m_ThreadedIndex.erase(found);
+}
+
+void PersistentManager::FreeThreadedNode(ThreadedAwakeNode* node)
+{
+    node->~ThreadedAwakeNode();
+    m_AwakePool.Deallocate(node);
+}
+
+bool PersistentManager::IsInPreallocatedWindow(SInt32 instanceID) const
+{
+    return m_Remapper->GetWindowFile() != -1 && instanceID >= m_Remapper->GetWindowStart() && instanceID <= m_Remapper->GetWindowEnd();
+}
+
+Object* PersistentManager::ReadObjectThreaded(SInt32 fileIndex, SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent)
+{
+    m_ActiveFileStack.push_back(fileIndex);
+    ThreadedAwakeNode* node;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        node = AddThreadedAwake(instanceID);
+    }
+    Object* object = nullptr;
+    bool unread = true;
+    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, unread, object);
+    if (object != nullptr)
+    {
+        object->CheckConsistency();
+        object->AwakeAfterLoadThreaded(kAwakeFromLoadThreaded);
+    }
+    if (node != nullptr)
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        node->entry.object = object;
+        node->entry.completed = true;
+    }
+    else if (object != nullptr)
+    {
+        // No list node could be allocated: the object cannot wait for integration.
+        ObjectMapAutoLock mapLock;
+        DeleteObject(object);
+        object = nullptr;
+    }
+    m_ActiveFileStack.pop_back();
+    return object;
+}
+
+void PersistentManager::RemoveLoadedInstanceIDs(SInt32* instanceIDs, SInt32 count)
+{
+    if (instanceIDs == nullptr || count <= 0)
+        return;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (SInt32 i = 0; i < count; i++)
+            if (instanceIDs[i] != 0 && FindThreadedNode(instanceIDs[i]) != nullptr)
+                instanceIDs[i] = 0;
+    }
+    ObjectMapAutoLock mapLock;
+    ClearAlreadyLoadedInstanceIDs(instanceIDs, count);
+}
+
+SInt32 PersistentManager::LoadFileObjectsThreaded(const std::string& path, const SInt32* localIDs, SInt32* instanceIDs, SInt32 count,
+                                                  bool preallocate, LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_LoadingMutex);
+    const SInt32 index = InsertPathName(path, true);
+    SerializedFile* file = GetStream(index);
+    if (file == nullptr)
+        return 1;
+
+    std::vector<SInt32> allLocalIDs;
+    std::vector<SInt32> ownInstanceIDs;
+    if (count == -1)
+    {
+        file->ListLoadableObjects(allLocalIDs);
+        localIDs = allLocalIDs.data();
+        count = (SInt32)allLocalIDs.size();
+        if (progress != nullptr)
+            progress->total += (float)count;
+        ownInstanceIDs.assign((size_t)count, 0);
+        instanceIDs = ownInstanceIDs.data();
+    }
+    if (count <= 0 || localIDs == nullptr)
+        return 0;
+    if (instanceIDs == nullptr)
+    {
+        ownInstanceIDs.assign((size_t)count, 0);
+        instanceIDs = ownInstanceIDs.data();
+    }
+
+    bool windowSet = false;
+    if (preallocate)
+    {
+        SInt32 largest = 0;
+        for (SInt32 j = 0; j < count; j++)
+            largest = std::max(largest, localIDs[j]);
+        windowSet = m_Remapper->SetWindow(index, largest);
+    }
+    if (windowSet)
+    {
+        for (SInt32 j = 0; j < count; j++)
+            instanceIDs[j] = m_Remapper->GetOrCreateInstanceID(ObjectLocation(index, localIDs[j]));
+    }
+    else
+    {
+        for (SInt32 j = 0; j < count; j++)
+            instanceIDs[j] = m_Remapper->GetOrCreateInstanceID(ObjectLocation(index, localIDs[j]));
+        RemoveLoadedInstanceIDs(instanceIDs, count);
+    }
+
+    for (SInt32 j = 0; j < count; j++)
+    {
+        bool skip = instanceIDs[j] == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            skip = m_LoadedOnThread.count(instanceIDs[j]) != 0;
+        }
+        if (!skip)
+        {
+            // Objects read by a single-object load during this batch come back through
+            // LoadObjectByInstanceID; the batch never reads them again.
+            ReadObjectThreaded(index, *file, localIDs[j], instanceIDs[j], !windowSet);
+        }
+        if (progress != nullptr)
+            progress->Step(1.0f);
+    }
+
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedOnThread.clear();
+    }
+    if (windowSet)
+        m_Remapper->ClearWindow();
+    return 0;
+}
+
+void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, SInt32 count, LoadProgress* progress)
+{
+    if (count <= 0 || instanceIDs == nullptr)
+        return;
+    Mutex::AutoLock lock(m_LoadingMutex);
+    std::vector<SInt32> ids(instanceIDs, instanceIDs + count);
+    RemoveLoadedInstanceIDs(ids.data(), count);
+    for (SInt32 id : ids)
+    {
+        bool skip = id == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            skip = m_LoadedOnThread.count(id) != 0;
+        }
+        ObjectLocation location;
+        SerializedFile* file = nullptr;
+        if (!skip && m_Remapper->InstanceIDToLocation(id, location))
+            file = GetStream(location.fileIndex);
+        if (file == nullptr)
+        {
+            if (progress != nullptr)
+                progress->Step(1.0f);
+            continue;
+        }
+        // The step comes before the thread-side after-load step, as for the batch of a file.
+        if (progress != nullptr)
+            progress->Step(1.0f);
+        ReadObjectThreaded(location.fileIndex, *file, location.localID, id, true);
+    }
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_LoadedOnThread.clear();
+}
+
+void PersistentManager::WaitForThreadedIntegration()
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_IntegrationEnabled = true;
+    }
+    for (;;)
+    {
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            if (m_ThreadedHead == nullptr)
+                break;
+        }
+        Thread::Sleep(0.1);
+    }
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_IntegrationEnabled = false;
+}
+
+void PersistentManager::IntegrateThreadedObjects(float timeLimit)
+{
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    if (!m_IntegrationEnabled || m_ThreadedHead == nullptr)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    const double start = GetMonotonicTime();
+    for (;;)
+    {
+        ThreadedAwakeNode* front = m_ThreadedHead;
+        if (!front->entry.completed)
+        {
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+        RemoveThreadedNode(front);
+        Object* object = front->entry.object;
+        FreeThreadedNode(front);
+        if (object != nullptr)
+            Object::RegisterInstanceID(object);
+        m_IntegrationMutex.Unlock();
+        if (object != nullptr)
+            object->AwakeAfterLoad(kAwakeFromLoadThreaded);
+
+        if (!m_IntegrationMutex.TryLock())
+            return;
+        if (!m_IntegrationEnabled || m_ThreadedHead == nullptr || GetMonotonicTime() - start > (double)timeLimit)
+            break;
+    }
+    m_IntegrationMutex.Unlock();
+}
+
+Object* PersistentManager::ActivateThreadedObject(SInt32 instanceID)
+{
+    Object* object;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        ThreadedAwakeNode* node = FindThreadedNode(instanceID);
+        if (node == nullptr)
+            return nullptr;
+        if (!node->entry.completed)
+        {
+            ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+            return nullptr;
+        }
+        RemoveThreadedNode(node);
+        object = node->entry.object;
+        FreeThreadedNode(node);
+        if (object != nullptr)
+            Object::RegisterInstanceID(object);
+    }
+    if (object != nullptr)
+        object->AwakeAfterLoad(kAwakeFromLoadThreaded);
+    return object;
+}
+
+void PersistentManager::ExtractThreadedObjects(AfterLoadQueue& queue)
+{
+    // The loading mutex stays held until AwakeExtractedObjects: with it no loading thread can be
+    // inside a read, and the after-load step may load further objects without taking a lock
+    // out of order.
+    m_LoadingMutex.Lock();
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    ObjectMapAutoLock mapLock;
+    queue.Reserve(m_ThreadedCount);
+    while (ThreadedAwakeNode* node = PopThreadedFront())
+    {
+        if (node->entry.object != nullptr)
+        {
+            Object::RegisterInstanceIDNoLock(node->entry.object);
+            queue.Add(*node->entry.object);
+        }
+        FreeThreadedNode(node);
+    }
+}
+
+void PersistentManager::AwakeExtractedObjects(AfterLoadQueue& queue)
+{
+    queue.AwakeAll(kAwakeFromLoadThreaded);
+    m_LoadingMutex.Unlock();
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    AfterLoadQueue queue;
+    ExtractThreadedObjects(queue);
+    AwakeExtractedObjects(queue);
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    return m_ThreadedHead != nullptr;
+}
+
+bool PersistentManager::IsInstanceIDLoadingOnThread(SInt32 instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    return FindThreadedNode(instanceID) != nullptr || m_LoadedOnThread.count(instanceID) != 0;
+}
+
+Object* PersistentManager::FindThreadedObject(SInt32 instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    ThreadedAwakeNode* node = FindThreadedNode(instanceID);
+    return node != nullptr ? node->entry.object : nullptr;
+}
+
+bool PersistentManager::IsIntegrationEnabled()
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    return m_IntegrationEnabled;
+}
+
+size_t PersistentManager::GetThreadedObjectCount()
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    return m_ThreadedCount;
 }
 
 PathNamePersistentManager::~PathNamePersistentManager() {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -7,11 +8,37 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/MemoryPool.h"
 
+class AfterLoadQueue;
 class Object;
 class Remapper;
 class SerializedFile;
 struct ExternalFileReference;
+
+// An object read on a loading thread and not yet integrated. completed is set once its
+// thread-side after-load step ran (also when nothing could be read).
+struct ThreadedAwakeEntry
+{
+    SInt32 instanceID = 0;
+    Object* object = nullptr;
+    bool completed = false;
+};
+
+// Progress of a batch load, owned by the caller. Step adds n to done (never beyond total) and
+// writes scale * done / total to the output (1 when total is 0); the output may be read by
+// another thread meanwhile.
+struct LoadProgress
+{
+    std::atomic<float>* output = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+
+    LoadProgress() {}
+    LoadProgress(std::atomic<float>* out, float s, float t) : output(out), scale(s), total(t) {}
+    void Step(float n);
+};
 
 // The one owner of every serialized file the engine has opened. It names each file path by a
 // small file index, gives each (file index, local ID) a positive instance ID through its
@@ -21,6 +48,19 @@ struct ExternalFileReference;
 // The base class names no files itself (its path operations answer "unknown"); the player's
 // PathNamePersistentManager maps paths to indexes. Transfers reach the manager only through
 // FileIDPathIDToInstanceID and InstanceIDToFileIDPathID, which tests and tools may override.
+//
+// Threaded loading: a loading thread reads objects without entering them in the instance-ID
+// map; they wait in the threaded-awake list until the main thread integrates them (registers
+// them and calls AwakeAfterLoad with mode 3), a few per frame, all at once, or one on demand.
+//
+// Locks are always taken in the order loading mutex, integration mutex, object-map mutex; no
+// code path takes an earlier one while holding a later one. Every read of an object (on any
+// thread) holds the loading mutex, so while the main thread holds it no loading thread is in the
+// middle of a read.
+//
+// Object::CheckConsistency runs for every object read from a file right after its read transfer,
+// on the thread that read it, before AwakeAfterLoadThreaded (loading thread) and before
+// AwakeAfterLoad (mode 1 on the main thread, mode 3 at integration).
 class PersistentManager
 {
 public:
@@ -49,8 +89,8 @@ public:
     SInt32 GetInstanceIDForPathAndLocalID(const std::string& path, SInt32 localID);
     // Main thread: reads, registers and awakens (mode 1) the object; null when it cannot be loaded.
     Object* LoadAndActivateObject(SInt32 instanceID);
-    // Off the main thread: the live object when it is registered; threaded loads are not
-    // available here, so anything else gives null.
+    // Off the main thread: the object of a threaded-awake entry, else reads it on this thread
+    // into the threaded-awake list (not registered); null when it cannot be loaded.
     Object* LoadObjectByInstanceID(SInt32 instanceID);
     bool IsObjectAvailable(SInt32 instanceID);
     bool RereadObjectFromFile(Object* object);
@@ -79,6 +119,37 @@ public:
     size_t GetFileIndexCount() const { return m_Streams.size(); }
     int GetCacheBlockCount() const { return m_CacheBlockCount; }
 
+    // --- Threaded loading (loading-thread side) ---
+    // Reads the objects of the file (all loadable ones when count is -1) into the threaded-awake
+    // list. With preallocate, the IDs come from a window of the remapper and the objects are
+    // not persistent. 0 when done, 1 when the file could not be opened.
+    SInt32 LoadFileObjectsThreaded(const std::string& path, const SInt32* localIDs, SInt32* instanceIDs, SInt32 count,
+                                   bool preallocate, LoadProgress* progress);
+    void LoadObjectsThreaded(const SInt32* instanceIDs, SInt32 count, LoadProgress* progress);
+    // Enables the main thread's integration and blocks until the list is empty.
+    void WaitForThreadedIntegration();
+
+    // --- Threaded loading (main-thread side) ---
+    // Integrates completed entries in list order for at most timeLimit seconds, at least one.
+    void IntegrateThreadedObjects(float timeLimit);
+    // Integrates the entry of the ID on demand; null when there is none or it is incomplete.
+    Object* ActivateThreadedObject(SInt32 instanceID);
+    void IntegrateAllThreadedObjects();
+    // Moves every entry into the queue and registers the objects. Returns with the loading mutex
+    // held (so no loading thread can read or hand over objects); AwakeExtractedObjects wakes the
+    // queue with mode 3 and releases it.
+    void ExtractThreadedObjects(AfterLoadQueue& queue);
+    void AwakeExtractedObjects(AfterLoadQueue& queue);
+
+    // --- Threaded loading (any thread) ---
+    bool HasThreadedObjectsToIntegrate();
+    bool IsInstanceIDLoadingOnThread(SInt32 instanceID);
+    Object* FindThreadedObject(SInt32 instanceID);
+    // Sets to 0 every ID with a threaded-awake entry and every ID whose object is live.
+    void RemoveLoadedInstanceIDs(SInt32* instanceIDs, SInt32 count);
+    bool IsIntegrationEnabled();
+    size_t GetThreadedObjectCount();
+
     // Makes a file index the name space for pointer translation while its objects are read or
     // written outside the load operations (tools writing files use it).
     void PushActiveFile(SInt32 fileIndex) { m_ActiveFileStack.push_back(fileIndex); }
@@ -102,6 +173,22 @@ private:
     void CloseStream(SInt32 fileIndex);
     bool IsActiveFileIndexValid() const;
 
+    struct ThreadedAwakeNode
+    {
+        ThreadedAwakeEntry entry;
+        ThreadedAwakeNode* previous;
+        ThreadedAwakeNode* next;
+    };
+    // Reads one object on a loading thread into the list; the loading mutex is held.
+    Object* ReadObjectThreaded(SInt32 fileIndex, SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent);
+    // List operations; the integration mutex is held.
+    ThreadedAwakeNode* AddThreadedAwake(SInt32 instanceID);
+    ThreadedAwakeNode* FindThreadedNode(SInt32 instanceID);
+    ThreadedAwakeNode* PopThreadedFront();
+    void RemoveThreadedNode(ThreadedAwakeNode* node);
+    void FreeThreadedNode(ThreadedAwakeNode* node);
+    bool IsInPreallocatedWindow(SInt32 instanceID) const;
+
     std::vector<SerializedFile*, STLAllocator<SerializedFile*, kMemSerialization>> m_Streams;
     std::vector<FileIDMap, STLAllocator<FileIDMap, kMemSerialization>> m_GlobalToLocalFileIDs;
     std::vector<FileIDMap, STLAllocator<FileIDMap, kMemSerialization>> m_LocalToGlobalFileIDs;
@@ -113,6 +200,15 @@ private:
     Mutex m_LoadingMutex;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryFilesMutex;
+
+    // Guarded by the integration mutex.
+    bool m_IntegrationEnabled;
+    MemoryPool m_AwakePool;
+    ThreadedAwakeNode* m_ThreadedHead;
+    ThreadedAwakeNode* m_ThreadedTail;
+    size_t m_ThreadedCount;
+    std::map<SInt32, ThreadedAwakeNode*, std::less<SInt32>, STLAllocator<std::pair<const SInt32, ThreadedAwakeNode*>, kMemSerialization>> m_ThreadedIndex;
+    std::set<SInt32, std::less<SInt32>, STLAllocator<SInt32, kMemSerialization>> m_LoadedOnThread;
 };
 
 // The player's persistent manager: paths compared without letter case, each kept in the form

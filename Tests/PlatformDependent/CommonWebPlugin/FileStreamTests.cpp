@@ -54,7 +54,7 @@ TEST(CompressedFileStream, LZMAHeaderErrors)
     {
         // Exactly 13 bytes start the decoder with no compressed data yet.
         CompressedFileStreamMemory reader;
-        const std::vector<UInt8> header = HexBytes("5d 00 00 01 00 | 10 00 00 00 00 00 00 00");
+        const std::vector<UInt8> header = Hex("5d 00 00 01 00 | 10 00 00 00 00 00 00 00");
         reader.FeedData(header.data(), header.size());
         EXPECT_TRUE(reader.GetError().empty());
         EXPECT_TRUE(reader.IsDecoderReady());
@@ -64,14 +64,14 @@ TEST(CompressedFileStream, LZMAHeaderErrors)
     {
         // lc/lp/pb byte 0xe1 is beyond 8/4/4.
         CompressedFileStreamMemory reader;
-        const std::vector<UInt8> header = HexBytes("e1 00 00 01 00 | 10 00 00 00 00 00 00 00 | 00");
+        const std::vector<UInt8> header = Hex("e1 00 00 01 00 | 10 00 00 00 00 00 00 00 | 00");
         reader.FeedData(header.data(), header.size());
         EXPECT_EQ(reader.GetError(), "Invalid Velta Web File (Couldn't Decode LZMA Header, Error 8, props: e100000100)");
     }
     {
         // An announced body beyond what signed 32-bit offsets address is refused up front.
         CompressedFileStreamMemory reader;
-        const std::vector<UInt8> header = HexBytes("5d 00 00 01 00 | ff ff ff ff 00 00 00 00 | 00");
+        const std::vector<UInt8> header = Hex("5d 00 00 01 00 | ff ff ff ff 00 00 00 00 | 00");
         reader.FeedData(header.data(), header.size());
         EXPECT_EQ(reader.GetError(), "Invalid Velta Web File (LZMA uncompressed size too large, 4294967295).");
     }

@@ -4,20 +4,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"
+#include "Tests/TestSupport/HexBytes.h"
 
-// "01 0a ff" -> bytes.
-inline std::vector<UInt8> HexBytes(const char* text)
-{
-    std::vector<UInt8> bytes;
-    for (const char* p = text; *p;)
-    {
-        if (*p == ' ' || *p == '\n' || *p == '|') { p++; continue; }
-        char pair[3] = {p[0], p[1], 0};
-        bytes.push_back((UInt8)strtoul(pair, nullptr, 16));
-        p += 2;
-    }
-    return bytes;
-}
 
 inline void PutU32BE(std::vector<UInt8>& out, UInt32 v)
 {

@@ -105,7 +105,7 @@ TEST(VeltaWebStream, FailuresCarryTheirTexts)
         const char* error;
     };
     const Case cases[] = {
-        {"not a header", [] { return HexBytes("56 65 6c 74 61 57 65 62 00 00 00"); }, "Invalid Velta Web File (Can't parse header)."},
+        {"not a header", [] { return Hex("56 65 6c 74 61 57 65 62 00 00 00"); }, "Invalid Velta Web File (Can't parse header)."},
         {"lzma header cut", [] { return MakeStream(true, std::vector<UInt8>(5, 0x5d), 0, {}); },
          "Invalid Velta Web File (LZMA header to short, got 5, needed 13)."},
         {"stored body short", [] {

@@ -20,7 +20,7 @@ int Parse(const std::vector<UInt8>& bytes, WebStreamHeader& header)
 
 TEST(WebStreamHeader, ParsesEveryFieldOfAVersion3Header)
 {
-    const std::vector<UInt8> bytes = HexBytes(kHeaderV3);
+    const std::vector<UInt8> bytes = Hex(kHeaderV3);
     ASSERT_EQ(bytes.size(), 0x40u);
     WebStreamHeader header;
     ASSERT_EQ(Parse(bytes, header), kWebStreamHeaderParsed);
@@ -76,7 +76,7 @@ TEST(WebStreamHeader, ResultsByCase)
     for (const Case& c : cases)
     {
         WebStreamHeader header;
-        EXPECT_EQ(Parse(HexBytes(c.hex), header), c.result) << c.name;
+        EXPECT_EQ(Parse(Hex(c.hex), header), c.result) << c.name;
         if (c.result == 0)
         {
             EXPECT_EQ(header.completeSize, c.completeSize) << c.name;
@@ -114,7 +114,7 @@ TEST(WebStreamDirectory, ReadsEntriesAndRefusesBadOnes)
 {
     // Two files after the 0x19-byte directory: "a" at 0x19 (4 bytes), "bc" at 0x1d (2 bytes);
     // the body is 0x1f bytes.
-    const std::vector<UInt8> good = HexBytes("00 00 00 02 | 61 00 00 00 00 19 00 00 00 04 | 62 63 00 00 00 00 1d 00 00 00 02");
+    const std::vector<UInt8> good = Hex("00 00 00 02 | 61 00 00 00 00 19 00 00 00 04 | 62 63 00 00 00 00 1d 00 00 00 02");
     RecordingStream reader(0x1f);
     ASSERT_TRUE(ReadStreamDirectory(reader, good.data(), good.size()));
     ASSERT_EQ(reader.GetFiles().size(), 2u);
@@ -139,7 +139,7 @@ TEST(WebStreamDirectory, ReadsEntriesAndRefusesBadOnes)
     for (const Case& c : bad)
     {
         RecordingStream refused(0x1f);
-        const std::vector<UInt8> bytes = HexBytes(c.hex);
+        const std::vector<UInt8> bytes = Hex(c.hex);
         EXPECT_FALSE(ReadStreamDirectory(refused, bytes.data(), bytes.size())) << c.name;
         EXPECT_EQ(refused.GetError(), "Invalid Velta Web File (Can't read Directory).") << c.name;
         EXPECT_TRUE(refused.GetFiles().empty()) << c.name;

@@ -4,34 +4,6 @@
 
 namespace
 {
-std::vector<UInt8> WriteObject(Object& object)
-{
-    CacheByteArray array;
-    MemoryCacheWriter cacher(array);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(cacher);
-    object.VirtualTransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return std::vector<UInt8>(array.begin(), array.end());
-}
-
-size_t ReadObject(Object& object, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader cacher(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransferRead(transfer);
-    return transfer.GetCachedReader().End();
-}
-
-TypeTree TypeTreeOf(Object& object)
-{
-    TypeTree tree;
-    TypeTreeTransfer transfer(tree, 0, &object, 0);
-    object.VirtualTransferTypeTree(transfer);
-    return tree;
-}
-
 // Layers 5 to 31 without names.
 std::string EmptyLayers(int count)
 {
@@ -65,7 +37,7 @@ protected:
 TEST_F(ManagerSerializationTest, ATagManagerWritesTheTablesOfTheProcess)
 {
     Object* manager = objects.Produce(78);
-    EXPECT_EQ(Hex(kDefaultTagManagerBytes.c_str()), WriteObject(*manager));
+    EXPECT_EQ(Hex(kDefaultTagManagerBytes.c_str()), WriteObjectBytes(*manager));
 }
 
 TEST_F(ManagerSerializationTest, ATagManagerReadsTheProjectTagsAndUserLayers)
@@ -80,7 +52,7 @@ TEST_F(ManagerSerializationTest, ATagManagerReadsTheProjectTagsAndUserLayers)
         + EmptyLayers(23);
     RegisterTag(20007, "Stale");
     Object* manager = objects.Produce(78);
-    EXPECT_EQ(Hex(bytes.c_str()).size(), ReadObject(*manager, Hex(bytes.c_str())));
+    EXPECT_EQ(Hex(bytes.c_str()).size(), ReadObjectBytes(*manager, Hex(bytes.c_str())));
 
     EXPECT_EQ(20000, StringToTag("Enemy"));
     EXPECT_EQ(-1, StringToTag("Stale"));
@@ -94,13 +66,13 @@ TEST_F(ManagerSerializationTest, ATagManagerReadsTheProjectTagsAndUserLayers)
         "02 00 00 00  05 00 00 00 45 6E 65 6D 79 00 00 00  00 00 00 00"
         + kBuiltInLayerBytes + EmptyLayers(3) +
         " 06 00 00 00  47 72 6F 75 6E 64 00 00" + EmptyLayers(23);
-    EXPECT_EQ(Hex(expected.c_str()), WriteObject(*manager));
+    EXPECT_EQ(Hex(expected.c_str()), WriteObjectBytes(*manager));
 }
 
 TEST_F(ManagerSerializationTest, TheTagManagerTypeTreeNamesEveryLayerField)
 {
     Object* manager = objects.Produce(78);
-    TypeTree tree = TypeTreeOf(*manager);
+    TypeTree tree = ObjectTypeTree(*manager);
     EXPECT_EQ("Base", tree.m_Name);
     EXPECT_EQ("TagManager", tree.m_Type);
     ASSERT_EQ(33u, tree.m_Children.size());
@@ -129,9 +101,9 @@ TEST_F(ManagerSerializationTest, ManagersWithoutFieldsWriteNothingAndDescribeOnl
     {
         Object* manager = objects.Produce(c.classID);
         ASSERT_NE(nullptr, manager) << c.classID;
-        EXPECT_TRUE(WriteObject(*manager).empty()) << c.classID;
-        EXPECT_EQ(0u, ReadObject(*manager, std::vector<UInt8>()));
-        TypeTree tree = TypeTreeOf(*manager);
+        EXPECT_TRUE(WriteObjectBytes(*manager).empty()) << c.classID;
+        EXPECT_EQ(0u, ReadObjectBytes(*manager, std::vector<UInt8>()));
+        TypeTree tree = ObjectTypeTree(*manager);
         EXPECT_EQ("Base", tree.m_Name);
         EXPECT_EQ(c.rootType, tree.m_Type);
         EXPECT_TRUE(tree.m_Children.empty());
@@ -142,14 +114,14 @@ TEST_F(ManagerSerializationTest, ANamedObjectStoresItsNameAligned)
 {
     Object* mesh = objects.Produce(43);
     mesh->SetName("Rock");
-    EXPECT_EQ(Hex("04 00 00 00 52 6F 63 6B"), WriteObject(*mesh));
+    EXPECT_EQ(Hex("04 00 00 00 52 6F 63 6B"), WriteObjectBytes(*mesh));
     mesh->SetName("Boulder");
-    EXPECT_EQ(Hex("07 00 00 00 42 6F 75 6C 64 65 72 00"), WriteObject(*mesh));
+    EXPECT_EQ(Hex("07 00 00 00 42 6F 75 6C 64 65 72 00"), WriteObjectBytes(*mesh));
 
     Object* other = objects.Produce(43);
-    EXPECT_EQ(12u, ReadObject(*other, Hex("05 00 00 00 53 74 6F 6E 65 00 00 00")));
+    EXPECT_EQ(12u, ReadObjectBytes(*other, Hex("05 00 00 00 53 74 6F 6E 65 00 00 00")));
     EXPECT_STREQ("Stone", other->GetName());
-    TypeTree tree = TypeTreeOf(*other);
+    TypeTree tree = ObjectTypeTree(*other);
     ASSERT_EQ(1u, tree.m_Children.size());
     EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
     EXPECT_EQ(1u, tree.m_Children.front().m_MetaFlag & 1u);

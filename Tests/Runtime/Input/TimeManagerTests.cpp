@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace
@@ -326,46 +327,18 @@ TEST_F(TimeManagerTest, ResetOutsidePlayHasNoNominalStep)
 
 // --- Serialization ----------------------------------------------------------------------------------
 
-#include "Runtime/Serialize/CacheReader.h"
-#include "Runtime/Serialize/CacheWriter.h"
-#include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
-
-namespace
-{
-    std::vector<UInt8> WriteObject(Object& object)
-    {
-        CacheByteArray bytes;
-        MemoryCacheWriter cacher(bytes);
-        BinaryWriteTransfer transfer;
-        transfer.GetCachedWriter().InitWrite(cacher);
-        object.VirtualTransferWrite(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return std::vector<UInt8>(bytes.begin(), bytes.end());
-    }
-
-    size_t ReadObject(Object& object, const std::vector<UInt8>& bytes)
-    {
-        MemoryCacheReader cacher(bytes.data(), bytes.size());
-        BinaryReadTransfer transfer;
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        object.VirtualTransferRead(transfer);
-        return transfer.GetCachedReader().End();
-    }
-}
-
 TEST_F(TimeManagerTest, WritesItsThreeFieldsInOrder)
 {
     // 0.02, the float nearest 1/3, 1.0; little-endian.
     const std::vector<UInt8> expected = { 0x0a, 0xd7, 0xa3, 0x3c, 0xab, 0xaa, 0xaa, 0x3e, 0x00, 0x00, 0x80, 0x3f };
-    EXPECT_EQ(expected, WriteObject(*time));
+    EXPECT_EQ(expected, WriteObjectBytes(*time));
 }
 
 TEST_F(TimeManagerTest, ReadsLoadedValuesThenChecksThem)
 {
     // Fixed timestep 0, maximum 0.01, time scale 0.5.
     const std::vector<UInt8> bytes = { 0x00, 0x00, 0x00, 0x00, 0x0a, 0xd7, 0x23, 0x3c, 0x00, 0x00, 0x00, 0x3f };
-    EXPECT_EQ(12u, ReadObject(*time, bytes));
+    EXPECT_EQ(12u, ReadObjectBytes(*time, bytes));
     EXPECT_EQ(0.0f, time->GetFixedDeltaTime());
     EXPECT_EQ(0.01f, time->GetMaximumTimestep());
     EXPECT_EQ(0.5f, time->GetTimeScale());

@@ -5,21 +5,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Tests/TestSupport/HexBytes.h"
 
 namespace
 {
-std::vector<UInt8> Hex(const char* text)
-{
-    std::vector<UInt8> bytes;
-    for (const char* p = text; *p;)
-    {
-        if (*p == ' ' || *p == '|') { p++; continue; }
-        char pair[3] = {p[0], p[1], 0};
-        bytes.push_back((UInt8)strtoul(pair, nullptr, 16));
-        p += 2;
-    }
-    return bytes;
-}
 
 // File pointers of the file being read or written: path ID n is instance ID 2n.
 class FakePersistentManager : public PersistentManager

@@ -4,36 +4,6 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 
-// The four transfers of one engine object, against plain byte vectors.
-inline std::vector<UInt8> WriteObjectBytes(Object& object)
-{
-    CacheByteArray array;
-    MemoryCacheWriter cacher(array);
-    BinaryWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(cacher);
-    object.VirtualTransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return std::vector<UInt8>(array.begin(), array.end());
-}
-
-// The end position of the read.
-inline size_t ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader cacher(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransferRead(transfer);
-    return transfer.GetCachedReader().End();
-}
-
-inline TypeTree ObjectTypeTree(Object& object)
-{
-    TypeTree tree;
-    TypeTreeTransfer transfer(tree, 0, &object, 0);
-    object.VirtualTransferTypeTree(transfer);
-    return tree;
-}
-
 inline std::vector<const TypeTree*> ChildrenOf(const TypeTree& tree)
 {
     std::vector<const TypeTree*> children;

@@ -3,20 +3,10 @@
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Tests/TestSupport/HexBytes.h"
 
-// "01 0a ff" -> bytes.
-inline std::vector<UInt8> Hex(const char* text)
-{
-    std::vector<UInt8> bytes;
-    for (const char* p = text; *p;)
-    {
-        if (*p == ' ' || *p == '\n' || *p == '|') { p++; continue; }
-        char pair[3] = {p[0], p[1], 0};
-        bytes.push_back((UInt8)strtoul(pair, nullptr, 16));
-        p += 2;
-    }
-    return bytes;
-}
 
 template<class T> std::vector<UInt8> WriteToBytes(T& data, UInt32 flags = 0)
 {
@@ -49,3 +39,33 @@ template<class C> struct TestPPtr
     void SetInstanceID(SInt32 id) { m_InstanceID = id; }
 };
 template<class C> struct SerializeTraits<TestPPtr<C>> : PPtrSerializeTraits<TestPPtr<C>, C> {};
+
+// The four transfers of one engine object, against plain byte vectors.
+inline std::vector<UInt8> WriteObjectBytes(Object& object)
+{
+    CacheByteArray array;
+    MemoryCacheWriter cacher(array);
+    BinaryWriteTransfer transfer;
+    transfer.GetCachedWriter().InitWrite(cacher);
+    object.VirtualTransferWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return std::vector<UInt8>(array.begin(), array.end());
+}
+
+// The end position of the read.
+inline size_t ReadObjectBytes(Object& object, const std::vector<UInt8>& bytes)
+{
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    BinaryReadTransfer transfer;
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    object.VirtualTransferRead(transfer);
+    return transfer.GetCachedReader().End();
+}
+
+inline TypeTree ObjectTypeTree(Object& object)
+{
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, &object, 0);
+    object.VirtualTransferTypeTree(transfer);
+    return tree;
+}
