@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -95,6 +96,12 @@ void PrintOverview()
     PrintConsole("Builtin resources: %d (Referenced by scene objects, they are never unloaded by design. Maximum 2-3 mb)\n", builtins);
     PrintConsole("Objects with HideFlags.DontSave: %d\n", dontSave);
 }
+}
+
+int UnusedAssetCollectionInterface::GetDebugUnloadMode()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->debugUnloadMode : 0;
 }
 
 void UnusedAssetCollectionInterface::ClearCachedLayouts()
@@ -329,4 +336,20 @@ void CollectUnusedAssets()
     const double elapsedMs = (GetMonotonicTime() - start) * 1000.0;
     PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d. Operation took %f ms.\n", countBefore - countAfter,
                  countAfter, elapsedMs);
+}
+
+void UnloadUnusedAssetsOperation::FinishOnMainThread()
+{
+    CollectUnusedAssets();
+    m_Progress.store(1.0f);
+    m_IsDone.store(true);
+}
+
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation()
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation();
+    if (operation == nullptr)
+        return nullptr;
+    GetPreloadManager().AddOperation(operation);
+    return operation;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 
 class Object;
@@ -8,15 +9,15 @@ class Object;
 // What the collection of unused assets needs from the script runtime and from the player
 // settings. The default asks the running runtime for a full collection and calls the GUI's
 // layout-cache reset when the engine assembly has it; script behaviours have no disable
-// methods and no script instances to recreate; the debug mode is 0. The scripting bridge and
+// methods and no script instances to recreate; the debug mode is the player settings'. The scripting bridge and
 // the settings install their answers; tests install fakes.
 class UnusedAssetCollectionInterface
 {
 public:
     virtual ~UnusedAssetCollectionInterface() {}
-    // The player setting debugUnloadMode: 0 quiet, 1 the overview, 2 every root, dependency,
-    // managed reference and unloaded object as well.
-    virtual int GetDebugUnloadMode() { return 0; }
+    // The player setting debugUnloadMode (0 without player settings): 0 quiet, 1 the overview,
+    // 2 every root, dependency, managed reference and unloaded object as well.
+    virtual int GetDebugUnloadMode();
     // "GUILayoutUtility.ClearCachedLayouts", when the engine assembly has it.
     virtual void ClearCachedLayouts();
     // A full collection of the managed heap (largest generation).
@@ -67,3 +68,18 @@ private:
 // Deletes every live object that is neither a root nor reachable from one (through engine
 // references or the script runtime), then closes the files no longer needed. Main thread.
 void CollectUnusedAssets();
+
+// The script call's form: queued with the preload manager, it runs the collection as its
+// main-thread part and is then done.
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    virtual void RunOnLoadingThread() override {}
+    virtual void FinishOnMainThread() override;
+    virtual bool NeedsMainThreadFinish() override { return true; }
+    virtual bool MustFinishImmediately() override { return false; }
+};
+
+// A new operation (priority 0, progress 0) queued with the preload manager; the caller holds
+// one reference.
+UnloadUnusedAssetsOperation* CreateUnloadUnusedAssetsOperation();
