@@ -88,8 +88,20 @@ class Renderer : public Velta::Component
     DECLARE_ABSTRACT_OBJECT_CLASS(Renderer, Velta::Component, 25)
 public:
     Renderer(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    // One material slot until the renderer subsystem gives the list its serialized form.
+    virtual void ResetFromAttachedData() override { m_Materials.resize(1); }
+    int GetMaterialCount() const { return (int)m_Materials.size(); }
+    PPtr<Velta::Material> GetMaterial(int index) const { return index >= 0 && index < GetMaterialCount() ? m_Materials[(size_t)index] : PPtr<Velta::Material>(); }
+    // The index must be below the material count; others are ignored.
+    void SetMaterial(PPtr<Velta::Material> material, int index)
+    {
+        if (index >= 0 && index < GetMaterialCount())
+            m_Materials[(size_t)index] = material;
+    }
 protected:
     virtual ~Renderer() override {}
+private:
+    std::vector<PPtr<Velta::Material>> m_Materials;
 };
 
 class MeshRenderer : public Renderer
@@ -155,8 +167,13 @@ class MeshFilter : public Velta::Component
     DECLARE_OBJECT_CLASS(MeshFilter, Velta::Component, 33)
 public:
     MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    // The mesh drawn; the mesh subsystem gives it its serialized form and the renderer link.
+    void SetSharedMesh(PPtr<Object> mesh) { m_Mesh = mesh; }
+    PPtr<Object> GetSharedMesh() const { return m_Mesh; }
 protected:
     virtual ~MeshFilter() override {}
+private:
+    PPtr<Object> m_Mesh;
 };
 
 class Mesh : public NamedObject
