@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tools/VeltaData/MainDataBuilder.h"
 
 // The built player, run as a child process.
 namespace
@@ -60,13 +62,18 @@ std::vector<std::string> CapturedFrames(const std::string& folder)
     return frames;
 }
 
-// A bundle folder with an empty "Data" in it.
+// A bundle folder with a "Data" holding a mainData written by the builder (no script assemblies).
 struct Bundle
 {
     HostTest::TempFolder folder;
     std::string data = folder.path + "/Data";
     std::string capture = folder.path + "/frames";
-    Bundle() { std::filesystem::create_directory(data); }
+    explicit Bundle(const MainDataOptions& options = MainDataOptions())
+    {
+        std::filesystem::create_directory(data);
+        std::string error;
+        EXPECT_TRUE(BuildMainData(data, options, error)) << error;
+    }
 };
 
 void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint32_t height)
@@ -164,5 +171,39 @@ TEST(PlayerRun, StartFailuresEndWithStatusOne)
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find("-> applicationDidFinishLaunching()"), std::string::npos) << c.name;
     }
+}
+
+// Start-up failures of the engine come after the shell has launched.
+TEST(PlayerRun, MainDataFailuresEndStartUpWithTheirLineAndStatusOne)
+{
+    MainDataOptions noInput;
+    noInput.omittedSlots = { kInputManagerSlot };
+    Bundle missingManager(noInput);
+    Bundle truncated;
+    std::filesystem::resize_file(truncated.data + "/mainData", 30);
+    Bundle noMainData;
+    std::filesystem::remove(noMainData.data + "/mainData");
+    const FailureCase cases[] = {
+        {"missing input manager", "--data " + Quote(missingManager.data),
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n   engine intialization failed\n"},
+        {"truncated mainData", "--data " + Quote(truncated.data),
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n   engine intialization failed\n"},
+        {"no mainData", "--data " + Quote(noMainData.data), "No mainData file was found, quitting player!\n   engine intialization failed\n"},
+    };
+    for (const FailureCase& c : cases)
+    {
+        PlayerResult run = RunPlayer(c.arguments + " --backend nogfx --frames 2");
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
+TEST(PlayerRun, StartsTheEngineFromABuiltMainData)
+{
+    Bundle bundle;
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 3");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "Initialize engine version: 3.5.5f3", "-> applicationWillTerminate()"}))
+        << run.output;
 }
 }
