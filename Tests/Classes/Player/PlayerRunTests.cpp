@@ -204,6 +204,8 @@ TEST(PlayerRun, StartsTheEngineFromABuiltMainData)
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 3");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "Initialize engine version: 3.5.5f3", "-> applicationWillTerminate()"}))
-        << run.output;
+        << run.output;    // The first scene loads on the loading thread and integrates without repairs.
+    for (const char* text : {"Internal thread activation error", "broken GameObject reference", "Fixing"})
+        EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
 }
