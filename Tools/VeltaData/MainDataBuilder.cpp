@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -28,6 +29,8 @@ namespace
             build->levels = options.levels;
         else if (MonoManager* mono = ObjectCast<MonoManager>(&object))
             mono->GetAssemblyNames() = options.assemblyNames;
+        else if (PlayerSettings* player = ObjectCast<PlayerSettings>(&object))
+            player->defaultScreenOrientation = options.defaultScreenOrientation;
     }
 }
 

@@ -13,6 +13,8 @@ struct MainDataOptions
     // The script assemblies the script runtime loads from "Managed".
     std::vector<std::string> assemblyNames = { "VeltaEngine.dll" };
     std::string firstObjectName = "Main";
+    // The player setting's orientation number: the game plays in landscape (3, landscape left).
+    int defaultScreenOrientation = 3;
     // Slots whose manager is left out of the file.
     std::vector<int> omittedSlots;
     // Slots whose local ID holds an object of another class (slot -> class ID).

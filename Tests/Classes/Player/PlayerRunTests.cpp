@@ -76,6 +76,9 @@ struct Bundle
     }
 };
 
+// The sample game plays in landscape: the surface starts in the window's portrait size for the
+// first present, then the requested landscape orientation rebuilds it, which runs one extra
+// loop step.
 void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint32_t height)
 {
     const std::vector<std::string> frames = CapturedFrames(folder);
@@ -88,12 +91,12 @@ void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint3
         uint32_t w = 0, h = 0;
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(HostTest::DecodePNG(frames[i], w, h, rgba)) << frames[i];
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
+        EXPECT_EQ(w, i == 0 ? height : width) << frames[i];
+        EXPECT_EQ(h, i == 0 ? width : height) << frames[i];
     }
 }
 
-TEST(PlayerRun, HeadlessTenFramesCaptureTwelvePresentsAndExitZero)
+TEST(PlayerRun, HeadlessTenFramesCaptureEveryPresentAndExitZero)
 {
     Bundle bundle;
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 10 --capture " + Quote(bundle.capture));
@@ -103,7 +106,7 @@ TEST(PlayerRun, HeadlessTenFramesCaptureTwelvePresentsAndExitZero)
     EXPECT_NE(run.output.find("-> registered mono modules 0x"), std::string::npos);
     // Two frames at once after the first level, then one per display-link callback; the default
     // player settings keep the phone in portrait at scale 2.
-    ExpectFrames(bundle.capture, 12, 640, 960);
+    ExpectFrames(bundle.capture, 13, 960, 640);
 }
 
 TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
@@ -118,7 +121,7 @@ TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
                                           "-> applicationWillTerminate()"}))
         << run.output;
     // Frames 1, 2 and 6 to 8 after the two at start: the paused frames present nothing.
-    ExpectFrames(bundle.capture, 7, 640, 960);
+    ExpectFrames(bundle.capture, 8, 960, 640);
 }
 
 TEST(PlayerRun, NoGraphicsBackendRunsWithoutFrames)
@@ -138,7 +141,7 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
                         "xvfb-run -a -s '-screen 0 1024x1024x24' ");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationWillTerminate()"})) << run.output;
-    ExpectFrames(bundle.capture, 6, 640, 960);
+    ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
 struct FailureCase
