@@ -1,8 +1,10 @@
 #include "Runtime/Misc/EngineStartup.h"
+#include "Runtime/Misc/PlayerStartup.h"
 
 namespace
 {
-    EngineStartupInterface g_DefaultEngineStartupInterface;
+    // The real start-up; tests install fakes.
+    PlayerEngineStartup g_DefaultEngineStartupInterface;
     EngineStartupInterface* g_EngineStartupInterface = &g_DefaultEngineStartupInterface;
 }
 

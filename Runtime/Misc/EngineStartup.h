@@ -3,9 +3,10 @@
 #include <vector>
 
 // Engine start-up and shut-down steps as the host functions run them: the script runtime, the
-// engine without and with graphics, the first level and the engine clean-up. The start-up
-// subsystem installs its implementation here; until then the script runtime starts and stops
-// for real, the engine steps have nothing to load and succeed, and loading the first level only
+// engine without and with graphics, the first level and the engine clean-up. The installed
+// implementation is the player's real start-up (PlayerEngineStartup, Runtime/Misc/PlayerStartup.h).
+// This base class is what tests derive their fakes from: the script runtime starts and stops for
+// real, the engine steps have nothing to load and succeed, and loading the first level only
 // resets the time manager.
 class EngineStartupInterface
 {

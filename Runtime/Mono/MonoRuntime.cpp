@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoGCHandleBackend.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -86,4 +87,6 @@ void SetMonoAheadOfTimeOnly(bool aotOnly) { g_AheadOfTimeOnly = aotOnly; }
 bool IsMonoAheadOfTimeOnly() { return g_AheadOfTimeOnly; }
 
 void SetScriptingBaseFolder(const std::string& folder) { BaseFolder() = folder; }
-const std::string& GetScriptingBaseFolder() { return BaseFolder(); }
+// Scripts resolve against the engine's base folder (the Data folder) unless a folder of their
+// own was set (tests point it at folders of their own).
+const std::string& GetScriptingBaseFolder() { return BaseFolder().empty() ? GetBaseFolder() : BaseFolder(); }

@@ -46,6 +46,18 @@ void AfterLoadQueue::AwakeLists(int mode)
     }
 }
 
+void AfterLoadQueue::CheckConsistencyAll()
+{
+    for (int index : kAwakeOrder)
+    {
+        for (const Item& item : m_Lists[index])
+        {
+            if (Object* object = DereferenceInstanceID(item.instanceID))
+                object->CheckConsistency();
+        }
+    }
+}
+
 void AfterLoadQueue::AwakeAll(int mode)
 {
     AwakeLists(mode);

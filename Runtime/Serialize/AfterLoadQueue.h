@@ -20,6 +20,8 @@ public:
     void Reserve(size_t count);
     void Add(Object& object);
     void AwakeAll(int mode);
+    // Object::CheckConsistency of every queued object, in the order of AwakeAll.
+    void CheckConsistencyAll();
     // Each list sorted by instance ID first.
     void AwakeAllSorted(int mode);
     static void CallAwakeAfterLoad(Object& object, int mode);

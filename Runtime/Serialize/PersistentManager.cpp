@@ -322,7 +322,11 @@ Object* PersistentManager::LoadAndActivateObject(SInt32 instanceID)
         }
     }
     if (object != nullptr)
+    {
+        if (awakeMode == kAwakeFromLoadThreaded)
+            object->CheckConsistency();
         object->AwakeAfterLoad(awakeMode);
+    }
     return object;
 }
 
@@ -611,11 +615,10 @@ Object* PersistentManager::ReadObjectThreaded(SInt32 fileIndex, SerializedFile& 
     Object* object = nullptr;
     bool unread = true;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, unread, object);
+    // The consistency check waits for integration: the objects this one refers to may not have
+    // been read yet.
     if (object != nullptr)
-    {
-        object->CheckConsistency();
         object->AwakeAfterLoadThreaded(kAwakeFromLoadThreaded);
-    }
     if (node != nullptr)
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
@@ -802,7 +805,10 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
             Object::RegisterInstanceID(object);
         m_IntegrationMutex.Unlock();
         if (object != nullptr)
+        {
+            object->CheckConsistency();
             object->AwakeAfterLoad(kAwakeFromLoadThreaded);
+        }
 
         if (!m_IntegrationMutex.TryLock())
             return;
@@ -832,7 +838,10 @@ Object* PersistentManager::ActivateThreadedObject(SInt32 instanceID)
             Object::RegisterInstanceID(object);
     }
     if (object != nullptr)
+    {
+        object->CheckConsistency();
         object->AwakeAfterLoad(kAwakeFromLoadThreaded);
+    }
     return object;
 }
 
@@ -858,6 +867,7 @@ void PersistentManager::ExtractThreadedObjects(AfterLoadQueue& queue)
 
 void PersistentManager::AwakeExtractedObjects(AfterLoadQueue& queue)
 {
+    queue.CheckConsistencyAll();
     queue.AwakeAll(kAwakeFromLoadThreaded);
     m_LoadingMutex.Unlock();
 }

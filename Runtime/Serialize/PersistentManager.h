@@ -58,9 +58,10 @@ struct LoadProgress
 // thread) holds the loading mutex, so while the main thread holds it no loading thread is in the
 // middle of a read.
 //
-// Object::CheckConsistency runs for every object read from a file right after its read transfer,
-// on the thread that read it, before AwakeAfterLoadThreaded (loading thread) and before
-// AwakeAfterLoad (mode 1 on the main thread, mode 3 at integration).
+// Object::CheckConsistency runs for every object read from a file before its AwakeAfterLoad: on
+// the main thread right after the read transfer (mode 1), and for objects a loading thread read,
+// at integration on the main thread (mode 3), after AwakeAfterLoadThreaded. It never runs on the
+// loading thread: the objects it repairs references to may not have been read yet there.
 class PersistentManager
 {
 public:

@@ -6,13 +6,15 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/VeltaData/DumpCommand.h"
+#include "Tools/VeltaData/MainDataBuilder.h"
 
 namespace
 {
 int Usage()
 {
-    fputs("Usage: VeltaData dump FILE\n", stderr);
+    fputs("Usage: VeltaData dump FILE\n       VeltaData build DATA_FOLDER\n", stderr);
     return 2;
 }
 
@@ -24,6 +26,19 @@ std::string AbsolutePath(const std::string& path)
     if (getcwd(folder, sizeof(folder)) == nullptr)
         return path;
     return std::string(folder) + "/" + path;
+}
+
+// The sample Data folder: "mainData" with the global managers and the first scene.
+int BuildDataFolder(const std::string& folder)
+{
+    std::string error;
+    if (!BuildMainData(folder, error))
+    {
+        PrintConsole("VeltaData build: %s\n", error.c_str());
+        return 1;
+    }
+    PrintConsole("Wrote %s/mainData\n", folder.c_str());
+    return 0;
 }
 }
 
@@ -39,6 +54,8 @@ int main(int argc, char** argv)
     int result = 2;
     if (strcmp(argv[1], "dump") == 0 && argc == 3)
         result = DumpSerializedFile(AbsolutePath(argv[2]));
+    else if (strcmp(argv[1], "build") == 0 && argc == 3)
+        result = BuildDataFolder(AbsolutePath(argv[2]));
     else
         result = Usage();
     fflush(stdout);

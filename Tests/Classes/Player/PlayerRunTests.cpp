@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tools/VeltaData/MainDataBuilder.h"
 
 // The built player, run as a child process.
 namespace
@@ -60,15 +62,23 @@ std::vector<std::string> CapturedFrames(const std::string& folder)
     return frames;
 }
 
-// A bundle folder with an empty "Data" in it.
+// A bundle folder with a "Data" holding a mainData written by the builder (no script assemblies).
 struct Bundle
 {
     HostTest::TempFolder folder;
     std::string data = folder.path + "/Data";
     std::string capture = folder.path + "/frames";
-    Bundle() { std::filesystem::create_directory(data); }
+    explicit Bundle(const MainDataOptions& options = MainDataOptions())
+    {
+        std::filesystem::create_directory(data);
+        std::string error;
+        EXPECT_TRUE(BuildMainData(data, options, error)) << error;
+    }
 };
 
+// The sample game plays in landscape: the surface starts in the window's portrait size for the
+// first present, then the requested landscape orientation rebuilds it, which runs one extra
+// loop step.
 void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint32_t height)
 {
     const std::vector<std::string> frames = CapturedFrames(folder);
@@ -81,12 +91,12 @@ void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint3
         uint32_t w = 0, h = 0;
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(HostTest::DecodePNG(frames[i], w, h, rgba)) << frames[i];
-        EXPECT_EQ(w, width);
-        EXPECT_EQ(h, height);
+        EXPECT_EQ(w, i == 0 ? height : width) << frames[i];
+        EXPECT_EQ(h, i == 0 ? width : height) << frames[i];
     }
 }
 
-TEST(PlayerRun, HeadlessTenFramesCaptureTwelvePresentsAndExitZero)
+TEST(PlayerRun, HeadlessTenFramesCaptureEveryPresentAndExitZero)
 {
     Bundle bundle;
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 10 --capture " + Quote(bundle.capture));
@@ -96,7 +106,7 @@ TEST(PlayerRun, HeadlessTenFramesCaptureTwelvePresentsAndExitZero)
     EXPECT_NE(run.output.find("-> registered mono modules 0x"), std::string::npos);
     // Two frames at once after the first level, then one per display-link callback; the default
     // player settings keep the phone in portrait at scale 2.
-    ExpectFrames(bundle.capture, 12, 640, 960);
+    ExpectFrames(bundle.capture, 13, 960, 640);
 }
 
 TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
@@ -111,7 +121,7 @@ TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
                                           "-> applicationWillTerminate()"}))
         << run.output;
     // Frames 1, 2 and 6 to 8 after the two at start: the paused frames present nothing.
-    ExpectFrames(bundle.capture, 7, 640, 960);
+    ExpectFrames(bundle.capture, 8, 960, 640);
 }
 
 TEST(PlayerRun, NoGraphicsBackendRunsWithoutFrames)
@@ -131,7 +141,7 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
                         "xvfb-run -a -s '-screen 0 1024x1024x24' ");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationWillTerminate()"})) << run.output;
-    ExpectFrames(bundle.capture, 6, 640, 960);
+    ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
 struct FailureCase
@@ -164,5 +174,41 @@ TEST(PlayerRun, StartFailuresEndWithStatusOne)
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find("-> applicationDidFinishLaunching()"), std::string::npos) << c.name;
     }
+}
+
+// Start-up failures of the engine come after the shell has launched.
+TEST(PlayerRun, MainDataFailuresEndStartUpWithTheirLineAndStatusOne)
+{
+    MainDataOptions noInput;
+    noInput.omittedSlots = { kInputManagerSlot };
+    Bundle missingManager(noInput);
+    Bundle truncated;
+    std::filesystem::resize_file(truncated.data + "/mainData", 30);
+    Bundle noMainData;
+    std::filesystem::remove(noMainData.data + "/mainData");
+    const FailureCase cases[] = {
+        {"missing input manager", "--data " + Quote(missingManager.data),
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n   engine intialization failed\n"},
+        {"truncated mainData", "--data " + Quote(truncated.data),
+         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n   engine intialization failed\n"},
+        {"no mainData", "--data " + Quote(noMainData.data), "No mainData file was found, quitting player!\n   engine intialization failed\n"},
+    };
+    for (const FailureCase& c : cases)
+    {
+        PlayerResult run = RunPlayer(c.arguments + " --backend nogfx --frames 2");
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
+TEST(PlayerRun, StartsTheEngineFromABuiltMainData)
+{
+    Bundle bundle;
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 3");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "Initialize engine version: 3.5.5f3", "-> applicationWillTerminate()"}))
+        << run.output;    // The first scene loads on the loading thread and integrates without repairs.
+    for (const char* text : {"Internal thread activation error", "broken GameObject reference", "Fixing"})
+        EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
 }

@@ -234,8 +234,9 @@ TEST_F(ThreadedLoadingTest, AnIncompleteFrontEntryStallsIntegrationAndIsRetried)
         m_Manager.IntegrateThreadedObjects(1.0f);
     m_Waiter.WaitForExit(false);
     EXPECT_NE(nullptr, LookupObjectByInstanceID(first));
-    // The consistency check runs right after the read, before either after-load half.
-    const std::vector<std::string> expected = {"check", "threaded3", "check", "threaded3", "awake3", "awake3"};
+    // The loading thread runs only the threaded half; each object's consistency check runs at
+    // integration, right before its main-thread half.
+    const std::vector<std::string> expected = {"threaded3", "threaded3", "check", "awake3", "check", "awake3"};
     EXPECT_EQ(expected, ProbeLog());
 }
 

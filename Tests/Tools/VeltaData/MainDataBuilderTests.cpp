@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/File.h"
+#include "Tools/VeltaData/MainDataBuilder.h"
+#include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+
+namespace
+{
+// The object table of the written file, read back with the engine's reader.
+struct Table
+{
+    std::vector<SInt32> localIDs;
+    std::vector<SInt32> classIDs;
+};
+
+bool ReadTable(const std::string& path, Table& table)
+{
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(path);
+    if (file != nullptr)
+    {
+        file->ListLoadableObjects(table.localIDs);
+        for (SInt32 localID : table.localIDs)
+            table.classIDs.push_back(file->GetClassID(localID));
+    }
+    manager.Unlock();
+    return file != nullptr;
+}
+
+TEST(MainDataBuilder, WritesTheGlobalManagersInSlotOrderAndAFirstScene)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, error)) << error;
+    EXPECT_TRUE(IsFileCreated(data + "/sharedassets0.assets"));
+
+    Table table;
+    ASSERT_TRUE(ReadTable(data + "/mainData", table));
+    ASSERT_EQ(table.localIDs.size(), 20u);
+    for (int slot = 0; slot < kGlobalManagerCount; slot++)
+    {
+        EXPECT_EQ(table.localIDs[slot], slot + 1);
+        EXPECT_EQ(table.classIDs[slot], StringToClassID(GetManagerContextClassName(slot))) << GetManagerContextClassName(slot);
+    }
+    EXPECT_EQ(table.localIDs[18], kFirstSceneGameObjectLocalID);
+    EXPECT_EQ(table.classIDs[18], 1);
+    EXPECT_EQ(table.localIDs[19], kFirstSceneTransformLocalID);
+    EXPECT_EQ(table.classIDs[19], 4);
+
+    // Nothing made for the file stays alive.
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(GameManager::GetClassIDStatic(), &managers, false);
+    EXPECT_TRUE(managers.empty());
+}
+
+TEST(MainDataBuilder, BrokenVariantsLeaveOutOrReplaceManagers)
+{
+    TemporaryFolder folder;
+    MainDataOptions options;
+    options.omittedSlots = { kInputManagerSlot };
+    options.replacedSlots[kBuildSettingsSlot] = 5;
+    options.writeSharedAssets = false;
+    std::string error;
+    ASSERT_TRUE(BuildMainData(folder.Path(), options, error)) << error;
+    EXPECT_FALSE(IsFileCreated(folder.Path() + "/sharedassets0.assets"));
+    Table table;
+    ASSERT_TRUE(ReadTable(folder.Path() + "/mainData", table));
+    ASSERT_EQ(table.localIDs.size(), 19u);
+    EXPECT_EQ(table.localIDs[1], 3);
+    EXPECT_EQ(table.classIDs[kBuildSettingsSlot - 1], 5);
+}
+
+TEST(MainDataBuilder, AnUnwritableFolderIsReported)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/file";
+    WriteBytesToFile("x", 1, file);
+    std::string error;
+    EXPECT_FALSE(BuildMainData(file + "/Data", error));
+    EXPECT_NE(error.find("Could not create the folder"), std::string::npos) << error;
+}
+}

@@ -1,0 +1,109 @@
+#include "Tools/VeltaData/MainDataBuilder.h"
+
+#include <algorithm>
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/VeltaData/SerializedFileWriter.h"
+
+namespace
+{
+    // Produced and reset but not awakened: waking the script manager would load assemblies.
+    Object* ProduceForFile(int32_t classID)
+    {
+        Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (object != nullptr)
+            object->Reset();
+        return object;
+    }
+
+    void Configure(Object& object, const MainDataOptions& options)
+    {
+        if (BuildSettings* build = ObjectCast<BuildSettings>(&object))
+            build->levels = options.levels;
+        else if (MonoManager* mono = ObjectCast<MonoManager>(&object))
+            mono->GetAssemblyNames() = options.assemblyNames;
+        else if (PlayerSettings* player = ObjectCast<PlayerSettings>(&object))
+            player->defaultScreenOrientation = options.defaultScreenOrientation;
+    }
+}
+
+bool BuildMainData(const std::string& dataFolder, std::string& error)
+{
+    return BuildMainData(dataFolder, MainDataOptions(), error);
+}
+
+bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options, std::string& error)
+{
+    if (FindClassRecord(Velta::GameObject::GetClassIDStatic()) == nullptr)
+    {
+        RegisterAllClasses();
+        InitializeAllClasses();
+    }
+    if (!IsDirectoryCreated(dataFolder) && !CreateDirectoryRecursive(dataFolder))
+    {
+        error = "Could not create the folder " + dataFolder;
+        return false;
+    }
+
+    SerializedFileWriter writer;
+    std::vector<Object*> made;
+    bool ok = true;
+    for (int slot = 0; slot < kGlobalManagerCount && ok; slot++)
+    {
+        if (std::find(options.omittedSlots.begin(), options.omittedSlots.end(), slot) != options.omittedSlots.end())
+            continue;
+        auto replaced = options.replacedSlots.find(slot);
+        const int32_t classID = replaced != options.replacedSlots.end() ? replaced->second : StringToClassID(GetManagerContextClassName(slot));
+        Object* object = classID != -1 ? ProduceForFile(classID) : nullptr;
+        if (object == nullptr)
+        {
+            error = std::string("Could not create a ") + (classID != -1 ? ClassIDToString(classID) : GetManagerContextClassName(slot));
+            ok = false;
+            break;
+        }
+        made.push_back(object);
+        Configure(*object, options);
+        ok = writer.AddObject(*object, slot + 1);
+    }
+
+    Velta::GameObject* first = nullptr;
+    if (ok)
+    {
+        first = CreateGameObject(options.firstObjectName.c_str(), "Transform", nullptr);
+        Velta::Component* transform = first != nullptr ? first->GetComponentAtIndex(0) : nullptr;
+        ok = transform != nullptr && writer.AddObject(*first, kFirstSceneGameObjectLocalID) &&
+             writer.AddObject(*transform, kFirstSceneTransformLocalID);
+        if (!ok)
+            error = "Could not create the first scene";
+    }
+
+    const std::string mainData = AppendPathName(dataFolder, "mainData");
+    if (ok && !writer.WriteToFile(mainData))
+    {
+        error = "Could not write " + mainData;
+        ok = false;
+    }
+    if (ok && options.writeSharedAssets)
+    {
+        SerializedFileWriter shared;
+        const std::string sharedPath = AppendPathName(dataFolder, "sharedassets0.assets");
+        if (!shared.WriteToFile(sharedPath))
+        {
+            error = "Could not write " + sharedPath;
+            ok = false;
+        }
+    }
+
+    if (first != nullptr)
+        DestroyObjectImmediate(first);
+    for (Object* object : made)
+        DestroySingleObject(object);
+    return ok;
+}

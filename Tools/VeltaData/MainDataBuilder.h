@@ -1,0 +1,33 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// What goes into a "mainData": every global manager of the manager table at local IDs 1 to 18
+// (slot i at local ID i + 1) and a first scene of one game object with a Transform after them.
+// Tests use the switches to write broken variants.
+struct MainDataOptions
+{
+    // The build settings' level list; entry 0 is the first scene.
+    std::vector<std::string> levels = { "Scenes/Main.level" };
+    // The script assemblies the script runtime loads from "Managed".
+    std::vector<std::string> assemblyNames = { "VeltaEngine.dll" };
+    std::string firstObjectName = "Main";
+    // The player setting's orientation number: the game plays in landscape (3, landscape left).
+    int defaultScreenOrientation = 3;
+    // Slots whose manager is left out of the file.
+    std::vector<int> omittedSlots;
+    // Slots whose local ID holds an object of another class (slot -> class ID).
+    std::map<int, int> replacedSlots;
+    // Also write an empty "sharedassets0.assets".
+    bool writeSharedAssets = true;
+};
+
+// The local ID of the first scene's game object; its Transform follows it.
+enum { kFirstSceneGameObjectLocalID = 19, kFirstSceneTransformLocalID = 20 };
+
+// Writes "mainData" (and "sharedassets0.assets") into the folder, creating it when needed. The
+// engine's classes must be registered (they are when they are not yet). Every object made for
+// the file is destroyed again. False with a reason in error.
+bool BuildMainData(const std::string& dataFolder, std::string& error);
+bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options, std::string& error);
