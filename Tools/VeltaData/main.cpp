@@ -7,6 +7,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 #include "Tools/VeltaData/DumpCommand.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 
@@ -28,7 +29,8 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
-// The sample Data folder: "mainData" with the global managers and the first scene.
+// The sample Data folder: "mainData" with the global managers and the first scene, and the
+// built-in resources.
 int BuildDataFolder(const std::string& folder)
 {
     std::string error;
@@ -38,6 +40,12 @@ int BuildDataFolder(const std::string& folder)
         return 1;
     }
     PrintConsole("Wrote %s/mainData\n", folder.c_str());
+    if (!BuildBuiltinResources(folder, error))
+    {
+        PrintConsole("VeltaData build: %s\n", error.c_str());
+        return 1;
+    }
+    PrintConsole("Wrote %s/velta default resources\n", folder.c_str());
     return 0;
 }
 }
