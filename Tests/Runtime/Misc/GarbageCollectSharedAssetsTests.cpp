@@ -6,6 +6,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Misc/UnusedAssetTestSupport.h"
@@ -85,7 +86,11 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatRootsReachAndUnloadsTheRest)
     GCTestAsset* chained = NewAsset("Chained");
     GCTestAsset* held = NewAsset("Held", {chained});
     Object* texture = Track(ProduceObject(28, 0, kMemBaseObject, kCreateObjectDefault));
-    Velta::GameObject* scene = NewSceneObject("Scene", {held, texture});
+    // A preload table held by the scene survives; what only it lists does not.
+    GCTestAsset* listedOnly = NewAsset("ListedOnly");
+    PreloadData* preload = Track(static_cast<PreloadData*>(ProduceObject(150, 0, kMemBaseObject, kCreateObjectDefault)));
+    preload->m_Assets.push_back(PPtr<Object>(listedOnly));
+    Velta::GameObject* scene = NewSceneObject("Scene", {held, texture, preload});
     const int32_t sceneReferencer = scene->GetComponentAtIndex(1)->GetInstanceID();
 
     // Only a preload table holds this one; the bundle is a root but is never scanned.
@@ -103,8 +108,10 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatRootsReachAndUnloadsTheRest)
     dontSave->SetHideFlags(4);
 
     const std::vector<int32_t> kept = {chained->GetInstanceID(), held->GetInstanceID(), texture->GetInstanceID(), scene->GetInstanceID(),
-                                       sceneReferencer, bundle->GetInstanceID(), resources->GetInstanceID(), dontSave->GetInstanceID()};
-    const std::vector<int32_t> dropped = {preloadOnly->GetInstanceID(), resourceOnly->GetInstanceID(), unreferenced->GetInstanceID()};
+                                       sceneReferencer, bundle->GetInstanceID(), resources->GetInstanceID(), dontSave->GetInstanceID(),
+                                       preload->GetInstanceID()};
+    const std::vector<int32_t> dropped = {preloadOnly->GetInstanceID(), resourceOnly->GetInstanceID(), unreferenced->GetInstanceID(),
+                                          listedOnly->GetInstanceID()};
 
     ConsoleCapture console;
     CollectUnusedAssets();
@@ -115,7 +122,7 @@ TEST_F(UnusedAssetCollectionTest, KeepsWhatRootsReachAndUnloadsTheRest)
         EXPECT_FALSE(IsLive(id)) << id;
     const int liveNow = Object::FindAllDerivedObjects(0, nullptr, false);
     // With the debug mode at 0 the summary line is all that is printed.
-    const std::string expected = Format("\nUnloading 3 unused Assets to reduce memory usage. Loaded Objects now: %d. Operation took ", liveNow);
+    const std::string expected = Format("\nUnloading 4 unused Assets to reduce memory usage. Loaded Objects now: %d. Operation took ", liveNow);
     EXPECT_EQ(console.str().rfind(expected, 0), 0u) << console.str();
     EXPECT_EQ(console.str().find('\n', expected.size()), console.str().size() - 1) << console.str();
     EXPECT_EQ(m_Services.layoutClears, 1);
