@@ -12,6 +12,8 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -160,6 +162,9 @@ namespace
         DestroyGameObjects(ids);
     }
 }
+
+void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
+void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
 
 LevelLoadServicesInterface& GetLevelLoadServicesInterface() { return *g_Services; }
 void SetLevelLoadServicesInterface(LevelLoadServicesInterface* implementation)

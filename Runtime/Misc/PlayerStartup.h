@@ -68,22 +68,23 @@ void FinishAdditiveLevelLoad(const std::string& levelPath, const std::vector<SIn
 // --- Services of subsystems still to come ---------------------------------------------------------
 
 // What start-up and level completion need from the keyboard, graphics, rendering, physics,
-// particles, lightmaps, built-in resources, unused-asset collection and text meshes. Each owner
-// installs its part; until then there is nothing to hide, pause, flush or shift, and no lightmaps.
+// particles, lightmaps, built-in resources, unused-asset collection and text meshes. The built-in
+// resource table and the unused-asset collection are there; for the other owners there is
+// nothing to hide, pause, flush or shift yet, and no lightmaps.
 class LevelLoadServicesInterface
 {
 public:
     virtual ~LevelLoadServicesInterface() {}
     // Graphics start-up after the message handlers: the shader compiler, the built-in shader
     // table (BuiltinResourceStore::RegisterBuiltinResources) and the default shader.
-    virtual void InitializeGraphicsResources() {}
+    virtual void InitializeGraphicsResources();
     virtual void CreateSharedIdentityTransform() {}
     virtual void HideKeyboardIfPresent() {}
     virtual void PauseAllVideoTextures() {}
     virtual void FlushCullers() {}
     virtual void RecreatePhysicsScene() {}
     // Unused assets unloaded with a managed garbage collection, right after a single load.
-    virtual void UnloadUnusedAssetsWithGarbageCollection() {}
+    virtual void UnloadUnusedAssetsWithGarbageCollection();
     virtual void ReleaseRenderTexturesAndInvalidateState() {}
     // The particle systems, legacy emitters and renderers updated once.
     virtual void UpdateParticlesAndRenderers() {}
