@@ -95,10 +95,7 @@ inline void EnsureGameObjectEngineInitialized()
     if (initialized)
         return;
     initialized = true;
-    EnsureEngineClassesInitialized();
-    InitializeGlobalMessageHandler();
-    InitializeManagerContext();
-    RegisterDefaultTagsAndLayerMasks();
+    EnsureEngineCoreInitialized();
 
     Velta::GameObject::RegisterMessageHandler(20, kTransformChanged, &RecordMessage, kMessageParameterInt);
     Velta::GameObject::RegisterMessageHandler(56, kLayersChanged, &RecordMessage, 0);

@@ -4,6 +4,9 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // Registers and initialises every engine class once per test program, as engine start-up does.
@@ -15,6 +18,20 @@ inline void EnsureEngineClassesInitialized()
     initialized = true;
     RegisterAllClasses();
     InitializeAllClasses();
+}
+
+// Engine start-up as far as game objects, messages and managers need it, once per test program:
+// the classes, the message numbering, the manager table and the default tags and layers.
+inline void EnsureEngineCoreInitialized()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    EnsureEngineClassesInitialized();
+    InitializeGlobalMessageHandler();
+    InitializeManagerContext();
+    RegisterDefaultTagsAndLayerMasks();
 }
 
 // Captures the console text and the mode words of the reports made while it lives.

@@ -17,10 +17,7 @@ inline void EnsureGameCodeEngineInitialized()
     if (initialized)
         return;
     initialized = true;
-    EnsureEngineClassesInitialized();
-    InitializeGlobalMessageHandler();
-    InitializeManagerContext();
-    RegisterDefaultTagsAndLayerMasks();
+    EnsureEngineCoreInitialized();
     Velta::GameObject::InitializeMessageHandlers();
 }
 

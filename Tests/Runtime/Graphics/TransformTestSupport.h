@@ -47,10 +47,7 @@ inline void EnsureTransformEngineInitialized()
     if (initialized)
         return;
     initialized = true;
-    EnsureEngineClassesInitialized();
-    InitializeGlobalMessageHandler();
-    InitializeManagerContext();
-    RegisterDefaultTagsAndLayerMasks();
+    EnsureEngineCoreInitialized();
     Velta::GameObject::RegisterMessageHandler(20, kTransformChanged, &RecordTransformChanged, kMessageParameterInt);
     Velta::GameObject::InitializeMessageHandlers();
 }

@@ -39,10 +39,7 @@ namespace
         if (initialized)
             return;
         initialized = true;
-        EnsureEngineClassesInitialized();
-        InitializeGlobalMessageHandler();
-        InitializeManagerContext();
-        RegisterDefaultTagsAndLayerMasks();
+        EnsureEngineCoreInitialized();
         Velta::GameObject::RegisterMessageHandler(20, kApplicationPause, &RecordPause, kMessageParameterBool);
         Velta::GameObject::InitializeMessageHandlers();
     }

@@ -69,10 +69,7 @@ protected:
         if (initialized)
             return;
         initialized = true;
-        EnsureEngineClassesInitialized();
-        InitializeGlobalMessageHandler();
-        InitializeManagerContext();
-        RegisterDefaultTagsAndLayerMasks();
+        EnsureEngineCoreInitialized();
         Velta::GameObject::InitializeMessageHandlers();
     }
     void SetUp() override { Events().clear(); }
