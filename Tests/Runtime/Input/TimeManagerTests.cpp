@@ -8,27 +8,17 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace
 {
-    void EnsureClassesInitialized()
-    {
-        static bool initialized = false;
-        if (!initialized)
-        {
-            RegisterAllClasses();
-            InitializeAllClasses();
-            initialized = true;
-        }
-    }
-
     class TimeManagerTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            EnsureClassesInitialized();
+            EnsureEngineClassesInitialized();
             SetMonotonicClock(&clock);
             Object* object = ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault);
             time = ObjectCast<TimeManager>(object);

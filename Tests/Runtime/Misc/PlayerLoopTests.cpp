@@ -2,27 +2,17 @@
 #include <algorithm>
 
 #include "Tests/Runtime/Misc/PlayerTestSupport.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace
 {
-    void EnsureClassesInitialized()
-    {
-        static bool initialized = false;
-        if (!initialized)
-        {
-            RegisterAllClasses();
-            InitializeAllClasses();
-            initialized = true;
-        }
-    }
-
     class PlayerLoopTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            EnsureClassesInitialized();
+            EnsureEngineClassesInitialized();
             SetMonotonicClock(&clock);
             ResetPlayerStateForTests();
             fake.Install();
