@@ -287,23 +287,14 @@ Object* PersistentManager::LoadAndActivateObject(SInt32 instanceID)
         Mutex::AutoLock lock(m_LoadingMutex);
         if (Object* live = LookupObjectByInstanceIDLocked(instanceID))
             return live;
+        // An object a loading thread already read is integrated, never read a second time.
+        bool threaded = false;
+        object = TakeThreadedObject(instanceID, threaded);
+        if (threaded)
         {
-            // An object a loading thread already read is integrated, never read a second time.
-            Mutex::AutoLock integration(m_IntegrationMutex);
-            if (ThreadedAwakeNode* node = FindThreadedNode(instanceID))
-            {
-                if (!node->entry.completed)
-                {
-                    ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
-                    return nullptr;
-                }
-                RemoveThreadedNode(node);
-                object = node->entry.object;
-                FreeThreadedNode(node);
-                if (object != nullptr)
-                    Object::RegisterInstanceID(object);
-                awakeMode = kAwakeFromLoadThreaded;
-            }
+            if (object == nullptr)
+                return nullptr;
+            awakeMode = kAwakeFromLoadThreaded;
         }
         if (awakeMode == kAwakeFromLoadOnMainThread)
         {
@@ -818,25 +809,30 @@ void PersistentManager::IntegrateThreadedObjects(float timeLimit)
     m_IntegrationMutex.Unlock();
 }
 
+Object* PersistentManager::TakeThreadedObject(SInt32 instanceID, bool& found)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    ThreadedAwakeNode* node = FindThreadedNode(instanceID);
+    found = node != nullptr;
+    if (node == nullptr)
+        return nullptr;
+    if (!node->entry.completed)
+    {
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        return nullptr;
+    }
+    RemoveThreadedNode(node);
+    Object* object = node->entry.object;
+    FreeThreadedNode(node);
+    if (object != nullptr)
+        Object::RegisterInstanceID(object);
+    return object;
+}
+
 Object* PersistentManager::ActivateThreadedObject(SInt32 instanceID)
 {
-    Object* object;
-    {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        ThreadedAwakeNode* node = FindThreadedNode(instanceID);
-        if (node == nullptr)
-            return nullptr;
-        if (!node->entry.completed)
-        {
-            ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
-            return nullptr;
-        }
-        RemoveThreadedNode(node);
-        object = node->entry.object;
-        FreeThreadedNode(node);
-        if (object != nullptr)
-            Object::RegisterInstanceID(object);
-    }
+    bool found = false;
+    Object* object = TakeThreadedObject(instanceID, found);
     if (object != nullptr)
     {
         object->CheckConsistency();

@@ -185,6 +185,9 @@ private:
     // List operations; the integration mutex is held.
     ThreadedAwakeNode* AddThreadedAwake(SInt32 instanceID);
     ThreadedAwakeNode* FindThreadedNode(SInt32 instanceID);
+    // Takes a thread-read object out of the list and registers it; found tells whether the list
+    // had it (an object not fully read yet is refused with an error and gives null).
+    Object* TakeThreadedObject(SInt32 instanceID, bool& found);
     ThreadedAwakeNode* PopThreadedFront();
     void RemoveThreadedNode(ThreadedAwakeNode* node);
     void FreeThreadedNode(ThreadedAwakeNode* node);
