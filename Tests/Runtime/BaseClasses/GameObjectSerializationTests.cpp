@@ -6,27 +6,6 @@
 
 namespace
 {
-std::vector<UInt8> WriteObject(Object& object, UInt32 flags = 0)
-{
-    CacheByteArray array;
-    MemoryCacheWriter cacher(array);
-    BinaryWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().InitWrite(cacher);
-    object.VirtualTransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return std::vector<UInt8>(array.begin(), array.end());
-}
-
-size_t ReadObject(Object& object, const std::string& hex)
-{
-    const std::vector<UInt8> bytes = Hex(hex.c_str());
-    MemoryCacheReader cacher(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransferRead(transfer);
-    return transfer.GetCachedReader().End();
-}
-
 std::string LE32(int32_t value)
 {
     const uint32_t v = (uint32_t)value;
@@ -72,23 +51,23 @@ TEST_F(GameObjectSerializationTest, AGameObjectWithOneTransformMatchesItsBytesAn
     Velta::GameObject* go = CreateGameObject("Arm", "Transform", nullptr);
     Transform* transform = GetTransformOf(*go);
     const int32_t goID = go->GetInstanceID(), transformID = transform->GetInstanceID();
-    EXPECT_EQ(Hex(GameObjectBytes({{4, transformID}}, true).c_str()), WriteObject(*go));
-    EXPECT_EQ(Hex(TransformBytes(goID).c_str()), WriteObject(*transform));
+    EXPECT_EQ(Hex(GameObjectBytes({{4, transformID}}, true).c_str()), WriteObjectBytes(*go));
+    EXPECT_EQ(Hex(TransformBytes(goID).c_str()), WriteObjectBytes(*transform));
 
     Velta::GameObject* copy = static_cast<Velta::GameObject*>(objects.Produce(1));
     const std::string bytes = GameObjectBytes({{4, transformID}}, true);
-    EXPECT_EQ(Hex(bytes.c_str()).size(), ReadObject(*copy, bytes));
+    EXPECT_EQ(Hex(bytes.c_str()).size(), ReadObjectBytes(*copy, bytes));
     // Read links stay tagged until first use; reading activates nothing.
     EXPECT_TRUE(copy->GetComponentContainer()[0].component.IsTagged());
     EXPECT_TRUE(copy->IsActive());
     EXPECT_FALSE(copy->GetActiveListNode().IsInList());
-    EXPECT_EQ(Hex(bytes.c_str()), WriteObject(*copy));
+    EXPECT_EQ(Hex(bytes.c_str()), WriteObjectBytes(*copy));
     EXPECT_EQ(transform, copy->GetComponentAtIndex(0));
     EXPECT_STREQ("Arm", copy->GetName());
 
     // Clones leave the links out.
-    EXPECT_EQ(Hex(" 00 00 00 00  03 00 00 00 41 72 6D 00  00 00 01"), WriteObject(*go, kPerformCloneTransfer));
-    EXPECT_TRUE(WriteObject(*transform, kPerformCloneTransfer).size() == 40u);
+    EXPECT_EQ(Hex(" 00 00 00 00  03 00 00 00 41 72 6D 00  00 00 01"), WriteObjectBytes(*go, kPerformCloneTransfer));
+    EXPECT_TRUE(WriteObjectBytes(*transform, kPerformCloneTransfer).size() == 40u);
     copy->GetComponentContainerInternal().clear();
     DestroyObjectImmediate(go);
 }
@@ -97,7 +76,7 @@ TEST_F(GameObjectSerializationTest, ACountThatCannotFitIsRefused)
 {
     Velta::GameObject* go = static_cast<Velta::GameObject*>(objects.Produce(1));
     ReportCapture capture;
-    ReadObject(*go, "FF FF FF 0F  04 00 00 00");
+    ReadObjectBytes(*go, "FF FF FF 0F  04 00 00 00");
     EXPECT_EQ(0, go->GetComponentCount());
 }
 
@@ -108,12 +87,12 @@ TEST_F(GameObjectSerializationTest, CheckConsistencyRepairsTheComponentList)
     Object* transform = objects.Produce(4);
     Object* ownedByB = objects.Produce(33);
     Object* ownerless = objects.Produce(54);
-    ReadObject(*transform, TransformBytes(a->GetInstanceID()));
-    ReadObject(*ownedByB, PPtrBytes(b->GetInstanceID()));
-    ReadObject(*ownerless, PPtrBytes(0));
+    ReadObjectBytes(*transform, TransformBytes(a->GetInstanceID()));
+    ReadObjectBytes(*ownedByB, PPtrBytes(b->GetInstanceID()));
+    ReadObjectBytes(*ownerless, PPtrBytes(0));
     // Entries: a missing object, a component of B, an ownerless Rigidbody, the Transform, and a
     // Transform entry that names a game object.
-    ReadObject(*a, GameObjectBytes({{33, 999990}, {33, ownedByB->GetInstanceID()}, {54, ownerless->GetInstanceID()},
+    ReadObjectBytes(*a, GameObjectBytes({{33, 999990}, {33, ownedByB->GetInstanceID()}, {54, ownerless->GetInstanceID()},
                                     {4, transform->GetInstanceID()}, {4, b->GetInstanceID()}}, false));
 
     ReportCapture capture;
@@ -137,8 +116,8 @@ TEST_F(GameObjectSerializationTest, AGameObjectWithoutTransformGetsOneAndACompon
     Velta::GameObject* go = static_cast<Velta::GameObject*>(objects.Produce(1));
     // A Rigidbody: the test program's MeshFilter handler expects its own fake components.
     Object* filter = objects.Produce(54);
-    ReadObject(*go, GameObjectBytes({}, false));
-    ReadObject(*filter, PPtrBytes(go->GetInstanceID()));
+    ReadObjectBytes(*go, GameObjectBytes({}, false));
+    ReadObjectBytes(*filter, PPtrBytes(go->GetInstanceID()));
     {
         ReportCapture capture;
         filter->CheckConsistency();

@@ -292,26 +292,6 @@ TEST_F(TransformTest, CheckConsistencyZeroesNonFiniteValuesAndRepairsTheChildren
 
 namespace
 {
-std::vector<UInt8> WriteObject(Object& object, UInt32 flags = 0)
-{
-    CacheByteArray array;
-    MemoryCacheWriter cacher(array);
-    BinaryWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().InitWrite(cacher);
-    object.VirtualTransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return std::vector<UInt8>(array.begin(), array.end());
-}
-
-void ReadObject(Object& object, const std::string& hex)
-{
-    const std::vector<UInt8> bytes = Hex(hex.c_str());
-    MemoryCacheReader cacher(bytes.data(), bytes.size());
-    BinaryReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransferRead(transfer);
-}
-
 // A persistent pointer as the transfers without a file write it: the instance ID, path ID 0.
 std::string PPtrBytes(int32_t instanceID)
 {
@@ -342,8 +322,8 @@ TEST_F(TransformTest, WritesItsFieldsInTheirOrderAndLeavesTheLinksOutOfClones)
     Transform* child = scope.Make("Child", t);
     t->SetLocalPosition(Vector3f(1, 2, 3));
 
-    EXPECT_EQ(Hex(TransformBytes(*t, {child->GetInstanceID()}, father->GetInstanceID()).c_str()), WriteObject(*t));
-    EXPECT_EQ(Hex(kPoseBytes), WriteObject(*t, kPerformCloneTransfer));
+    EXPECT_EQ(Hex(TransformBytes(*t, {child->GetInstanceID()}, father->GetInstanceID()).c_str()), WriteObjectBytes(*t));
+    EXPECT_EQ(Hex(kPoseBytes), WriteObjectBytes(*t, kPerformCloneTransfer));
     // Writing keeps the links in their resolved form.
     EXPECT_FALSE(t->GetChildrenInternal()[0].IsTagged());
 }
@@ -352,7 +332,7 @@ TEST_F(TransformTest, ReadLinksResolveOnFirstUseAndOnlyToTransforms)
 {
     Transform* t = scope.Make("T");
     Transform* child = scope.Make("Child");
-    ReadObject(*t, TransformBytes(*t, {child->GetInstanceID(), t->GetGameObject().GetInstanceID()}, 0));
+    ReadObjectBytes(*t, TransformBytes(*t, {child->GetInstanceID(), t->GetGameObject().GetInstanceID()}, 0));
     ASSERT_EQ(2, t->GetChildrenCount());
     EXPECT_TRUE(t->GetChildrenInternal()[0].IsTagged());
     EXPECT_EQ(child, t->GetChild(0));
@@ -370,8 +350,8 @@ TEST_F(TransformTest, CheckConsistencyRemovesBrokenChildEntriesAndRelinksTheFath
     Transform* elsewhere = scope.Make("Elsewhere");
     other->SetParent(elsewhere);
     // own's father is read as t; t lists a missing object, own twice and other.
-    ReadObject(*own, TransformBytes(*own, {}, t->GetInstanceID()));
-    ReadObject(*t, TransformBytes(*t, {999998, own->GetInstanceID(), other->GetInstanceID(), own->GetInstanceID()}, father->GetInstanceID()));
+    ReadObjectBytes(*own, TransformBytes(*own, {}, t->GetInstanceID()));
+    ReadObjectBytes(*t, TransformBytes(*t, {999998, own->GetInstanceID(), other->GetInstanceID(), own->GetInstanceID()}, father->GetInstanceID()));
 
     ReportCapture capture;
     t->CheckConsistency();
@@ -387,8 +367,8 @@ TEST_F(TransformTest, ALoadedFatherCycleIsCutInsteadOfLooping)
 {
     Transform* a = scope.Make("A");
     Transform* b = scope.Make("B");
-    ReadObject(*a, TransformBytes(*a, {b->GetInstanceID()}, b->GetInstanceID()));
-    ReadObject(*b, TransformBytes(*b, {a->GetInstanceID()}, a->GetInstanceID()));
+    ReadObjectBytes(*a, TransformBytes(*a, {b->GetInstanceID()}, b->GetInstanceID()));
+    ReadObjectBytes(*b, TransformBytes(*b, {a->GetInstanceID()}, a->GetInstanceID()));
 
     ReportCapture capture;
     a->CheckConsistency();

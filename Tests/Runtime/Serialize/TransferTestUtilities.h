@@ -41,11 +41,11 @@ template<class C> struct TestPPtr
 template<class C> struct SerializeTraits<TestPPtr<C>> : PPtrSerializeTraits<TestPPtr<C>, C> {};
 
 // The four transfers of one engine object, against plain byte vectors.
-inline std::vector<UInt8> WriteObjectBytes(Object& object)
+inline std::vector<UInt8> WriteObjectBytes(Object& object, UInt32 flags = 0)
 {
     CacheByteArray array;
     MemoryCacheWriter cacher(array);
-    BinaryWriteTransfer transfer;
+    BinaryWriteTransfer transfer(flags);
     transfer.GetCachedWriter().InitWrite(cacher);
     object.VirtualTransferWrite(transfer);
     transfer.GetCachedWriter().CompleteWriting();
@@ -69,3 +69,5 @@ inline TypeTree ObjectTypeTree(Object& object)
     object.VirtualTransferTypeTree(transfer);
     return tree;
 }
+
+inline size_t ReadObjectBytes(Object& object, const std::string& hex) { return ReadObjectBytes(object, Hex(hex.c_str())); }
