@@ -233,12 +233,12 @@ TEST_F(DiskCacheStreamTest, StoredStreamWritesFilesListedOutOfBodyOrder)
     body.insert(body.end(), a.begin(), a.end());
     body.insert(body.end(), b.begin(), b.end());
 
-    UncompressedFileStreamDiskCache reader("http://example.org/x/order.unity3d", 2);
+    UncompressedFileStreamDiskCache reader("http://example.org/x/order.velta", 2);
     reader.SetTotalSize((SInt32)body.size());
     FeedInPieces(reader, body, 97, 11);
     reader.FinishStream();
     ASSERT_TRUE(reader.GetError().empty()) << reader.GetError();
-    const std::string destination = GetCachingManager().GetCurrentCache().GetCachePathForName(GetCacheFolderName("order.unity3d@2", 0), false);
+    const std::string destination = GetCachingManager().GetCurrentCache().GetCachePathForName(GetCacheFolderName("order.velta@2", 0), false);
     const std::string aText = ReadWholeFile(AppendPathName(destination, "a"));
     const std::string bText = ReadWholeFile(AppendPathName(destination, "b"));
     EXPECT_EQ(std::vector<UInt8>(aText.begin(), aText.end()), a);

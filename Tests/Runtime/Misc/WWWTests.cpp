@@ -28,7 +28,7 @@ public:
     float GetProgress() override { return 0; }
     float GetUploadProgress() override { return 0; }
     const char* GetError() override { return nullptr; }
-    const char* GetUrl() override { return "http://example.org/data.unity3d"; }
+    const char* GetUrl() override { return "http://example.org/data.velta"; }
     bool IsDownloadingDone() override { return false; }
     void BlockUntilDone() override {}
     int GetType() override { return kWWWTypePlain; }
