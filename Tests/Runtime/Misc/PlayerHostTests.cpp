@@ -7,36 +7,15 @@
 
 namespace
 {
-    class PlayerHostTest : public ::testing::Test
+    class PlayerHostTest : public PlayerTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            EnsureEngineClassesInitialized();
-            SetMonotonicClock(&clock);
-            ResetPlayerStateForTests();
-            fake.Install();
-            time = ObjectCast<TimeManager>(ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault));
-            ASSERT_NE(nullptr, time);
-        }
-        void TearDown() override
-        {
-            RecordingSubsystems::Uninstall();
-            if (time != nullptr)
-                DestroySingleObject(time);
-            SetMonotonicClock(nullptr);
-            ResetPlayerStateForTests();
-        }
         std::vector<std::string> Calls()
         {
             std::vector<std::string> calls;
             calls.swap(fake.calls);
             return calls;
         }
-
-        VirtualClock clock;
-        RecordingSubsystems fake;
-        TimeManager* time = nullptr;
     };
 
     // Death-test children report on standard error, where the death-test matcher looks.

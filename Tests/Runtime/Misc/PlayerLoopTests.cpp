@@ -7,26 +7,9 @@
 
 namespace
 {
-    class PlayerLoopTest : public ::testing::Test
+    class PlayerLoopTest : public PlayerTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            EnsureEngineClassesInitialized();
-            SetMonotonicClock(&clock);
-            ResetPlayerStateForTests();
-            fake.Install();
-            time = ObjectCast<TimeManager>(ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault));
-            ASSERT_NE(nullptr, time);
-        }
-        void TearDown() override
-        {
-            RecordingSubsystems::Uninstall();
-            if (time != nullptr)
-                DestroySingleObject(time);
-            SetMonotonicClock(nullptr);
-            ResetPlayerStateForTests();
-        }
         // Runs one loop and returns its calls.
         std::vector<std::string> Loop(bool batchMode = false, bool performRendering = true, PlayerLoopHook* hook = nullptr)
         {
@@ -38,10 +21,6 @@ namespace
         {
             return std::find(calls.begin(), calls.end(), name) != calls.end();
         }
-
-        VirtualClock clock;
-        RecordingSubsystems fake;
-        TimeManager* time = nullptr;
     };
 }
 

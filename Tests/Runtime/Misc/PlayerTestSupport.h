@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 // A behaviour that records one name whenever one of the update lists calls it.
 class RecordingBehaviour : public Behaviour
@@ -339,4 +341,32 @@ public:
     void Sync() override { Record("PrefsSync"); }
     void RunOneGameCenterCallback() override { Record("RunOneGameCenterCallback"); }
     void Run() override { Record("Hook"); }
+};
+
+// The player with every subsystem recorded, a virtual clock and a time manager, reset around
+// each test.
+class PlayerTestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureEngineClassesInitialized();
+        SetMonotonicClock(&clock);
+        ResetPlayerStateForTests();
+        fake.Install();
+        time = ObjectCast<TimeManager>(ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(nullptr, time);
+    }
+    void TearDown() override
+    {
+        RecordingSubsystems::Uninstall();
+        if (time != nullptr)
+            DestroySingleObject(time);
+        SetMonotonicClock(nullptr);
+        ResetPlayerStateForTests();
+    }
+
+    VirtualClock clock;
+    RecordingSubsystems fake;
+    TimeManager* time = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
+#include "Tests/Runtime/Serialize/CubeFileFixture.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/StreamFixtures.h"
@@ -42,21 +43,6 @@ IMPLEMENT_OBJECT_CLASS_FULL(DumpNamedAsset, DumpNamedAsset, nullptr, nullptr)
 
 namespace
 {
-// A game object "Cube" with one transform, written out by hand (version 9, little-endian).
-const char* kGameObjectFile =
-    "0000006f 000000ec 00000009 00000090 00 000000"
-    "332e352e35663300 09000000 00000000 00000000 02000000"
-    "01000000 00000000 1f000000 01000000 0100 0000"
-    "02000000 20000000 3c000000 04000000 0400 0000"
-    "01000000 00 00000000000000000000000000000000 00000000"
-    "736861726564617373657473 30 2e617373657473 00"
-    "00"
-    "00000000000000000000000000"
-    "01000000 04000000 00000000 02000000 00000000 04000000 43756265 0000 01"
-    "00"
-    "00000000 01000000 00000000 00000000 00000000 0000803f 0000803f 00000040 00004040"
-    "0000803f 0000803f 0000803f 00000000 00000000 00000000";
-
 struct RunResult
 {
     int status = -1;
