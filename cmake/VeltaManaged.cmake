@@ -38,3 +38,7 @@ set(VELTA_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 velta_managed_assembly(ManagedVeltaEngine
   OUTPUT ${VELTA_MANAGED_DIR}/VeltaEngine.dll
   SOURCES ${CMAKE_SOURCE_DIR}/Managed/VeltaEngine)
+
+# The assemblies every player loads besides the game's, in load order after the engine API.
+set(VELTA_ENGINE_ASSEMBLIES VeltaEngine)
+set(VELTA_ENGINE_ASSEMBLY_TARGETS ManagedVeltaEngine)

@@ -82,21 +82,3 @@ void AsyncOperation::ClearCoroutineCallback()
     if (cleanup != nullptr)
         cleanup(userData);
 }
-
-Object* ManagedReferenceToObject(MonoObject* managed)
-{
-    if (managed == nullptr)
-        return nullptr;
-    // Managed engine objects hold the instance ID and, pointer-aligned after it, the cached
-    // native pointer.
-    const size_t cachedOffset = (sizeof(MonoObject) + sizeof(int32_t) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
-    MonoClass* klass = mono_object_get_class(managed);
-    if (mono_class_instance_size(klass) >= (int)(cachedOffset + sizeof(void*)))
-    {
-        Object* cached;
-        memcpy(&cached, reinterpret_cast<const char*>(managed) + cachedOffset, sizeof(cached));
-        if (cached != nullptr)
-            return cached;
-    }
-    return DereferenceInstanceID(GetManagedInstanceIDField(managed));
-}

@@ -53,6 +53,3 @@ private:
     int32_t m_BehaviourInstanceID;
 };
 
-// The engine object behind a managed engine object: null for null, the cached native pointer
-// when set, else the object of the stored instance ID (loading it when needed).
-Object* ManagedReferenceToObject(MonoObject* managed);

@@ -33,6 +33,7 @@ void SetGameObjectUtilityInterface(GameObjectUtilityInterface* implementation);
 
 class Object;
 typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 namespace Velta
 {
 class GameObject;
@@ -64,6 +65,10 @@ public:
     // The script's name for a script behaviour with a script, else "".
     virtual std::string GetScriptName(Velta::Component& behaviour) { return std::string(); }
     virtual bool IsComponentOfScriptClass(Velta::Component& component, MonoClass* managedClass) { return false; }
+    // The behaviour's script (a MonoScript), or null.
+    virtual Object* GetScript(Velta::Component& behaviour) { return nullptr; }
+    // The behaviour's script instance, or null while it has none.
+    virtual MonoObject* GetScriptInstance(Velta::Component& behaviour) { return nullptr; }
 };
 ScriptComponentSupport& GetScriptComponentSupport();
 void SetScriptComponentSupport(ScriptComponentSupport* implementation);

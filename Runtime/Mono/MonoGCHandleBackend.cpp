@@ -24,7 +24,7 @@ public:
         MonoClass* klass = mono_object_get_class(wrapper);
         MonoClassField* field = nullptr;
         for (MonoClass* c = klass; c != nullptr && field == nullptr; c = mono_class_get_parent(c))
-            field = mono_class_get_field_from_name(c, "m_CachedPtr");
+            field = mono_class_get_field_from_name(c, "m_NativeObject");
         if (field == nullptr)
             return;
         void* none = nullptr;

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoGCHandleBackend.h"
 
+#include "Runtime/ExportGenerated/InternalCallList.h"
+
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -57,6 +59,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     g_RuntimeInitialized = true;
     InstallMonoGCHandleBackend();
 
+    // Every internal call exists before the first assembly loads; then the extra registrations.
+    RegisterAllInternalCalls();
     for (InternalCallRegistration registration : Registrations())
         registration();
     return true;

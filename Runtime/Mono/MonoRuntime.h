@@ -18,7 +18,8 @@ void CleanupMono();
 // True between a successful InitializeMonoRuntime and CleanupMono.
 bool IsMonoRuntimeInitialized();
 
-// Functions that register internal calls with the runtime. Registered before the start, they
+// Functions that register internal calls with the runtime besides the engine's own table
+// (RegisterAllInternalCalls, which the start runs first). Registered before the start, they
 // run during InitializeMonoRuntime; registered later, at once.
 typedef void (*InternalCallRegistration)();
 void AddInternalCallRegistration(InternalCallRegistration registration);

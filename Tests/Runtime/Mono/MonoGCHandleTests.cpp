@@ -6,7 +6,7 @@
 
 namespace
 {
-MonoClassField* CachedPtrField(MonoClass* objectClass) { return mono_class_get_field_from_name(objectClass, "m_CachedPtr"); }
+MonoClassField* CachedPtrField(MonoClass* objectClass) { return mono_class_get_field_from_name(objectClass, "m_NativeObject"); }
 }
 
 TEST(MonoGCHandles, PinnedWeakAndTheWrapperCachedPointer)

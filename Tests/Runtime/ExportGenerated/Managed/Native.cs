@@ -1,0 +1,24 @@
+using System.Runtime.CompilerServices;
+using VeltaEngine;
+
+namespace BindingTests
+{
+    // Set-up and frame steps the fixtures ask of the engine (registered by the test binary).
+    public static class Native
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object NewGameObject(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object NewChild(Object parent, string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object GetTransform(Object gameObject);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndFrame();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsLinked(Object wrapper);
+    }
+}

@@ -1,0 +1,103 @@
+// Starts the runtime once for the whole binding-test process, as the player does: classes,
+// messages and managers first, then the runtime (which registers every internal call), then a
+// script manager that loads the assemblies.
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+
+#include <vector>
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
+
+namespace
+{
+struct TestRuntimeState
+{
+    MonoManager* manager = nullptr;
+    MonoObject* lastResult = nullptr;
+};
+TestRuntimeState g_State;
+
+std::vector<BindingTestNativeRegistration>& PendingNatives()
+{
+    static std::vector<BindingTestNativeRegistration> natives;
+    return natives;
+}
+
+class BindingTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterAllClasses();
+        InitializeAllClasses();
+        InitializeGlobalMessageHandler();
+        InitializeManagerContext();
+        RegisterDefaultTagsAndLayerMasks();
+        Velta::GameObject::InitializeMessageHandlers();
+        CreateBehaviourManagers();
+        // Delayed destruction runs on the game clock through the delayed-call manager.
+        SetManagerInContext(kTimeManagerSlot, CreateGameManager(5));
+        SetManagerInContext(kDelayedCallManagerSlot, CreateGameManager(98));
+
+        for (BindingTestNativeRegistration registration : PendingNatives())
+            AddInternalCallRegistration(registration);
+
+        ConsoleCapture console;
+        SetScriptingBaseFolder(BindingTestDataFolder());
+        ASSERT_TRUE(InitializeMonoRuntime({ BindingTestDataFolder() + "/Managed" }, ""));
+
+        g_State.manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(g_State.manager, nullptr);
+        g_State.manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "BindingTests.dll" };
+        ASSERT_EQ(MonoManager::kEverythingLoaded, g_State.manager->ReloadAssembly(g_State.manager->GetAvailableAssemblies())) << console.str();
+    }
+};
+
+::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new BindingTestEnvironment());
+
+std::string DescribeException(MonoObject* exception)
+{
+    MonoClass* klass = mono_object_get_class(exception);
+    std::string text = ScriptingClassNamespace(klass) + "." + ScriptingClassName(klass) + ": ";
+    MonoClass* exceptionClass = mono_get_exception_class();
+    MonoProperty* property = mono_class_get_property_from_name(exceptionClass, "Message");
+    MonoObject* inner = nullptr;
+    MonoObject* message = property != nullptr ? mono_property_get_value(property, exception, nullptr, &inner) : nullptr;
+    if (message != nullptr && inner == nullptr)
+        text += ScriptingStringToCpp(reinterpret_cast<MonoString*>(message));
+    return text;
+}
+}
+
+MonoManager& TestScriptManager() { return *g_State.manager; }
+MonoImage* EngineImage() { return g_State.manager->GetAssemblyImage(0); }
+MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(4); }
+std::string BindingTestDataFolder() { return VELTA_BINDING_TEST_DATA_DIR; }
+
+std::string RunManagedMethod(const char* className, const char* methodName, void** arguments)
+{
+    g_State.lastResult = nullptr;
+    MonoClass* klass = mono_class_from_name(FixtureImage(), "BindingTests", className);
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
+    if (method == nullptr)
+        return std::string("missing method BindingTests.") + className + "." + methodName;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+    if (exception != nullptr)
+        return DescribeException(exception);
+    g_State.lastResult = result;
+    return "";
+}
+
+MonoObject* LastManagedResult() { return g_State.lastResult; }
+
+BindingTestNatives::BindingTestNatives(BindingTestNativeRegistration registration) { PendingNatives().push_back(registration); }

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <gtest/gtest.h>
+#include "Runtime/Mono/MonoTypes.h"
+
+// The script runtime of the binding tests. It starts once per test process (it cannot restart),
+// before the first test, with the engine's classes and managers, a script manager that loaded
+// VeltaEngine.dll, the dialect assemblies and the C# fixtures of Managed/ (BindingTests.dll).
+
+class MonoManager;
+MonoManager& TestScriptManager();
+MonoImage* EngineImage();
+MonoImage* FixtureImage();
+std::string BindingTestDataFolder();
+
+// Calls the static method of a fixture class of namespace "BindingTests" with the arguments (as
+// the runtime's invoke takes them). "" when it returned, else "<exception class>: <message>"
+// (the message as the exception carries it). A missing method gives "missing method ...".
+std::string RunManagedMethod(const char* className, const char* methodName, void** arguments = nullptr);
+// The boxed result of the last RunManagedMethod that returned, or null.
+MonoObject* LastManagedResult();
+
+// One C# fixture as one test: it passes when the method returns, fails with the exception.
+#define EXPECT_MANAGED_PASS(className, methodName) EXPECT_EQ("", RunManagedMethod(className, methodName))
+
+// Native entry points the fixtures call ("BindingTests.Native::..."), added before the runtime
+// starts. Test files add theirs with a static BindingTestNatives object.
+typedef void (*BindingTestNativeRegistration)();
+struct BindingTestNatives
+{
+    explicit BindingTestNatives(BindingTestNativeRegistration registration);
+};
