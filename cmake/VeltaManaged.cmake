@@ -42,3 +42,15 @@ velta_managed_assembly(ManagedVeltaEngine
 # The assemblies every player loads besides the game's, in load order after the engine API.
 set(VELTA_ENGINE_ASSEMBLIES VeltaEngine)
 set(VELTA_ENGINE_ASSEMBLY_TARGETS ManagedVeltaEngine)
+
+# The script dialect: its runtime library, then the dialect's runtime helpers built on it.
+velta_managed_assembly(ManagedDialectRuntime
+  OUTPUT ${VELTA_MANAGED_DIR}/DialectRuntime.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Managed/DialectRuntime)
+velta_managed_assembly(ManagedVeltaScriptLang
+  OUTPUT ${VELTA_MANAGED_DIR}/VeltaScript.Lang.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Managed/VeltaScriptLang
+  REFERENCES ${VELTA_MANAGED_DIR}/DialectRuntime.dll
+  DEPENDS ManagedDialectRuntime)
+list(APPEND VELTA_ENGINE_ASSEMBLIES DialectRuntime VeltaScript.Lang)
+list(APPEND VELTA_ENGINE_ASSEMBLY_TARGETS ManagedDialectRuntime ManagedVeltaScriptLang)

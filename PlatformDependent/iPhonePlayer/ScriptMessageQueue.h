@@ -9,5 +9,7 @@ public:
     virtual void DispatchQueuedScriptMessages() {}
 };
 
+// The frame loop's entry: it drains the releases of managed finalizers
+// (Runtime/Scripting/FinalizerReleaseQueue.h), then calls the installed implementation.
 ScriptMessageQueueInterface& GetScriptMessageQueueInterface();
 void SetScriptMessageQueueInterface(ScriptMessageQueueInterface* implementation);
