@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace
@@ -23,6 +24,7 @@ struct TestRuntimeState
 {
     MonoManager* manager = nullptr;
     MonoObject* lastResult = nullptr;
+    ScriptingReportCapture* capture = nullptr;
 };
 TestRuntimeState g_State;
 
@@ -99,5 +101,30 @@ std::string RunManagedMethod(const char* className, const char* methodName, void
 }
 
 MonoObject* LastManagedResult() { return g_State.lastResult; }
+
+namespace
+{
+void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t&, uint32_t mode, int32_t)
+{
+    if (g_State.capture != nullptr)
+        g_State.capture->reports.push_back({ message, file, mode });
+}
+}
+
+ScriptingReportCapture::ScriptingReportCapture()
+{
+    g_State.capture = this;
+    SetLogReportRewriteHook(&RecordReport);
+}
+
+ScriptingReportCapture::~ScriptingReportCapture()
+{
+    SetLogReportRewriteHook(nullptr);
+    g_State.capture = nullptr;
+}
+
+MonoReflectionType* TypeObjectOf(MonoClass* klass) { return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)); }
+MonoClass* FixtureClass(const char* name) { return mono_class_from_name(FixtureImage(), "BindingTests", name); }
+MonoClass* EngineClass(const char* name) { return mono_class_from_name(EngineImage(), "VeltaEngine", name); }
 
 BindingTestNatives::BindingTestNatives(BindingTestNativeRegistration registration) { PendingNatives().push_back(registration); }

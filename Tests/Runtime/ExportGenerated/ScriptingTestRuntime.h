@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "Runtime/Mono/MonoTypes.h"
 
@@ -30,3 +31,26 @@ struct BindingTestNatives
 {
     explicit BindingTestNatives(BindingTestNativeRegistration registration);
 };
+
+// Every report made while it lives, with its file and mode.
+class ScriptingReportCapture
+{
+public:
+    struct Report
+    {
+        std::string message;
+        std::string file;
+        uint32_t mode;
+    };
+    ScriptingReportCapture();
+    ~ScriptingReportCapture();
+    ScriptingReportCapture(const ScriptingReportCapture&) = delete;
+    ScriptingReportCapture& operator=(const ScriptingReportCapture&) = delete;
+
+    std::vector<Report> reports;
+};
+
+// The runtime's reflection object of a class (a System.Type).
+MonoReflectionType* TypeObjectOf(MonoClass* klass);
+MonoClass* FixtureClass(const char* name);
+MonoClass* EngineClass(const char* name);
