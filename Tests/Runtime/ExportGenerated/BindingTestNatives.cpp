@@ -1,12 +1,19 @@
 // Native entry points of the fixtures: scene set-up and the frame's passes, which the managed
 // API of this stage cannot reach yet.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+
+int& CountDestroyedBindingScopes()
+{
+    static int count = 0;
+    return count;
+}
 
 namespace
 {
@@ -45,8 +52,25 @@ bool Native_IsLinked(MonoObject* wrapper)
     return wrapper != nullptr && GetScriptingObjectFields(wrapper).nativeObject != nullptr;
 }
 
+// Counts the scoped objects of binding bodies that were destroyed.
+struct ScopeSentinel
+{
+    ~ScopeSentinel() { CountDestroyedBindingScopes()++; }
+};
+
+// static int TagTests.TagOf(string name) -> TagFromScriptingString, scheduled the binding way:
+// a scoped object and the object-map lock are alive while the exception is scheduled.
+int32_t TagTests_TagOf(MonoString* name)
+{
+    ScopeSentinel sentinel;
+    std::string text = ScriptingStringToCpp(name);
+    ObjectMapAutoLock lock;
+    return TagFromScriptingString(name);
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.TagTests::TagOf", InternalCallTrampoline<&TagTests_TagOf>::Address());
     mono_add_internal_call("BindingTests.Native::NewGameObject", reinterpret_cast<const void*>(&Native_NewGameObject));
     mono_add_internal_call("BindingTests.Native::NewChild", reinterpret_cast<const void*>(&Native_NewChild));
     mono_add_internal_call("BindingTests.Native::GetTransform", reinterpret_cast<const void*>(&Native_GetTransform));

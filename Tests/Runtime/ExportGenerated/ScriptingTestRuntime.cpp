@@ -123,7 +123,10 @@ ScriptingReportCapture::~ScriptingReportCapture()
     g_State.capture = nullptr;
 }
 
-MonoReflectionType* TypeObjectOf(MonoClass* klass) { return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)); }
+MonoReflectionType* TypeObjectOf(MonoClass* klass)
+{
+    return klass != nullptr ? mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)) : nullptr;
+}
 MonoClass* FixtureClass(const char* name) { return mono_class_from_name(FixtureImage(), "BindingTests", name); }
 MonoClass* EngineClass(const char* name) { return mono_class_from_name(EngineImage(), "VeltaEngine", name); }
 

@@ -54,3 +54,6 @@ public:
 MonoReflectionType* TypeObjectOf(MonoClass* klass);
 MonoClass* FixtureClass(const char* name);
 MonoClass* EngineClass(const char* name);
+
+// How many scoped objects of the test's binding bodies were destroyed so far.
+int& CountDestroyedBindingScopes();
