@@ -37,3 +37,5 @@ const std::vector<InternalCallEntry>& GetAllInternalCalls();
 // root domain exists and before any assembly loads. Duplicate names and functions under two
 // names are reported and the later rows skipped.
 void RegisterAllInternalCalls();
+// The same for any list of rows (RegisterAllInternalCalls hands it the table).
+void RegisterInternalCallEntries(const std::vector<InternalCallEntry>& entries);

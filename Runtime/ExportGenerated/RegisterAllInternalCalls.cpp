@@ -32,11 +32,13 @@ const std::vector<InternalCallEntry>& GetAllInternalCalls()
     return calls.GetEntries();
 }
 
-void RegisterAllInternalCalls()
+void RegisterAllInternalCalls() { RegisterInternalCallEntries(GetAllInternalCalls()); }
+
+void RegisterInternalCallEntries(const std::vector<InternalCallEntry>& entries)
 {
     std::set<std::string> names;
     std::set<const void*> functions;
-    for (const InternalCallEntry& entry : GetAllInternalCalls())
+    for (const InternalCallEntry& entry : entries)
     {
         if (!names.insert(entry.name).second)
         {

@@ -106,3 +106,26 @@ TEST(InternalCallSurface, EveryDeclaredInternalCallResolvesToItsRegisteredFuncti
     for (const auto& [name, function] : registered)
         EXPECT_EQ(declared.count(name), 1u) << "registered without a managed declaration: " << name;
 }
+
+namespace
+{
+int32_t ReturnOne() { return 1; }
+int32_t ReturnTwo() { return 2; }
+}
+
+TEST(InternalCallSurface, ARepeatedNameOrAReusedFunctionIsReportedAndSkipped)
+{
+    const void* one = InternalCallTrampoline<&ReturnOne>::Address();
+    const void* two = InternalCallTrampoline<&ReturnTwo>::Address();
+    ScriptingReportCapture capture;
+    RegisterInternalCallEntries({ { "BindingTests.Registration::First", one },
+                                  { "BindingTests.Registration::First", two },
+                                  { "BindingTests.Registration::Reused", one } });
+    ASSERT_EQ(capture.reports.size(), 2u);
+    EXPECT_EQ(capture.reports[0].message, "The internal call BindingTests.Registration::First is registered twice; the second is skipped.");
+    EXPECT_EQ(capture.reports[1].message,
+              "The internal call BindingTests.Registration::Reused reuses the native function of another call; it is skipped.");
+
+    ASSERT_EQ("", RunManagedMethod("Registration", "CallFirst"));
+    EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(LastManagedResult())), 1) << "the first row of a name is the one registered";
+}

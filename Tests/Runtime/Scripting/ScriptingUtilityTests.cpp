@@ -292,6 +292,14 @@ TEST_F(ScriptingUtilityTest, ManagedClassesStandForTheirNearestEngineClass)
         EXPECT_EQ(ScriptingClassToClassID(c.klass), c.classID) << (c.klass ? mono_class_get_name(c.klass) : "null");
 }
 
+TEST_F(ScriptingUtilityTest, MethodReturnClasses)
+{
+    MonoClass* objectTests = FixtureClass("ObjectTests");
+    EXPECT_EQ(GetMethodReturnClass(mono_class_get_method_from_name(objectTests, "NameOf", 1)), mono_get_string_class());
+    EXPECT_EQ(GetMethodReturnClass(mono_class_get_method_from_name(objectTests, "FindScene", 1)), mono_array_class_get(EngineClass("Object"), 1));
+    EXPECT_EQ(GetMethodReturnClass(nullptr), nullptr);
+}
+
 // ---- Components
 
 TEST_F(ScriptingUtilityTest, CollectComponentsByClassFirstRecursiveAndInactive)

@@ -22,3 +22,15 @@ namespace BindingTests
         public static extern bool IsLinked(Object wrapper);
     }
 }
+
+namespace BindingTests
+{
+    // Externs that the registration test registers by hand.
+    public static class Registration
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern int First();
+
+        public static int CallFirst() { return First(); }
+    }
+}
