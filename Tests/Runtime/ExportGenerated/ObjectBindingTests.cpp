@@ -27,10 +27,10 @@ class ObjectBindingTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        for (Velta::GameObject* gameObject : m_Created)
+        for (int32_t instanceID : m_Created)
         {
-            if (LookupObjectByInstanceID(gameObject->GetInstanceID()) == gameObject)
-                DestroyObjectImmediate(gameObject);
+            if (Object* object = LookupObjectByInstanceID(instanceID))
+                DestroyObjectImmediate(object);
         }
     }
 
@@ -40,7 +40,7 @@ protected:
         Velta::GameObject* gameObject = CreateGameObject(name, "Transform", "Light", nullptr);
         if (parent != nullptr)
             gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
-        m_Created.push_back(gameObject);
+        m_Created.push_back(gameObject->GetInstanceID());
         return gameObject;
     }
     static Behaviour& BehaviourOf(Velta::GameObject& gameObject) { return *gameObject.QueryComponent<Behaviour>(); }
@@ -51,7 +51,7 @@ protected:
         return RunManagedMethod("ObjectTests", "DestroyAfter", arguments);
     }
 
-    std::vector<Velta::GameObject*> m_Created;
+    std::vector<int32_t> m_Created;
 };
 
 class EditMode : public GameObjectUtilityInterface
@@ -121,7 +121,7 @@ TEST_F(ObjectBindingTest, InstantiatePlacesTheCloneAtThePosition)
     ASSERT_EQ("", RunManagedMethod("ObjectTests", "InstantiateAt", arguments));
     Velta::GameObject* clone = ManagedReferenceTo<Velta::GameObject>(LastManagedResult());
     ASSERT_NE(clone, nullptr);
-    m_Created.push_back(clone);
+    m_Created.push_back(clone->GetInstanceID());
     EXPECT_STREQ(clone->GetName(), "Source(Clone)");
     const Vector3f position = clone->QueryComponent<Transform>()->GetPosition();
     EXPECT_EQ(position.x, 1.0f);
