@@ -29,6 +29,9 @@ struct Codec
 {
     int bytes = 0;
     Channel channels[kChannelCount];
+    // Every present channel is a whole byte: byteOffset[c] is its byte in the pixel (-1 absent).
+    bool byteChannels = false;
+    int byteOffset[kChannelCount] = {-1, -1, -1, -1};
 };
 
 Channel MakeChannel(uint32_t mask)
@@ -51,6 +54,16 @@ Codec MakeCodec(const PixelFormat& format)
     codec.channels[kGreen] = MakeChannel(format.greenMask);
     codec.channels[kBlue] = MakeChannel(format.blueMask);
     codec.channels[kAlpha] = MakeChannel(format.alphaMask);
+    codec.byteChannels = true;
+    for (int c = 0; c < kChannelCount; c++)
+    {
+        const Channel& channel = codec.channels[c];
+        if (channel.mask == 0)
+            continue;
+        if (channel.bits != 8 || channel.shift % 8 != 0)
+            codec.byteChannels = false;
+        codec.byteOffset[c] = channel.shift / 8;
+    }
     return codec;
 }
 
@@ -101,6 +114,14 @@ uint32_t FromByte(const Channel& c, uint8_t value)
 
 void DecodeRow(const Codec& codec, const uint8_t* row, int count, uint8_t* rgba)
 {
+    if (codec.byteChannels)
+    {
+        const int* offset = codec.byteOffset;
+        for (int i = 0; i < count; i++, row += codec.bytes, rgba += 4)
+            for (int c = 0; c < kChannelCount; c++)
+                rgba[c] = offset[c] < 0 ? 255 : row[offset[c]];
+        return;
+    }
     for (int i = 0; i < count; i++, row += codec.bytes, rgba += 4)
     {
         uint32_t word = 0;
@@ -113,6 +134,19 @@ void DecodeRow(const Codec& codec, const uint8_t* row, int count, uint8_t* rgba)
 
 void EncodeRow(const Codec& codec, const uint8_t* rgba, int count, uint8_t* row)
 {
+    if (codec.byteChannels)
+    {
+        const int* offset = codec.byteOffset;
+        for (int i = 0; i < count; i++, row += codec.bytes, rgba += 4)
+        {
+            // Bytes of the pixel that no channel covers are zero, as in the general path.
+            memset(row, 0, (size_t)codec.bytes);
+            for (int c = 0; c < kChannelCount; c++)
+                if (offset[c] >= 0)
+                    row[offset[c]] = rgba[c];
+        }
+        return;
+    }
     for (int i = 0; i < count; i++, row += codec.bytes, rgba += 4)
     {
         uint32_t word = 0;

@@ -194,16 +194,24 @@ void Decode(const Layout& layout, int width, int height, const uint8_t* source, 
         const int by0 = ((y - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
         const int by1 = (by0 + 1) & (layout.blocksY - 1);
         const int v = (y + kBlockHeight / 2) % kBlockHeight;
+        int addressedColumn = -1;
+        uint32_t addresses[4] = {};
         for (int x = 0; x < width; x++)
         {
             const int bx0 = ((x - bw / 2) & (width - 1)) / bw;
-            const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
-            const uint32_t addresses[4] = {BlockAddress(layout, bx0, by0), BlockAddress(layout, bx1, by0),
-                                           BlockAddress(layout, bx0, by1), BlockAddress(layout, bx1, by1)};
-            if (!std::equal(addresses, addresses + 4, previous))
+            if (bx0 != addressedColumn)
             {
-                UnpackNeighbourhood(layout, source, addresses, n);
-                std::copy(addresses, addresses + 4, previous);
+                const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
+                addresses[0] = BlockAddress(layout, bx0, by0);
+                addresses[1] = BlockAddress(layout, bx1, by0);
+                addresses[2] = BlockAddress(layout, bx0, by1);
+                addresses[3] = BlockAddress(layout, bx1, by1);
+                addressedColumn = bx0;
+                if (!std::equal(addresses, addresses + 4, previous))
+                {
+                    UnpackNeighbourhood(layout, source, addresses, n);
+                    std::copy(addresses, addresses + 4, previous);
+                }
             }
             const int u = (x + bw / 2) % bw;
             int a[kChannelCount];
