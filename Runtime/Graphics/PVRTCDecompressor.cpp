@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/Utilities/BitUtility.h"
 
 // PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
@@ -76,6 +77,18 @@ void UnpackColour(uint32_t value, bool isColourA, int out[kChannelCount])
 
 void UnpackModulation(const Layout& layout, uint32_t word, bool mode, int gridRow, int gridColumn, Neighbourhood& n)
 {
+    if (!layout.twoBit)
+    {
+        // 4 bpp: 2 bits for each of the 16 pixels, all in the block's mode.
+        for (int row = 0; row < kBlockHeight; row++)
+        {
+            uint8_t* values = &n.values[gridRow + row][gridColumn];
+            memset(&n.modes[gridRow + row][gridColumn], mode ? 1 : 0, 4);
+            for (int column = 0; column < 4; column++, word >>= 2)
+                values[column] = word & 0x3;
+        }
+        return;
+    }
     int bit = 0;
     for (int row = 0; row < kBlockHeight; row++)
     {
@@ -108,15 +121,23 @@ void UnpackModulation(const Layout& layout, uint32_t word, bool mode, int gridRo
     }
 }
 
+// The low 16 bits of a value spread to the even bit positions. Enough: a decodable image has fewer
+// than 2^28 blocks (its size fits an int), so at most 14 bits of bx and by interleave.
+uint32_t SpreadBits(uint32_t value)
+{
+    value &= 0xFFFF;
+    value = (value | (value << 8)) & 0x00FF00FF;
+    value = (value | (value << 4)) & 0x0F0F0F0F;
+    value = (value | (value << 2)) & 0x33333333;
+    value = (value | (value << 1)) & 0x55555555;
+    return value;
+}
+
 uint32_t BlockAddress(const Layout& layout, uint32_t bx, uint32_t by)
 {
-    uint32_t address = 0;
     const int bits = layout.interleavedBits;
-    for (int k = 0; k < bits; k++)
-    {
-        address |= ((by >> k) & 1u) << (2 * k);
-        address |= ((bx >> k) & 1u) << (2 * k + 1);
-    }
+    const uint32_t low = (1u << bits) - 1u;
+    uint32_t address = SpreadBits(by & low) | (SpreadBits(bx & low) << 1);
     if (layout.blocksY < layout.blocksX)
         address |= (bx >> bits) << (2 * bits);
     else
@@ -149,16 +170,14 @@ void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint
 void InterpolateColour(const Layout& layout, const int colour[4][kChannelCount], int u, int v, int out[kChannelCount])
 {
     const int bw = layout.blockWidth;
+    const int colourShift = layout.twoBit ? 2 : 1;
+    const int alphaShift = layout.twoBit ? 1 : 0;
     for (int c = 0; c < kChannelCount; c++)
     {
         const int top = colour[0][c] * bw + u * colour[1][c];
         const int bottom = colour[2][c] * bw + u * colour[3][c];
-        int value = top * 4 + v * (bottom - top);
-        if (c == kAlpha)
-            value = layout.twoBit ? value >> 1 : value;
-        else
-            value >>= layout.twoBit ? 2 : 1;
-        out[c] = c == kAlpha ? value + (value >> 4) : value + (value >> 5);
+        const int value = (top * 4 + v * (bottom - top)) >> (c == kAlpha ? alphaShift : colourShift);
+        out[c] = value + (value >> (c == kAlpha ? 4 : 5));
     }
 }
 
