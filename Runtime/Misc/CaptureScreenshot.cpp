@@ -1,9 +1,9 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
-#include <png.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -65,8 +65,8 @@ void* WriterThread(void* userData)
         image.pixels[i * 3 + 2] = image.pixels[i * 4 + 2];
     }
     image.bytesPerPixel = 3;
-    std::vector<UInt8> png;
-    if (!EncodeScreenshotPNG(image.pixels, image.width, image.height, png) || !WriteBytesToFile(png.data(), (int64_t)png.size(), job->path))
+    const ImageReference rgb(image.width, image.height, image.width * 3, kTexFormatRGB24, image.pixels);
+    if (!WriteImageToPNGFile(rgb, job->path))
         ErrorString("Failed to store screen shot");
     FreeImage(image);
     VELTA_DELETE(job, kMemTexture);
@@ -193,14 +193,6 @@ bool CaptureSuperSized(ScreenshotServices& services, int n, int x, int y, int wi
         FreeImage(result);
     return ok;
 }
-
-void PngWrite(png_structp png, png_bytep data, png_size_t length)
-{
-    std::vector<UInt8>* out = static_cast<std::vector<UInt8>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void PngFlush(png_structp) {}
 }
 
 void SetScreenshotServices(ScreenshotServices* services)
@@ -274,36 +266,4 @@ void UpdateCaptureScreenshot()
 void WaitForScreenshotWriter()
 {
     g_WriterThread.WaitForExit(true);
-}
-
-bool EncodeScreenshotPNG(const UInt8* rgb, int width, int height, std::vector<UInt8>& out)
-{
-    out.clear();
-    if (rgb == nullptr || width <= 0 || height <= 0)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        out.clear();
-        return false;
-    }
-    png_set_write_fn(png, &out, &PngWrite, &PngFlush);
-    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const size_t stride = (size_t)width * 3;
-    for (int row = height - 1; row >= 0; row--)
-        png_write_row(png, const_cast<png_bytep>(rgb + (size_t)row * stride));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }

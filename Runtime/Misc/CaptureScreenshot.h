@@ -64,6 +64,3 @@ int GetPendingScreenshotSuperSize();
 void UpdateCaptureScreenshot();
 // Waits for the writer thread (engine shutdown; tests).
 void WaitForScreenshotWriter();
-
-// PNG bytes of an RGB image stored bottom row first (the file shows it upright).
-bool EncodeScreenshotPNG(const UInt8* rgb, int width, int height, std::vector<UInt8>& png);

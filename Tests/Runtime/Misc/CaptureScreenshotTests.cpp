@@ -199,3 +199,13 @@ TEST_F(ScreenshotTest, OversizedOrFailedCapturesAreReported)
     EXPECT_NE(console.str().find("Failed to capture screen shot"), std::string::npos);
     EXPECT_FALSE(IsFileCreated(g_Documents + "/fail.png"));
 }
+
+TEST_F(ScreenshotTest, AnUnwritableFileIsReportedAsNotStored)
+{
+    ConsoleCapture console;
+    QueueScreenshot("missing-folder/shot.png", 0);
+    UpdateCaptureScreenshot();
+    WaitForScreenshotWriter();
+    EXPECT_EQ(console.Count("Failed to store screen shot"), 1);
+    EXPECT_EQ(console.Count("Failed to capture screen shot"), 0);
+}

@@ -1,0 +1,282 @@
+#include "Runtime/Graphics/PVRTCDecompressor.h"
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Utilities/BitUtility.h"
+
+// PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
+// between them. Each block is 4 rows high and bw columns wide (4 at 4 bpp, 8 at 2 bpp), 8 bytes:
+// modulation word, colour word. A pixel's colours are bilinear interpolations of the four blocks
+// whose centres surround it, so the decoder unpacks that 2 x 2 neighbourhood into locals and
+// re-unpacks it only when the neighbourhood changes (every bw pixels along a row). Blocks are
+// stored in an interleaved (Morton) order. Nothing is allocated.
+
+namespace
+{
+constexpr int kStandardWeights[4] = {0, 3, 5, 8};
+constexpr int kPunchThroughWeights[4] = {0, 4, 4, 8};
+constexpr uint32_t kOpaqueColourBit = 0x8000;
+constexpr uint32_t kModulationModeBit = 0x1;
+constexpr int kBlockHeight = 4;
+constexpr int kBlockBytes = 8;
+constexpr int kMaxBlockWidth = 8;
+
+enum Channel { kRed, kGreen, kBlue, kAlpha, kChannelCount };
+
+struct Layout
+{
+    bool twoBit;
+    int blockWidth;
+    int blocksX;
+    int blocksY;
+    int interleavedBits;   // bit positions of bx and by interleaved in the address
+};
+
+// The 2 x 2 neighbourhood: colours of blocks P, Q, R, S and the modulation of their pixels, the
+// top blocks in grid rows 0-3 and the left blocks in grid columns 0 to bw - 1.
+struct Neighbourhood
+{
+    int colourA[4][kChannelCount];
+    int colourB[4][kChannelCount];
+    uint8_t values[2 * kBlockHeight][2 * kMaxBlockWidth];
+    uint8_t modes[2 * kBlockHeight][2 * kMaxBlockWidth];
+};
+
+uint32_t ReadWord(const uint8_t* p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+int Widen4To5(int value)
+{
+    return (value << 1) | (value >> 3);
+}
+
+void UnpackColour(uint32_t value, bool isColourA, int out[kChannelCount])
+{
+    if (value & kOpaqueColourBit)
+    {
+        out[kRed] = (value >> 10) & 0x1F;
+        out[kGreen] = (value >> 5) & 0x1F;
+        const int blue = value & 0x1F;
+        // Colour A's lowest blue bit holds the modulation mode: repeat the highest one there.
+        out[kBlue] = isColourA ? blue | (blue >> 4) : blue;
+        out[kAlpha] = 15;
+        return;
+    }
+    out[kAlpha] = (value >> 11) & 0xE;
+    out[kRed] = Widen4To5((value >> 8) & 0xF);
+    out[kGreen] = Widen4To5((value >> 4) & 0xF);
+    if (isColourA)
+    {
+        const int blue = (value >> 1) & 0x7;
+        out[kBlue] = (blue << 2) | (blue >> 1);
+    }
+    else
+        out[kBlue] = Widen4To5(value & 0xF);
+}
+
+void UnpackModulation(const Layout& layout, uint32_t word, bool mode, int gridRow, int gridColumn, Neighbourhood& n)
+{
+    if (!layout.twoBit)
+    {
+        // 4 bpp: 2 bits for each of the 16 pixels, all in the block's mode.
+        for (int row = 0; row < kBlockHeight; row++)
+        {
+            uint8_t* values = &n.values[gridRow + row][gridColumn];
+            memset(&n.modes[gridRow + row][gridColumn], mode ? 1 : 0, 4);
+            for (int column = 0; column < 4; column++, word >>= 2)
+                values[column] = word & 0x3;
+        }
+        return;
+    }
+    int bit = 0;
+    for (int row = 0; row < kBlockHeight; row++)
+    {
+        for (int column = 0; column < layout.blockWidth; column++)
+        {
+            uint8_t value = 0;
+            uint8_t pixelMode = mode ? 1 : 0;
+            if (!layout.twoBit)
+            {
+                value = (word >> bit) & 0x3;
+                bit += 2;
+            }
+            else if (mode)
+            {
+                // Only pixels on the even checkerboard squares are stored.
+                if (((row ^ column) & 1) == 0)
+                {
+                    value = (word >> bit) & 0x3;
+                    bit += 2;
+                }
+            }
+            else
+            {
+                value = ((word >> bit) & 0x1) ? 3 : 0;
+                bit += 1;
+            }
+            n.values[gridRow + row][gridColumn + column] = value;
+            n.modes[gridRow + row][gridColumn + column] = pixelMode;
+        }
+    }
+}
+
+// The low 16 bits of a value spread to the even bit positions. Enough: a decodable image has fewer
+// than 2^28 blocks (its size fits an int), so at most 14 bits of bx and by interleave.
+uint32_t SpreadBits(uint32_t value)
+{
+    value &= 0xFFFF;
+    value = (value | (value << 8)) & 0x00FF00FF;
+    value = (value | (value << 4)) & 0x0F0F0F0F;
+    value = (value | (value << 2)) & 0x33333333;
+    value = (value | (value << 1)) & 0x55555555;
+    return value;
+}
+
+uint32_t BlockAddress(const Layout& layout, uint32_t bx, uint32_t by)
+{
+    const int bits = layout.interleavedBits;
+    const uint32_t low = (1u << bits) - 1u;
+    uint32_t address = SpreadBits(by & low) | (SpreadBits(bx & low) << 1);
+    if (layout.blocksY < layout.blocksX)
+        address |= (bx >> bits) << (2 * bits);
+    else
+        address |= (by >> bits) << (2 * bits);
+    return address;
+}
+
+void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint32_t addresses[4], Neighbourhood& n)
+{
+    for (int i = 0; i < 4; i++)
+    {
+        const uint8_t* block = source + (size_t)addresses[i] * kBlockBytes;
+        const uint32_t modulation = ReadWord(block);
+        const uint32_t colours = ReadWord(block + 4);
+        UnpackColour(colours & 0xFFFE, true, n.colourA[i]);
+        UnpackColour(colours >> 16, false, n.colourB[i]);
+        UnpackModulation(layout, modulation, (colours & kModulationModeBit) != 0, (i / 2) * kBlockHeight,
+                         (i % 2) * layout.blockWidth, n);
+    }
+    // The right blocks become differences from the left ones, ready for interpolation.
+    for (int c = 0; c < kChannelCount; c++)
+    {
+        n.colourA[1][c] -= n.colourA[0][c];
+        n.colourA[3][c] -= n.colourA[2][c];
+        n.colourB[1][c] -= n.colourB[0][c];
+        n.colourB[3][c] -= n.colourB[2][c];
+    }
+}
+
+void InterpolateColour(const Layout& layout, const int colour[4][kChannelCount], int u, int v, int out[kChannelCount])
+{
+    const int bw = layout.blockWidth;
+    const int colourShift = layout.twoBit ? 2 : 1;
+    const int alphaShift = layout.twoBit ? 1 : 0;
+    for (int c = 0; c < kChannelCount; c++)
+    {
+        const int top = colour[0][c] * bw + u * colour[1][c];
+        const int bottom = colour[2][c] * bw + u * colour[3][c];
+        const int value = (top * 4 + v * (bottom - top)) >> (c == kAlpha ? alphaShift : colourShift);
+        out[c] = value + (value >> (c == kAlpha ? 4 : 5));
+    }
+}
+
+int StandardWeight(const Neighbourhood& n, int row, int column)
+{
+    return kStandardWeights[n.values[row][column]];
+}
+
+int ModulationWeight(const Layout& layout, const Neighbourhood& n, int row, int column, bool& punchThrough)
+{
+    punchThrough = false;
+    const int value = n.values[row][column];
+    if (!layout.twoBit)
+    {
+        if (n.modes[row][column] == 0)
+            return kStandardWeights[value];
+        punchThrough = value == 2;
+        return kPunchThroughWeights[value];
+    }
+    if (n.modes[row][column] == 0 || ((row ^ column) & 1) == 0)
+        return kStandardWeights[value];
+    return (StandardWeight(n, row - 1, column) + StandardWeight(n, row + 1, column) + StandardWeight(n, row, column - 1) +
+            StandardWeight(n, row, column + 1) + 2) / 4;
+}
+
+void Decode(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+{
+    const int bw = layout.blockWidth;
+    Neighbourhood n;
+    uint32_t previous[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    for (int y = 0; y < height; y++)
+    {
+        const int by0 = ((y - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
+        const int by1 = (by0 + 1) & (layout.blocksY - 1);
+        const int v = (y + kBlockHeight / 2) % kBlockHeight;
+        int addressedColumn = -1;
+        uint32_t addresses[4] = {};
+        for (int x = 0; x < width; x++)
+        {
+            const int bx0 = ((x - bw / 2) & (width - 1)) / bw;
+            if (bx0 != addressedColumn)
+            {
+                const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
+                addresses[0] = BlockAddress(layout, bx0, by0);
+                addresses[1] = BlockAddress(layout, bx1, by0);
+                addresses[2] = BlockAddress(layout, bx0, by1);
+                addresses[3] = BlockAddress(layout, bx1, by1);
+                addressedColumn = bx0;
+                if (!std::equal(addresses, addresses + 4, previous))
+                {
+                    UnpackNeighbourhood(layout, source, addresses, n);
+                    std::copy(addresses, addresses + 4, previous);
+                }
+            }
+            const int u = (x + bw / 2) % bw;
+            int a[kChannelCount];
+            int b[kChannelCount];
+            InterpolateColour(layout, n.colourA, u, v, a);
+            InterpolateColour(layout, n.colourB, u, v, b);
+            bool punchThrough = false;
+            const int weight = ModulationWeight(layout, n, v + kBlockHeight / 2, u + bw / 2, punchThrough);
+            uint8_t* out = destination + ((size_t)y * (size_t)width + (size_t)x) * 4;
+            for (int c = 0; c < kChannelCount; c++)
+                out[c] = (uint8_t)((a[c] * 8 + weight * (b[c] - a[c])) >> 3);
+            if (punchThrough)
+                out[kAlpha] = 0;
+        }
+    }
+}
+}
+
+bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
+{
+    if (!IsPVRTCTextureFormat(format))
+        return false;
+    if (width <= 0 || height <= 0 || !IsPowerOfTwo((uint32_t)width) || !IsPowerOfTwo((uint32_t)height))
+        return false;
+    if (source == nullptr || destination == nullptr)
+        return false;
+    Layout layout;
+    layout.twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;
+    layout.blockWidth = layout.twoBit ? 8 : 4;
+    layout.blocksX = std::max(2, width / layout.blockWidth);
+    layout.blocksY = std::max(2, height / kBlockHeight);
+    const int smaller = std::min(layout.blocksX, layout.blocksY);
+    layout.interleavedBits = 0;
+    while ((1 << layout.interleavedBits) < smaller)
+        layout.interleavedBits++;
+    // The block grid is what is read; for powers of two it is exactly CalculateImageSize.
+    const size_t gridBytes = (size_t)layout.blocksX * (size_t)layout.blocksY * kBlockBytes;
+    const int imageSize = CalculateImageSize(width, height, format);
+    if (imageSize <= 0 || sourceSize < (size_t)imageSize || sourceSize < gridBytes)
+        return false;
+    Decode(layout, width, height, source, destination);
+    return true;
+}
+
+bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,
+                                   size_t sourceSize, int paddedWidth, int paddedHeight, uint8_t* destination)
+{
+    return DecompressPVRTC(format, width, height, source, sourceSize, destination);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Graphics/TextureFormat.h"
+
+// Software decoding of PVRTC data (2 and 4 bits a pixel) into R, G, B, A bytes, used when the
+// device cannot sample PVRTC and when pixels of a PVRTC texture are read back.
+//
+// The destination receives width * height pixels of 4 bytes, row after row, the first row of the
+// data first. False, with nothing written, for formats other than 30-33, for sizes that are not
+// powers of two and for sources shorter than CalculateImageSize (the decoder reads a grid of at
+// least 2 x 2 blocks).
+bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination);
+
+// The entry the texture code calls: ignores the mip level and the padded sizes.
+bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,
+                                   size_t sourceSize, int paddedWidth, int paddedHeight, uint8_t* destination);
