@@ -104,7 +104,8 @@ TEST(Strips, RadixSorterKeepsItsRanksBetweenSorts)
     RadixSorter sorter;
     const UInt32* ranks = sorter.Sort(low, 4, true).Sort(high, 4, true).GetRanks();
     EXPECT_EQ(std::vector<UInt32>(ranks, ranks + 4), (std::vector<UInt32>{2, 3, 1, 0}));
-    ranks = RadixSorter().Sort(high, 4, false).GetRanks();
+    RadixSorter unsignedSorter;
+    ranks = unsignedSorter.Sort(high, 4, false).GetRanks();
     EXPECT_EQ(std::vector<UInt32>(ranks, ranks + 4), (std::vector<UInt32>{3, 0, 1, 2}));
 }
 

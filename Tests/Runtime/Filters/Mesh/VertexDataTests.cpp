@@ -210,16 +210,30 @@ TEST(VertexData, StrideIteratorsStepByTheChannelStride)
     EXPECT_EQ((UInt8*)data.MakeEndIterator<Vector3f>(kVertexChannelVertex).GetPointer() - data.GetDataPtr(), 96);
 }
 
-TEST(VertexData, ALayoutWithABadAlignmentIsRefusedAndChangesNothing)
+TEST(VertexData, ALayoutThatCannotBeABufferIsRefusedAndChangesNothing)
 {
     StreamInfo layout[kMaxVertexStreams] = {StreamInfo(63, 12), StreamInfo(0, 16), StreamInfo(0, 16), StreamInfo(0, 16)};
     VertexData data;
     data.Resize(4, kPNT0);
-    ConsoleCapture console;
-    data.Resize(8, 63, layout);
-    EXPECT_EQ(console.Count("Vertex data of 8 vertices cannot be laid out in one buffer"), 1);
-    EXPECT_EQ(data.GetVertexCount(), 4u);
-    EXPECT_EQ(data.GetDataSize(), 128u);
-    EXPECT_EQ(data.GetChannelMask(), kPNT0);
-    EXPECT_EQ(data.GetStream(0).stride, 32u);
+    struct Case
+    {
+        UInt32 count;
+        const StreamInfo* layout;
+        const char* report;
+    };
+    const Case cases[] = {
+        {8, layout, "Vertex data of 8 vertices cannot be laid out in one buffer"},
+        {0x40000000, nullptr, "Vertex data of 1073741824 vertices cannot be laid out in one buffer"},
+        {0xFFFFFFFF, nullptr, "Vertex data of 4294967295 vertices cannot be laid out in one buffer"},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        data.Resize(c.count, 63, c.layout);
+        EXPECT_EQ(console.Count(c.report), 1) << console.str();
+        EXPECT_EQ(data.GetVertexCount(), 4u);
+        EXPECT_EQ(data.GetDataSize(), 128u);
+        EXPECT_EQ(data.GetChannelMask(), kPNT0);
+        EXPECT_EQ(data.GetStream(0).stride, 32u);
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "Runtime/Filters/Mesh/VertexData.h"
@@ -208,4 +209,43 @@ TEST(VertexDataTransfer, TypeTreeNamesFourStreamsAndATypelessBlock)
     EXPECT_EQ(stream.m_Children.back().m_Name, "align");
     EXPECT_EQ(tree.m_Children.front().m_MetaFlag, 1u);
     EXPECT_EQ(tree.m_Children.back().m_MetaFlag, 1u | kAlignBytesFlag);
+}
+
+// Random headers and block sizes in front of a short block: whatever is accepted addresses
+// only bytes inside its buffer, through every channel and every vertex.
+TEST(VertexDataTransfer, RandomHeadersNeverAddressOutsideTheBuffer)
+{
+    std::mt19937 random(99);
+    const UInt32 counts[] = {0, 1, 2, 3, 7, 0x10000000, 0xFFFFFFFF};
+    const UInt32 aligns[] = {0, 1, 2, 12, 16, 32, 0x80000000};
+    int accepted = 0;
+    for (int round = 0; round < 500; round++)
+    {
+        std::string header = Word(random()) + Word(counts[random() % 7]);
+        for (int s = 0; s < kMaxVertexStreams; s++)
+            header += Word(random() & 0xFF) + Word(random()) + Word(random()) + Word(aligns[random() % 7]);
+        const UInt32 size = random() % 200;
+        std::string block = Word(size);
+        for (UInt32 i = 0; i < 160; i++)
+            block += "AB ";
+        ConsoleCapture console;
+        VertexData data;
+        ReadFromBytes(Bytes(header + block), data);
+        if (data.GetDataPtr() == nullptr)
+            continue;
+        accepted++;
+        for (int c = 0; c < kVertexChannelCount; c++)
+        {
+            if (!data.HasChannel(c) || data.GetVertexCount() == 0)
+                continue;
+            ASSERT_TRUE(data.GetChannelMask() & (1u << c));
+            const UInt64 last = (UInt64)data.GetChannelOffset(c) + (UInt64)data.GetChannelStride(c) * (data.GetVertexCount() - 1) +
+                                GetVertexChannelSize(c);
+            ASSERT_LE(last, data.GetDataSize()) << "round " << round << " channel " << c;
+        }
+        for (int c = 0; c < kVertexChannelCount; c++)
+            if (data.GetChannelMask() & (1u << c))
+                ASSERT_TRUE(data.HasChannel(c));
+    }
+    EXPECT_GT(accepted, 20);
 }
