@@ -10,6 +10,8 @@ const float k2PI = 6.2831855f;
 
 inline float Abs(float v) { return std::fabs(v); }
 inline float Sqrt(float v) { return std::sqrt(v); }
+// 1 / sqrt(x); 0 for x = 0, so a zero vector normalised with it stays zero.
+inline float InvSqrt(float x) { return x == 0.0f ? 0.0f : 1.0f / std::sqrt(x); }
 inline float FloatMin(float a, float b) { return a < b ? a : b; }
 inline float FloatMax(float a, float b) { return a > b ? a : b; }
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

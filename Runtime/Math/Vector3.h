@@ -57,6 +57,8 @@ inline float SqrMagnitude(const Vector3f& v) { return Dot(v, v); }
 inline float Magnitude(const Vector3f& v) { return Sqrt(SqrMagnitude(v)); }
 // Division by the length, unchecked: a zero vector gives NaNs.
 inline Vector3f Normalize(const Vector3f& v) { return v / Magnitude(v); }
+// v times InvSqrt of its squared length: no threshold, and a zero vector stays zero.
+inline Vector3f NormalizeFast(const Vector3f& v) { return v * InvSqrt(SqrMagnitude(v)); }
 inline Vector3f Abs(const Vector3f& v) { return Vector3f(Abs(v.x), Abs(v.y), Abs(v.z)); }
 inline Vector3f Min(const Vector3f& a, const Vector3f& b) { return Vector3f(FloatMin(a.x, b.x), FloatMin(a.y, b.y), FloatMin(a.z, b.z)); }
 inline Vector3f Max(const Vector3f& a, const Vector3f& b) { return Vector3f(FloatMax(a.x, b.x), FloatMax(a.y, b.y), FloatMax(a.z, b.z)); }
