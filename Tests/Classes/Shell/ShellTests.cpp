@@ -12,7 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/SettingsManagers.h"
