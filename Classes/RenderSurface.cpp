@@ -7,7 +7,8 @@
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/GLES1Ext.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -19,6 +20,7 @@ namespace
     bool g_DiscardAvailable = false;
     bool g_MultisampleAvailable = false;
     bool g_WithoutGraphics = false;
+    GfxDeviceStats g_LastFrameStats;
     uint32_t g_SurfaceCreations = 0;
 
     const HostKit::GLExtensionFunctions& Ext() { return HostKit::GLExtensions(); }
@@ -420,7 +422,19 @@ GfxDeviceGLES* HostInitGraphics()
     int width = 0, height = 0, apiVersion = 0;
     if (!CreateWindowAndGLContext(&window, &width, &height, &apiVersion))
         return nullptr;
-    return apiVersion == 1 ? CreateGLESDevice() : nullptr;
+    if (g_WithoutGraphics)
+    {
+        UseNullGLESDispatch();
+        return CreateGLESDevice();
+    }
+    UseRealGLESDispatch(HostKit::GetGLProcAddress);
+    return CreateGLESDeviceForAPIVersion(apiVersion);
 }
 
-void HostPresentFrame() { PresentSurface(g_Surface); }
+void HostPresentFrame(const GfxDeviceStats& stats)
+{
+    g_LastFrameStats = stats;
+    PresentSurface(g_Surface);
+}
+
+const GfxDeviceStats& LastPresentedFrameStats() { return g_LastFrameStats; }

@@ -2,6 +2,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include "Kits/Host/HostKit.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 
 class EAGLView;
 class GfxDeviceGLES;
@@ -60,9 +61,13 @@ void CheckGLError(const char* file, int line);
 // The application controller's release: the surface's framebuffers, the context, the window.
 void ReleaseWindowAndGLContext();
 
-// Engine callbacks answered by the shell.
+// Engine callbacks answered by the shell. HostInitGraphics chooses the device's GL table (the
+// null one without graphics) and answers the device of a context of API version 1; the present
+// keeps the frame's statistics and shows the surface.
 GfxDeviceGLES* HostInitGraphics();
-void HostPresentFrame();
+void HostPresentFrame(const GfxDeviceStats& stats);
+// The statistics handed to the last present.
+const GfxDeviceStats& LastPresentedFrameStats();
 
 // Surfaces made so far (start-up, rotations between portrait and landscape, lost surfaces).
 uint32_t SurfaceCreationCount();

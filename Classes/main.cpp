@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -22,18 +22,6 @@ namespace
 
     std::string g_BundleFolder;
     std::string BundleFolder() { return g_BundleFolder; }
-
-    // The nogfx backend has no GL: the window and its views are made, the device seam stays empty.
-    class NoGraphicsDeviceFactory : public GfxDeviceInterface
-    {
-    public:
-        bool InitializeGfxDevice() override
-        {
-            HostKit::View* window = nullptr;
-            int width = 0, height = 0, apiVersion = 0;
-            return CreateWindowAndGLContext(&window, &width, &height, &apiVersion);
-        }
-    };
 
     std::string AbsolutePath(const std::string& path)
     {
@@ -92,14 +80,10 @@ int main(int argc, char** argv)
     HostKitMonotonicClock clock;
     SetMonotonicClock(&clock);
 
-    NoGraphicsDeviceFactory noGraphics;
+    // The nogfx backend has no GL: the device runs on the null GL table.
     if (HostKit::Backend() == HostKit::BackendKind::kNoGfx)
-    {
         SetShellWithoutGraphics(true);
-        SetGfxDeviceInterface(&noGraphics);
-    }
-    else
-        UseGLESGfxDevice(HostInitGraphics, HostPresentFrame);
+    UseGLESGfxDevice(HostInitGraphics, HostPresentFrame);
 
     int status;
     {

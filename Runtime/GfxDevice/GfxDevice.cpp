@@ -1,10 +1,27 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-namespace
-{
-    GfxDeviceInterface g_DefaultGfxDeviceInterface;
-    GfxDeviceInterface* g_GfxDeviceInterface = &g_DefaultGfxDeviceInterface;
+namespace {
+struct DeviceSlots {
+  GfxDeviceInterface defaultInterface;
+  GfxDeviceInterface *deviceInterface = nullptr;
+  GfxDeviceGLES *device = nullptr;
+};
+DeviceSlots g_Slots;
+} // namespace
+
+GfxDeviceInterface &GetGfxDeviceInterface() {
+  return g_Slots.deviceInterface != nullptr ? *g_Slots.deviceInterface
+                                            : g_Slots.defaultInterface;
+}
+void SetGfxDeviceInterface(GfxDeviceInterface *implementation) {
+  g_Slots.deviceInterface = implementation;
 }
 
-GfxDeviceInterface& GetGfxDeviceInterface() { return *g_GfxDeviceInterface; }
-void SetGfxDeviceInterface(GfxDeviceInterface* implementation) { g_GfxDeviceInterface = implementation != nullptr ? implementation : &g_DefaultGfxDeviceInterface; }
+void GfxDevice::SetInverseScale(float value) {
+  m_BuiltinParamValues.SetVectorParam(kShaderVecScale,
+                                      Vector4f(0, 0, 0, value));
+}
+
+GfxDeviceGLES &GetGfxDevice() { return *g_Slots.device; }
+bool IsGfxDevice() { return g_Slots.device != nullptr; }
+void SetGfxDevice(GfxDeviceGLES *device) { g_Slots.device = device; }

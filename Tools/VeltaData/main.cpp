@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -31,7 +33,7 @@ std::string AbsolutePath(const std::string& path)
 
 // The sample Data folder: "mainData" with the global managers and the first scene, and the
 // built-in resources.
-int BuildDataFolder(const std::string& folder)
+int BuildDataFolderWithDevice(const std::string& folder)
 {
     std::string error;
     if (!BuildMainData(folder, error))
@@ -47,6 +49,19 @@ int BuildDataFolder(const std::string& folder)
     }
     PrintConsole("Wrote %s/velta default resources\n", folder.c_str());
     return 0;
+}
+
+// Assets read the graphics capabilities; the tool has no GL, so the device runs on the null
+// table, which answers like the player's headless context.
+int BuildDataFolder(const std::string& folder)
+{
+    UseNullGLESDispatch();
+    GfxDeviceGLES* device = CreateGLESDevice();
+    SetGfxDevice(device);
+    const int result = BuildDataFolderWithDevice(folder);
+    SetGfxDevice(nullptr);
+    VELTA_DELETE(device, kMemDefault);
+    return result;
 }
 }
 

@@ -12,7 +12,9 @@
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/SettingsManagers.h"
@@ -123,6 +125,25 @@ TEST_F(Shell, StartUpShowsTheSplashOverASurfaceAndPrepareRunLoopRunsTwoFramesAtO
     EXPECT_EQ(HostKit::PresentCount(), 2u);
     ASSERT_TRUE(HostKit::HasDisplayLink());
     EXPECT_EQ(HostKit::DisplayLinkFrameInterval(), 2);
+}
+
+TEST_F(Shell, StartUpReachesTheDeviceAndThePresentGetsItsStatistics)
+{
+    ConsoleCapture console;
+    SetActiveColorSpace(kUninitializedColorSpace);
+    Launch();
+    ASSERT_TRUE(IsGfxDevice());
+    EXPECT_EQ(&GetGfxDevice(), GetGLESDevice());
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), 7);
+    EXPECT_NE(GetGraphicsCaps().rendererString.find("llvmpipe"), std::string::npos);
+    EXPECT_NE(console.str().find("Creating OpenGLES1.x graphics device\n"), std::string::npos);
+    EXPECT_EQ(GetActiveColorSpace(), kGammaColorSpace);
+
+    // Loading the first level clears the statistics; the presents hand them to the host.
+    app->PrepareRunLoop();
+    EXPECT_EQ(HostKit::PresentCount(), 2u);
+    EXPECT_EQ(LastPresentedFrameStats().statsCleared, 1);
+    EXPECT_EQ(LastPresentedFrameStats().calls, 0);
 }
 
 TEST_F(Shell, TargetResolutionOneOrThreeKeepsThePointSize)

@@ -1,0 +1,364 @@
+#include <algorithm>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+
+// Depth, culling, front face, fog, material, lights, viewport, scissor,
+// clearing and invalidation. Each setter compares with the cache and calls GL
+// only for a change; the cache is the truth, GL is never read back.
+
+namespace {
+const GLenum kFogModeGLES[kFogModeCount] = {GL_LINEAR, GL_LINEAR, GL_EXP,
+                                            GL_EXP2};
+const float kBlack[4] = {0, 0, 0, 0};
+const float kNoSpotCutoff = 180.0f;
+const float kMaxShininess = 128.0f;
+
+void EnableOrDisable(GLenum cap, bool enable) {
+  if (enable)
+    GLES().Enable(cap);
+  else
+    GLES().Disable(cap);
+}
+} // namespace
+
+// ---- Depth and raster ----
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState *state) {
+  DeviceStateGLES &s = *m_State;
+  if (state == s.currentDepthState)
+    return;
+  s.currentDepthState = state;
+  if (state == nullptr)
+    return;
+  const GfxDepthState &desc = state->sourceState;
+  if (desc.depthFunc != s.depthFunc) {
+    if (state->depthFunc == 0)
+      GLES().Disable(GL_DEPTH_TEST);
+    else {
+      GLES().DepthFunc(state->depthFunc);
+      GLES().Enable(GL_DEPTH_TEST);
+    }
+    s.depthFunc = desc.depthFunc;
+  }
+  if ((int32_t)desc.depthWrite != s.depthWrite) {
+    GLES().DepthMask(desc.depthWrite ? GL_TRUE : GL_FALSE);
+    s.depthWrite = desc.depthWrite;
+  }
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState *state) {
+  DeviceStateGLES &s = *m_State;
+  s.currentRasterState = state;
+  if (state == nullptr)
+    return;
+  const GfxRasterState &desc = state->sourceState;
+  if (desc.cullMode != s.culling) {
+    switch (desc.cullMode) {
+    case kCullFront:
+      GLES().CullFace(GL_FRONT);
+      GLES().Enable(GL_CULL_FACE);
+      break;
+    case kCullBack:
+      GLES().CullFace(GL_BACK);
+      GLES().Enable(GL_CULL_FACE);
+      break;
+    default:
+      GLES().Disable(GL_CULL_FACE);
+      break;
+    }
+    s.culling = desc.cullMode;
+  }
+  const float factor = desc.slopeScaledDepthBias;
+  const float units = (float)desc.depthBias;
+  if (factor != s.offsetFactor || units != s.offsetUnits) {
+    GLES().PolygonOffset(factor, units);
+    EnableOrDisable(GL_POLYGON_OFFSET_FILL, factor != 0.0f || units != 0.0f);
+    s.offsetFactor = factor;
+    s.offsetUnits = units;
+  }
+}
+
+// Meshes are wound clockwise; an odd negative scale and the scripts' reversal
+// each flip that.
+void GfxDeviceGLES::ApplyFrontFace() {
+  GLES().FrontFace(
+      m_State->appBackfaceMode == m_State->userBackfaceMode ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetNormalizationBackface(int mode, bool backface) {
+  DeviceStateGLES &s = *m_State;
+  if (mode != s.normalization) {
+    if (mode == kNormalizationDisabled) {
+      GLES().Disable(GL_NORMALIZE);
+      GLES().Disable(GL_RESCALE_NORMAL);
+    } else if (mode == kNormalizationScale) {
+      GLES().Disable(GL_NORMALIZE);
+      GLES().Enable(GL_RESCALE_NORMAL);
+    } else {
+      GLES().Enable(GL_NORMALIZE);
+      GLES().Disable(GL_RESCALE_NORMAL);
+    }
+    s.normalization = mode;
+  }
+  const uint8_t flip = backface ? 1 : 0;
+  if (flip != s.appBackfaceMode) {
+    s.appBackfaceMode = flip;
+    ApplyFrontFace();
+  }
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable) {
+  const uint8_t reverse = enable ? 1 : 0;
+  if (reverse == m_State->userBackfaceMode)
+    return;
+  m_State->userBackfaceMode = reverse;
+  ApplyFrontFace();
+}
+
+// ---- Fog ----
+
+void GfxDeviceGLES::SetFog(const GfxFogParams &fog) {
+  if (fog.mode != m_Fog.mode) {
+    const GLenum mode = fog.mode >= 0 && fog.mode < kFogModeCount
+                            ? kFogModeGLES[fog.mode]
+                            : GL_LINEAR;
+    GLES().Fogx(GL_FOG_MODE, (GLfixed)mode);
+    GLES().Enable(GL_FOG);
+    m_Fog.mode = fog.mode;
+  }
+  if (fog.start != m_Fog.start) {
+    GLES().Fogf(GL_FOG_START, fog.start);
+    m_Fog.start = fog.start;
+  }
+  if (fog.end != m_Fog.end) {
+    GLES().Fogf(GL_FOG_END, fog.end);
+    m_Fog.end = fog.end;
+  }
+  if (fog.density != m_Fog.density) {
+    GLES().Fogf(GL_FOG_DENSITY, fog.density);
+    m_Fog.density = fog.density;
+  }
+  const float color[4] = {fog.color.x, fog.color.y, fog.color.z, fog.color.w};
+  if (!std::equal(color, color + 4, m_Fog.color)) {
+    GLES().Fogfv(GL_FOG_COLOR, color);
+    std::copy(color, color + 4, m_Fog.color);
+  }
+}
+
+void GfxDeviceGLES::DisableFog() {
+  if (m_Fog.mode == kFogDisabled)
+    return;
+  GLES().Fogf(GL_FOG_DENSITY, 0.0f);
+  GLES().Disable(GL_FOG);
+  m_Fog.mode = kFogDisabled;
+  m_Fog.density = 0.0f;
+}
+
+// ---- Material, colour, lights ----
+
+namespace {
+void SendMaterialColor(CachedColor &cache, GLenum pname, const float *color) {
+  if (cache.Equals(color))
+    return;
+  GLES().Materialfv(GL_FRONT_AND_BACK, pname, color);
+  cache.Set(color);
+}
+} // namespace
+
+void GfxDeviceGLES::SetMaterial(const float ambient[4], const float diffuse[4],
+                                const float specular[4],
+                                const float emissive[4], float shininess) {
+  DeviceStateGLES &s = *m_State;
+  const float opaqueAmbient[4] = {ambient[0], ambient[1], ambient[2], 1.0f};
+  const float opaqueSpecular[4] = {specular[0], specular[1], specular[2], 1.0f};
+  const float opaqueEmissive[4] = {emissive[0], emissive[1], emissive[2], 1.0f};
+  SendMaterialColor(s.matAmbient, GL_AMBIENT, opaqueAmbient);
+  SendMaterialColor(s.matDiffuse, GL_DIFFUSE, diffuse);
+  SendMaterialColor(s.matSpecular, GL_SPECULAR, opaqueSpecular);
+  SendMaterialColor(s.matEmissive, GL_EMISSION, opaqueEmissive);
+  if (shininess != s.matShininess) {
+    s.matShininess = shininess;
+    GLES().Materialf(GL_FRONT_AND_BACK, GL_SHININESS,
+                     std::min(std::max(shininess, 0.0f), 1.0f) * kMaxShininess);
+  }
+  // Colour material overwrites these in GL behind the cache.
+  if (s.colorMaterial == kColorMatEmission)
+    s.matEmissive.Forget();
+  else if (s.colorMaterial == kColorMatAmbientAndDiffuse ||
+           s.colorMaterial == kColorMatDisabled) {
+    s.matAmbient.Forget();
+    s.matDiffuse.Forget();
+  }
+}
+
+void GfxDeviceGLES::SetColor(const float color[4]) {
+  if (m_State->color.Equals(color))
+    return;
+  GLES().Color4f(color[0], color[1], color[2], color[3]);
+  m_State->color.Set(color);
+}
+
+void GfxDeviceGLES::SetAmbient(const float color[4]) {
+  if (m_State->ambient.Equals(color))
+    return;
+  GLES().LightModelfv(GL_LIGHT_MODEL_AMBIENT, color);
+  m_State->ambient.Set(color);
+}
+
+void GfxDeviceGLES::SetLight(int light, const GfxVertexLight &data) {
+  if (light < 0 || light >= kMaxSupportedVertexLightsGLES)
+    return;
+  VertexLightStateGLES &cache = m_State->vertexLights[light];
+  const GLenum glLight = GL_LIGHT0 + light;
+  if (cache.enabled != 1) {
+    GLES().Enable(glLight);
+    cache.enabled = 1;
+  }
+  const bool directional = data.position.w == 0.0f;
+  const float position[4] = {directional ? -data.position.x : data.position.x,
+                             directional ? -data.position.y : data.position.y,
+                             directional ? -data.position.z : data.position.z,
+                             directional ? 0.0f : data.position.w};
+  GLES().Lightfv(glLight, GL_POSITION, position);
+  const bool spot = data.spotAngle != -1.0f;
+  if (spot) {
+    const float direction[4] = {data.spotDirection.x, data.spotDirection.y,
+                                data.spotDirection.z, data.spotDirection.w};
+    GLES().Lightfv(glLight, GL_SPOT_DIRECTION, direction);
+  }
+  const float color[4] = {data.color.x, data.color.y, data.color.z,
+                          data.color.w};
+  GLES().Lightfv(glLight, GL_DIFFUSE, color);
+  GLES().Lightfv(glLight, GL_SPECULAR, color);
+  GLES().Lightfv(glLight, GL_AMBIENT, kBlack);
+  if (data.quadAtten != cache.attenQuad) {
+    GLES().Lightf(glLight, GL_CONSTANT_ATTENUATION, 1.0f);
+    GLES().Lightf(glLight, GL_QUADRATIC_ATTENUATION, data.quadAtten);
+    cache.attenQuad = data.quadAtten;
+  }
+  if (data.spotAngle != cache.spotAngle) {
+    if (!spot)
+      GLES().Lightf(glLight, GL_SPOT_CUTOFF, kNoSpotCutoff);
+    else {
+      GLES().Lightf(glLight, GL_SPOT_CUTOFF, data.spotAngle * 0.5f);
+      GLES().Lightf(glLight, GL_SPOT_EXPONENT, 18.0f - data.spotAngle * 0.1f);
+    }
+    cache.spotAngle = data.spotAngle;
+  }
+}
+
+void GfxDeviceGLES::DisableLights(int startLight) {
+  const int limit =
+      std::min(kMaxSupportedVertexLightsGLES, GetGraphicsCaps().maxLights);
+  for (int i = std::max(startLight, 0); i < limit; ++i) {
+    VertexLightStateGLES &cache = m_State->vertexLights[i];
+    if (cache.enabled == 0)
+      continue;
+    GLES().Lightfv(GL_LIGHT0 + i, GL_DIFFUSE, kBlack);
+    GLES().Disable(GL_LIGHT0 + i);
+    cache.enabled = 0;
+  }
+}
+
+// ---- Viewport and scissor ----
+
+void GfxDeviceGLES::SetViewport(int x, int y, int width, int height) {
+  GLES().Viewport(x, y, width, height);
+  int32_t *v = m_State->viewport;
+  v[0] = x;
+  v[1] = y;
+  v[2] = width;
+  v[3] = height;
+}
+
+void GfxDeviceGLES::GetViewport(int *values) const {
+  std::copy(m_State->viewport, m_State->viewport + 4, values);
+}
+
+void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height) {
+  if (m_State->scissor != 1) {
+    GLES().Enable(GL_SCISSOR_TEST);
+    m_State->scissor = 1;
+  }
+  GLES().Scissor(x, y, width, height);
+  int32_t *r = m_State->scissorRect;
+  r[0] = x;
+  r[1] = y;
+  r[2] = width;
+  r[3] = height;
+}
+
+void GfxDeviceGLES::DisableScissor() {
+  if (m_State->scissor == 0)
+    return;
+  GLES().Disable(GL_SCISSOR_TEST);
+  m_State->scissor = 0;
+}
+
+// ---- Clear and invalidation ----
+
+void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
+                          int stencil) {
+  DeviceStateGLES &s = *m_State;
+  if (!m_ActiveTargetHasColor)
+    flags &= ~(uint32_t)kClearColor;
+  GLbitfield bits = 0;
+  if (flags & kClearColor) {
+    if (s.colorWriteMask != kColorWriteAll) {
+      GLES().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      s.colorWriteMask = kColorWriteAll;
+      // The next blend state set re-applies its pass's mask.
+      s.currentBlendState = nullptr;
+    }
+    GLES().ClearColor(color[0], color[1], color[2], color[3]);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & kClearDepth) {
+    GLES().DepthMask(GL_TRUE);
+    s.depthWrite = 1;
+    s.currentDepthState = nullptr;
+    GLES().ClearDepthf(depth);
+    bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & kClearStencil) {
+    GLES().ClearStencil(stencil);
+    bits |= GL_STENCIL_BUFFER_BIT;
+  }
+  GLES().Clear(bits);
+}
+
+void GfxDeviceGLES::InvalidateState() {
+  m_Fog = FogCache();
+  *m_State = DeviceStateGLES();
+
+  const int units =
+      std::min(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnitsGLES);
+  for (int i = 0; i < units; ++i) {
+    GLES().ActiveTexture(GL_TEXTURE0 + i);
+    GLES().Disable(GL_TEXTURE_2D);
+    m_State->textures[i] = TextureUnitStateGLES();
+  }
+  GLES().ActiveTexture(GL_TEXTURE0);
+
+  GLES().Disable(GL_LIGHT0);
+  for (int i = 0; i < kMaxSupportedVertexLightsGLES; ++i) {
+    m_State->vertexLights[i] = VertexLightStateGLES();
+    if (i > 0)
+      GLES().Disable(GL_LIGHT0 + i);
+  }
+  GLES().Disable(GL_LIGHTING);
+
+  GLES().Hint(GL_FOG_HINT, GL_NICEST);
+  GLES().LightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
+
+  m_State->appBackfaceMode = 0;
+  m_State->userBackfaceMode = 0;
+  ApplyFrontFace();
+
+  GLES().Fogf(GL_FOG_DENSITY, 0.0f);
+  GLES().Disable(GL_FOG);
+  m_Fog.mode = kFogDisabled;
+  m_Fog.density = 0.0f;
+}
