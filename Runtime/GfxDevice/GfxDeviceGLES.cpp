@@ -67,6 +67,19 @@ void GfxDeviceGLES::PresentFrame()
 
 void GfxDeviceGLES::FinishRendering() { glFinish(); }
 
+bool GfxDeviceGLES::ReadPixelsRGBA(int x, int y, int width, int height, uint8_t* rgba)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    // Errors left by earlier calls are not this read's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++)
+    {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void UseGLESGfxDevice(GfxDeviceWindowCallback window, GfxDevicePresentCallback present)
 {
     g_WindowCallback = window;

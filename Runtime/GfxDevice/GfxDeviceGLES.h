@@ -21,6 +21,9 @@ public:
     bool IsValidState() override { return true; }
     void FinishRendering() override;
     void InvalidateState() {}
+    // Reads a rectangle of the bound framebuffer as RGBA, bottom row first (width x height x 4
+    // bytes); false when the GL refuses the read.
+    bool ReadPixelsRGBA(int x, int y, int width, int height, uint8_t* rgba);
     bool IsProjectionFlipped() const { return false; }
 
     const std::string& GetExtensionString() const { return m_Extensions; }

@@ -12,7 +12,7 @@
 
 namespace
 {
-ScreenshotServices* g_Services = nullptr;
+ScreenshotServices* g_Services = &GetPlayerScreenshotServices();
 bool g_Pending = false;
 std::string g_PendingPath;
 int g_SuperSize = 0;
@@ -205,7 +205,7 @@ void PngFlush(png_structp) {}
 
 void SetScreenshotServices(ScreenshotServices* services)
 {
-    g_Services = services;
+    g_Services = services != nullptr ? services : &GetPlayerScreenshotServices();
 }
 
 void QueueScreenshot(const std::string& path, int superSize)
@@ -275,6 +275,9 @@ void WaitForScreenshotWriter()
 {
     g_WriterThread.WaitForExit(true);
 }
+
+bool HostIsScreenshotPending() { return IsScreenshotPending(); }
+void HostCaptureScreenshot() { UpdateCaptureScreenshot(); }
 
 bool EncodeScreenshotPNG(const UInt8* rgb, int width, int height, std::vector<UInt8>& out)
 {
