@@ -1,7 +1,9 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/LoadingServices.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -398,9 +400,11 @@ void DestroyPreloadManager()
 
 // --- Player seam ----------------------------------------------------------------------------------
 
+void PreloadManagerInterface::UpdateStreamDownloads() { VeltaWebStream::UpdateAllWebStreams(); }
 void PreloadManagerInterface::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 void PreloadManagerInterface::HaltPreloadManager() { ::HaltPreloadManager(); }
 void PreloadManagerInterface::DeletePreloadManager() { DestroyPreloadManager(); }
+void PreloadManagerInterface::DeletePersistentManager() { DeletePlayerPersistentManager(); }
 
 PreloadManagerInterface& GetPreloadManagerInterface() { return *g_PreloadManagerInterface; }
 void SetPreloadManagerInterface(PreloadManagerInterface* implementation)

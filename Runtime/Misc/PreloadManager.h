@@ -145,21 +145,22 @@ PreloadManager* GetPreloadManagerPtr();
 void HaltPreloadManager();
 void DestroyPreloadManager();
 
-// The loading services as the player loop calls them. The default runs the preload manager;
-// the download streams and the persistent manager's deletion belong to other owners, which
-// replace this implementation (tests install recording fakes).
+// The loading services as the player loop calls them: the download streams' progress step, the
+// preload manager, and deleting the persistent manager start-up made (tests install recording
+// fakes).
 class PreloadManagerInterface
 {
 public:
     virtual ~PreloadManagerInterface() {}
-    // The per-frame update of the player data stream downloads (UpdateStreamDownloads).
-    virtual void UpdateStreamDownloads() {}
+    // The per-frame update of the player data stream downloads (VeltaWebStream's
+    // UpdateAllWebStreams).
+    virtual void UpdateStreamDownloads();
     // The preload manager's per-frame step.
     virtual void UpdatePreloading();
     virtual void HaltPreloadManager();
     virtual void DeletePreloadManager();
-    // Deletes the persistent manager when it exists.
-    virtual void DeletePersistentManager() {}
+    // Deletes the persistent manager when it exists (DeletePlayerPersistentManager).
+    virtual void DeletePersistentManager();
 };
 
 PreloadManagerInterface& GetPreloadManagerInterface();
