@@ -72,8 +72,9 @@ void FinishAdditiveLevelLoad(const std::string& levelPath, const std::vector<SIn
 
 // What start-up and level completion need from the keyboard, graphics, rendering, physics,
 // particles, lightmaps, built-in resources, unused-asset collection and text meshes. The built-in
-// resource table and the unused-asset collection are there; for the other owners there is
-// nothing to hide, pause, flush or shift yet, and no lightmaps.
+// resource table, the unused-asset collection, the engine random generators and the screenshot
+// writer are there; for the other owners there is nothing to hide, pause, flush or shift yet,
+// and no lightmaps.
 class LevelLoadServicesInterface
 {
 public:

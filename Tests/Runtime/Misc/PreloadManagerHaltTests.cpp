@@ -107,6 +107,67 @@ TEST_F(PreloadManagerHaltTest, AHaltFromAMainThreadPartReturnsAndTheThreadEndsAf
 
 namespace
 {
+// An operation with only a loading-thread part, which can take its time.
+class ThreadOnlyOperation : public PreloadManagerOperation
+{
+public:
+    explicit ThreadOnlyOperation(double seconds = 0.0) : m_Seconds(seconds) {}
+    void RunOnLoadingThread() override
+    {
+        if (m_Seconds > 0.0)
+            Thread::Sleep(m_Seconds);
+        m_Progress = 1.0f;
+        m_IsDone = true;
+    }
+
+private:
+    double m_Seconds;
+};
+
+bool g_HaltReturned = false;
+void HaltWhenResumed(Object*, void*)
+{
+    GetPreloadManager().Halt();
+    g_HaltReturned = true;
+}
+}
+
+TEST_F(PreloadManagerHaltTest, AHaltFromAResumedCoroutineWaitsForTheThreadAndReleasesTheRest)
+{
+    PreloadManager& manager = GetPreloadManager();
+    g_HaltReturned = false;
+    Object* behaviour = ProduceObject(1, 0, kMemBaseObject, kCreateObjectDefault);
+    ThreadOnlyOperation* first = new ThreadOnlyOperation();
+    ThreadOnlyOperation* slow = new ThreadOnlyOperation(0.05);
+    ThreadOnlyOperation* queued = new ThreadOnlyOperation();
+    first->SetCoroutineCallback(&HaltWhenResumed, behaviour, nullptr, &Cleanup);
+    queued->SetCoroutineCallback(&Resume, behaviour, nullptr, &Cleanup);
+    first->SetPriority(2);
+    slow->SetPriority(1);
+    for (ThreadOnlyOperation* operation : {first, slow, queued})
+        manager.AddOperation(operation);
+
+    for (int frame = 0; frame < 2000 && !g_HaltReturned; frame++)
+    {
+        manager.FrameStep();
+        Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(g_HaltReturned);
+    EXPECT_FALSE(manager.IsThreadRunning());
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_FALSE(queued->IsDone());
+    EXPECT_EQ(0, g_Resumed);
+    EXPECT_EQ(0u, manager.GetQueuedCount());
+    for (ThreadOnlyOperation* operation : {first, slow, queued})
+    {
+        EXPECT_EQ(1, operation->GetRefCount());
+        operation->Release();
+    }
+    DestroySingleObject(behaviour);
+}
+
+namespace
+{
 // The player's level completion, halting the manager first (as a script reload would).
 struct HaltingLevelLoad : PlayerLevelLoadInterface
 {
