@@ -15,19 +15,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The sample Data folder beside the player (<build>/Data, where the build puts Data/Managed) is
-# written by `VeltaData build` once the tool has that command; until then it holds only the
-# assemblies. With a display the window backend opens; without one the player runs headless for
-# a few seconds and leaves its frames as PNG files.
+# The build writes the sample Data folder beside the player (<build>/Data, with the assemblies in
+# Data/Managed) through `VeltaData build`. With a display the window backend opens; without one
+# the player runs headless for a few seconds and leaves its frames as PNG files.
 RUN_FRAMES ?= $(BUILD_DIR)/frames
 RUN_HEADLESS_FRAMES ?= 150
 
 run: build
-	@if [ -x $(BUILD_DIR)/VeltaData ] && $(BUILD_DIR)/VeltaData 2>&1 | grep -q "VeltaData build"; then \
-		$(BUILD_DIR)/VeltaData build $(BUILD_DIR)/Data || exit 1; \
-	else \
-		echo "VeltaData cannot build the sample data yet: $(BUILD_DIR)/Data holds only the assemblies"; \
-	fi
 	@if [ -n "$$DISPLAY" ]; then \
 		./$(BUILD_DIR)/VeltaPlayer --backend window; \
 	else \

@@ -7,8 +7,10 @@
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/GLES1Ext.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -184,6 +186,9 @@ bool CreateSurface(EAGLView* view, RenderSurface& surface)
 
     surface.width = width;
     surface.height = height;
+    // The render manager's window is the surface (HostInitGraphics makes the first one; a
+    // rotation between portrait and landscape rebuilds it).
+    SetRenderManagerWindowRect(0, 0, (int)width, (int)height);
     CreateFramebuffers(surface);
     GLES_CHK(Ext().BindRenderbufferOES(GL_RENDERBUFFER_OES, surface.colorRenderbuffer));
     ++g_SurfaceCreations;
@@ -306,6 +311,14 @@ void PreparePresent(RenderSurface& surface)
         GLES_CHK(ext.BindFramebufferOES(GL_READ_FRAMEBUFFER_APPLE, surface.msaaFramebuffer));
         GLES_CHK(ext.BindFramebufferOES(GL_DRAW_FRAMEBUFFER_APPLE, surface.framebuffer));
         GLES_CHK(ext.ResolveMultisampleFramebufferAPPLE());
+    }
+    if (HostIsScreenshotPending())
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+        GLES_CHK(ext.BindFramebufferOES(GL_FRAMEBUFFER_OES, surface.framebuffer));
+        HostCaptureScreenshot();
+        GLES_CHK(ext.BindFramebufferOES(GL_FRAMEBUFFER_OES, (GLuint)previous));
     }
     if (g_DiscardAvailable)
     {

@@ -17,3 +17,16 @@ if(TARGET TestToolsVeltaData)
   add_dependencies(TestToolsVeltaData VeltaData)
   target_compile_definitions(TestToolsVeltaData PRIVATE VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>")
 endif()
+
+# The sample Data folder beside the player: a plain build writes it with `VeltaData build`, so
+# build/VeltaPlayer runs the sample with nothing else to do. It is written again when the tool
+# (its builders) or the engine assembly changes.
+set(VELTA_SAMPLE_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
+add_custom_command(
+  OUTPUT ${VELTA_SAMPLE_DATA_DIR}/mainData
+  COMMAND VeltaData build ${VELTA_SAMPLE_DATA_DIR}
+  DEPENDS VeltaData ${VELTA_MANAGED_DIR}/VeltaEngine.dll ManagedVeltaEngine
+  COMMENT "Writing the sample Data folder"
+  VERBATIM)
+add_custom_target(VeltaSampleData ALL DEPENDS ${VELTA_SAMPLE_DATA_DIR}/mainData)
+add_dependencies(VeltaPlayer VeltaSampleData)

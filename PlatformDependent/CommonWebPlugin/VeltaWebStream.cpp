@@ -13,7 +13,15 @@ std::list<VeltaWebStream*>& LiveStreams()
 }
 
 Mutex g_PoolMutex;
-std::vector<UInt8*> g_ChunkPool;
+// Free chunk buffers, most recently returned last. A fixed array rather than a container: the
+// buffers it keeps stay reachable through process exit (a destroyed container would leave them
+// for the leak checker to report).
+struct ChunkPool
+{
+    UInt8* buffers[VeltaWebStream::kMaxPooledChunks] = {};
+    int count = 0;
+};
+ChunkPool g_ChunkPool;
 }
 
 Mutex& VeltaWebStream::GetStreamMutex()
@@ -25,7 +33,7 @@ Mutex& VeltaWebStream::GetStreamMutex()
 int VeltaWebStream::GetPooledChunkCount()
 {
     Mutex::AutoLock lock(g_PoolMutex);
-    return (int)g_ChunkPool.size();
+    return g_ChunkPool.count;
 }
 
 VeltaWebStream::VeltaWebStream(const std::string& sourceAddress, SInt32 cacheVersion)
@@ -110,12 +118,8 @@ UInt8* VeltaWebStream::AcquireChunk()
     }
     {
         Mutex::AutoLock lock(g_PoolMutex);
-        if (!g_ChunkPool.empty())
-        {
-            UInt8* buffer = g_ChunkPool.back();
-            g_ChunkPool.pop_back();
-            return buffer;
-        }
+        if (g_ChunkPool.count > 0)
+            return g_ChunkPool.buffers[--g_ChunkPool.count];
     }
     UInt8* buffer = static_cast<UInt8*>(VELTA_MALLOC_NULL(kMemNetwork, kChunkSize));
     if (buffer == nullptr)
@@ -127,10 +131,10 @@ void VeltaWebStream::ReleaseChunk(UInt8* buffer)
 {
     m_ChunksInFlight.fetch_sub(1);
     Mutex::AutoLock lock(g_PoolMutex);
-    if (g_ChunkPool.size() > 3)
+    if (g_ChunkPool.count >= kMaxPooledChunks)
         VELTA_FREE(kMemNetwork, buffer);
     else
-        g_ChunkPool.push_back(buffer);
+        g_ChunkPool.buffers[g_ChunkPool.count++] = buffer;
 }
 
 void VeltaWebStream::FeedDownloadData(const UInt8* data, size_t length, bool complete)

@@ -16,3 +16,8 @@ public:
 
 RenderManagerInterface& GetRenderManagerInterface();
 void SetRenderManagerInterface(RenderManagerInterface* implementation);
+
+// The render manager's window rectangle in pixels (RenderManager::SetWindowRect): the host sets
+// it to the surface it made; (0, 0, 0, 0) before that.
+void SetRenderManagerWindowRect(int x, int y, int width, int height);
+void GetRenderManagerWindowRect(int& x, int& y, int& width, int& height);

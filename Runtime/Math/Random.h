@@ -66,3 +66,18 @@ inline int32_t RandomRangeInt(Rand& r, int32_t min, int32_t max)
         return static_cast<int32_t>(static_cast<uint32_t>(min) - n % (static_cast<uint32_t>(min) - static_cast<uint32_t>(max)));
     return min;
 }
+
+// The engine's own process-wide generators. Each is seeded with its number (1 to 5) when the
+// engine starts, and every single level load reseeds all five the same way, so a level plays
+// the same random sequence each time it is loaded. Owners, by seed (a subsystem takes its
+// generator here as it lands):
+//   1  (unclaimed)
+//   2  the particle force module's random force
+//   3  the ellipsoid particle emitter's particle start values
+//   4  (unclaimed)
+//   5  the legacy particle emitters' emission counts
+// Main thread only, unguarded.
+enum { kEngineRandomGeneratorCount = 5 };
+// The generator first seeded with seed (1 to 5); a seed outside that range gives generator 1.
+Rand& GetEngineRandomGenerator(int seed);
+void ReseedEngineRandomGenerators();

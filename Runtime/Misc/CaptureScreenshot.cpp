@@ -12,7 +12,7 @@
 
 namespace
 {
-ScreenshotServices* g_Services = nullptr;
+ScreenshotServices* g_Services = &GetPlayerScreenshotServices();
 bool g_Pending = false;
 std::string g_PendingPath;
 int g_SuperSize = 0;
@@ -197,7 +197,7 @@ bool CaptureSuperSized(ScreenshotServices& services, int n, int x, int y, int wi
 
 void SetScreenshotServices(ScreenshotServices* services)
 {
-    g_Services = services;
+    g_Services = services != nullptr ? services : &GetPlayerScreenshotServices();
 }
 
 void QueueScreenshot(const std::string& path, int superSize)
@@ -267,3 +267,6 @@ void WaitForScreenshotWriter()
 {
     g_WriterThread.WaitForExit(true);
 }
+
+bool HostIsScreenshotPending() { return IsScreenshotPending(); }
+void HostCaptureScreenshot() { UpdateCaptureScreenshot(); }

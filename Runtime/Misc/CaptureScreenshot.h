@@ -5,9 +5,10 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
-// Screenshots: a script's request is recorded; after the next rendered frame the host calls
-// UpdateCaptureScreenshot, which reads the framebuffer back (once per tile for a super-sized
-// capture) and hands the image to a writer thread that stores it as a PNG file.
+// Screenshots: a script's request is recorded; when the host presents the next rendered frame
+// its surface asks HostIsScreenshotPending and calls HostCaptureScreenshot with the frame's
+// framebuffer bound, which reads it back (once per tile for a super-sized capture) and hands
+// the image to a writer thread that stores it as a PNG file. Main thread, except the writer.
 
 // What capturing needs from the graphics device, the render loop and the GUI layer.
 class ScreenshotServices
@@ -47,7 +48,10 @@ public:
     virtual void RepaintGUI() = 0;
 };
 
+// Null puts back the player's services (the render manager's window, the OpenGL ES device's
+// read-back, the render loop's cameras and the GUI repaint).
 void SetScreenshotServices(ScreenshotServices* services);
+ScreenshotServices& GetPlayerScreenshotServices();
 
 enum { kMaxScreenshotSuperSize = 16 };
 // A super-sized image larger than this is refused (it is computed in 64 bits).
@@ -64,3 +68,7 @@ int GetPendingScreenshotSuperSize();
 void UpdateCaptureScreenshot();
 // Waits for the writer thread (engine shutdown; tests).
 void WaitForScreenshotWriter();
+
+// Host-to-engine functions of the surface's present step, with the framebuffer to capture bound.
+bool HostIsScreenshotPending();
+void HostCaptureScreenshot();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -16,6 +17,8 @@ namespace
     ScriptBehaviourQueries g_DefaultScriptBehaviourQueries;
     ScriptBehaviourQueries* g_ScriptBehaviourQueries = &g_DefaultScriptBehaviourQueries;
 }
+
+bool ScriptBehaviourQueries::ScriptHasClass(MonoScript* script) { return script != nullptr && script->GetClass() != nullptr; }
 
 ScriptBehaviourQueries& GetScriptBehaviourQueries() { return *g_ScriptBehaviourQueries; }
 void SetScriptBehaviourQueries(ScriptBehaviourQueries* queries)

@@ -38,14 +38,16 @@ std::string ObjectToString(Object* object);
 // notifications, under the instance-ID map lock (the collection of unreferenced assets).
 void DeleteComponentsOfGameObject(Velta::GameObject& gameObject);
 
-// What these queries need to know of script behaviours; the scripting bridge installs the real
-// answers. Until then no script behaviour has a script instance.
+// What these queries need to know of script behaviours. ScriptHasClass is answered by the
+// script asset itself. The other two need a behaviour's script and managed instance: until the
+// script component (MonoBehaviour) installs its answers no behaviour has either, so no behaviour
+// matches a script class and none has a script class name.
 class ScriptBehaviourQueries
 {
 public:
     virtual ~ScriptBehaviourQueries() {}
     // Whether the script resolves to a managed class.
-    virtual bool ScriptHasClass(MonoScript* script) { return false; }
+    virtual bool ScriptHasClass(MonoScript* script);
     // Whether the behaviour's script instance exists and is of the script's class or of a class
     // derived from it (interfaces count).
     virtual bool IsInstanceOfScriptClass(Velta::Component* behaviour, MonoScript* script) { return false; }

@@ -15,6 +15,7 @@ void SetGameObjectUtilityInterface(GameObjectUtilityInterface* implementation) {
 #include <set>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -135,6 +136,21 @@ void DestroyHierarchyObjects(Velta::GameObject& gameObject, std::set<int32_t>& v
             DestroySingleObject(component);
     DestroySingleObject(&gameObject);
 }
+}
+
+bool ScriptComponentSupport::CheckScriptCanBeAdded(Object* script, std::string& error)
+{
+    MonoScript* monoScript = ObjectCast<MonoScript>(script);
+    if (monoScript == nullptr)
+    {
+        error = "Can't add script behaviour because the script couldn't be found.";
+        return false;
+    }
+    if (!::CheckScriptCanBeAdded(*monoScript, error))
+        return false;
+    // A behaviour added now could not hold the script and would run nothing.
+    error = Format("Can't add script behaviour %s. Script behaviours cannot hold a script yet.", monoScript->GetName());
+    return false;
 }
 
 ScriptComponentSupport& GetScriptComponentSupport() { return *g_ScriptComponentSupport; }

@@ -11,9 +11,9 @@ enum PlayerMessageParameter
     kPlayerMessageBoolParameter = 100001
 };
 
-// Game-object services as the player calls them. The object model installs its implementation
-// here; until then there are no game objects, so messages reach nobody, and the world is always
-// in play mode.
+// Game-object services as the player calls them. The default is the object model's own: the
+// world is always in play mode, and a message reaches every active game object whose components
+// handle it (tests install recording fakes).
 class GameObjectUtilityInterface
 {
 public:
@@ -40,9 +40,17 @@ class GameObject;
 class Component;
 }
 
-// What the component rules need from script behaviours (class 114). The scripting layer installs
-// its implementation; without one, script behaviours have no script classes: they require
-// nothing, every script may be added and no script has a name.
+// What the component rules need from script behaviours (class 114). The script component
+// (MonoBehaviour, with its script and managed instance) installs its implementation. Until then
+// the defaults answer as for behaviours without scripts and never claim that a script was found,
+// added or set:
+// - CheckScriptCanBeAdded runs the script asset's own checks (CheckScriptCanBeAdded of
+//   MonoScript.h) and then refuses, since no behaviour can hold a script yet; the script
+//   component's implementation keeps the checks and drops the refusal.
+// - FindScriptWithClassName (no script), AddComponentsRequiredByScript (nothing added), SetScript
+//   (nothing set), IsScriptBehaviourBeingDestroyed (false), AppendScriptDependents (no script
+//   class), GetScriptName ("") and IsComponentOfScriptClass (false) wait for the script
+//   component and the scripting manager's script registry, which replace them.
 class ScriptComponentSupport
 {
 public:
@@ -51,7 +59,7 @@ public:
     virtual Object* FindScriptWithClassName(const char* className) { return nullptr; }
     // The script's own checks before a behaviour of it is added (state, class, generics); false
     // with the refusal text when it may not be added.
-    virtual bool CheckScriptCanBeAdded(Object* script, std::string& error) { return true; }
+    virtual bool CheckScriptCanBeAdded(Object* script, std::string& error);
     // Adds the components the script's class requires; failures are reported, not returned.
     virtual void AddComponentsRequiredByScript(Velta::GameObject& gameObject, Object* script) {}
     virtual void SetScript(Velta::Component& behaviour, Object* script) {}

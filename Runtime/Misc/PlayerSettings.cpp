@@ -120,4 +120,4 @@ int PlayerSettings::EffectiveColorSpace() const
 }
 
 PlayerSettings* GetPlayerSettingsPtr() { return ObjectCast<PlayerSettings>(GetManagerFromContext(kPlayerSettingsSlot)); }
-PlayerSettings& GetPlayerSettings() { return *GetPlayerSettingsPtr(); }
+PlayerSettings* GetPlayerSettings() { return GetPlayerSettingsPtr(); }

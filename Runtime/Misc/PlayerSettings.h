@@ -95,6 +95,6 @@ private:
     std::string m_SrcValue;
 };
 
-// The manager in slot 0; null before "mainData" has been read.
+// The manager in slot 0; null before "mainData" has been read (both names answer the same).
 PlayerSettings* GetPlayerSettingsPtr();
-PlayerSettings& GetPlayerSettings();
+PlayerSettings* GetPlayerSettings();

@@ -12,9 +12,11 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -165,6 +167,8 @@ namespace
 
 void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
+void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
+void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload() { WaitForScreenshotWriter(); }
 
 LevelLoadServicesInterface& GetLevelLoadServicesInterface() { return *g_Services; }
 void SetLevelLoadServicesInterface(LevelLoadServicesInterface* implementation)
@@ -359,6 +363,16 @@ void UnloadAllObjects(bool final)
         MemoryManager::ThreadCleanup();
 }
 
+void DeletePlayerPersistentManager()
+{
+    if (g_OwnedPersistentManager == nullptr)
+        return;
+    if (GetPersistentManagerPtr() == g_OwnedPersistentManager)
+        InstallPersistentManager(nullptr);
+    delete g_OwnedPersistentManager;
+    g_OwnedPersistentManager = nullptr;
+}
+
 void CleanupEngine()
 {
     g_Services->CleanupGraphicsBeforeUnload();
@@ -369,12 +383,7 @@ void CleanupEngine()
     g_Services->CleanupGraphicsAfterUnload();
     DestroyJobScheduler();
     SetPlayerLevelLoadInterface(nullptr);
-    if (g_OwnedPersistentManager != nullptr)
-    {
-        InstallPersistentManager(nullptr);
-        delete g_OwnedPersistentManager;
-        g_OwnedPersistentManager = nullptr;
-    }
+    DeletePlayerPersistentManager();
     g_EngineGraphicsInitialized = false;
     ResetPlayerLevelState(-1);
 }

@@ -32,6 +32,9 @@ std::string PlayerLoadGlobalManagers(const std::string& file);
 void PlayerLoadFirstLevel();
 // Unloads everything, runs the class clean-ups, deletes the persistent manager it created.
 void CleanupEngine();
+// Deletes and uninstalls the persistent manager start-up created, when it still exists (the
+// player's shut-down); one installed by someone else is left alone.
+void DeletePlayerPersistentManager();
 // Deletes the objects and releases manager slots 22 down to 1.
 void UnloadAllObjects(bool final);
 
@@ -69,8 +72,9 @@ void FinishAdditiveLevelLoad(const std::string& levelPath, const std::vector<SIn
 
 // What start-up and level completion need from the keyboard, graphics, rendering, physics,
 // particles, lightmaps, built-in resources, unused-asset collection and text meshes. The built-in
-// resource table and the unused-asset collection are there; for the other owners there is
-// nothing to hide, pause, flush or shift yet, and no lightmaps.
+// resource table, the unused-asset collection, the engine random generators and the screenshot
+// writer are there; for the other owners there is nothing to hide, pause, flush or shift yet,
+// and no lightmaps.
 class LevelLoadServicesInterface
 {
 public:
@@ -89,8 +93,8 @@ public:
     // The particle systems, legacy emitters and renderers updated once.
     virtual void UpdateParticlesAndRenderers() {}
     virtual void AwakePhysicsManagerFromLoad() {}
-    // Five engine random generators reseeded with 1 to 5.
-    virtual void ReseedRandomGenerators() {}
+    // The five engine random generators reseeded with 1 to 5 (ReseedEngineRandomGenerators).
+    virtual void ReseedRandomGenerators();
     // Lightmaps: the count in a lightmap settings object, whether a renderer uses a lightmap and
     // moving its index, whether a script behaviour runs the built-in script "Terrain", appending
     // the loaded settings' lightmaps to the current ones.
@@ -100,8 +104,9 @@ public:
     virtual bool IsTerrainScriptBehaviour(Object& behaviour) { return false; }
     virtual void AppendLightmaps(Object& current, Object& loaded) {}
     // Shut-down: text-mesh caches, temporary render textures, grab-pass textures, material
-    // properties, default shader, render buffers, GUI, screen manager, screenshot writer.
-    virtual void CleanupGraphicsBeforeUnload() {}
+    // properties, default shader, render buffers, GUI, screen manager, screenshot writer. Of
+    // these only the screenshot writer exists: the default waits for it.
+    virtual void CleanupGraphicsBeforeUnload();
     virtual void CleanupGraphicsWhileUnloading() {}
     virtual void CleanupGraphicsAfterUnload() {}
 };

@@ -1,7 +1,9 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/LoadingServices.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -135,7 +137,9 @@ void PreloadLevelOperation::FinishOnMainThread()
 
 // --- Preload manager ------------------------------------------------------------------------------
 
-PreloadManager::PreloadManager() : m_Running(nullptr), m_AwaitingMainThread(nullptr), m_Quit(false), m_ScriptDomain(nullptr)
+PreloadManager::PreloadManager()
+    : m_Running(nullptr), m_AwaitingMainThread(nullptr), m_Quit(false), m_ScriptDomain(nullptr), m_InMainThreadPart(false),
+      m_HaltAfterMainThreadPart(false)
 {
     m_Thread.SetName("VeltaPreload");
 }
@@ -248,13 +252,31 @@ void PreloadManager::FrameStep()
         manager->IntegrateThreadedObjects((float)IntegrationBudgetMilliseconds(m_Thread.GetPriority()) / 1000.0f);
 
     if (PreloadManagerOperation* awaiting = m_AwaitingMainThread.exchange(nullptr, std::memory_order_seq_cst))
-    {
-        awaiting->FinishOnMainThread();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_HandoffSemaphore.Signal();
-    }
+        RunMainThreadPart(awaiting);
 
     FinishCompletedOperations();
+}
+
+void PreloadManager::RunMainThreadPart(PreloadManagerOperation* operation)
+{
+    // A step nested inside the part (a wait or a halt reached from it) finds nothing awaiting.
+    const bool outer = !m_InMainThreadPart;
+    m_InMainThreadPart = true;
+    operation->FinishOnMainThread();
+    if (outer)
+        m_InMainThreadPart = false;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_HandoffSemaphore.Signal();
+
+    if (outer && m_HaltAfterMainThreadPart)
+    {
+        // The quit flag is set: released from the hand-off, the thread files the operation as
+        // finished and ends.
+        m_HaltAfterMainThreadPart = false;
+        m_Thread.WaitForExit(true);
+        m_ScriptDomain = nullptr;
+        m_Quit.store(false);
+    }
 }
 
 void PreloadManager::FinishCompletedOperations()
@@ -312,6 +334,15 @@ int PreloadManager::GetBackgroundLoadingPriority() const { return (int)m_Thread.
 void PreloadManager::Halt()
 {
     m_Quit.store(true);
+    if (m_InMainThreadPart)
+    {
+        // The loading thread waits for this very part to end: waiting for it here would never
+        // return. RunMainThreadPart joins it once the part is over.
+        // Operations already finished are resumed by that step as usual.
+        m_HaltAfterMainThreadPart = true;
+        ReleaseQueuedOperations(false);
+        return;
+    }
     while (m_Thread.IsRunning())
     {
         FrameStep();
@@ -319,21 +350,28 @@ void PreloadManager::Halt()
     }
     m_Thread.WaitForExit(true);
     FinishCompletedOperations();
+    ReleaseQueuedOperations(true);
+    m_ScriptDomain = nullptr;
+    m_Quit.store(false);
+}
 
+void PreloadManager::ReleaseQueuedOperations(bool alsoFinished)
+{
     std::vector<PreloadManagerOperation*> discarded;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         discarded.swap(m_Queue);
-        discarded.insert(discarded.end(), m_Finished.begin(), m_Finished.end());
-        m_Finished.clear();
+        if (alsoFinished)
+        {
+            discarded.insert(discarded.end(), m_Finished.begin(), m_Finished.end());
+            m_Finished.clear();
+        }
     }
     for (PreloadManagerOperation* operation : discarded)
     {
         operation->ClearCoroutineCallback();
         operation->Release();
     }
-    m_ScriptDomain = nullptr;
-    m_Quit.store(false);
 }
 
 PreloadManager& GetPreloadManager()
@@ -362,9 +400,11 @@ void DestroyPreloadManager()
 
 // --- Player seam ----------------------------------------------------------------------------------
 
+void PreloadManagerInterface::UpdateStreamDownloads() { VeltaWebStream::UpdateAllWebStreams(); }
 void PreloadManagerInterface::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 void PreloadManagerInterface::HaltPreloadManager() { ::HaltPreloadManager(); }
 void PreloadManagerInterface::DeletePreloadManager() { DestroyPreloadManager(); }
+void PreloadManagerInterface::DeletePersistentManager() { DeletePlayerPersistentManager(); }
 
 PreloadManagerInterface& GetPreloadManagerInterface() { return *g_PreloadManagerInterface; }
 void SetPreloadManagerInterface(PreloadManagerInterface* implementation)

@@ -103,6 +103,12 @@ public:
     // Integration budget of a frame for a priority, in milliseconds.
     static int IntegrationBudgetMilliseconds(int priority);
     // Stops the thread after its current operation; queued operations are released unfinished.
+    // Safe from any main-thread callback of a frame step. Called from inside an operation's
+    // main-thread part (an awake step, "OnLevelWasLoaded", a reload of the script assemblies
+    // during a level load), it cannot wait for the thread, which waits for that part to end:
+    // the thread is then parked on the hand-off and touches nothing, queued operations are
+    // released at once, and the step that runs the part joins the thread when the part returns.
+    // The manager must not be destroyed from inside its own step.
     void Halt();
 
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
@@ -113,6 +119,8 @@ private:
     static void* LoadingThreadEntry(void* userData);
     void LoadingThreadLoop();
     void FinishCompletedOperations();
+    void RunMainThreadPart(PreloadManagerOperation* operation);
+    void ReleaseQueuedOperations(bool alsoFinished);
 
     Thread m_Thread;
     Semaphore m_HandoffSemaphore;
@@ -124,6 +132,9 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingMainThread;
     std::atomic<bool> m_Quit;
     _MonoDomain* m_ScriptDomain;
+    // Main thread only: a main-thread part is running, and a halt asked for inside it.
+    bool m_InMainThreadPart;
+    bool m_HaltAfterMainThreadPart;
 };
 
 // The instance, created on first use (main thread).
@@ -134,21 +145,22 @@ PreloadManager* GetPreloadManagerPtr();
 void HaltPreloadManager();
 void DestroyPreloadManager();
 
-// The loading services as the player loop calls them. The default runs the preload manager;
-// the download streams and the persistent manager's deletion belong to other owners, which
-// replace this implementation (tests install recording fakes).
+// The loading services as the player loop calls them: the download streams' progress step, the
+// preload manager, and deleting the persistent manager start-up made (tests install recording
+// fakes).
 class PreloadManagerInterface
 {
 public:
     virtual ~PreloadManagerInterface() {}
-    // The per-frame update of the player data stream downloads (UpdateStreamDownloads).
-    virtual void UpdateStreamDownloads() {}
+    // The per-frame update of the player data stream downloads (VeltaWebStream's
+    // UpdateAllWebStreams).
+    virtual void UpdateStreamDownloads();
     // The preload manager's per-frame step.
     virtual void UpdatePreloading();
     virtual void HaltPreloadManager();
     virtual void DeletePreloadManager();
-    // Deletes the persistent manager when it exists.
-    virtual void DeletePersistentManager() {}
+    // Deletes the persistent manager when it exists (DeletePlayerPersistentManager).
+    virtual void DeletePersistentManager();
 };
 
 PreloadManagerInterface& GetPreloadManagerInterface();

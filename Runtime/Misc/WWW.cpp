@@ -88,3 +88,67 @@ float ComputeDownloadETA(SInt64 downloaded, SInt64 expected, double startTime)
 {
     return ComputeDownloadETA(downloaded, expected, startTime, GetDownloadClockSeconds());
 }
+
+// --- Waiting for a download ---------------------------------------------------------------------
+
+namespace
+{
+struct DownloadWait
+{
+    WWW* download;
+    DelayedCallFunction* callback;
+    SInt32 target;
+    void* userData;
+    DelayedCallCleanupFunction* cleanup;
+};
+
+const int kWaitForDownloadMode = kDelayedCallStartupFrame | kDelayedCallWaitForNextFrame;
+
+void CleanupDownloadWait(void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    wait->download->Release();
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->userData);
+    VELTA_DELETE(wait, kMemFile);
+}
+
+bool IsSameWait(void* userData, void* matchData) { return userData == matchData; }
+
+void CheckDownloadWait(Object* target, void* userData)
+{
+    DownloadWait* wait = static_cast<DownloadWait*>(userData);
+    if (!wait->download->IsDone())
+        return;
+    wait->callback(target, wait->userData);
+    // Cancelling runs the clean-up, which frees the record.
+    PPtr<Object> waiting;
+    waiting.SetInstanceID(wait->target);
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(waiting, &CheckDownloadWait, &IsSameWait, wait);
+}
+}
+
+void WaitForDownload(WWW* download, DelayedCallFunction* callback, Object* target, void* userData, DelayedCallCleanupFunction* cleanup)
+{
+    if (download == nullptr || callback == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    DownloadWait* wait = VELTA_NEW(DownloadWait, kMemFile)();
+    wait->download = download;
+    wait->callback = callback;
+    wait->target = target != nullptr ? target->GetInstanceID() : 0;
+    wait->userData = userData;
+    wait->cleanup = cleanup;
+    download->Retain();
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr)
+    {
+        CleanupDownloadWait(wait);
+        return;
+    }
+    manager->Schedule(&CheckDownloadWait, wait->target, 0.0f, wait, -1.0f, &CleanupDownloadWait, kWaitForDownloadMode);
+}

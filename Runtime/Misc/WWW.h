@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -60,6 +61,14 @@ protected:
     ThreadPriority m_ThreadPriority;
     std::string m_Text;
 };
+
+// Runs callback(target, userData) once the download is done, then cleans up: the download's
+// reference taken here is released and cleanup(userData) runs when one is given. The download is
+// checked once per frame in the first frame pass, from the frame after this call on (a delayed
+// call of mode 10, so a coroutine waiting on it resumes there). A target that is destroyed first
+// ends the wait with the clean-up and no callback. Main thread. Without a delayed-call manager
+// nothing could ever check the download: the clean-up runs at once and the callback never does.
+void WaitForDownload(WWW* download, DelayedCallFunction* callback, Object* target, void* userData, DelayedCallCleanupFunction* cleanup);
 
 // 0 without a stream or before its header is parsed; else the header's complete size.
 UInt32 GetStreamCompleteSize(WWW* www);

@@ -132,6 +132,11 @@ template<class TransferFunction> void MonoScript::Transfer(TransferFunction& tra
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 1);
 }
 
+// The script's own checks before a behaviour of it is added: its state (an editor script, not
+// linked yet, an abstract class or interface, no behaviour class), a missing class, a generic
+// class. False with the refusal text, which names the script.
+bool CheckScriptCanBeAdded(const MonoScript& script, std::string& error);
+
 // Checks a method's parameters against the classes the engine passes; reports and answers
 // false when the count differs or a parameter cannot take its class.
 bool CheckScriptMethodParameters(MonoMethod* method, MonoClass* const* expected, int count, const MonoScript* script, const MonoManager* manager);

@@ -1,5 +1,18 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+
+void GenerateTypeTree(Object& object, TypeTree& tree, UInt32 flags)
+{
+    tree = TypeTree();
+    tree.m_ByteOffset = -1;
+    tree.m_DirectPtr = nullptr;
+    const ClassRecord* record = FindClassRecord(object.GetClassID());
+    TypeTreeTransfer transfer(tree, flags, &object, record != nullptr ? (SInt32)record->size : 0);
+    object.VirtualTransferTypeTree(transfer);
+}
+
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& root, UInt32 flags, void* objectAddress, SInt32 objectSize)
     : m_Root(root), m_Current(nullptr), m_Flags(flags), m_ObjectAddress(static_cast<char*>(objectAddress)),
       m_ObjectSize(objectSize), m_Index(0), m_TypelessPending(false)

@@ -84,6 +84,13 @@ private:
     bool m_TypelessPending;
 };
 
+class Object;
+
+// Builds an engine object's tree: the tree is reset to a default node, then the object's type-
+// tree slot (Object::VirtualTransferTypeTree) fills it, with byte offsets inside the object's
+// class size. The root is "Base" with the class's type name.
+void GenerateTypeTree(Object& object, TypeTree& tree, UInt32 flags);
+
 // Builds the tree of a value that is not an engine object: root "Base" with the value's type.
 template<class T> void GenerateTypeTreeOf(T& data, TypeTree& tree, UInt32 flags)
 {

@@ -191,6 +191,9 @@ private:
     t.Materialfv = [](GLenum f, GLenum p, const GLfloat *v) {
       Record("glMaterialfv", Four(f, p, v));
     };
+    t.PixelStorei = [](GLenum p, GLint v) {
+      Record("glPixelStorei", {(double)p, (double)v});
+    };
     t.PolygonOffset = [](GLfloat f, GLfloat u) {
       Record("glPolygonOffset", {f, u});
     };

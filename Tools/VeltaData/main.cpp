@@ -12,6 +12,7 @@
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 #include "Tools/VeltaData/DumpCommand.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
+#include "Tools/VeltaData/ManagedAssemblies.h"
 
 namespace
 {
@@ -31,8 +32,8 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
-// The sample Data folder: "mainData" with the global managers and the first scene, and the
-// built-in resources.
+// The sample Data folder: "mainData" with the global managers and the first scene, the built-in
+// resources and, in "Managed", the assemblies the build compiled.
 int BuildDataFolderWithDevice(const std::string& folder)
 {
     std::string error;
@@ -48,6 +49,12 @@ int BuildDataFolderWithDevice(const std::string& folder)
         return 1;
     }
     PrintConsole("Wrote %s/velta default resources\n", folder.c_str());
+    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), folder, error))
+    {
+        PrintConsole("VeltaData build: %s\n", error.c_str());
+        return 1;
+    }
+    PrintConsole("Wrote %s/Managed\n", folder.c_str());
     return 0;
 }
 

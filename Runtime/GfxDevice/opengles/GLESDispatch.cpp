@@ -62,6 +62,7 @@ GLESDispatch MakeCoreTable() {
   t.LightModelfv = &glLightModelfv;
   t.Materialf = &glMaterialf;
   t.Materialfv = &glMaterialfv;
+  t.PixelStorei = &glPixelStorei;
   t.PolygonOffset = &glPolygonOffset;
   t.ReadPixels = &glReadPixels;
   t.Scissor = &glScissor;
@@ -190,6 +191,7 @@ GLESDispatch MakeNullTable() {
   NullStub(t.LightModelfv);
   NullStub(t.Materialf);
   NullStub(t.Materialfv);
+  NullStub(t.PixelStorei);
   NullStub(t.PolygonOffset);
   NullStub(t.ReadPixels);
   NullStub(t.Scissor);

@@ -48,6 +48,7 @@ struct GLESDispatch {
   void (*LightModelfv)(GLenum pname, const GLfloat *params);
   void (*Materialf)(GLenum face, GLenum pname, GLfloat param);
   void (*Materialfv)(GLenum face, GLenum pname, const GLfloat *params);
+  void (*PixelStorei)(GLenum pname, GLint param);
   void (*PolygonOffset)(GLfloat factor, GLfloat units);
   void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height,
                      GLenum format, GLenum type, void *pixels);

@@ -116,6 +116,18 @@ GfxDeviceGLES::~GfxDeviceGLES() {
 
 void GfxDeviceGLES::FinishRendering() { GLES().Finish(); }
 
+bool GfxDeviceGLES::ReadPixelsRGBA(int x, int y, int width, int height,
+                                   uint8_t *rgba) {
+  if (rgba == nullptr || width <= 0 || height <= 0)
+    return false;
+  // Errors left by earlier calls are not this read's.
+  for (int i = 0; i < 16 && GLES().GetError() != GL_NO_ERROR; i++) {
+  }
+  GLES().PixelStorei(GL_PACK_ALIGNMENT, 1);
+  GLES().ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return GLES().GetError() == GL_NO_ERROR;
+}
+
 void GfxDeviceGLES::PresentFrame() {
   if (g_Host.present != nullptr)
     g_Host.present(m_Stats);

@@ -36,6 +36,9 @@ public:
   void FinishRendering();
   // Hands the frame and its statistics to the host's present.
   void PresentFrame();
+  // Reads a rectangle of the bound framebuffer as RGBA, bottom row first
+  // (width x height x 4 bytes); false when the GL refuses the read.
+  bool ReadPixelsRGBA(int x, int y, int width, int height, uint8_t *rgba);
 
   // One object per distinct description, created on first request, alive as
   // long as the device.

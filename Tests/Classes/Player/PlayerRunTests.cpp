@@ -214,4 +214,15 @@ TEST(PlayerRun, StartsTheEngineFromABuiltMainData)
     for (const char* text : {"Internal thread activation error", "broken GameObject reference", "Fixing"})
         EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
+
+// The plain build writes the sample Data beside the player, assemblies included: the player alone
+// runs it and loads the engine assembly.
+TEST(PlayerRun, TheBuiltPlayerAloneRunsTheSampleData)
+{
+    PlayerResult run = RunPlayer("--backend nogfx --frames 3");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"Begin MonoManager ReloadAssembly", "-> applicationWillTerminate()"})) << run.output;
+    EXPECT_NE(run.output.find("- Completed reload"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("failed!"), std::string::npos) << run.output;
+}
 }

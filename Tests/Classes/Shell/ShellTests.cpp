@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/SettingsManagers.h"
+#include "Runtime/Utilities/File.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace
@@ -305,6 +308,45 @@ TEST_F(Shell, ResigningActivePausesFramesAndBecomingActiveResumes)
     app->Repaint();
     EXPECT_EQ(PlayerFrameCount(), loops + 1);
     EXPECT_EQ(console.str(), "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n");
+}
+
+namespace
+{
+std::string g_ShotFolder;
+std::string ShotFolder() { return g_ShotFolder; }
+}
+
+TEST_F(Shell, AQueuedScreenshotIsCapturedWhenTheFrameIsPresented)
+{
+    char pattern[] = "/tmp/velta-shell-shot-XXXXXX";
+    g_ShotFolder = mkdtemp(pattern);
+    ApplicationFolders folders;
+    folders.documentsFolder = &ShotFolder;
+    SetApplicationFolders(folders);
+    Launch();
+    app->PrepareRunLoop();
+
+    QueueScreenshot("frame.png", 1);
+    // The next loop presents the frame rendered last; the surface captures it first.
+    app->Repaint();
+    EXPECT_FALSE(IsScreenshotPending());
+    WaitForScreenshotWriter();
+
+    std::string png;
+    ASSERT_TRUE(ReadStringFromFile(&png, g_ShotFolder + "/frame.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(0, memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
+    // The IHDR size is the surface's in pixels (big-endian width, then height).
+    auto be32 = [&](size_t at)
+    {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(png.data()) + at;
+        return (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
+    };
+    EXPECT_EQ(be32(16), (int)GetRenderSurface().width);
+    EXPECT_EQ(be32(20), (int)GetRenderSurface().height);
+
+    SetApplicationFolders(ApplicationFolders());
+    DeleteFileOrDirectory(g_ShotFolder);
 }
 
 TEST_F(Shell, MemoryWarningOnlyShowsTheAlert)

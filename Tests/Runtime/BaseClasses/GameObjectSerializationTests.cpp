@@ -159,3 +159,39 @@ TEST_F(GameObjectSerializationTest, TheTypeTreesNameTheFieldsAndTheirFlags)
     EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_LocalRotation:Quaternionf", "m_LocalPosition:Vector3f",
                                         "m_LocalScale:Vector3f", "m_Children:vector", "m_Father:PPtr<Transform>"}), names);
 }
+
+TEST_F(GameObjectSerializationTest, GenerateTypeTreeStartsFromADefaultRootNamedBase)
+{
+    Velta::GameObject* go = static_cast<Velta::GameObject*>(objects.Produce(1));
+    TypeTree tree;
+    tree.m_Name = "stale";
+    tree.m_Children.emplace_back();
+    tree.m_Children.back().m_Name = "left over";
+    GenerateTypeTree(*go, tree, 0);
+
+    EXPECT_EQ("Base", tree.m_Name);
+    EXPECT_EQ("GameObject", tree.m_Type);
+    EXPECT_EQ(0, tree.m_Index);
+    EXPECT_EQ(0, tree.m_ByteOffset);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"m_Component", "m_Layer", "m_Name", "m_Tag", "m_IsActive"}), names);
+
+    // The same tree as the object's slot gives within its class size: fields stored in the
+    // object get their offsets, fields transferred through a copy get none.
+    TypeTree direct;
+    TypeTreeTransfer transfer(direct, 0, go, (SInt32)FindClassRecord(1)->size);
+    go->VirtualTransferTypeTree(transfer);
+    ASSERT_EQ(direct.m_Children.size(), tree.m_Children.size());
+    auto child = tree.m_Children.begin();
+    for (const TypeTree& expected : direct.m_Children)
+    {
+        EXPECT_EQ(expected.m_ByteOffset, child->m_ByteOffset) << expected.m_Name;
+        EXPECT_EQ(expected.m_Index, child->m_Index) << expected.m_Name;
+        ++child;
+    }
+    const TypeTree& layer = *std::next(tree.m_Children.begin());
+    EXPECT_GT(layer.m_ByteOffset, 0);
+    EXPECT_LT(layer.m_ByteOffset, FindClassRecord(1)->size);
+}

@@ -12,8 +12,10 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -146,6 +148,39 @@ TEST(PlayerStartup, StartsFromMainDataLoadsTheFirstLevelAndCleansUp)
         Check(failures, !IsLoadingLevel(), "nothing loading");
 
         CleanupEngine();
+        Check(failures, GetPersistentManagerPtr() == nullptr, "persistent manager deleted");
+        return failures;
+    });
+}
+
+TEST(PlayerStartup, LevelLoadsReseedTheEngineGeneratorsAndShutdownDeletesThePersistentManager)
+{
+    EXPECT_SCENARIO([] {
+        std::string failures;
+        Bundle bundle;
+        Check(failures, bundle.Build(), "build");
+        Check(failures, GetPlayerSettings() == nullptr, "no player settings before mainData");
+        Check(failures, StartEngine(bundle), "start");
+        Check(failures, GetPlayerSettings() != nullptr && GetPlayerSettings() == GetManagerFromContext(kPlayerSettingsSlot),
+              "player settings from mainData");
+        PlayerLoadFirstLevel();
+
+        // Generators part-way through their sequences start over with their seeds after a load.
+        for (int seed = 1; seed <= kEngineRandomGeneratorCount; seed++)
+            for (int draw = 0; draw < seed * 3; draw++)
+                GetEngineRandomGenerator(seed).Get();
+        FinishLevelLoad(1, "level0", std::vector<SInt32>());
+        for (int seed = 1; seed <= kEngineRandomGeneratorCount; seed++)
+        {
+            Rand expected((uint32_t)seed);
+            bool same = true;
+            for (int draw = 0; draw < 4; draw++)
+                same = same && GetEngineRandomGenerator(seed).Get() == expected.Get();
+            Check(failures, same, Format("generator %d gives the sequence of its seed", seed).c_str());
+        }
+
+        // Quitting without unloading still deletes the persistent manager start-up made.
+        Check(failures, ShutdownPlayer(false, true), "shut down");
         Check(failures, GetPersistentManagerPtr() == nullptr, "persistent manager deleted");
         return failures;
     });

@@ -261,9 +261,9 @@ TEST_F(LevelOperationTest, ALevelLoadsItsObjectsAndLevelManagersButNoGlobalManag
     Object* gameObject = LookupObjectByInstanceIDLocked(operation->GetLevelObjectIDs()[2]);
     ASSERT_NE(nullptr, gameObject);
     EXPECT_EQ(1, gameObject->GetClassID());
-    std::vector<Object*> audio;
-    Object::FindObjectsOfType(11, &audio, false);
-    EXPECT_TRUE(audio.empty());
+    // The level's audio manager (local ID 3) was never read; the level refill may have made a
+    // default one when the manager table is set up.
+    EXPECT_EQ(nullptr, LookupObjectByInstanceIDLocked(persistent.GetInstanceIDForPathAndLocalID(level, 3)));
     EXPECT_FALSE(persistent.IsStreamLoaded(level));
     EXPECT_FALSE(persistent.HasThreadedObjectsToIntegrate());
 

@@ -17,6 +17,8 @@ public:
     {
         return std::string(className) == "UserAuthorizationDialog" ? m_Script : nullptr;
     }
+    // As the script component would: the dialog's script may be added.
+    bool CheckScriptCanBeAdded(Object*, std::string&) override { return true; }
 
 private:
     Object* m_Script;

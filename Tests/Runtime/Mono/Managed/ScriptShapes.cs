@@ -50,6 +50,10 @@ namespace MonoTests
 
     public abstract class AbstractScript : MonoBehaviour {}
 
+    public interface InterfaceScript {}
+
+    public class GenericScript<T> : MonoBehaviour {}
+
     public class PlainClass {}
 
     public class DataAsset : ScriptableObject

@@ -1,0 +1,107 @@
+// Waiting for a download through the player's frames: the real delayed-call manager checks the
+// download in the first frame pass of each loop.
+#include <gtest/gtest.h>
+#include "Runtime/Misc/WWW.h"
+#include "Tests/Runtime/Misc/PlayerTestSupport.h"
+
+namespace
+{
+// A transport whose completion the test decides; it counts its references.
+class CountedWWW : public WWW
+{
+public:
+    CountedWWW() : WWW(false, 0) {}
+    int references = 1;
+    bool done = false;
+
+    void Retain() override { references++; }
+    void Release() override { references--; }
+    const UInt8* GetData() override { return nullptr; }
+    const UInt8* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    double GetETA() override { return 0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    float GetUploadProgress() override { return 0; }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return "http://example.org/level.velta"; }
+    bool IsDownloadingDone() override { return done; }
+    void BlockUntilDone() override {}
+    int GetType() override { return kWWWTypePlain; }
+};
+
+struct WaitState
+{
+    int resumed = 0;
+    int cleaned = 0;
+    Object* target = nullptr;
+};
+void Resume(Object* target, void* userData)
+{
+    static_cast<WaitState*>(userData)->resumed++;
+    static_cast<WaitState*>(userData)->target = target;
+}
+void Clean(void* userData) { static_cast<WaitState*>(userData)->cleaned++; }
+
+class WaitForDownloadTest : public PlayerTestFixture
+{
+protected:
+    void Frame()
+    {
+        clock.Advance(1.0 / 30.0);
+        PlayerLoop(false, true, nullptr);
+    }
+};
+}
+
+TEST_F(WaitForDownloadTest, TheCallbackRunsInTheFirstFrameAfterTheDownloadIsDoneThenItCleansUp)
+{
+    CountedWWW download;
+    WaitState state;
+    Velta::GameObject* target = CreateGameObject("waiting", nullptr);
+    WaitForDownload(&download, &Resume, target, &state, &Clean);
+    EXPECT_EQ(2, download.references);
+
+    for (int frame = 0; frame < 3; frame++)
+        Frame();
+    EXPECT_EQ(0, state.resumed);
+    EXPECT_EQ(0, state.cleaned);
+
+    download.done = true;
+    Frame();
+    EXPECT_EQ(1, state.resumed);
+    EXPECT_EQ(target, state.target);
+    EXPECT_EQ(1, state.cleaned);
+    EXPECT_EQ(1, download.references);
+
+    Frame();
+    EXPECT_EQ(1, state.resumed);
+    EXPECT_EQ(1, state.cleaned);
+    DestroyObjectImmediate(target);
+}
+
+TEST_F(WaitForDownloadTest, ADestroyedTargetEndsTheWaitWithOnlyTheCleanUp)
+{
+    CountedWWW download;
+    WaitState state;
+    Velta::GameObject* target = CreateGameObject("gone", nullptr);
+    WaitForDownload(&download, &Resume, target, &state, &Clean);
+    DestroyObjectImmediate(target);
+    download.done = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(0, state.resumed);
+    EXPECT_EQ(1, state.cleaned);
+    EXPECT_EQ(1, download.references);
+
+    // A wait without a target and without a clean-up still gives the reference back.
+    WaitForDownload(&download, &Resume, nullptr, &state, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(1, state.resumed);
+    EXPECT_EQ(1, download.references);
+}
