@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/BaseClasses/GameManager.h"
 
 // The render manager and scene steps as the frame loop calls them. The render-loop subsystem
 // installs its implementation here; until then there are no cameras and each call does nothing.
@@ -21,3 +22,14 @@ void SetRenderManagerInterface(RenderManagerInterface* implementation);
 // it to the surface it made; (0, 0, 0, 0) before that.
 void SetRenderManagerWindowRect(int x, int y, int width, int height);
 void GetRenderManagerWindowRect(int& x, int& y, int& width, int& height);
+
+// The engine class: class ID, registered name, base and abstract flag are final; the owning
+// subsystem gives it its fields and behaviour here.
+class RenderManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(RenderManager, GlobalGameManager, 30)
+public:
+    RenderManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~RenderManager() override {}
+};
