@@ -6,9 +6,9 @@
 #include "Classes/EAGLView.h"
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/GLES1Ext.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
-#include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -15,7 +16,6 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
