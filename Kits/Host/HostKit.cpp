@@ -127,8 +127,8 @@ bool Start(const Options& options, std::string* error)
             return false;
         }
     }
-    HostBackendImpl* backend = options.backend == BackendKind::kWindow ? CreateWindowBackend()
-                                                                        : CreateHeadlessBackend(options.backend == BackendKind::kHeadless);
+    HostBackendImpl* backend =
+        options.backend == BackendKind::kWindow ? CreateWindowBackend() : CreateHeadlessBackend(options.backend == BackendKind::kHeadless);
     std::string reason;
     if (!backend->Start(options, reason))
     {

@@ -174,8 +174,7 @@ bool RenderbufferStorageFromLayer(GLContext* context, GLLayer* layer)
     if (width < 1 || height < 1 || width > maxSize || height > maxSize || bound == 0)
         return false;
     while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    {}
     ext.RenderbufferStorageOES(GL_RENDERBUFFER_OES, layer->colorRGBA8 ? GL_RGBA8_OES : GL_RGB565_OES, width, height);
     return glGetError() == GL_NO_ERROR;
 }

@@ -99,9 +99,7 @@ void HandleInputEvent(const InputEvent& event)
     KitState& g = G();
     switch (event.kind)
     {
-        case InputEventKind::kTouch:
-            DeliverTouch(event);
-            break;
+        case InputEventKind::kTouch: DeliverTouch(event); break;
         case InputEventKind::kAccelerometer:
             g.input.accel[0] = event.x;
             g.input.accel[1] = event.y;
@@ -144,9 +142,7 @@ void HandleInputEvent(const InputEvent& event)
             if (g.loop.app)
                 g.loop.app->DidReceiveMemoryWarning();
             break;
-        case InputEventKind::kTerminate:
-            g.loop.terminateRequested = true;
-            break;
+        case InputEventKind::kTerminate: g.loop.terminateRequested = true; break;
         case InputEventKind::kOrientation:
             g.input.deviceOrientation = event.value;
             if (g.input.orientationNotifications)

@@ -14,10 +14,7 @@ namespace
 {
 const double kRefreshRate = 60.0;
 
-double LinkStep()
-{
-    return static_cast<double>(G().link.interval) / kRefreshRate;
-}
+double LinkStep() { return static_cast<double>(G().link.interval) / kRefreshRate; }
 
 double NextTickTime()
 {
@@ -45,8 +42,7 @@ void AdvanceTo(double time)
             SleepReal(remaining);
         PollBackend();
         while (RunOnePending())
-        {
-        }
+        {}
         if (g.loop.stopRequested || g.loop.terminateRequested)
             return;
     }
@@ -73,8 +69,7 @@ void FireTick()
     if (callback)
         callback();
     while (RunOnePending())
-    {
-    }
+    {}
     if (g.options.frames != 0 && g.link.frameCount >= g.options.frames)
         g.loop.terminateRequested = true;
 }
@@ -95,8 +90,7 @@ void SleepReal(double seconds)
     wait.tv_sec = static_cast<time_t>(seconds);
     wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
-    {
-    }
+    {}
 }
 
 bool RunOnePending()
@@ -128,8 +122,7 @@ int RunApplication(ApplicationDelegate* delegate)
     QueueScriptEvents(0);
     PollBackend();
     while (RunOnePending())
-    {
-    }
+    {}
     while (!g.loop.stopRequested && !g.loop.terminateRequested)
     {
         double next = 0;
@@ -174,8 +167,7 @@ int RunApplication(ApplicationDelegate* delegate)
         if (callback)
             callback();
         while (RunOnePending())
-        {
-        }
+        {}
     }
     g.loop.running = false;
     if (!g.loop.stopRequested && delegate)

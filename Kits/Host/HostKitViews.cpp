@@ -30,10 +30,7 @@ Rect MainScreenBounds()
 
 float MainScreenScale() { return Device().scale; }
 
-int32_t GLLayer::PixelWidth() const
-{
-    return view ? static_cast<int32_t>(std::lround(view->bounds.width * view->contentScaleFactor)) : 0;
-}
+int32_t GLLayer::PixelWidth() const { return view ? static_cast<int32_t>(std::lround(view->bounds.width * view->contentScaleFactor)) : 0; }
 
 int32_t GLLayer::PixelHeight() const
 {
@@ -55,10 +52,7 @@ View::~View()
         G().views.keyWindow = nullptr;
 }
 
-Rect View::Frame() const
-{
-    return Rect{center.x - bounds.width * 0.5f, center.y - bounds.height * 0.5f, bounds.width, bounds.height};
-}
+Rect View::Frame() const { return Rect{center.x - bounds.width * 0.5f, center.y - bounds.height * 0.5f, bounds.width, bounds.height}; }
 
 void View::SetFrame(const Rect& frame)
 {

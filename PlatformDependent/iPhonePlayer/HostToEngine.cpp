@@ -21,46 +21,45 @@
 
 namespace
 {
-    struct HostState
-    {
-        bool firstLevelLoaded = false;
-        float screenScale = 1.0f;
-    };
-    HostState g_Host;
+struct HostState
+{
+    bool firstLevelLoaded = false;
+    float screenScale = 1.0f;
+};
+HostState g_Host;
 
-    // The platform's interface orientations.
-    enum InterfaceOrientation
-    {
-        kInterfacePortraitUpsideDown = 2,
-        kInterfaceLandscapeLeft = 3,
-        kInterfaceLandscapeRight = 4
-    };
+// The platform's interface orientations.
+enum InterfaceOrientation
+{
+    kInterfacePortraitUpsideDown = 2,
+    kInterfaceLandscapeLeft = 3,
+    kInterfaceLandscapeRight = 4
+};
 
-    // The player setting defaultScreenOrientation numbers orientations its own way: by index.
-    const ScreenOrientation kDefaultOrientationSetting[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft,
-                                                            kAutoRotation};
+// The player setting defaultScreenOrientation numbers orientations its own way: by index.
+const ScreenOrientation kDefaultOrientationSetting[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft, kAutoRotation};
 
-    const int kMaxAntiAliasingSamples = 4;
+const int kMaxAntiAliasingSamples = 4;
 
-    [[noreturn]] void EndProcess(int status) { std::exit(status); }
+[[noreturn]] void EndProcess(int status) { std::exit(status); }
 
-    [[noreturn]] void FailStartup(const char* line)
-    {
-        PrintConsole(line);
-        EndProcess(1);
-    }
+[[noreturn]] void FailStartup(const char* line)
+{
+    PrintConsole(line);
+    EndProcess(1);
+}
 
-    void ApplyOrientationSettings(SettingsManagersInterface& settings, ScreenManagerInterface& screen)
-    {
-        screen.SetIsOrientationEnabled(OrientationMaskBit(kPortrait), settings.GetAllowedAutorotateToPortrait());
-        screen.SetIsOrientationEnabled(OrientationMaskBit(kPortraitUpsideDown), settings.GetAllowedAutorotateToPortraitUpsideDown());
-        screen.SetIsOrientationEnabled(OrientationMaskBit(kLandscapeRight), settings.GetAllowedAutorotateToLandscapeRight());
-        screen.SetIsOrientationEnabled(OrientationMaskBit(kLandscapeLeft), settings.GetAllowedAutorotateToLandscapeLeft());
+void ApplyOrientationSettings(SettingsManagersInterface& settings, ScreenManagerInterface& screen)
+{
+    screen.SetIsOrientationEnabled(OrientationMaskBit(kPortrait), settings.GetAllowedAutorotateToPortrait());
+    screen.SetIsOrientationEnabled(OrientationMaskBit(kPortraitUpsideDown), settings.GetAllowedAutorotateToPortraitUpsideDown());
+    screen.SetIsOrientationEnabled(OrientationMaskBit(kLandscapeRight), settings.GetAllowedAutorotateToLandscapeRight());
+    screen.SetIsOrientationEnabled(OrientationMaskBit(kLandscapeLeft), settings.GetAllowedAutorotateToLandscapeLeft());
 
-        int setting = settings.GetDefaultScreenOrientation();
-        int count = (int)(sizeof(kDefaultOrientationSetting) / sizeof(kDefaultOrientationSetting[0]));
-        screen.RequestOrientation(setting >= 0 && setting < count ? kDefaultOrientationSetting[setting] : kOrientationUnknown);
-    }
+    int setting = settings.GetDefaultScreenOrientation();
+    int count = (int)(sizeof(kDefaultOrientationSetting) / sizeof(kDefaultOrientationSetting[0]));
+    screen.RequestOrientation(setting >= 0 && setting < count ? kDefaultOrientationSetting[setting] : kOrientationUnknown);
+}
 }
 
 void HostSetProcessArguments(int argc, char** argv) {}

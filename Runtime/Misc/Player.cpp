@@ -35,243 +35,243 @@
 
 namespace
 {
-    struct PlayerState
+struct PlayerState
+{
+    int pauseState = kPlayerRunning;
+    int targetFrameRate = -1;
+    bool insidePlayerLoop = false;
+    bool firstFramePending = true;
+    bool renderingCameras = false;
+    uint32_t frameCount = 0;
+    HostDisplayLinkCallback displayLinkCallback = nullptr;
+};
+PlayerState g_Player;
+
+// Below this absolute time scale the frame runs the zero-length physics step.
+const float kZeroTimeScale = 1e-6f;
+// Particle systems skip frames shorter than this.
+const float kMinParticleDeltaTime = 1e-4f;
+
+// The subsystems one loop talks to, fetched once per loop.
+struct LoopContext
+{
+    bool batchMode;
+    bool performRendering;
+    PlayerLoopHook* hook;
+    GfxDeviceInterface& device;
+    InputManagerInterface& input;
+    ScreenManagerInterface& screen;
+    GameObjectUtilityInterface& world;
+    PhysicsManagerInterface& physics;
+    AudioManagerInterface& audio;
+    AnimationManagerInterface& animation;
+    RenderManagerInterface& renderManager;
+    GUIManagerInterface& gui;
+    ParticleSystemInterface& particles;
+    RendererInterface& renderers;
+    NetworkManagerInterface& network;
+    PreloadManagerInterface& loading;
+    // Engine start-up creates the time manager; without one there are no clocks to advance.
+    TimeManager* time;
+    bool textFieldInputBefore;
+
+    bool Playing() const { return world.IsWorldPlaying(); }
+    void RunHook() const
     {
-        int pauseState = kPlayerRunning;
-        int targetFrameRate = -1;
-        bool insidePlayerLoop = false;
-        bool firstFramePending = true;
-        bool renderingCameras = false;
-        uint32_t frameCount = 0;
-        HostDisplayLinkCallback displayLinkCallback = nullptr;
-    };
-    PlayerState g_Player;
+        if (hook != nullptr)
+            hook->Run();
+    }
+};
 
-    // Below this absolute time scale the frame runs the zero-length physics step.
-    const float kZeroTimeScale = 1e-6f;
-    // Particle systems skip frames shorter than this.
-    const float kMinParticleDeltaTime = 1e-4f;
+// The update lists exist from engine start-up on, the delayed-call manager once the global
+// managers are loaded; before that a step has nothing to run.
+void UpdateBehaviours(BaseBehaviourManager* manager)
+{
+    if (manager != nullptr)
+        manager->Update();
+}
+void RunDelayedCalls(int passMask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->Update(passMask);
+}
 
-    // The subsystems one loop talks to, fetched once per loop.
-    struct LoopContext
+void RenderCamerasAndGUI(LoopContext& loop)
+{
+    g_Player.renderingCameras = true;
+    loop.renderManager.RenderOffscreenCameras();
+    loop.renderManager.RenderCameras();
+    loop.gui.Repaint();
+    loop.device.ExecuteDeferredReadPixels();
+    g_Player.renderingCameras = false;
+}
+
+void UpdateCursorInsideWindow(LoopContext& loop)
+{
+    if (loop.batchMode)
+        return;
+    float x, y;
+    loop.input.GetMousePosition(x, y);
+    bool inside = x >= 0.0f && x <= (float)loop.screen.GetWidth() && y >= 0.0f && y <= (float)loop.screen.GetHeight();
+    loop.screen.SetCursorInsideWindow(inside);
+}
+
+// From the second loop on, the previous loop's frame is shown now.
+void BeginFrame(LoopContext& loop)
+{
+    if (!g_Player.firstFramePending)
     {
-        bool batchMode;
-        bool performRendering;
-        PlayerLoopHook* hook;
-        GfxDeviceInterface& device;
-        InputManagerInterface& input;
-        ScreenManagerInterface& screen;
-        GameObjectUtilityInterface& world;
-        PhysicsManagerInterface& physics;
-        AudioManagerInterface& audio;
-        AnimationManagerInterface& animation;
-        RenderManagerInterface& renderManager;
-        GUIManagerInterface& gui;
-        ParticleSystemInterface& particles;
-        RendererInterface& renderers;
-        NetworkManagerInterface& network;
-        PreloadManagerInterface& loading;
-        // Engine start-up creates the time manager; without one there are no clocks to advance.
-        TimeManager* time;
-        bool textFieldInputBefore;
+        if (!loop.batchMode)
+            loop.device.PresentFrame();
+        loop.device.BeginFrameStats();
+    }
+    loop.device.BeginFrame();
+}
 
-        bool Playing() const { return world.IsWorldPlaying(); }
-        void RunHook() const
+void UpdateTime(LoopContext& loop)
+{
+    if (loop.time == nullptr)
+        return;
+    loop.time->WaitForTargetFrameRate(FramePacingLimit());
+    loop.time->Update();
+}
+
+void UpdateLoadingAndCaches(LoopContext& loop)
+{
+    loop.loading.UpdateStreamDownloads();
+    loop.loading.UpdatePreloading();
+    loop.renderManager.UpdateVisibilityStates();
+    loop.device.GarbageCollectRenderBuffers();
+    loop.gui.AgeTextMeshCache();
+}
+
+void UpdateAxesAndStartupCalls(LoopContext& loop)
+{
+    if (loop.Playing())
+        loop.input.UpdateAxes();
+    RunDelayedCalls(kDelayedCallStartupFrame);
+}
+
+void RunFixedSteps(LoopContext& loop)
+{
+    if (loop.time != nullptr && std::fabs(loop.time->GetTimeScale()) < kZeroTimeScale)
+        loop.physics.SimulateZeroStep();
+
+    bool firstFixedStep = true;
+    while (loop.time != nullptr && loop.time->StepFixedTime())
+    {
+        // Steps due while the world is not playing are consumed all the same.
+        if (!loop.Playing())
+            continue;
+        if (firstFixedStep)
         {
-            if (hook != nullptr)
-                hook->Run();
+            loop.physics.ResetInterpolatedTransforms();
+            firstFixedStep = false;
         }
-    };
-
-    // The update lists exist from engine start-up on, the delayed-call manager once the global
-    // managers are loaded; before that a step has nothing to run.
-    void UpdateBehaviours(BaseBehaviourManager* manager)
-    {
-        if (manager != nullptr)
-            manager->Update();
-    }
-    void RunDelayedCalls(int passMask)
-    {
-        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-            manager->Update(passMask);
+        loop.audio.FixedUpdate();
+        UpdateBehaviours(GetFixedBehaviourManagerPtr());
+        loop.animation.Update();
+        loop.physics.Simulate();
+        RunDelayedCalls(kDelayedCallFixedStep);
     }
 
-    void RenderCamerasAndGUI(LoopContext& loop)
+    if (loop.Playing())
+        loop.physics.InterpolateRigidbodies();
+}
+
+void RunUpdate(LoopContext& loop)
+{
+    loop.textFieldInputBefore = loop.input.GetTextFieldInput();
+    loop.gui.ProcessInputEvents();
+    GetNavMeshAgentInterface().UpdateAll();
+
+    UpdateBehaviours(GetBehaviourManagerPtr());
+    RunDelayedCalls(kDelayedCallDynamicFrame);
+
+    if (loop.Playing())
     {
-        g_Player.renderingCameras = true;
-        loop.renderManager.RenderOffscreenCameras();
-        loop.renderManager.RenderCameras();
-        loop.gui.Repaint();
-        loop.device.ExecuteDeferredReadPixels();
-        g_Player.renderingCameras = false;
+        loop.animation.Update();
+        loop.physics.UpdateCharacterControllers();
+        loop.network.NetworkUpdate();
+        loop.network.MasterServerUpdate();
     }
 
-    void UpdateCursorInsideWindow(LoopContext& loop)
+    float deltaTime = loop.time != nullptr ? loop.time->GetDeltaTime() : 0.0f;
+    if (deltaTime >= kMinParticleDeltaTime)
+        loop.particles.UpdateAll(deltaTime);
+
+    UpdateBehaviours(GetLateBehaviourManagerPtr());
+    RunDelayedCalls(kDelayedCallDynamicFrame);
+}
+
+void UpdateRenderingData(LoopContext& loop)
+{
+    loop.audio.Update();
+    loop.particles.UpdateAllEmitters();
+
+    if (loop.performRendering && loop.Playing() && loop.device.IsValidState())
+        loop.physics.UpdateCloth();
+
+    loop.renderers.UpdateAllRenderers();
+    loop.RunHook();
+
+    if (loop.performRendering && loop.device.IsValidState())
+        loop.renderers.UpdateAllSkinnedMeshes();
+
+    GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
+
+    UpdateBehaviours(GetUpdateManagerPtr());
+    loop.RunHook();
+
+    if (loop.performRendering && loop.device.IsValidState())
+        loop.device.UpdateAllVideoTextures();
+}
+
+void RenderFrame(LoopContext& loop)
+{
+    if (!loop.batchMode && loop.performRendering)
     {
-        if (loop.batchMode)
-            return;
-        float x, y;
-        loop.input.GetMousePosition(x, y);
-        bool inside = x >= 0.0f && x <= (float)loop.screen.GetWidth() && y >= 0.0f && y <= (float)loop.screen.GetHeight();
-        loop.screen.SetCursorInsideWindow(inside);
-    }
-
-    // From the second loop on, the previous loop's frame is shown now.
-    void BeginFrame(LoopContext& loop)
-    {
-        if (!g_Player.firstFramePending)
-        {
-            if (!loop.batchMode)
-                loop.device.PresentFrame();
-            loop.device.BeginFrameStats();
-        }
-        loop.device.BeginFrame();
-    }
-
-    void UpdateTime(LoopContext& loop)
-    {
-        if (loop.time == nullptr)
-            return;
-        loop.time->WaitForTargetFrameRate(FramePacingLimit());
-        loop.time->Update();
-    }
-
-    void UpdateLoadingAndCaches(LoopContext& loop)
-    {
-        loop.loading.UpdateStreamDownloads();
-        loop.loading.UpdatePreloading();
-        loop.renderManager.UpdateVisibilityStates();
-        loop.device.GarbageCollectRenderBuffers();
-        loop.gui.AgeTextMeshCache();
-    }
-
-    void UpdateAxesAndStartupCalls(LoopContext& loop)
-    {
-        if (loop.Playing())
-            loop.input.UpdateAxes();
-        RunDelayedCalls(kDelayedCallStartupFrame);
-    }
-
-    void RunFixedSteps(LoopContext& loop)
-    {
-        if (loop.time != nullptr && std::fabs(loop.time->GetTimeScale()) < kZeroTimeScale)
-            loop.physics.SimulateZeroStep();
-
-        bool firstFixedStep = true;
-        while (loop.time != nullptr && loop.time->StepFixedTime())
-        {
-            // Steps due while the world is not playing are consumed all the same.
-            if (!loop.Playing())
-                continue;
-            if (firstFixedStep)
-            {
-                loop.physics.ResetInterpolatedTransforms();
-                firstFixedStep = false;
-            }
-            loop.audio.FixedUpdate();
-            UpdateBehaviours(GetFixedBehaviourManagerPtr());
-            loop.animation.Update();
-            loop.physics.Simulate();
-            RunDelayedCalls(kDelayedCallFixedStep);
-        }
-
-        if (loop.Playing())
-            loop.physics.InterpolateRigidbodies();
-    }
-
-    void RunUpdate(LoopContext& loop)
-    {
-        loop.textFieldInputBefore = loop.input.GetTextFieldInput();
-        loop.gui.ProcessInputEvents();
-        GetNavMeshAgentInterface().UpdateAll();
-
-        UpdateBehaviours(GetBehaviourManagerPtr());
-        RunDelayedCalls(kDelayedCallDynamicFrame);
-
-        if (loop.Playing())
-        {
-            loop.animation.Update();
-            loop.physics.UpdateCharacterControllers();
-            loop.network.NetworkUpdate();
-            loop.network.MasterServerUpdate();
-        }
-
-        float deltaTime = loop.time != nullptr ? loop.time->GetDeltaTime() : 0.0f;
-        if (deltaTime >= kMinParticleDeltaTime)
-            loop.particles.UpdateAll(deltaTime);
-
-        UpdateBehaviours(GetLateBehaviourManagerPtr());
-        RunDelayedCalls(kDelayedCallDynamicFrame);
-    }
-
-    void UpdateRenderingData(LoopContext& loop)
-    {
-        loop.audio.Update();
-        loop.particles.UpdateAllEmitters();
-
-        if (loop.performRendering && loop.Playing() && loop.device.IsValidState())
-            loop.physics.UpdateCloth();
-
-        loop.renderers.UpdateAllRenderers();
-        loop.RunHook();
-
-        if (loop.performRendering && loop.device.IsValidState())
-            loop.renderers.UpdateAllSkinnedMeshes();
-
-        GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
-
-        UpdateBehaviours(GetUpdateManagerPtr());
-        loop.RunHook();
-
-        if (loop.performRendering && loop.device.IsValidState())
-            loop.device.UpdateAllVideoTextures();
-    }
-
-    void RenderFrame(LoopContext& loop)
-    {
-        if (!loop.batchMode && loop.performRendering)
-        {
-            if (loop.device.IsValidState())
-            {
-                RenderCamerasAndGUI(loop);
-                RunDelayedCalls(kDelayedCallEndOfFrame);
-                loop.renderManager.RunEndOfFrameCallbacks();
-            }
-            else
-                LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
-        }
-        else if (loop.batchMode && loop.performRendering)
-            RunDelayedCalls(kDelayedCallEndOfFrame);
-
-        loop.device.EndFrame();
-    }
-
-    // The first loop shows its own frame at once and renders a second image for the next loop
-    // to present.
-    void PresentFirstFrame(LoopContext& loop)
-    {
-        if (!g_Player.firstFramePending)
-            return;
-        loop.device.PresentFrame();
-        loop.device.BeginFrame();
         if (loop.device.IsValidState())
+        {
             RenderCamerasAndGUI(loop);
-        loop.device.EndFrame();
-        g_Player.firstFramePending = false;
+            RunDelayedCalls(kDelayedCallEndOfFrame);
+            loop.renderManager.RunEndOfFrameCallbacks();
+        }
+        else
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
     }
+    else if (loop.batchMode && loop.performRendering)
+        RunDelayedCalls(kDelayedCallEndOfFrame);
 
-    void EndFrame(LoopContext& loop)
-    {
-        loop.screen.Update();
-        loop.input.NewInputFrame();
-        g_Player.frameCount++;
+    loop.device.EndFrame();
+}
 
-        if (loop.input.GetTextFieldInput() && !loop.textFieldInputBefore)
-            loop.input.ResetInput();
+// The first loop shows its own frame at once and renders a second image for the next loop
+// to present.
+void PresentFirstFrame(LoopContext& loop)
+{
+    if (!g_Player.firstFramePending)
+        return;
+    loop.device.PresentFrame();
+    loop.device.BeginFrame();
+    if (loop.device.IsValidState())
+        RenderCamerasAndGUI(loop);
+    loop.device.EndFrame();
+    g_Player.firstFramePending = false;
+}
 
-        GetMemoryManager().FrameMaintenance();
-        GetGameCenterInterface().RunOneGameCenterCallback();
-    }
+void EndFrame(LoopContext& loop)
+{
+    loop.screen.Update();
+    loop.input.NewInputFrame();
+    g_Player.frameCount++;
+
+    if (loop.input.GetTextFieldInput() && !loop.textFieldInputBefore)
+        loop.input.ResetInput();
+
+    GetMemoryManager().FrameMaintenance();
+    GetGameCenterInterface().RunOneGameCenterCallback();
+}
 }
 
 uint32_t PlayerFrameCount() { return g_Player.frameCount; }
@@ -286,12 +286,24 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     }
     g_Player.insidePlayerLoop = true;
 
-    LoopContext loop{batchMode, performRendering, hook,
-                     GetGfxDeviceInterface(), GetInputManagerInterface(), GetScreenManagerInterface(),
-                     GetGameObjectUtilityInterface(), GetPhysicsManagerInterface(), GetAudioManagerInterface(),
-                     GetAnimationManagerInterface(), GetRenderManagerInterface(), GetGUIManagerInterface(),
-                     GetParticleSystemInterface(), GetRendererInterface(), GetNetworkManagerInterface(),
-                     GetPreloadManagerInterface(), GetTimeManagerPtr(), false};
+    LoopContext loop{batchMode,
+                     performRendering,
+                     hook,
+                     GetGfxDeviceInterface(),
+                     GetInputManagerInterface(),
+                     GetScreenManagerInterface(),
+                     GetGameObjectUtilityInterface(),
+                     GetPhysicsManagerInterface(),
+                     GetAudioManagerInterface(),
+                     GetAnimationManagerInterface(),
+                     GetRenderManagerInterface(),
+                     GetGUIManagerInterface(),
+                     GetParticleSystemInterface(),
+                     GetRendererInterface(),
+                     GetNetworkManagerInterface(),
+                     GetPreloadManagerInterface(),
+                     GetTimeManagerPtr(),
+                     false};
 
     // The phases in the order every engine system expects: time before the fixed steps, the
     // scripts' updates before the renderers read the scene, rendering last.

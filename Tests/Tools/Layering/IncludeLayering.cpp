@@ -77,8 +77,7 @@ std::string Judge(const Table& table, const std::string& file, const std::string
         if (Matches(rule.file, file) && Matches(rule.include, include))
             return std::string();
 
-    auto allow = std::find_if(table.allows.begin(), table.allows.end(),
-                              [&](const AllowRule& rule) { return Matches(rule.from, from); });
+    auto allow = std::find_if(table.allows.begin(), table.allows.end(), [&](const AllowRule& rule) { return Matches(rule.from, from); });
     if (allow == table.allows.end())
         return from + " has no allow line in the table";
     if (std::none_of(allow->targets.begin(), allow->targets.end(),
@@ -88,7 +87,8 @@ std::string Judge(const Table& table, const std::string& file, const std::string
     for (const DenyRule& rule : table.denies)
     {
         bool fromMatches = std::any_of(rule.from.begin(), rule.from.end(), [&](const std::string& p) { return Matches(p, from); });
-        bool includeMatches = std::any_of(rule.includes.begin(), rule.includes.end(), [&](const std::string& p) { return Matches(p, include); });
+        bool includeMatches =
+            std::any_of(rule.includes.begin(), rule.includes.end(), [&](const std::string& p) { return Matches(p, include); });
         if (fromMatches && includeMatches)
             return rule.reason;
     }
@@ -197,10 +197,7 @@ bool LoadTable(const std::string& path, Table& table, std::string& error)
     return ParseTable(text.str(), table, error);
 }
 
-std::string Violation::ToString() const
-{
-    return file + ":" + std::to_string(line) + ": #include \"" + include + "\": " + why;
-}
+std::string Violation::ToString() const { return file + ":" + std::to_string(line) + ": #include \"" + include + "\": " + why; }
 
 void CheckFile(const Table& table, const std::string& file, const std::string& contents, std::vector<Violation>& out)
 {

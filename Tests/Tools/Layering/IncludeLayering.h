@@ -45,7 +45,7 @@ bool LoadTable(const std::string& path, Table& table, std::string& error);
 
 struct Violation
 {
-    std::string file;      // relative to the tree's root
+    std::string file;   // relative to the tree's root
     int line = 0;
     std::string include;   // as written between the quotes
     std::string why;

@@ -70,7 +70,8 @@ TEST_F(PlantedTree, PlantedBadIncludesFailAndAllowedOnesPass)
     const Case cases[] = {
         {"Runtime/Math/Planted.h", "Runtime/BaseClasses/GameObject.h", "Runtime/Math may not include Runtime/BaseClasses"},
         {"Runtime/Utilities/Planted.cpp", "Runtime/Serialize/SerializedFile.h", "Runtime/Utilities may not include Runtime/Serialize"},
-        {"Runtime/Threads/Planted.cpp", "PlatformDependent/iPhonePlayer/PlatformInfo.h", "Runtime/Threads may not include PlatformDependent/iPhonePlayer"},
+        {"Runtime/Threads/Planted.cpp", "PlatformDependent/iPhonePlayer/PlatformInfo.h",
+         "Runtime/Threads may not include PlatformDependent/iPhonePlayer"},
         {"Kits/Host/Planted.cpp", "Runtime/Misc/PreloadManager.h", "Kits/Host may not include Runtime/Misc"},
         {"Kits/Host/Planted.h", "Classes/AppController.h", "Kits/Host may not include Classes"},
         {"Runtime/Camera/Planted.cpp", "Classes/EAGLView.h", "Runtime/Camera may not include Classes"},
@@ -126,8 +127,10 @@ TEST(IncludeLayering, MalformedTableLinesAreRefusedWithTheirNumber)
         const char* text;
         const char* error;
     } cases[] = {
-        {"allow Runtime/Math foundation\n", "line 1: not a group, allow, deny or except line (with its reason): allow Runtime/Math foundation"},
-        {"# comment\n\ndeny Runtime/* -> Classes/*\n", "line 3: not a group, allow, deny or except line (with its reason): deny Runtime/* -> Classes/*"},
+        {"allow Runtime/Math foundation\n",
+         "line 1: not a group, allow, deny or except line (with its reason): allow Runtime/Math foundation"},
+        {"# comment\n\ndeny Runtime/* -> Classes/*\n",
+         "line 3: not a group, allow, deny or except line (with its reason): deny Runtime/* -> Classes/*"},
         {"group lonely\n", "line 1: not a group, allow, deny or except line (with its reason): group lonely"},
         {"except A -> B\n", "line 1: not a group, allow, deny or except line (with its reason): except A -> B"},
         {"permit A -> B\n", "line 1: not a group, allow, deny or except line (with its reason): permit A -> B"},
