@@ -7,6 +7,7 @@
 #include "Classes/RenderSurface.h"
 #include "Classes/VeltaViewController.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 

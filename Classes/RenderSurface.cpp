@@ -6,12 +6,12 @@
 #include "Classes/EAGLView.h"
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/GLES1Ext.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
-#include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
 #include "Classes/RenderSurface.h"
-#include "Runtime/Misc/Player.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 
 namespace
 {

@@ -5,12 +5,12 @@
 // class its fields and behaviour here.
 namespace Velta
 {
-    class Scene : public LevelGameManager
-    {
-        DECLARE_OBJECT_CLASS(Scene, LevelGameManager, 29)
-    public:
-        Scene(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~Scene() override {}
-    };
+class Scene : public LevelGameManager
+{
+    DECLARE_OBJECT_CLASS(Scene, LevelGameManager, 29)
+public:
+    Scene(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~Scene() override {}
+};
 }

@@ -5,12 +5,12 @@
 // class its fields and behaviour here.
 namespace Velta
 {
-    class HingeJoint : public Joint
-    {
-        DECLARE_OBJECT_CLASS(HingeJoint, Joint, 59)
-    public:
-        HingeJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~HingeJoint() override {}
-    };
+class HingeJoint : public Joint
+{
+    DECLARE_OBJECT_CLASS(HingeJoint, Joint, 59)
+public:
+    HingeJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~HingeJoint() override {}
+};
 }

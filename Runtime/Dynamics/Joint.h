@@ -5,12 +5,12 @@
 // class its fields and behaviour here.
 namespace Velta
 {
-    class Joint : public Component
-    {
-        DECLARE_ABSTRACT_OBJECT_CLASS(Joint, Component, 57)
-    public:
-        Joint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~Joint() override {}
-    };
+class Joint : public Component
+{
+    DECLARE_ABSTRACT_OBJECT_CLASS(Joint, Component, 57)
+public:
+    Joint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~Joint() override {}
+};
 }

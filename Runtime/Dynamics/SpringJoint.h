@@ -5,12 +5,12 @@
 // class its fields and behaviour here.
 namespace Velta
 {
-    class SpringJoint : public Joint
-    {
-        DECLARE_OBJECT_CLASS(SpringJoint, Joint, 145)
-    public:
-        SpringJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~SpringJoint() override {}
-    };
+class SpringJoint : public Joint
+{
+    DECLARE_OBJECT_CLASS(SpringJoint, Joint, 145)
+public:
+    SpringJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~SpringJoint() override {}
+};
 }

@@ -29,7 +29,10 @@ public:
     // One material slot until the renderer subsystem gives the list its serialized form.
     virtual void ResetFromAttachedData() override { m_Materials.resize(1); }
     int GetMaterialCount() const { return (int)m_Materials.size(); }
-    PPtr<Velta::Material> GetMaterial(int index) const { return index >= 0 && index < GetMaterialCount() ? m_Materials[(size_t)index] : PPtr<Velta::Material>(); }
+    PPtr<Velta::Material> GetMaterial(int index) const
+    {
+        return index >= 0 && index < GetMaterialCount() ? m_Materials[(size_t)index] : PPtr<Velta::Material>();
+    }
     // The index must be below the material count; others are ignored.
     void SetMaterial(PPtr<Velta::Material> material, int index)
     {

@@ -8,7 +8,11 @@ class InputManagerInterface
 {
 public:
     virtual ~InputManagerInterface() {}
-    virtual void GetMousePosition(float& x, float& y) { x = 0.0f; y = 0.0f; }
+    virtual void GetMousePosition(float& x, float& y)
+    {
+        x = 0.0f;
+        y = 0.0f;
+    }
     virtual bool GetQuitRequested() { return m_QuitRequested; }
     virtual void SetQuitRequested(bool requested) { m_QuitRequested = requested; }
     // InputManager::UpdateAxes, InputManager::NewInputFrame, InputManager::ResetInput.

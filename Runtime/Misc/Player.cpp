@@ -1,11 +1,13 @@
+// The player loop, pause and quit, and frame pacing. One loop is a fixed list of phases; each
+// phase talks to the subsystems through the interfaces the loop fetched once at its start, while
+// the update lists and the delayed-call manager are looked up each time, since loading can create
+// them during the frame. The player's own state is one structure, reset by assignment.
 #include "Runtime/Misc/Player.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
@@ -30,222 +32,304 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
 {
-    int g_PauseState = kPlayerRunning;
-    int g_TargetFrameRate = -1;
-    bool g_InsidePlayerLoop = false;
-    bool g_FirstFramePending = true;
-    bool g_RenderingCameras = false;
-    uint32_t g_PlayerFrameCount = 0;
-    HostDisplayLinkCallback g_DisplayLinkCallback = nullptr;
+struct PlayerState
+{
+    int pauseState = kPlayerRunning;
+    int targetFrameRate = -1;
+    bool insidePlayerLoop = false;
+    bool firstFramePending = true;
+    bool renderingCameras = false;
+    uint32_t frameCount = 0;
+    HostDisplayLinkCallback displayLinkCallback = nullptr;
+};
+PlayerState g_Player;
 
-    bool g_FirstLevelLoaded = false;
-    float g_ScreenScale = 1.0f;
+// Below this absolute time scale the frame runs the zero-length physics step.
+const float kZeroTimeScale = 1e-6f;
+// Particle systems skip frames shorter than this.
+const float kMinParticleDeltaTime = 1e-4f;
 
-    // The update lists exist from engine start-up on, the delayed-call manager once the global
-    // managers are loaded; before that a step has nothing to run.
-    void UpdateBehaviours(BaseBehaviourManager* manager)
-    {
-        if (manager != nullptr)
-            manager->Update();
-    }
-    void RunDelayedCalls(int passMask)
-    {
-        if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-            manager->Update(passMask);
-    }
+// The subsystems one loop talks to, fetched once per loop.
+struct LoopContext
+{
+    bool batchMode;
+    bool performRendering;
+    PlayerLoopHook* hook;
+    GfxDeviceInterface& device;
+    InputManagerInterface& input;
+    ScreenManagerInterface& screen;
+    GameObjectUtilityInterface& world;
+    PhysicsManagerInterface& physics;
+    AudioManagerInterface& audio;
+    AnimationManagerInterface& animation;
+    RenderManagerInterface& renderManager;
+    GUIManagerInterface& gui;
+    ParticleSystemInterface& particles;
+    RendererInterface& renderers;
+    NetworkManagerInterface& network;
+    PreloadManagerInterface& loading;
+    // Engine start-up creates the time manager; without one there are no clocks to advance.
+    TimeManager* time;
+    bool textFieldInputBefore;
 
-    void RenderCamerasAndGUI()
+    bool Playing() const { return world.IsWorldPlaying(); }
+    void RunHook() const
     {
-        g_RenderingCameras = true;
-        RenderManagerInterface& renderManager = GetRenderManagerInterface();
-        renderManager.RenderOffscreenCameras();
-        renderManager.RenderCameras();
-        GetGUIManagerInterface().Repaint();
-        GetGfxDeviceInterface().ExecuteDeferredReadPixels();
-        g_RenderingCameras = false;
+        if (hook != nullptr)
+            hook->Run();
     }
+};
+
+// The update lists exist from engine start-up on, the delayed-call manager once the global
+// managers are loaded; before that a step has nothing to run.
+void UpdateBehaviours(BaseBehaviourManager* manager)
+{
+    if (manager != nullptr)
+        manager->Update();
+}
+void RunDelayedCalls(int passMask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->Update(passMask);
 }
 
-uint32_t PlayerFrameCount() { return g_PlayerFrameCount; }
-bool IsRenderingCameras() { return g_RenderingCameras; }
-
-bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
+void RenderCamerasAndGUI(LoopContext& loop)
 {
-    if (g_InsidePlayerLoop)
+    g_Player.renderingCameras = true;
+    loop.renderManager.RenderOffscreenCameras();
+    loop.renderManager.RenderCameras();
+    loop.gui.Repaint();
+    loop.device.ExecuteDeferredReadPixels();
+    g_Player.renderingCameras = false;
+}
+
+void UpdateCursorInsideWindow(LoopContext& loop)
+{
+    if (loop.batchMode)
+        return;
+    float x, y;
+    loop.input.GetMousePosition(x, y);
+    bool inside = x >= 0.0f && x <= (float)loop.screen.GetWidth() && y >= 0.0f && y <= (float)loop.screen.GetHeight();
+    loop.screen.SetCursorInsideWindow(inside);
+}
+
+// From the second loop on, the previous loop's frame is shown now.
+void BeginFrame(LoopContext& loop)
+{
+    if (!g_Player.firstFramePending)
     {
-        ErrorString("PlayerLoop called recursively!");
-        return true;
+        if (!loop.batchMode)
+            loop.device.PresentFrame();
+        loop.device.BeginFrameStats();
     }
-    g_InsidePlayerLoop = true;
+    loop.device.BeginFrame();
+}
 
-    GfxDeviceInterface& device = GetGfxDeviceInterface();
-    InputManagerInterface& input = GetInputManagerInterface();
-    ScreenManagerInterface& screen = GetScreenManagerInterface();
-    GameObjectUtilityInterface& world = GetGameObjectUtilityInterface();
-    PhysicsManagerInterface& physics = GetPhysicsManagerInterface();
-    AudioManagerInterface& audio = GetAudioManagerInterface();
-    AnimationManagerInterface& animation = GetAnimationManagerInterface();
-    // Engine start-up creates the time manager; without one there are no clocks to advance.
-    TimeManager* time = GetTimeManagerPtr();
+void UpdateTime(LoopContext& loop)
+{
+    if (loop.time == nullptr)
+        return;
+    loop.time->WaitForTargetFrameRate(FramePacingLimit());
+    loop.time->Update();
+}
 
-    if (!batchMode)
-    {
-        float x, y;
-        input.GetMousePosition(x, y);
-        bool inside = x >= 0.0f && x <= (float)screen.GetWidth() && y >= 0.0f && y <= (float)screen.GetHeight();
-        screen.SetCursorInsideWindow(inside);
-    }
+void UpdateLoadingAndCaches(LoopContext& loop)
+{
+    loop.loading.UpdateStreamDownloads();
+    loop.loading.UpdatePreloading();
+    loop.renderManager.UpdateVisibilityStates();
+    loop.device.GarbageCollectRenderBuffers();
+    loop.gui.AgeTextMeshCache();
+}
 
-    // From the second loop on, the previous loop's frame is shown now.
-    if (!g_FirstFramePending)
-    {
-        if (!batchMode)
-            device.PresentFrame();
-        device.BeginFrameStats();
-    }
-    device.BeginFrame();
-
-    if (time != nullptr)
-    {
-        time->WaitForTargetFrameRate(FramePacingLimit());
-        time->Update();
-    }
-
-    PreloadManagerInterface& loading = GetPreloadManagerInterface();
-    loading.UpdateStreamDownloads();
-    loading.UpdatePreloading();
-    GetRenderManagerInterface().UpdateVisibilityStates();
-    device.GarbageCollectRenderBuffers();
-    GetGUIManagerInterface().AgeTextMeshCache();
-
-    if (world.IsWorldPlaying())
-        input.UpdateAxes();
-
+void UpdateAxesAndStartupCalls(LoopContext& loop)
+{
+    if (loop.Playing())
+        loop.input.UpdateAxes();
     RunDelayedCalls(kDelayedCallStartupFrame);
+}
 
-    if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
-        physics.SimulateZeroStep();
+void RunFixedSteps(LoopContext& loop)
+{
+    if (loop.time != nullptr && std::fabs(loop.time->GetTimeScale()) < kZeroTimeScale)
+        loop.physics.SimulateZeroStep();
 
     bool firstFixedStep = true;
-    while (time != nullptr && time->StepFixedTime())
+    while (loop.time != nullptr && loop.time->StepFixedTime())
     {
         // Steps due while the world is not playing are consumed all the same.
-        if (!world.IsWorldPlaying())
+        if (!loop.Playing())
             continue;
         if (firstFixedStep)
         {
-            physics.ResetInterpolatedTransforms();
+            loop.physics.ResetInterpolatedTransforms();
             firstFixedStep = false;
         }
-        audio.FixedUpdate();
+        loop.audio.FixedUpdate();
         UpdateBehaviours(GetFixedBehaviourManagerPtr());
-        animation.Update();
-        physics.Simulate();
+        loop.animation.Update();
+        loop.physics.Simulate();
         RunDelayedCalls(kDelayedCallFixedStep);
     }
 
-    if (world.IsWorldPlaying())
-        physics.InterpolateRigidbodies();
+    if (loop.Playing())
+        loop.physics.InterpolateRigidbodies();
+}
 
-    bool textFieldInputBefore = input.GetTextFieldInput();
-    GetGUIManagerInterface().ProcessInputEvents();
+void RunUpdate(LoopContext& loop)
+{
+    loop.textFieldInputBefore = loop.input.GetTextFieldInput();
+    loop.gui.ProcessInputEvents();
     GetNavMeshAgentInterface().UpdateAll();
 
     UpdateBehaviours(GetBehaviourManagerPtr());
     RunDelayedCalls(kDelayedCallDynamicFrame);
 
-    if (world.IsWorldPlaying())
+    if (loop.Playing())
     {
-        animation.Update();
-        physics.UpdateCharacterControllers();
-        NetworkManagerInterface& network = GetNetworkManagerInterface();
-        network.NetworkUpdate();
-        network.MasterServerUpdate();
+        loop.animation.Update();
+        loop.physics.UpdateCharacterControllers();
+        loop.network.NetworkUpdate();
+        loop.network.MasterServerUpdate();
     }
 
-    float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    if (deltaTime >= 1e-4f)
-        GetParticleSystemInterface().UpdateAll(deltaTime);
+    float deltaTime = loop.time != nullptr ? loop.time->GetDeltaTime() : 0.0f;
+    if (deltaTime >= kMinParticleDeltaTime)
+        loop.particles.UpdateAll(deltaTime);
 
     UpdateBehaviours(GetLateBehaviourManagerPtr());
     RunDelayedCalls(kDelayedCallDynamicFrame);
+}
 
-    audio.Update();
-    GetParticleSystemInterface().UpdateAllEmitters();
+void UpdateRenderingData(LoopContext& loop)
+{
+    loop.audio.Update();
+    loop.particles.UpdateAllEmitters();
 
-    if (performRendering && world.IsWorldPlaying() && device.IsValidState())
-        physics.UpdateCloth();
+    if (loop.performRendering && loop.Playing() && loop.device.IsValidState())
+        loop.physics.UpdateCloth();
 
-    RendererInterface& renderers = GetRendererInterface();
-    renderers.UpdateAllRenderers();
-    if (hook != nullptr)
-        hook->Run();
+    loop.renderers.UpdateAllRenderers();
+    loop.RunHook();
 
-    if (performRendering && device.IsValidState())
-        renderers.UpdateAllSkinnedMeshes();
+    if (loop.performRendering && loop.device.IsValidState())
+        loop.renderers.UpdateAllSkinnedMeshes();
 
     GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
 
     UpdateBehaviours(GetUpdateManagerPtr());
-    if (hook != nullptr)
-        hook->Run();
+    loop.RunHook();
 
-    if (performRendering && device.IsValidState())
-        device.UpdateAllVideoTextures();
+    if (loop.performRendering && loop.device.IsValidState())
+        loop.device.UpdateAllVideoTextures();
+}
 
-    if (!batchMode && performRendering)
+void RenderFrame(LoopContext& loop)
+{
+    if (!loop.batchMode && loop.performRendering)
     {
-        if (device.IsValidState())
+        if (loop.device.IsValidState())
         {
-            RenderCamerasAndGUI();
+            RenderCamerasAndGUI(loop);
             RunDelayedCalls(kDelayedCallEndOfFrame);
-            GetRenderManagerInterface().RunEndOfFrameCallbacks();
+            loop.renderManager.RunEndOfFrameCallbacks();
         }
         else
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
     }
-    else if (batchMode && performRendering)
+    else if (loop.batchMode && loop.performRendering)
         RunDelayedCalls(kDelayedCallEndOfFrame);
 
-    device.EndFrame();
+    loop.device.EndFrame();
+}
 
-    // The first loop shows its own frame at once and renders a second image for the next loop
-    // to present.
-    if (g_FirstFramePending)
-    {
-        device.PresentFrame();
-        device.BeginFrame();
-        if (device.IsValidState())
-            RenderCamerasAndGUI();
-        device.EndFrame();
-        g_FirstFramePending = false;
-    }
+// The first loop shows its own frame at once and renders a second image for the next loop
+// to present.
+void PresentFirstFrame(LoopContext& loop)
+{
+    if (!g_Player.firstFramePending)
+        return;
+    loop.device.PresentFrame();
+    loop.device.BeginFrame();
+    if (loop.device.IsValidState())
+        RenderCamerasAndGUI(loop);
+    loop.device.EndFrame();
+    g_Player.firstFramePending = false;
+}
 
-    screen.Update();
-    input.NewInputFrame();
-    g_PlayerFrameCount++;
+void EndFrame(LoopContext& loop)
+{
+    loop.screen.Update();
+    loop.input.NewInputFrame();
+    g_Player.frameCount++;
 
-    if (input.GetTextFieldInput() && !textFieldInputBefore)
-        input.ResetInput();
+    if (loop.input.GetTextFieldInput() && !loop.textFieldInputBefore)
+        loop.input.ResetInput();
 
     GetMemoryManager().FrameMaintenance();
     GetGameCenterInterface().RunOneGameCenterCallback();
+}
+}
 
-    g_InsidePlayerLoop = false;
+uint32_t PlayerFrameCount() { return g_Player.frameCount; }
+bool IsRenderingCameras() { return g_Player.renderingCameras; }
+
+bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
+{
+    if (g_Player.insidePlayerLoop)
+    {
+        ErrorString("PlayerLoop called recursively!");
+        return true;
+    }
+    g_Player.insidePlayerLoop = true;
+
+    LoopContext loop{batchMode,
+                     performRendering,
+                     hook,
+                     GetGfxDeviceInterface(),
+                     GetInputManagerInterface(),
+                     GetScreenManagerInterface(),
+                     GetGameObjectUtilityInterface(),
+                     GetPhysicsManagerInterface(),
+                     GetAudioManagerInterface(),
+                     GetAnimationManagerInterface(),
+                     GetRenderManagerInterface(),
+                     GetGUIManagerInterface(),
+                     GetParticleSystemInterface(),
+                     GetRendererInterface(),
+                     GetNetworkManagerInterface(),
+                     GetPreloadManagerInterface(),
+                     GetTimeManagerPtr(),
+                     false};
+
+    // The phases in the order every engine system expects: time before the fixed steps, the
+    // scripts' updates before the renderers read the scene, rendering last.
+    UpdateCursorInsideWindow(loop);
+    BeginFrame(loop);
+    UpdateTime(loop);
+    UpdateLoadingAndCaches(loop);
+    UpdateAxesAndStartupCalls(loop);
+    RunFixedSteps(loop);
+    RunUpdate(loop);
+    UpdateRenderingData(loop);
+    RenderFrame(loop);
+    PresentFirstFrame(loop);
+    EndFrame(loop);
+
+    g_Player.insidePlayerLoop = false;
     return true;
 }
 
 // --- Pause and quit -------------------------------------------------------------------------------
 
-int GetPlayerPauseState() { return g_PauseState; }
+int GetPlayerPauseState() { return g_Player.pauseState; }
 
 void ChangePlayerPauseState(int newState)
 {
-    if (newState == g_PauseState)
+    if (newState == g_Player.pauseState)
         return;
     if (!GetSettingsManagersInterface().IsBuildSettingsLoaded())
         return;
@@ -260,13 +344,13 @@ void ChangePlayerPauseState(int newState)
         ScreenManagerInterface& screen = GetScreenManagerInterface();
         screen.SetCursorInsideWindow(false);
         screen.SetAllowCursorLock(false);
-        g_PauseState = kPlayerPaused;
+        g_Player.pauseState = kPlayerPaused;
         world.SendMessageToAllActiveGameObjects("OnApplicationPause", kPlayerMessageBoolParameter, 1);
     }
     else if (newState == kPlayerRunning)
     {
         GetTouchInputInterface().InputOnResume();
-        g_PauseState = kPlayerRunning;
+        g_Player.pauseState = kPlayerRunning;
         world.SendMessageToAllActiveGameObjects("OnApplicationPause", kPlayerMessageBoolParameter, 0);
     }
 }
@@ -298,10 +382,10 @@ bool SendApplicationQuit(bool forced)
 
 bool ShutdownPlayer(bool unloadEverything, bool forced)
 {
-    g_PauseState = kPlayerPaused;
+    g_Player.pauseState = kPlayerPaused;
     if (!SendApplicationQuit(forced))
     {
-        g_PauseState = kPlayerRunning;
+        g_Player.pauseState = kPlayerRunning;
         return false;
     }
 
@@ -322,20 +406,20 @@ bool ShutdownPlayer(bool unloadEverything, bool forced)
 
 // --- Frame rate -----------------------------------------------------------------------------------
 
-int GetTargetFrameRate() { return g_TargetFrameRate; }
+int GetTargetFrameRate() { return g_Player.targetFrameRate; }
 
 void SetTargetFrameRate(int rate)
 {
-    g_TargetFrameRate = rate;
-    if (g_DisplayLinkCallback != nullptr)
-        g_DisplayLinkCallback();
+    g_Player.targetFrameRate = rate;
+    if (g_Player.displayLinkCallback != nullptr)
+        g_Player.displayLinkCallback();
 }
 
-void SetHostDisplayLinkCallback(HostDisplayLinkCallback callback) { g_DisplayLinkCallback = callback; }
+void SetHostDisplayLinkCallback(HostDisplayLinkCallback callback) { g_Player.displayLinkCallback = callback; }
 
 int FramePacingLimit()
 {
-    int limit = g_TargetFrameRate;
+    int limit = g_Player.targetFrameRate;
     int vSyncCount = 0;
     if (GetSettingsManagersInterface().GetCurrentVSyncCount(vSyncCount) && vSyncCount > 0)
     {
@@ -363,167 +447,6 @@ void SetRunInBackground(bool run)
 
 void ResetPlayerStateForTests()
 {
-    g_PauseState = kPlayerRunning;
-    g_TargetFrameRate = -1;
-    g_InsidePlayerLoop = false;
-    g_FirstFramePending = true;
-    g_RenderingCameras = false;
-    g_PlayerFrameCount = 0;
-    g_DisplayLinkCallback = nullptr;
-    g_FirstLevelLoaded = false;
-    g_ScreenScale = 1.0f;
+    g_Player = PlayerState();
+    ResetHostStateForTests();
 }
-
-// --- Host-to-engine functions ---------------------------------------------------------------------
-
-void HostSetProcessArguments(int argc, char** argv) {}
-
-void HostInitializePlayer(const char* bundlePath)
-{
-    std::string bundle = bundlePath != nullptr ? bundlePath : "";
-    std::string dataFolder = AppendPathName(bundle, "Data");
-    std::string managedFolder = AppendPathName(dataFolder, "Managed");
-    EngineStartupInterface& startup = GetEngineStartupInterface();
-
-    std::vector<std::string> searchFolders(1, managedFolder);
-    if (!startup.InitializeMonoRuntime(searchFolders, managedFolder))
-    {
-        PrintConsole("   mono intialization failed\n");
-        std::exit(1);
-    }
-    if (!startup.PlayerInitEngineNoGraphics(dataFolder, bundle))
-    {
-        PrintConsole("   engine intialization failed\n");
-        std::exit(1);
-    }
-
-    SettingsManagersInterface& settings = GetSettingsManagersInterface();
-    ScreenManagerInterface& screen = GetScreenManagerInterface();
-    screen.SetIsOrientationEnabled(1, settings.GetAllowedAutorotateToPortrait());
-    screen.SetIsOrientationEnabled(2, settings.GetAllowedAutorotateToPortraitUpsideDown());
-    screen.SetIsOrientationEnabled(8, settings.GetAllowedAutorotateToLandscapeRight());
-    screen.SetIsOrientationEnabled(4, settings.GetAllowedAutorotateToLandscapeLeft());
-
-    // The player setting numbers orientations its own way.
-    int requested;
-    switch (settings.GetDefaultScreenOrientation())
-    {
-        case 0: requested = 1; break;
-        case 1: requested = 2; break;
-        case 2: requested = 4; break;
-        case 3: requested = 3; break;
-        case 4: requested = 5; break;
-        default: requested = 0; break;
-    }
-    screen.RequestOrientation(requested);
-
-    if (!GetGfxDeviceInterface().InitializeGfxDevice())
-    {
-        PrintConsole("   gfx device intialization failed\n");
-        std::exit(1);
-    }
-    if (!startup.PlayerInitEngineGraphics())
-    {
-        PrintConsole("   gfx intialization failed\n");
-        std::exit(1);
-    }
-    GetTouchInputInterface().InputReset();
-}
-
-void HostLoadFirstLevel()
-{
-    GetEngineStartupInterface().PlayerLoadFirstLevel();
-    GetGfxDeviceInterface().ClearFrameStats();
-    g_FirstLevelLoaded = true;
-}
-
-bool HostIsFirstLevelLoaded() { return g_FirstLevelLoaded; }
-
-void HostProcessInput()
-{
-    if (g_PauseState != kPlayerRunning)
-        return;
-    GetTouchInputInterface().AgeTouches();
-}
-
-void HostPlayerLoopStep()
-{
-    if (g_PauseState != kPlayerRunning)
-        return;
-    PlayerLoop(false, true, nullptr);
-    if (GetInputManagerInterface().GetQuitRequested())
-    {
-        HostCleanup();
-        std::exit(0);
-    }
-}
-
-void HostSetPaused(bool paused)
-{
-    ChangePlayerPauseState(paused ? kPlayerPaused : kPlayerRunning);
-    GetPlayerPrefsInterface().Sync();
-}
-
-void HostCleanup() { ShutdownPlayer(true, true); }
-
-void HostSetAudioSessionActive(bool active)
-{
-    if (active)
-        GetAudioManagerInterface().ReloadFMOD();
-    else
-        GetAudioManagerInterface().CloseFMOD();
-}
-
-int HostTargetFrameRate()
-{
-    int rate = g_TargetFrameRate;
-    if (rate < 1)
-        return 30;
-    return rate > 60 ? 60 : rate;
-}
-
-void HostFinishRendering() { GetGfxDeviceInterface().FinishRendering(); }
-
-void HostAccelerometerSample(float x, float y, float z, double timestamp)
-{
-    GetTouchInputInterface().AddAccelerometerSample(x, y, z, timestamp);
-}
-
-int HostMapInterfaceOrientation(int interfaceOrientation, int* maskBit)
-{
-    int orientation;
-    int bit;
-    switch (interfaceOrientation)
-    {
-        case 2: orientation = 2; bit = 2; break;
-        case 3: orientation = 3; bit = 4; break;
-        case 4: orientation = 4; bit = 8; break;
-        default: orientation = 1; bit = 1; break;
-    }
-    if (maskBit != nullptr)
-        *maskBit = bit;
-    return orientation;
-}
-
-int HostGetRequestedOrientation() { return GetScreenManagerInterface().GetRequestedOrientation(); }
-void HostSetOrientation(int orientation) { GetScreenManagerInterface().SetScreenOrientation(orientation); }
-bool HostIsOrientationAllowed(int maskBit) { return GetScreenManagerInterface().IsOrientationEnabled(maskBit); }
-int HostAccelerometerFrequency() { return GetSettingsManagersInterface().GetAccelerometerFrequency(); }
-int HostActivityIndicatorStyle() { return GetSettingsManagersInterface().GetActivityIndicatorStyle(); }
-bool HostUseOSAutorotation() { return GetSettingsManagersInterface().GetUseOSAutorotation(); }
-bool HostUse32BitDisplayBuffer() { return GetSettingsManagersInterface().GetUse32BitDisplayBuffer(); }
-int HostTargetResolution() { return GetSettingsManagersInterface().GetTargetResolution(); }
-
-int HostAntiAliasingSamples(int defaultSamples)
-{
-    if (!g_FirstLevelLoaded)
-        return defaultSamples;
-    int samples = 0;
-    if (!GetSettingsManagersInterface().GetCurrentAntiAliasing(samples))
-        return defaultSamples;
-    return samples < 0 ? 0 : (samples > 4 ? 4 : samples);
-}
-
-bool HostIsGLESAPISupported(int apiVersion) { return apiVersion == 1; }
-void HostSetScreenScale(float scale) { g_ScreenScale = scale; }
-float HostGetScreenScale() { return g_ScreenScale; }

@@ -2,8 +2,9 @@
 #include <cstdint>
 
 // The player: the per-frame PlayerLoop, the pause state with its "OnApplicationPause" messages,
-// the orderly shut-down with "OnApplicationQuit", the target frame rate and frame pacing, and the
-// flat host-to-engine functions the application shell calls. Main thread only.
+// the orderly shut-down with "OnApplicationQuit", the target frame rate and frame pacing. The
+// flat host-to-engine functions the application shell calls are in
+// PlatformDependent/iPhonePlayer/HostToEngine.h. Main thread only.
 
 // --- Player loop ------------------------------------------------------------------------------------
 
@@ -61,45 +62,3 @@ void SetHostDisplayLinkCallback(HostDisplayLinkCallback callback);
 // Back to the state of process start (tests): running, no target frame rate, first frame pending,
 // first level not loaded, screen scale 1.
 void ResetPlayerStateForTests();
-
-// --- Host-to-engine functions ---------------------------------------------------------------------
-
-// Start-up and frames.
-void HostSetProcessArguments(int argc, char** argv);
-// Starts the script runtime, the engine, the graphics device and graphics; any failure prints its
-// line and ends the process with status 1.
-void HostInitializePlayer(const char* bundlePath);
-void HostLoadFirstLevel();
-bool HostIsFirstLevelLoaded();
-void HostProcessInput();
-// Runs PlayerLoop unless paused; a quit request then cleans up and ends the process with status 0.
-void HostPlayerLoopStep();
-void HostSetPaused(bool paused);
-void HostCleanup();
-void HostSetAudioSessionActive(bool active);
-// The target frame rate: 30 when not set (below 1), at most 60.
-int HostTargetFrameRate();
-void HostFinishRendering();
-
-// Events.
-void HostAccelerometerSample(float x, float y, float z, double timestamp);
-
-// Orientation and settings.
-// The engine orientation of a platform interface orientation, with its allowed-rotation mask bit.
-int HostMapInterfaceOrientation(int interfaceOrientation, int* maskBit);
-int HostGetRequestedOrientation();
-void HostSetOrientation(int orientation);
-bool HostIsOrientationAllowed(int maskBit);
-int HostAccelerometerFrequency();
-int HostActivityIndicatorStyle();
-bool HostUseOSAutorotation();
-bool HostUse32BitDisplayBuffer();
-int HostTargetResolution();
-// The default before the first level is loaded, afterwards the quality level's anti-aliasing
-// clamped to 0..4.
-int HostAntiAliasingSamples(int defaultSamples);
-
-// Engine callbacks.
-bool HostIsGLESAPISupported(int apiVersion);
-void HostSetScreenScale(float scale);
-float HostGetScreenScale();

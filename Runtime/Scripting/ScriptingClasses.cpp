@@ -1,7 +1,4 @@
 // Enters the Scripting classes into the class registry.
 void RegisterClass_TextAsset();
 
-void RegisterScriptingClasses()
-{
-    RegisterClass_TextAsset();
-}
+void RegisterScriptingClasses() { RegisterClass_TextAsset(); }

@@ -5,12 +5,12 @@
 // class its fields and behaviour here.
 namespace Velta
 {
-    class Material : public NamedObject
-    {
-        DECLARE_OBJECT_CLASS(Material, NamedObject, 21)
-    public:
-        Material(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    protected:
-        virtual ~Material() override {}
-    };
+class Material : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Material, NamedObject, 21)
+public:
+    Material(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~Material() override {}
+};
 }

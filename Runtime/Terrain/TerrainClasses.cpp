@@ -4,7 +4,4 @@
 
 IMPLEMENT_OBJECT_CLASS(Tree)
 
-void RegisterTerrainClasses()
-{
-    RegisterClass_Tree();
-}
+void RegisterTerrainClasses() { RegisterClass_Tree(); }

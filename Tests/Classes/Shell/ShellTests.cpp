@@ -11,6 +11,7 @@
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/HostKit.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

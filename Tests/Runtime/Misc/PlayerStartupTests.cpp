@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"

@@ -1,0 +1,175 @@
+// The host's command-line options and the table of known devices.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "Kits/Host/HostKitLocal.h"
+
+namespace HostKit
+{
+namespace
+{
+struct ModelEntry
+{
+    const char* name;
+    bool prefix;
+    int32_t width, height;
+    float scale;
+};
+const ModelEntry kModels[] = {
+    {"iPhone1,1", false, 480, 320, 1.0f}, {"iPhone1,2", false, 480, 320, 1.0f}, {"iPhone2,1", false, 480, 320, 1.0f},
+    {"iPhone3,1", false, 960, 640, 2.0f}, {"iPhone3,2", false, 960, 640, 2.0f}, {"iPhone3,3", false, 960, 640, 2.0f},
+    {"iPhone4,1", false, 960, 640, 2.0f}, {"iPod1,1", false, 480, 320, 1.0f},   {"iPod2,1", false, 480, 320, 1.0f},
+    {"iPod3,1", false, 480, 320, 1.0f},   {"iPod4,1", false, 960, 640, 2.0f},   {"iPad1,1", false, 1024, 768, 1.0f},
+    {"iPad2,", true, 1024, 768, 1.0f},    {"iPad3,", true, 2048, 1536, 2.0f},
+};
+
+// What the options say before the device facts are settled: --size and --device apply once all
+// arguments are read, so that their order does not matter.
+struct ParsedOptions
+{
+    Options& options;
+    bool sizeSet = false;
+    int32_t width = 0, height = 0;
+    std::string model;
+};
+
+// One host option and how its value is read; false with the reason on a bad value.
+struct OptionRule
+{
+    const char* name;
+    bool (*read)(const std::string& value, ParsedOptions& parsed, std::string& error);
+};
+
+const OptionRule kOptionRules[] = {
+    {"--backend",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         if (value == "headless")
+             parsed.options.backend = BackendKind::kHeadless;
+         else if (value == "window")
+             parsed.options.backend = BackendKind::kWindow;
+         else if (value == "nogfx")
+             parsed.options.backend = BackendKind::kNoGfx;
+         else
+         {
+             error = "--backend must be headless, window or nogfx, not '" + value + "'";
+             return false;
+         }
+         return true;
+     }},
+    {"--frames",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         char* end = nullptr;
+         errno = 0;
+         const unsigned long long frames = strtoull(value.c_str(), &end, 10);
+         if (value.empty() || value[0] == '-' || *end != '\0' || errno != 0 || frames > 0xffffffffull)
+         {
+             error = "--frames needs a number of frames, not '" + value + "'";
+             return false;
+         }
+         parsed.options.frames = static_cast<uint32_t>(frames);
+         return true;
+     }},
+    {"--input",
+     [](const std::string& value, ParsedOptions& parsed, std::string&) {
+         parsed.options.inputPath = value;
+         return true;
+     }},
+    {"--clock",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         if (value != "virtual" && value != "real")
+         {
+             error = "--clock must be virtual or real, not '" + value + "'";
+             return false;
+         }
+         parsed.options.clockSet = true;
+         parsed.options.clock = value == "virtual" ? ClockMode::kVirtual : ClockMode::kReal;
+         return true;
+     }},
+    {"--size",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         int consumed = 0;
+         if (sscanf(value.c_str(), "%dx%d%n", &parsed.width, &parsed.height, &consumed) != 2 ||
+             consumed != static_cast<int>(value.size()) || parsed.width < 1 || parsed.height < 1 || parsed.width > 16384 ||
+             parsed.height > 16384)
+         {
+             error = "--size needs WIDTHxHEIGHT in pixels (1 to 16384), not '" + value + "'";
+             return false;
+         }
+         parsed.sizeSet = true;
+         return true;
+     }},
+    {"--device",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         if (value.empty())
+         {
+             error = "--device needs a model name";
+             return false;
+         }
+         parsed.model = value;
+         return true;
+     }},
+    {"--capture",
+     [](const std::string& value, ParsedOptions& parsed, std::string&) {
+         parsed.options.capturePath = value;
+         return true;
+     }},
+};
+
+const OptionRule* FindOptionRule(const std::string& name)
+{
+    for (const OptionRule& rule : kOptionRules)
+        if (name == rule.name)
+            return &rule;
+    return nullptr;
+}
+}
+
+bool DeviceFactsForModel(const std::string& model, DeviceFacts& facts)
+{
+    for (const ModelEntry& entry : kModels)
+    {
+        const bool match = entry.prefix ? model.compare(0, strlen(entry.name), entry.name) == 0 : model == entry.name;
+        if (match)
+        {
+            facts.model = model;
+            facts.pixelWidth = entry.width;
+            facts.pixelHeight = entry.height;
+            facts.scale = entry.scale;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error, KitVector<std::string>* others)
+{
+    ParsedOptions parsed{options};
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string name = argv[i];
+        const OptionRule* rule = FindOptionRule(name);
+        if (rule == nullptr)
+        {
+            if (others)
+                others->push_back(name);
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            error = name + " needs a value";
+            return false;
+        }
+        if (!rule->read(argv[++i], parsed, error))
+            return false;
+    }
+    if (!parsed.model.empty() && !DeviceFactsForModel(parsed.model, options.device))
+        options.device.model = parsed.model;   // an unknown machine keeps the default screen
+    if (parsed.sizeSet)
+    {
+        options.device.pixelWidth = parsed.width;
+        options.device.pixelHeight = parsed.height;
+    }
+    return true;
+}
+}
