@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Audio/AudioUtility.h"
+#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
+
+// The class-checked casts and the component lookup behind the scripts' audio and rigidbody
+// properties; the components are fakes reporting the class IDs of the cases.
+
+namespace
+{
+class AudioUtilityTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureGameObjectEngineInitialized(); }
+    void TearDown() override
+    {
+        for (Object* object : m_Owned)
+            DestroySingleObject(object);
+    }
+    FakeComponent* NewComponent(int32_t classID)
+    {
+        FakeComponent* component = FakeComponent::Create(classID, "c");
+        m_Owned.push_back(component);
+        return component;
+    }
+    std::vector<Object*> m_Owned;
+};
+}
+
+TEST_F(AudioUtilityTest, CastsTestTheClass)
+{
+    struct Case
+    {
+        int32_t classID;
+        bool monoBehaviour;
+    } cases[] = {
+        {114, true},    // MonoBehaviour
+        {8, false},     // Behaviour
+        {82, false},    // AudioSource
+        {4, false},     // Transform
+    };
+    for (const Case& c : cases)
+    {
+        FakeComponent* component = NewComponent(c.classID);
+        EXPECT_EQ(CastToMonoBehaviour(component) != nullptr, c.monoBehaviour) << c.classID;
+        // The filter classes are not registered: no registry object is an AudioFilter.
+        EXPECT_EQ(CastToAudioFilter(component), nullptr) << c.classID;
+    }
+    EXPECT_EQ(CastToMonoBehaviour(nullptr), nullptr);
+    EXPECT_EQ(CastToAudioFilter(nullptr), nullptr);
+}
+
+TEST_F(AudioUtilityTest, GetComponentOfClassFindsTheFirstDerivedComponent)
+{
+    ObjectScope objects;
+    Velta::GameObject* go = static_cast<Velta::GameObject*>(objects.Produce(1));
+    go->Reset();
+    FakeComponent* transform = NewComponent(4);
+    FakeComponent* source = NewComponent(82);
+    FakeComponent* second = NewComponent(82);
+    go->AddComponentInternal(transform);
+    go->AddComponentInternal(source);
+    go->AddComponentInternal(second);
+    EXPECT_EQ(GetComponentOfClass(*go, 82), source);
+    EXPECT_EQ(GetComponentOfClass(*go, 8), source) << "an AudioSource is a Behaviour";
+    EXPECT_EQ(GetComponentOfClass(*go, 54), nullptr);
+    EXPECT_EQ(GetComponentOfClass(*go, 20), nullptr);
+}
