@@ -30,22 +30,18 @@ protected:
 
 TEST_F(AudioUtilityTest, CastsTestTheClass)
 {
-    struct Case
+    ObjectScope objects;
+    Object* behaviour = objects.Produce(114);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(CastToMonoBehaviour(behaviour), static_cast<MonoBehaviour*>(behaviour));
+    EXPECT_EQ(CastToAudioFilter(behaviour), nullptr);
+    // Components of other classes (a Behaviour, an AudioSource, a Transform).
+    for (int32_t classID : {8, 82, 4})
     {
-        int32_t classID;
-        bool monoBehaviour;
-    } cases[] = {
-        {114, true},    // MonoBehaviour
-        {8, false},     // Behaviour
-        {82, false},    // AudioSource
-        {4, false},     // Transform
-    };
-    for (const Case& c : cases)
-    {
-        FakeComponent* component = NewComponent(c.classID);
-        EXPECT_EQ(CastToMonoBehaviour(component) != nullptr, c.monoBehaviour) << c.classID;
+        FakeComponent* component = NewComponent(classID);
+        EXPECT_EQ(CastToMonoBehaviour(component), nullptr) << classID;
         // The filter classes are not registered: no registry object is an AudioFilter.
-        EXPECT_EQ(CastToAudioFilter(component), nullptr) << c.classID;
+        EXPECT_EQ(CastToAudioFilter(component), nullptr) << classID;
     }
     EXPECT_EQ(CastToMonoBehaviour(nullptr), nullptr);
     EXPECT_EQ(CastToAudioFilter(nullptr), nullptr);
