@@ -183,7 +183,7 @@ std::pair<int, int> AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cach
     const int i = cache.index;
     // The hint is only trusted inside the keys: code that resized the keys may not have
     // emptied the caches.
-    if (i != -1 && i >= 0 && i < n)
+    if (i >= 0 && i < n)
     {
         if (m_Curve[(size_t)i].time < time)
         {
