@@ -220,3 +220,10 @@ struct ActiveGameObjectLists
     List<Velta::GameObject> untagged;
 };
 ActiveGameObjectLists& GetActiveGameObjectLists();
+
+// The first component of the game object whose class derives from classID, or null (for example
+// the Camera of a GUI layer's game object).
+inline Velta::Component* GetComponentOfClass(const Velta::GameObject& gameObject, int32_t classID)
+{
+    return gameObject.GetComponentDerivedFrom(classID);
+}

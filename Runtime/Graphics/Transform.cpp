@@ -52,14 +52,6 @@ struct InstallTransformChildren
 } g_InstallTransformChildren;
 }
 
-Quaternionf NormalizeSafe(const Quaternionf& q)
-{
-    const float length = Magnitude(q);
-    if (length < 1e-5f)
-        return Quaternionf::identity();
-    return q / length;
-}
-
 Quaternionf AxisAngleToQuaternion(const Vector3f& unitAxis, float angle)
 {
     const float half = angle * 0.5f;

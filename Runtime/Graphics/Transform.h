@@ -152,7 +152,6 @@ Transform* FindActiveTransformWithPath(const char* path);
 // The game object's Transform, checked by class (component entries may come from data).
 Transform* GetTransformOf(const Velta::GameObject& gameObject);
 
-// Quaternion helpers of the hierarchy.
-Quaternionf NormalizeSafe(const Quaternionf& q);
+// Quaternion helpers of the hierarchy (NormalizeSafe is the math library's).
 Quaternionf AxisAngleToQuaternion(const Vector3f& unitAxis, float angle);
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);

@@ -40,6 +40,16 @@ struct ColorRGBA32
     static uint8_t ToByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 };
 
+// Each channel: negative (or NaN) gives 0, above 1 gives 1, then (byte)(0.5 + value * 255).
+inline ColorRGBA32 ColorRGBAfToColorRGBA32(const ColorRGBAf& c)
+{
+    auto channel = [](float v) {
+        const float clamped = v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
+        return static_cast<uint8_t>(0.5f + clamped * 255.0f);
+    };
+    return ColorRGBA32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
 inline ColorRGBAf ColorRGBAfFromBytes(const ColorRGBA32& c) { return c.ToColorRGBAf(); }
 
 static_assert(sizeof(ColorRGBAf) == 16 && sizeof(ColorRGBA32) == 4, "colour layouts are shared with managed code");

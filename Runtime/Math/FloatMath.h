@@ -16,6 +16,7 @@ inline float FloatMin(float a, float b) { return a < b ? a : b; }
 inline float FloatMax(float a, float b) { return a > b ? a : b; }
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Sign(float v) { return v < 0.0f ? -1.0f : (v > 0.0f ? 1.0f : 0.0f); }
 inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
 inline float Deg2Rad(float deg) { return deg / 360.0f * 2.0f * kPI; }
 inline float Rad2Deg(float rad) { return rad / 2.0f / kPI * 360.0f; }

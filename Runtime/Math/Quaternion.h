@@ -41,6 +41,23 @@ inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x 
 inline float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
 inline float Magnitude(const Quaternionf& q) { return Sqrt(SqrMagnitude(q)); }
 inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
+inline Quaternionf& operator*=(Quaternionf& a, const Quaternionf& b) { a = a * b; return a; }
+inline Quaternionf& operator/=(Quaternionf& a, float s) { a = a / s; return a; }
+// The identity for a length below 1e-5: an all-zero accumulation of rotations means "none".
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float length = Magnitude(q);
+    if (length < 1e-5f)
+        return Quaternionf::identity();
+    return q / length;
+}
+// Normalised linear interpolation along the shorter arc (b is negated when the two point apart);
+// not a spherical interpolation.
+inline Quaternionf Lerp(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    const Quaternionf to = Dot(a, b) < 0.0f ? -b : b;
+    return Normalize(a + (to - a) * t);
+}
 
 // Euler angles (radians) denote Ry·Rx·Rz: z acts first, then x, then y.
 Quaternionf EulerToQuaternion(const Vector3f& euler);

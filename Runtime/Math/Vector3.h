@@ -59,6 +59,14 @@ inline float Magnitude(const Vector3f& v) { return Sqrt(SqrMagnitude(v)); }
 inline Vector3f Normalize(const Vector3f& v) { return v / Magnitude(v); }
 // v times InvSqrt of its squared length: no threshold, and a zero vector stays zero.
 inline Vector3f NormalizeFast(const Vector3f& v) { return v * InvSqrt(SqrMagnitude(v)); }
+// The zero vector unless the length is above 0.00001 (a NaN length gives zero as well).
+inline Vector3f NormalizeSafe(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    if (length > 0.00001f)
+        return v / length;
+    return Vector3f(0.0f, 0.0f, 0.0f);
+}
 inline Vector3f Abs(const Vector3f& v) { return Vector3f(Abs(v.x), Abs(v.y), Abs(v.z)); }
 inline Vector3f Min(const Vector3f& a, const Vector3f& b) { return Vector3f(FloatMin(a.x, b.x), FloatMin(a.y, b.y), FloatMin(a.z, b.z)); }
 inline Vector3f Max(const Vector3f& a, const Vector3f& b) { return Vector3f(FloatMax(a.x, b.x), FloatMax(a.y, b.y), FloatMax(a.z, b.z)); }

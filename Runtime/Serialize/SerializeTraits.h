@@ -16,6 +16,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 // How each field type is named and visited by the four transfer kinds. A class type T gets its
 // name from T::GetTypeString() and is visited by its member template T::Transfer(transfer).
@@ -108,6 +109,25 @@ struct SerializeTraits<std::vector<T, Allocator>>
     template<class TransferFunction> static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
 };
 
+// A labelled array has the vector's form; a byte array is followed by alignment to 4.
+template<class T>
+struct SerializeTraits<dynamic_array<T>>
+{
+    typedef dynamic_array<T> value_type;
+    static const char* GetTypeString() { return "vector"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kTransfersWholeField = false;
+    static constexpr size_t kMinByteSize = 4;
+    template<class TransferFunction> static void Transfer(value_type& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
+};
+
+// A 4-byte unsigned field recorded under the type name "unsigned int" (a different name from
+// "UInt32" in type trees; the same four bytes in the binary form).
+template<class TransferFunction> void TransferUnsignedInt(TransferFunction& transfer, UInt32& data, const char* name, UInt32 metaFlags = 0)
+{
+    transfer.TransferWithTypeString(data, name, "unsigned int", metaFlags);
+}
+
 template<class K, class V, class Compare, class Allocator>
 struct SerializeTraits<std::map<K, V, Compare, Allocator>>
 {
@@ -177,6 +197,7 @@ template<class T> struct SerializeTraits<TaggedObjectPtr<T>> : PPtrSerializeTrai
 #define VELTA_COMPOSITE_SERIALIZE_TRAITS_END } };
 
 VELTA_COMPOSITE_SERIALIZE_TRAITS_BEGIN(Vector2f, "Vector2f", 8)
+    transfer.AddMetaFlag(kTransferUsingFlowMappingStyle);
     transfer.Transfer(data.x, "x");
     transfer.Transfer(data.y, "y");
 VELTA_COMPOSITE_SERIALIZE_TRAITS_END

@@ -97,3 +97,9 @@ void MemoryPool::DeallocateAll()
     m_Chunks.clear();
     m_FreeList = nullptr;
 }
+
+MemoryPool& GetNodeMemoryPool()
+{
+    static MemoryPool pool(true, "mempoolalloc", 20, 32 * 1024);
+    return pool;
+}

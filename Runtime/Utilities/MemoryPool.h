@@ -39,3 +39,8 @@ private:
     // never smaller than a pointer.
     int m_Stride;
 };
+
+// The process-wide pool ("mempoolalloc", 20-byte blocks, 32768 bytes per chunk) that node
+// allocators of small sets and lists take single nodes from. Created on first use, destroyed at
+// exit; main thread only, like the containers using it.
+MemoryPool& GetNodeMemoryPool();

@@ -184,3 +184,11 @@ std::vector<std::string> SplitString(const char* text, size_t length, char separ
     }
     return parts;
 }
+
+std::string StringToLower(const std::string& text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = ToLower(c);
+    return lower;
+}

@@ -132,21 +132,24 @@ public:
 
     void pop_back() { if (m_Size != 0) --m_Size; }
 
-    // The new elements are left as the memory held them.
-    void resize_uninitialized(size_t n)
+    // The new elements are left as the memory held them. Growth is exact unless doubleOnGrowth
+    // asks for max(n, twice the old capacity).
+    void resize_uninitialized(size_t n, bool doubleOnGrowth = false)
     {
-        if (n > capacity() && !reserve(n))
+        if (n > capacity() && !reserve(growth_target(n, doubleOnGrowth)))
             return;
         m_Size = (uint32_t)n;
     }
-    void resize_initialized(size_t n, const T& value = T())
+    void resize_initialized(size_t n, const T& value = T(), bool doubleOnGrowth = false)
     {
-        if (n > capacity() && !reserve(n))
+        if (n > capacity() && !reserve(growth_target(n, doubleOnGrowth)))
             return;
         for (size_t i = m_Size; i < n; ++i)
             new (static_cast<void*>(m_Data + i)) T(value);
         m_Size = (uint32_t)n;
     }
+    // The container form the transfers use: new elements value-initialised, exact growth.
+    void resize(size_t n) { resize_initialized(n); }
 
     iterator insert(iterator position, const T& value)
     {
@@ -228,6 +231,12 @@ public:
 
 private:
     dynamic_array(const T* first, const T* last, MemoryLabel label) : dynamic_array(label) { assign(first, last); }
+
+    size_t growth_target(size_t n, bool doubleOnGrowth) const
+    {
+        const size_t doubled = 2 * capacity();
+        return doubleOnGrowth && n < doubled ? doubled : n;
+    }
 
     // Room for `needed` elements, doubling the capacity (or 1 from 0) as appends do.
     bool grow_for(size_t needed)

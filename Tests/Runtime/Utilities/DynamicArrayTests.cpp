@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
+#include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 TEST(DynamicArray, SingleAppendsDoubleTheCapacityFromOne)
@@ -73,4 +74,56 @@ TEST(DynamicArray, EditingOperationsKeepOrder)
     EXPECT_EQ(-1, moved[9]);
     moved.swap(a);
     EXPECT_EQ(10u, a.size());
+}
+
+TEST(DynamicArray, ByteViewBecomesAnOwnedCopyWhenReserved)
+{
+    UInt8 image[5] = {1, 2, 3, 4, 5};
+    dynamic_array<UInt8> view(kMemAudioData);
+    view.assign_external(image, image + 5);
+    view.reserve(10);
+    EXPECT_TRUE(view.owns_data());
+    EXPECT_NE(image, view.data());
+    EXPECT_EQ(10u, view.capacity());
+    EXPECT_EQ((std::vector<UInt8>{1, 2, 3, 4, 5}), std::vector<UInt8>(view.begin(), view.end()));
+    EXPECT_EQ(kMemAudioData, view.get_memory_label());
+
+    // Clearing a view frees nothing (a free of stack memory would abort here).
+    dynamic_array<UInt8> other;
+    other.assign_external(image, image + 5);
+    other.clear_dealloc();
+    EXPECT_EQ(nullptr, other.data());
+    EXPECT_EQ(5, image[4]);
+}
+
+TEST(DynamicArray, ResizeGrowsExactlyUnlessDoublingIsAsked)
+{
+    struct Case
+    {
+        bool doubling;
+        size_t request;
+        size_t capacity;
+    } cases[] = {
+        {true, 150, 200},
+        {false, 150, 150},
+        {true, 250, 250},   // beyond twice the old capacity: the request itself
+        {true, 80, 100},    // within the capacity: no growth
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<UInt8> a;
+        a.reserve(100);
+        a.resize_uninitialized(c.request, c.doubling);
+        EXPECT_EQ(c.request, a.size());
+        EXPECT_EQ(c.capacity, a.capacity()) << c.request << (c.doubling ? " doubling" : "");
+
+        dynamic_array<UInt8> b;
+        b.reserve(100);
+        b.resize_initialized(3, 7);
+        b.resize_initialized(c.request, 0xAB, c.doubling);
+        EXPECT_EQ(c.capacity, b.capacity());
+        EXPECT_EQ(7, b[2]);
+        EXPECT_EQ(0xAB, b[3]);
+        EXPECT_EQ(0xAB, b[c.request - 1]);
+    }
 }
