@@ -152,7 +152,7 @@ void Mesh::Clear(bool keepVertexLayout)
 Mesh* Mesh::InstantiateForOwner(Mesh* shared, Object* owner)
 {
     const SInt32 ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
-    if (shared != nullptr && owner != nullptr && shared->m_Owner == ownerID)
+    if (shared != nullptr && shared->m_Owner == ownerID)
         return shared;
     if (!GetGameObjectUtilityInterface().IsWorldPlaying())
         ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use MeshFilter.sharedMesh instead.",

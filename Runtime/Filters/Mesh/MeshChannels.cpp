@@ -9,6 +9,8 @@
 
 void Mesh::SetVertices(const Vector3f* positions, size_t count)
 {
+    if (positions == nullptr)
+        count = 0;
     const UInt32 oldCount = GetVertexCount();
     const UInt32 channels = GetAvailableChannels();
     if (count >= kMeshMaxVertexCount)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <random>
 #include <string>
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
@@ -254,4 +255,69 @@ TEST_F(MeshTest, TypeTreeIsVersion6WithTheFieldsInOrder)
                                                 "m_CompressedMesh:CompressedMesh", "m_LocalAABB:AABB", "m_MeshUsageFlags:int"}));
     for (const TypeTree& child : tree.m_Children)
         EXPECT_EQ(child.m_MetaFlag & 1u, 1u) << child.m_Name;
+}
+
+namespace
+{
+// What every reader of a mesh relies on after a read, whatever the bytes were.
+void ExpectConsistent(const Mesh& mesh, const std::string& what)
+{
+    ASSERT_GE(mesh.GetSubMeshCount(), 1u) << what;
+    const size_t bytes = mesh.GetIndexBuffer().size();
+    for (UInt32 i = 0; i < mesh.GetSubMeshCount(); i++)
+        ASSERT_LE((UInt64)mesh.GetSubMesh(i).firstByte + 2 * (UInt64)mesh.GetSubMesh(i).indexCount, bytes) << what;
+    ASSERT_TRUE(mesh.CheckIndexRange(mesh.GetVertexCount())) << what;
+    ASSERT_TRUE(mesh.GetSkin().empty() || mesh.GetSkin().size() == mesh.GetVertexCount()) << what;
+    const VertexData& data = mesh.GetVertexData();
+    for (int c = 0; c < kVertexChannelCount; c++)
+        if (data.HasChannel(c) && mesh.GetVertexCount() != 0)
+            ASSERT_LE((UInt64)data.GetChannelOffset(c) + (UInt64)data.GetChannelStride(c) * (mesh.GetVertexCount() - 1) + GetVertexChannelSize(c),
+                      data.GetDataSize())
+                << what;
+}
+}
+
+TEST_F(MeshTest, CutAndScrambledBytesNeverLeaveAnInconsistentMesh)
+{
+    Mesh& source = NewMesh();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
+    source.SetVertices(positions, 4);
+    const Vector2f uv[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    source.SetUV(0, uv, 4);
+    std::vector<BoneInfluence> skin(4);
+    skin[1].weight[0] = 0.25f, skin[1].weight[1] = 0.75f, skin[1].boneIndex[1] = 2;
+    ASSERT_TRUE(source.SetBoneWeights(skin.data(), 4));
+    const SInt32 triangles[] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(source.SetTriangles(triangles, 6, 0, 0));
+    std::vector<std::vector<UInt8>> fixtures = {Hex(kTriangleMesh)};
+    source.SetMeshCompression(1);
+    fixtures.push_back(WriteObjectBytes(source));
+
+    std::mt19937 random(44);
+    ReportCapture reports;
+    for (size_t f = 0; f < fixtures.size(); f++)
+    {
+        const std::vector<UInt8>& good = fixtures[f];
+        for (size_t cut = 0; cut < good.size(); cut += 3)
+        {
+            Mesh& read = NewMesh();
+            ReadObjectBytes(read, std::vector<UInt8>(good.begin(), good.begin() + (ptrdiff_t)cut));
+            ExpectConsistent(read, "fixture " + std::to_string(f) + " cut at " + std::to_string(cut));
+            m_Objects.Destroy(&read);
+        }
+        for (int round = 0; round < 300; round++)
+        {
+            std::vector<UInt8> bytes = good;
+            for (int flips = 0; flips < 3; flips++)
+                bytes[random() % bytes.size()] ^= (UInt8)(1u << (random() % 8));
+            Mesh& read = NewMesh();
+            ReadObjectBytes(read, bytes);
+            ExpectConsistent(read, "fixture " + std::to_string(f) + " round " + std::to_string(round));
+            MeshTriangles all;
+            read.GetAllTriangles(all);
+            read.RecalculateBounds();
+            m_Objects.Destroy(&read);
+        }
+    }
+    EXPECT_NE(reports.GetText(), "");
 }
