@@ -289,3 +289,47 @@ TEST(CompressedAnimationCurve, KeyTimesAreHundredthsAndSlopesSharedWhenEqual)
     EXPECT_FALSE(curve.DecompressQuatCurve(back));
     EXPECT_TRUE(back.empty());
 }
+
+TEST(CompressedAnimationCurve, SerializedFormMatchesTheHandWrittenBytes)
+{
+    QuaternionKey keys[3];
+    const float times[] = {0, 0.016f, 0.5f};
+    for (int i = 0; i < 3; i++)
+    {
+        keys[i].time = times[i];
+        keys[i].value = Quaternionf(0, 0, 0, 1);
+        keys[i].inSlope = keys[i].outSlope = Quaternionf(0, 0, 0, 0);
+    }
+    CompressedAnimationCurve curve;
+    curve.CompressQuatCurve("A", keys, 3, 2, 8);
+    EXPECT_EQ(WriteToBytes(curve), Hex("01 00 00 00 41 00 00 00 |"                                    // m_Path "A", align
+                                       "03 00 00 00 | 03 00 00 00 40 10 03 00 | 06 00 00 00 |"     // m_Times 0, 1, 49 in 6 bits
+                                       "03 00 00 00 | 0C 00 00 00 FB F7 DF 7F FB F7 DF 7F FB F7 DF 7F |" // m_Values
+                                       "0C 00 00 00 | 00 00 00 00 | 00 00 00 00 |"                 // m_Slopes: 12 items, flat
+                                       "09 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | 06 00 00 00 |"
+                                       "02 00 00 00 | 08 00 00 00"));                              // pre- and post-infinity
+
+    TypeTree tree;
+    GenerateTypeTreeOf(curve, tree, 0);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name + ":" + child.m_Type);
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Path:string", "m_Times:PackedBitVector", "m_Values:PackedBitVector",
+                                                "m_Slopes:PackedBitVector", "m_PreInfinity:int", "m_PostInfinity:int"}));
+}
+
+TEST(PackedBitVector, IntAndQuaternionFormsMatchTheHandWrittenBytes)
+{
+    const UInt32 small[] = {0, 1, 0};
+    PackedIntVector ints;
+    ints.PackInts(small, 3);
+    EXPECT_EQ(WriteToBytes(ints), Hex("03 00 00 00 | 01 00 00 00 02 00 00 00 | 01 00 00 00"));
+    const Quaternionf identity(0, 0, 0, 1);
+    PackedQuatVector quats;
+    quats.PackQuats(&identity, 1);
+    EXPECT_EQ(WriteToBytes(quats), Hex("01 00 00 00 | 04 00 00 00 FB F7 DF 7F"));
+
+    PackedIntVector read;
+    EXPECT_EQ(ReadFromBytes(Hex("03 00 00 00 | 01 00 00 00 02 00 00 00 | 01 00 00 00"), read), 16u);
+    EXPECT_EQ(Unpacked(read), (std::vector<UInt32>{0, 1, 0}));
+}
