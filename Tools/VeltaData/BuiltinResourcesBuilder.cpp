@@ -3,11 +3,13 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tools/VeltaData/PrimitiveMeshes.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
 bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
@@ -40,6 +42,9 @@ bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
         // only its name.
         if (Shader* shader = ObjectCast<Shader>(object))
             shader->SetScriptText(Format("Shader \"%s\" {\n}\n", row.objectName));
+        // The primitives get their geometry; the other meshes stay empty.
+        if (Mesh* mesh = ObjectCast<Mesh>(object))
+            FillPrimitiveMesh(row.name, *mesh);
         if (!writer.AddObject(*object, row.localID))
         {
             error = Format("The local ID %d of %s is taken twice", (int)row.localID, row.name);

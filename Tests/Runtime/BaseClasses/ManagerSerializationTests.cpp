@@ -112,13 +112,14 @@ TEST_F(ManagerSerializationTest, ManagersWithoutFieldsWriteNothingAndDescribeOnl
 
 TEST_F(ManagerSerializationTest, ANamedObjectStoresItsNameAligned)
 {
-    Object* mesh = objects.Produce(43);
+    // SubstanceArchive (184): a named object with no fields of its own.
+    Object* mesh = objects.Produce(184);
     mesh->SetName("Rock");
     EXPECT_EQ(Hex("04 00 00 00 52 6F 63 6B"), WriteObjectBytes(*mesh));
     mesh->SetName("Boulder");
     EXPECT_EQ(Hex("07 00 00 00 42 6F 75 6C 64 65 72 00"), WriteObjectBytes(*mesh));
 
-    Object* other = objects.Produce(43);
+    Object* other = objects.Produce(184);
     EXPECT_EQ(12u, ReadObjectBytes(*other, Hex("05 00 00 00 53 74 6F 6E 65 00 00 00")));
     EXPECT_STREQ("Stone", other->GetName());
     TypeTree tree = ObjectTypeTree(*other);
