@@ -2,3 +2,8 @@
 // BINDING_FILE(Name) stands for Register<Name>Bindings(InternalCallList&), defined at the end
 // of <Name>Bindings.cpp. Included only by RegisterAllInternalCalls.cpp.
 BINDING_FILE(Object)
+BINDING_FILE(Mathf)
+BINDING_FILE(Matrix4x4)
+BINDING_FILE(Quaternion)
+BINDING_FILE(Time)
+BINDING_FILE(Random)
