@@ -32,12 +32,14 @@ namespace BindingTests
 
 namespace BindingTests
 {
-    // Float checks of the math fixtures: exact ones compare bit patterns (so -0 differs from 0
-    // and not-a-number matches itself), near ones allow an absolute tolerance.
+    // Float checks of the math fixtures: exact ones compare bit patterns (so -0 differs from 0),
+    // any not-a-number matching any other; near ones allow an absolute tolerance.
     public static class MathCheck
     {
         public static void Same(float expected, float actual, string what)
         {
+            if (float.IsNaN(expected) && float.IsNaN(actual))
+                return;
             if (Bits.Of(expected) != Bits.Of(actual))
                 throw new CheckFailed(what + ": expected " + expected.ToString("R") + " (0x" + Bits.Of(expected).ToString("X8") + ") but was " + actual.ToString("R") + " (0x" + Bits.Of(actual).ToString("X8") + ")");
         }

@@ -149,6 +149,9 @@ namespace BindingTests
                 0f, 1e-37f, false,
                 0f, 9e-38f, true,
                 NaN, NaN, false,
+                // The floor is exactly 2^-123 and the test strict.
+                0f, Bits.Float(0x02000000), false,
+                0f, Bits.Float(0x01FFFFFF), true,
                 -1000000f, -1000000.9f, true,
             };
             for (int i = 0; i < cases.Length; i += 3)
@@ -172,6 +175,14 @@ namespace BindingTests
             output = Mathf.DampTowards(4f, 4f, ref velocity, 0.3f, Mathf.Infinity, 0.02f);
             MathCheck.Same(4f, output, "at the target it stays");
             MathCheck.Same(0f, velocity, "with velocity 0");
+
+            velocity = 2f;
+            output = Mathf.DampTowards(1f, 4f, ref velocity, 0.3f, Mathf.Infinity, 0f);
+            MathCheck.Same(1f, output, "a delta time of 0 stays");
+            MathCheck.Same(2f, velocity, "and keeps the velocity");
+            velocity = 2f;
+            Mathf.DampTowards(4f, 4f, ref velocity, 0.3f, Mathf.Infinity, 0f);
+            MathCheck.Same(NaN, velocity, "except on the target, where it is 0/0");
 
             velocity = 0f;
             output = Mathf.DampTowards(0f, 100f, ref velocity, 0.3f, 1f, 1f / 30f);
