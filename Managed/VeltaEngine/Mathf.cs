@@ -221,18 +221,4 @@ namespace VeltaEngine
         // The float's 32-bit pattern, for the hash codes of the value types.
         internal static unsafe int FloatBits(float f) { return *(int*)&f; }
     }
-
-    // The scripts' random numbers: one engine-side generator used by nothing else.
-    public sealed class Random
-    {
-        public static extern float value { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern float Range(float min, float max);
-
-        public static int Range(int min, int max) { return RandomRangeInt(min, max); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern int RandomRangeInt(int min, int max);
-    }
 }

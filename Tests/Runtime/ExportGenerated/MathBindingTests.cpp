@@ -76,6 +76,7 @@ std::string RunMathFixture(const char* className, const char* methodName)
 
 #define EXPECT_MATH_PASS(className, methodName) EXPECT_EQ("", RunMathFixture(className, methodName))
 
+TEST(MathfBindings, ExpressionsAreEvaluatedInDoublePrecision) { EXPECT_MATH_PASS("MathfTests", "ExpressionsAreEvaluatedInDoublePrecision"); }
 TEST(MathfBindings, ConstantsHaveTheirBits) { EXPECT_MATH_PASS("MathfTests", "ConstantsHaveTheirBits"); }
 TEST(MathfBindings, MinMaxClampAndSign) { EXPECT_MATH_PASS("MathfTests", "MinMaxClampAndSign"); }
 TEST(MathfBindings, RoundingAndConversionToInt) { EXPECT_MATH_PASS("MathfTests", "RoundingAndConversionToInt"); }

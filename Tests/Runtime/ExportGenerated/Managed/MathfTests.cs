@@ -9,6 +9,20 @@ namespace BindingTests
         // Built at run time: the compiler stores -0f in array initializers as 0.
         static readonly float NegativeZero = Bits.Float(unchecked((int)0x80000000));
 
+        // Fields, so that neither compiler folds the expressions below.
+        static float s_Large = 16777216f;
+        static float s_One = 1f;
+
+        // The runtime runs with --optimize=-float32, as the player does: float arithmetic within
+        // one expression is carried out in double precision, rounded when stored.
+        public static void ExpressionsAreEvaluatedInDoublePrecision()
+        {
+            float inDouble = (s_Large + s_One) - s_Large;
+            MathCheck.Same(1f, inDouble, "2^24 + 1 - 2^24 within one expression");
+            float stored = s_Large + s_One;
+            MathCheck.Same(0f, stored - s_Large, "the same with the sum stored");
+        }
+
         public static void ConstantsHaveTheirBits()
         {
             Check.Equal(0x40490FDB, Bits.Of(Mathf.Pi), "Pi");
