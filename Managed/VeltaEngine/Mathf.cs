@@ -9,9 +9,9 @@ namespace VeltaEngine
     public struct Mathf
     {
         public const float Pi = 3.14159274f;
-        public const float Infinity = float.PositiveInfinity;
         public const float DegreesToRadians = 0.0174532924f;
         public const float RadiansToDegrees = 57.2957802f;
+        public const float Infinity = float.PositiveInfinity;
 
         private const float kApproximateFactor = 0.000001f;
         private const float kApproximateFloor = 9.403955E-38f;   // 2^-123

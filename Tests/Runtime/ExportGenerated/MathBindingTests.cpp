@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Export/ScriptingRandom.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -15,6 +16,14 @@ struct ManagedRay
 {
     Vector3f origin;
     Vector3f direction;
+};
+
+// VeltaEngine.CombineInstance as the engine's mesh combining reads it.
+struct ManagedCombineInstance
+{
+    MonoObject* mesh;
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
 };
 
 struct MathNativeState
@@ -40,6 +49,13 @@ void MathNative_MakeRay(ManagedRay* ray, const Vector3f* origin, const Vector3f*
     ray->direction = *direction;
 }
 
+// static bool MathNative.ReadCombineInstance(ref CombineInstance entry, Mesh mesh, out Matrix4x4 transform)
+bool MathNative_ReadCombineInstance(const ManagedCombineInstance* entry, MonoObject* mesh, Matrix4x4f* transform)
+{
+    *transform = entry->transform;
+    return entry->mesh == mesh && entry->subMeshIndex == 0;
+}
+
 // static int MathNative.ConsoleCount(string text)
 int32_t MathNative_ConsoleCount(MonoString* text)
 {
@@ -55,6 +71,7 @@ void RegisterMathNatives()
     mono_add_internal_call("BindingTests.MathNative::SetRandomSeed", reinterpret_cast<const void*>(&MathNative_SetRandomSeed));
     mono_add_internal_call("BindingTests.MathNative::SetFrameTimes", reinterpret_cast<const void*>(&MathNative_SetFrameTimes));
     mono_add_internal_call("BindingTests.MathNative::MakeRay", reinterpret_cast<const void*>(&MathNative_MakeRay));
+    mono_add_internal_call("BindingTests.MathNative::ReadCombineInstance", reinterpret_cast<const void*>(&MathNative_ReadCombineInstance));
     mono_add_internal_call("BindingTests.MathNative::ConsoleCount", reinterpret_cast<const void*>(&MathNative_ConsoleCount));
 }
 

@@ -18,6 +18,11 @@ namespace BindingTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MakeRay(out Ray ray, ref Vector3 origin, ref Vector3 direction);
 
+        // Reads a mesh-combining entry as the engine does: true when its mesh field is mesh;
+        // transform receives its matrix field.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ReadCombineInstance(ref CombineInstance entry, Mesh mesh, out Matrix4x4 transform);
+
         // How often the console printed text since the last call (cleared on reading).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ConsoleCount(string text);

@@ -172,8 +172,12 @@ namespace BindingTests
             MathCheck.Same(new Vector3(1f, 8f, 3f), unnormalized.GetPoint(3f), "GetPoint");
 
             CombineInstance entry = new CombineInstance();
-            entry.mesh = null;
-            entry.transform = Matrix4x4.identity;
+            Mesh mesh = new Mesh();
+            entry.mesh = mesh;
+            entry.transform = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), Quaternion.identity, Vector3.one);
+            Matrix4x4 read;
+            Check.True(MathNative.ReadCombineInstance(ref entry, mesh, out read), "the engine reads the mesh first");
+            Check.True(read.Equals(Matrix4x4.TRS(new Vector3(1f, 2f, 3f), Quaternion.identity, Vector3.one)), "and the transform after the sub-mesh index");
         }
 
         public static void ToStringFormats()
