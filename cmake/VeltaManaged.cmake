@@ -21,8 +21,9 @@ function(velta_managed_assembly target)
     list(APPEND refs -r:${ref})
   endforeach()
   get_filename_component(outdir ${ARG_OUTPUT} DIRECTORY)
+  # The debug symbols are an output too: later rules copy them beside the assembly.
   add_custom_command(
-    OUTPUT ${ARG_OUTPUT}
+    OUTPUT ${ARG_OUTPUT} ${ARG_OUTPUT}.mdb
     COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
     COMMAND ${VELTA_MCS} -debug -nologo -warnaserror+ -target:library -unsafe -langversion:7
             -out:${ARG_OUTPUT} ${refs} ${files}

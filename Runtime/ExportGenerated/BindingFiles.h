@@ -3,3 +3,8 @@
 // of <Name>Bindings.cpp. Included only by RegisterAllInternalCalls.cpp.
 BINDING_FILE(Object)
 BINDING_FILE(Mesh)
+BINDING_FILE(Mathf)
+BINDING_FILE(Matrix4x4)
+BINDING_FILE(Quaternion)
+BINDING_FILE(Time)
+BINDING_FILE(Random)

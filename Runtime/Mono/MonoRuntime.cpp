@@ -4,6 +4,7 @@
 #include "Runtime/ExportGenerated/InternalCallList.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include <mono/metadata/mono-config.h>
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -35,6 +36,9 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
 
     // The class library lives in the system prefix on this platform, not in the data folder.
     mono_set_dirs(nullptr, configFolder.empty() ? nullptr : configFolder.c_str());
+    // The runtime's library map: without it the class library's native helpers (number
+    // formatting, time zones, files) are not found and every float ToString raises.
+    mono_config_parse(nullptr);
     std::string joined;
     for (size_t i = 0; i < searchFolders.size(); ++i)
     {
