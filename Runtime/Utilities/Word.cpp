@@ -184,3 +184,11 @@ std::vector<std::string> SplitString(const char* text, size_t length, char separ
     }
     return parts;
 }
+
+std::string StringToUpper(const std::string& text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = ToUpper(c);
+    return upper;
+}

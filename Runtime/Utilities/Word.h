@@ -7,6 +7,8 @@
 // ASCII case handling: only 'A'..'Z' respectively 'a'..'z' change.
 inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + ('a' - 'A')) : c; }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - ('a' - 'A')) : c; }
+// A copy with every byte passed through ToUpper.
+std::string StringToUpper(const std::string& text);
 
 // Compares after ToLower; the difference of the first differing pair, 0 when equal.
 int StrICmp(const char* a, const char* b);

@@ -27,6 +27,13 @@ TEST(GfxDeviceGLESCreation, PrintsItsLineAndPutsGLIntoAKnownState) {
                           Call("glHint", {GL_FOG_HINT, GL_NICEST}),
                           Call("glLightModelf", {GL_LIGHT_MODEL_TWO_SIDE, 0}),
                           Call("glFrontFace", {GL_CW}),
+                          Call("glDisableClientState", {GL_VERTEX_ARRAY}),
+                          Call("glDisableClientState", {GL_COLOR_ARRAY}),
+                          Call("glDisableClientState", {GL_NORMAL_ARRAY}),
+                          Call("glClientActiveTexture", {GL_TEXTURE0}),
+                          Call("glDisableClientState", {GL_TEXTURE_COORD_ARRAY}),
+                          Call("glClientActiveTexture", {GL_TEXTURE1}),
+                          Call("glDisableClientState", {GL_TEXTURE_COORD_ARRAY}),
                           Call("glFogf", {GL_FOG_DENSITY, 0}),
                           Call("glDisable", {GL_FOG})};
   EXPECT_EQ(gl.calls, expected);
