@@ -139,9 +139,10 @@ TEST_F(VBOOnFakeGL, ChunksDrawByTheirRenderMode) {
       EXPECT_EQ(gl.Named("glVertexPointer")[0].args[3] + 12,
                 gl.Named("glTexCoordPointer")[0].args[3]);
     }
-    if (c.mode == kDrawQuads)
+    if (c.mode == kDrawQuads) {
       EXPECT_EQ(gl.lastIndices,
                 (std::vector<GLushort>{1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4}));
+    }
   }
   EXPECT_EQ(device->GetFrameStats().calls, 4);
 }
