@@ -267,6 +267,24 @@ TEST_F(VBOOnFakeGL, UploadsDropTangentsAndCountInTheStatistics) {
   device->DeleteVBO(buffer);
 }
 
+TEST_F(VBOOnFakeGL, AVertexCountNoBufferCanHoldLeavesTheBufferEmpty) {
+  MeshArrays mesh(4);
+  GLESVBO *buffer = Static(mesh, kPosUV);
+  ASSERT_EQ(buffer->GetVertexDataSize(), 80u);
+  VertexBufferData huge = mesh.Layout(kVertexChannelMaskAll);
+  huge.vertexCount = 0x7FFFFFFF; // 40 bytes each: far beyond 2 GiB
+  gl.Clear();
+  buffer->UpdateVertexData(huge);
+  EXPECT_EQ(buffer->GetVertexDataSize(), 0u);
+  EXPECT_TRUE(gl.Named("glBufferData").empty());
+  buffer->DrawVBO(NaturalAssigns(kPosUV), 0, 6, false, 2, 0, 4, 0);
+  EXPECT_TRUE(gl.Named("glDrawElements").empty());
+  // Good data again fills it.
+  buffer->UpdateVertexData(mesh.Layout(kPosUV));
+  EXPECT_EQ(buffer->GetVertexDataSize(), 80u);
+  device->DeleteVBO(buffer);
+}
+
 TEST_F(VBOOnFakeGL, StreamModeOneNeverCreatesAGLBuffer) {
   MeshArrays mesh(4);
   GLESVBO *buffer = Static(mesh, kPosUV, kStreamModeClient);
