@@ -8,10 +8,10 @@ class PropertySheet;
 
 class GfxDeviceGLES;
 
-// Combiner words: what a pass's texture stage says about combining, one word for
-// colour and one for alpha. Bits 0-7 hold the second argument, 16-23 the first
-// (source in bits 0-1, operand in 2-7); bits 8-15 the operation; 24-31 the
-// scale.
+// Combiner words: what a pass's texture stage says about combining, one word
+// for colour and one for alpha. Bits 0-7 hold the second argument, 16-23 the
+// first (source in bits 0-1, operand in 2-7); bits 8-15 the operation; 24-31
+// the scale.
 enum TextureCombinerWord : uint32_t {
   kCombinerArg1Shift = 0,
   kCombinerOperationShift = 8,

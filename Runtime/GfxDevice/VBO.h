@@ -78,8 +78,8 @@ public:
   // order) and maxIndices indices; false when the memory cannot be had (or
   // the sizes overflow), and nothing may then be written.
   virtual bool GetChunk(uint32_t channels, uint32_t maxVertices,
-                        uint32_t maxIndices, int renderMode,
-                        void **outVertices, void **outIndices) = 0;
+                        uint32_t maxIndices, int renderMode, void **outVertices,
+                        void **outIndices) = 0;
   virtual void ReleaseChunk(uint32_t vertices, uint32_t indices) = 0;
   virtual void DrawChunk(const ChannelAssigns &channels,
                          uint32_t triangles) = 0;

@@ -30,7 +30,11 @@ enum TexGenMode {
   kTexGenCubeReflect,
   kTexGenCubeNormal
 };
-enum TextureFilterMode { kTexFilterNearest = 0, kTexFilterBilinear, kTexFilterTrilinear };
+enum TextureFilterMode {
+  kTexFilterNearest = 0,
+  kTexFilterBilinear,
+  kTexFilterTrilinear
+};
 enum TextureWrapMode { kTexWrapRepeat = 0, kTexWrapClamp };
 // Transform kind bits of an object: 2 uniform scale, 4 non-uniform scale, 8 an
 // odd number of negative scale axes.

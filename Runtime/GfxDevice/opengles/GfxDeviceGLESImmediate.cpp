@@ -41,7 +41,8 @@ void GfxDeviceGLES::SetViewMatrix(const float matrix[16]) {
 
 void GfxDeviceGLES::SetWorldMatrix(const float matrix[16]) {
   CopyMatrix4x4(matrix, m_State->worldMatrix.GetPtr());
-  GLES().LoadMatrixf(Multiply(m_State->viewMatrix, m_State->worldMatrix).GetPtr());
+  GLES().LoadMatrixf(
+      Multiply(m_State->viewMatrix, m_State->worldMatrix).GetPtr());
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const float matrix[16]) {
@@ -65,7 +66,8 @@ void GfxDeviceGLES::SetWorldMatrixAndType(const float matrix[16],
                                           int transformKind) {
   SetWorldMatrix(matrix);
   SetNormalizationBackface(transformKind & kTransformKindScaleMask,
-                           (transformKind & kTransformKindOddNegativeScale) != 0);
+                           (transformKind & kTransformKindOddNegativeScale) !=
+                               0);
 }
 
 // ---- Immediate mode ----

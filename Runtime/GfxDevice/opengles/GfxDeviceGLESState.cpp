@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
-#include "Runtime/Allocator/MemoryManager.h"
 
 // Depth, culling, front face, fog, material, lights, viewport, scissor,
 // clearing and invalidation. Each setter compares with the cache and calls GL

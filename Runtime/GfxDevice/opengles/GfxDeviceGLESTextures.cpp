@@ -22,14 +22,11 @@ TextureStageSlots g_StageServices;
 
 const GLenum kCombinerSourceGLES[4] = {GL_PREVIOUS, GL_TEXTURE, GL_CONSTANT,
                                        GL_PRIMARY_COLOR};
-const GLenum kCombinerOperandGLES[4] = {GL_SRC_COLOR, GL_SRC_ALPHA,
-                                        GL_ONE_MINUS_SRC_COLOR,
-                                        GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCombinerOperandGLES[4] = {
+    GL_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA};
 const GLenum kCombinerOperationGLES[kCombinerOperationCount] = {
-    GL_REPLACE,  GL_MODULATE,
-    GL_ADD,      GL_ADD_SIGNED,
-    GL_SUBTRACT, GL_INTERPOLATE,
-    GL_DOT3_RGB, GL_DOT3_RGBA};
+    GL_REPLACE,  GL_MODULATE,    GL_ADD,      GL_ADD_SIGNED,
+    GL_SUBTRACT, GL_INTERPOLATE, GL_DOT3_RGB, GL_DOT3_RGBA};
 
 // The GL names of one half (colour or alpha) of the combiner set-up.
 struct CombinerTargets {
@@ -80,8 +77,9 @@ void SendCombiner(const CombinerTargets &t, uint32_t word) {
   if (IsThreeArgument(word))
     GLES().TexEnvi(GL_TEXTURE_ENV, t.combine, GL_INTERPOLATE);
   else
-    GLES().TexEnvi(GL_TEXTURE_ENV, t.combine,
-                   (GLint)kCombinerOperationGLES[op & kCombinerOperationIndexMask]);
+    GLES().TexEnvi(
+        GL_TEXTURE_ENV, t.combine,
+        (GLint)kCombinerOperationGLES[op & kCombinerOperationIndexMask]);
   SendArgument(t, 0, arg0, arg0 >> kCombinerOperandShift);
   SendArgument(t, 1, arg1, arg1 >> kCombinerOperandShift);
   if (IsThreeArgument(word)) {
@@ -193,9 +191,8 @@ void GfxDeviceGLES::SetTextureTransform(int unit, int, int texGen,
     CopyMatrix4x4(matrix, u.matrix.GetPtr());
   u.identityMatrix = identity || matrix == nullptr ? 1 : 0;
   const uint32_t bit = 1u << unit;
-  m_State->positionTexGen =
-      u.usesPositions ? m_State->positionTexGen | bit
-                      : m_State->positionTexGen & ~bit;
+  m_State->positionTexGen = u.usesPositions ? m_State->positionTexGen | bit
+                                            : m_State->positionTexGen & ~bit;
   m_State->normalTexGen = u.usesNormals ? m_State->normalTexGen | bit
                                         : m_State->normalTexGen & ~bit;
 }
@@ -273,9 +270,8 @@ void GfxDeviceGLES::ApplyCombinerWords(TextureUnitStateGLES &unit,
 void GfxDeviceGLES::SetTextureCombiners(TextureCombinersGLES *combiners,
                                         const Tinctor::PropertySheet *props) {
   DeviceStateGLES &s = *m_State;
-  const bool repeated =
-      m_StageCaching && s.textureCombiners == combiners &&
-      s.textureCombinersProps == props;
+  const bool repeated = m_StageCaching && s.textureCombiners == combiners &&
+                        s.textureCombinersProps == props;
   if (!repeated) {
     s.textureCombiners = combiners;
     s.textureCombinersProps = props;

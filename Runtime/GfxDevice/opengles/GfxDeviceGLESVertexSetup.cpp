@@ -162,4 +162,3 @@ void GfxDeviceGLES::SetupVertexArrays(const ChannelAssigns &channels,
   feed(m_State->normalTexGen, kVertexChannelNormal);
   m_State->clientArrays = wanted;
 }
-

@@ -61,7 +61,8 @@ void GLESVBO::UpdateVertexData(const VertexBufferData &buffer) {
     }
     m_VertexDataSize = (uint32_t)size;
   }
-  m_Stride = (int32_t)m_Layout.CopyInterleaved(m_ClientCopy, (uint32_t)vertexSize);
+  m_Stride =
+      (int32_t)m_Layout.CopyInterleaved(m_ClientCopy, (uint32_t)vertexSize);
 
   // Channel pointers become offsets into the record (or into the copy).
   const uintptr_t base = m_StreamMode == kStreamModeClient
@@ -145,7 +146,8 @@ void GLESVBO::Draw(const ChannelAssigns &channels, const uint16_t *indices,
   if (m_VertexDataSize == 0 || indexCount == 0 ||
       !IndicesInside(indices, indexCount, (uint32_t)m_Layout.vertexCount))
     return;
-  const uint32_t lacking = channelsOff | (kVertexChannelMaskAll & ~m_ChannelMask);
+  const uint32_t lacking =
+      channelsOff | (kVertexChannelMaskAll & ~m_ChannelMask);
   bool vertexArrayBound = false;
   uint32_t savedArrays = 0;
   bool setUp = true;
@@ -236,4 +238,3 @@ void GLESVBO::Unload() {
   m_VertexDataSize = 0;
   ForgetVertexArrays();
 }
-

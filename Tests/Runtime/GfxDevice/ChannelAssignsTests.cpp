@@ -62,10 +62,10 @@ TEST(ChannelAssigns, SourceNamesInAnyCase) {
     const char *name;
     int source;
   };
-  const Case cases[] = {{"vertex", 0},    {"Normal", 1},     {"COLOR", 2},
-                        {"texcoord", 3},  {"TexCoord", 3},   {"texcoord1", 4},
-                        {"tangent", 5},   {"TEXCOORD0", -1}, {"colour", -1},
-                        {"", -1},         {"vertex ", -1}};
+  const Case cases[] = {{"vertex", 0},   {"Normal", 1},     {"COLOR", 2},
+                        {"texcoord", 3}, {"TexCoord", 3},   {"texcoord1", 4},
+                        {"tangent", 5},  {"TEXCOORD0", -1}, {"colour", -1},
+                        {"", -1},        {"vertex ", -1}};
   for (const Case &c : cases)
     EXPECT_EQ(GetVertexChannelByName(c.name), c.source) << c.name;
 }

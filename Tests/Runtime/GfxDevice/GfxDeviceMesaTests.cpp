@@ -2,9 +2,9 @@
 
 #include "Kits/Host/HostKit.h"
 #include "Kits/Host/PngWriter.h"
-#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/TextureStageFake.h"
 
@@ -257,7 +257,8 @@ TEST_F(FixedFunctionOnMesa, AnImmediateTriangleOfOneColour) {
   int wrong = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
-      if (x + y != kSize - 1 && Pixel(rgba, x, y) != (x + y < kSize - 1 ? orange : kBlack))
+      if (x + y != kSize - 1 &&
+          Pixel(rgba, x, y) != (x + y < kSize - 1 ? orange : kBlack))
         ++wrong;
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(device->GetFrameStats().calls, 1);
@@ -286,11 +287,10 @@ TEST_F(FixedFunctionOnMesa, ATexturedQuadUnderReplaceModulateAndLerp) {
   UseStage(0x01018200u | CombinerArg(3, 0),
            CombinerWord(kCombinerReplace, texture, 0), constant);
   ImmediateQuad(0, 0, 1, 1);
-  ExpectQuadrants(ReadFrame("quad-lerp"),
-                  {{128, 0, 127, 255},
-                   {0, 128, 127, 255},
-                   {0, 0, 255, 255},
-                   {128, 128, 255, 255}});
+  ExpectQuadrants(ReadFrame("quad-lerp"), {{128, 0, 127, 255},
+                                           {0, 128, 127, 255},
+                                           {0, 0, 255, 255},
+                                           {128, 128, 255, 255}});
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -316,8 +316,10 @@ TEST_F(FixedFunctionOnMesa, ASphereMapUnitLooksTheTextureUpByTheEyeNormal) {
   Vertex *v = static_cast<Vertex *>(vertices);
   int n = 0;
   for (int quadrant = 0; quadrant < 4; ++quadrant) {
-    const float x0 = quadrant % 2 ? 0.0f : -0.5f, y0 = quadrant / 2 ? 0.0f : -0.5f;
-    const float nx = quadrant % 2 ? -0.5f : 0.5f, ny = quadrant / 2 ? -0.5f : 0.5f;
+    const float x0 = quadrant % 2 ? 0.0f : -0.5f,
+                y0 = quadrant / 2 ? 0.0f : -0.5f;
+    const float nx = quadrant % 2 ? -0.5f : 0.5f,
+                ny = quadrant / 2 ? -0.5f : 0.5f;
     const float corners[4][2] = {{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}};
     for (const auto &c : corners)
       v[n++] = Vertex{{x0 + c[0], y0 + c[1], 0}, {nx, ny, 0.7f}};

@@ -28,28 +28,35 @@ protected:
   }
 };
 
-TEST_F(ImmediateOnFakeGL, TheViewMatrixResetsTheWorldAndTheModelViewIsViewTimesWorld) {
+TEST_F(ImmediateOnFakeGL,
+       TheViewMatrixResetsTheWorldAndTheModelViewIsViewTimesWorld) {
   device->SetWorldMatrix(Translate(1, 0, 0).GetPtr());
-  EXPECT_EQ(gl.calls, (Calls{Call("glLoadMatrixf", Elements(Translate(1, 0, 0)))}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glLoadMatrixf", Elements(Translate(1, 0, 0)))}));
   gl.Clear();
   device->SetViewMatrix(Translate(0, 0, -3).GetPtr());
-  EXPECT_EQ(gl.calls, (Calls{Call("glMatrixMode", {GL_MODELVIEW}),
-                             Call("glLoadMatrixf", Elements(Translate(0, 0, -3)))}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glMatrixMode", {GL_MODELVIEW}),
+                   Call("glLoadMatrixf", Elements(Translate(0, 0, -3)))}));
   EXPECT_EQ(Elements(device->GetWorldMatrix()), Elements(Matrix4x4f::identity));
   gl.Clear();
   device->SetWorldMatrix(Translate(0, 2, 0).GetPtr());
-  EXPECT_EQ(gl.calls, (Calls{Call("glLoadMatrixf", Elements(Translate(0, 2, -3)))}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glLoadMatrixf", Elements(Translate(0, 2, -3)))}));
   gl.Clear();
   device->SetProjectionMatrix(Translate(0, 0, 7).GetPtr());
-  EXPECT_EQ(gl.calls, (Calls{Call("glMatrixMode", {GL_PROJECTION}),
-                             Call("glLoadMatrixf", Elements(Translate(0, 0, 7))),
-                             Call("glMatrixMode", {GL_MODELVIEW})}));
-  EXPECT_EQ(Elements(device->GetProjectionMatrix()), Elements(Translate(0, 0, 7)));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glMatrixMode", {GL_PROJECTION}),
+                   Call("glLoadMatrixf", Elements(Translate(0, 0, 7))),
+                   Call("glMatrixMode", {GL_MODELVIEW})}));
+  EXPECT_EQ(Elements(device->GetProjectionMatrix()),
+            Elements(Translate(0, 0, 7)));
   EXPECT_EQ(Elements(device->GetViewMatrix()), Elements(Translate(0, 0, -3)));
   // Invalidation brings back the identity.
   device->InvalidateState();
   EXPECT_EQ(Elements(device->GetViewMatrix()), Elements(Matrix4x4f::identity));
-  EXPECT_EQ(Elements(device->GetProjectionMatrix()), Elements(Matrix4x4f::identity));
+  EXPECT_EQ(Elements(device->GetProjectionMatrix()),
+            Elements(Matrix4x4f::identity));
 }
 
 TEST_F(ImmediateOnFakeGL, TransformKindsChooseNormalisationAndTheFrontFace) {
@@ -58,12 +65,21 @@ TEST_F(ImmediateOnFakeGL, TransformKindsChooseNormalisationAndTheFrontFace) {
     Calls expected;
   };
   const Case cases[] = {
-      {0, {Call("glDisable", {GL_NORMALIZE}), Call("glDisable", {GL_RESCALE_NORMAL})}},
-      {2, {Call("glDisable", {GL_NORMALIZE}), Call("glEnable", {GL_RESCALE_NORMAL})}},
-      {4, {Call("glEnable", {GL_NORMALIZE}), Call("glDisable", {GL_RESCALE_NORMAL})}},
-      {6, {Call("glEnable", {GL_NORMALIZE}), Call("glDisable", {GL_RESCALE_NORMAL})}},
-      {8 | 2, {Call("glDisable", {GL_NORMALIZE}), Call("glEnable", {GL_RESCALE_NORMAL}),
-               Call("glFrontFace", {GL_CCW})}}};
+      {0,
+       {Call("glDisable", {GL_NORMALIZE}),
+        Call("glDisable", {GL_RESCALE_NORMAL})}},
+      {2,
+       {Call("glDisable", {GL_NORMALIZE}),
+        Call("glEnable", {GL_RESCALE_NORMAL})}},
+      {4,
+       {Call("glEnable", {GL_NORMALIZE}),
+        Call("glDisable", {GL_RESCALE_NORMAL})}},
+      {6,
+       {Call("glEnable", {GL_NORMALIZE}),
+        Call("glDisable", {GL_RESCALE_NORMAL})}},
+      {8 | 2,
+       {Call("glDisable", {GL_NORMALIZE}),
+        Call("glEnable", {GL_RESCALE_NORMAL}), Call("glFrontFace", {GL_CCW})}}};
   for (const Case &c : cases) {
     device->InvalidateState();
     gl.Clear();
@@ -109,13 +125,13 @@ TEST_F(ImmediateOnFakeGL, OneDrawFromClientArraysThenTheArraysReset) {
   device->ImmediateVertex(0, 1, 0);
   device->ImmediateEnd();
   const std::vector<std::string> expected = {
-      "glBindBuffer", "glVertexPointer", "glEnableClientState", "glNormalPointer",
-      "glEnableClientState", "glColorPointer", "glEnableClientState",
-      "glClientActiveTexture", "glEnableClientState", "glTexCoordPointer",
-      "glClientActiveTexture", "glEnableClientState", "glTexCoordPointer",
-      "glDrawArrays", "glDisableClientState", "glDisableClientState",
-      "glDisableClientState", "glClientActiveTexture", "glDisableClientState",
-      "glClientActiveTexture", "glDisableClientState"};
+      "glBindBuffer",         "glVertexPointer",       "glEnableClientState",
+      "glNormalPointer",      "glEnableClientState",   "glColorPointer",
+      "glEnableClientState",  "glClientActiveTexture", "glEnableClientState",
+      "glTexCoordPointer",    "glClientActiveTexture", "glEnableClientState",
+      "glTexCoordPointer",    "glDrawArrays",          "glDisableClientState",
+      "glDisableClientState", "glDisableClientState",  "glClientActiveTexture",
+      "glDisableClientState", "glClientActiveTexture", "glDisableClientState"};
   EXPECT_EQ(Names(gl.calls), expected);
   const GLCall vertex = gl.Named("glVertexPointer")[0];
   EXPECT_EQ(std::vector<double>(vertex.args.begin(), vertex.args.begin() + 3),
@@ -126,7 +142,8 @@ TEST_F(ImmediateOnFakeGL, OneDrawFromClientArraysThenTheArraysReset) {
   const Calls texCoords = gl.Named("glTexCoordPointer");
   EXPECT_EQ(texCoords[0].args[3] - vertex.args[3], 28);
   EXPECT_EQ(texCoords[1].args[3] - vertex.args[3], 36);
-  EXPECT_EQ(gl.Named("glDrawArrays")[0], Call("glDrawArrays", {GL_TRIANGLES, 0, 3}));
+  EXPECT_EQ(gl.Named("glDrawArrays")[0],
+            Call("glDrawArrays", {GL_TRIANGLES, 0, 3}));
   EXPECT_EQ(device->GetFrameStats().calls, 1);
   EXPECT_EQ(device->GetFrameStats().primitives, 1);
   EXPECT_EQ(device->GetFrameStats().vertices, 3);
@@ -134,8 +151,9 @@ TEST_F(ImmediateOnFakeGL, OneDrawFromClientArraysThenTheArraysReset) {
 
 TEST_F(ImmediateOnFakeGL, QuadsDrawThroughTheQuadIndices) {
   Vertices(kImmediateQuads, 8);
-  EXPECT_EQ(gl.Named("glDrawElements"),
-            (Calls{Call("glDrawElements", {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT})}));
+  EXPECT_EQ(
+      gl.Named("glDrawElements"),
+      (Calls{Call("glDrawElements", {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT})}));
   EXPECT_EQ(gl.lastIndices,
             (std::vector<GLushort>{1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4}));
   EXPECT_EQ(device->GetFrameStats().primitives, 4);
@@ -150,10 +168,11 @@ TEST_F(ImmediateOnFakeGL, LongListsAreDrawnInPiecesOnWholePrimitives) {
     std::string call;
     std::vector<double> pieces;
   };
-  const Case cases[] = {{kImmediateTriangles, 300, "glDrawArrays", {252, 48}},
-                        {kImmediateTriangleStrip, 260, "glDrawArrays", {252, 8}},
-                        {kImmediateLines, 254, "glDrawArrays", {252, 2}},
-                        {kImmediateQuads, 1100, "glDrawElements", {378, 378, 378, 378, 138}}};
+  const Case cases[] = {
+      {kImmediateTriangles, 300, "glDrawArrays", {252, 48}},
+      {kImmediateTriangleStrip, 260, "glDrawArrays", {252, 8}},
+      {kImmediateLines, 254, "glDrawArrays", {252, 2}},
+      {kImmediateQuads, 1100, "glDrawElements", {378, 378, 378, 378, 138}}};
   for (const Case &c : cases) {
     gl.Clear();
     Vertices(c.kind, c.count);
@@ -163,7 +182,8 @@ TEST_F(ImmediateOnFakeGL, LongListsAreDrawnInPiecesOnWholePrimitives) {
     EXPECT_EQ(pieces, c.pieces) << c.kind;
   }
   // Every quad piece stays inside the 256-quad index buffer.
-  EXPECT_LE(*std::max_element(gl.lastIndices.begin(), gl.lastIndices.end()), 1023);
+  EXPECT_LE(*std::max_element(gl.lastIndices.begin(), gl.lastIndices.end()),
+            1023);
 }
 
 TEST_F(ImmediateOnFakeGL, PrimitiveCountsByKindAndUnknownKindsDrawNothing) {

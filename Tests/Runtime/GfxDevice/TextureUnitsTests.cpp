@@ -28,17 +28,15 @@ protected:
 
 Calls CombinerCalls(bool alpha, GLenum operation, Calls arguments,
                     float scale) {
-  Calls calls = {Call("glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-                                    GL_COMBINE}),
-                 Call("glTexEnvi", {GL_TEXTURE_ENV,
-                                    (double)(alpha ? GL_COMBINE_ALPHA
-                                                   : GL_COMBINE_RGB),
-                                    (double)operation})};
+  Calls calls = {
+      Call("glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE}),
+      Call("glTexEnvi",
+           {GL_TEXTURE_ENV, (double)(alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB),
+            (double)operation})};
   calls.insert(calls.end(), arguments.begin(), arguments.end());
-  calls.push_back(Call("glTexEnvf", {GL_TEXTURE_ENV,
-                                     (double)(alpha ? GL_ALPHA_SCALE
-                                                    : GL_RGB_SCALE),
-                                     scale}));
+  calls.push_back(Call(
+      "glTexEnvf", {GL_TEXTURE_ENV,
+                    (double)(alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE), scale}));
   return calls;
 }
 GLCall Env(GLenum pname, GLenum value) {
@@ -103,17 +101,16 @@ TEST_F(TextureUnitsOnFakeGL, SamplerStateByFilterWrapAndMipMaps) {
     gl.Clear();
     device->SetTextureParams(4, 2, c.filter, kTexWrapClamp, 1, c.mips, 0);
     const Calls params = gl.Named("glTexParameteri");
-    EXPECT_EQ(params,
-              (Calls{Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
-                                              GL_CLAMP_TO_EDGE}),
-                     Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
-                                              GL_CLAMP_TO_EDGE}),
-                     Call("glTexParameteri", {GL_TEXTURE_2D,
-                                              GL_TEXTURE_MAG_FILTER,
-                                              (double)c.mag}),
-                     Call("glTexParameteri", {GL_TEXTURE_2D,
-                                              GL_TEXTURE_MIN_FILTER,
-                                              (double)c.min})}))
+    EXPECT_EQ(
+        params,
+        (Calls{Call("glTexParameteri",
+                    {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}),
+               Call("glTexParameteri",
+                    {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}),
+               Call("glTexParameteri",
+                    {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (double)c.mag}),
+               Call("glTexParameteri",
+                    {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (double)c.min})}))
         << c.filter << " " << c.mips;
     EXPECT_TRUE(gl.Named("glTexParameterf").empty());
   }
@@ -122,9 +119,9 @@ TEST_F(TextureUnitsOnFakeGL, SamplerStateByFilterWrapAndMipMaps) {
   gl.Clear();
   device->SetTextureParams(4, 2, kTexFilterNearest, kTexWrapRepeat, 1, false,
                            0);
-  EXPECT_EQ(gl.Named("glTexParameteri")[0],
-            Call("glTexParameteri",
-                 {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}));
+  EXPECT_EQ(
+      gl.Named("glTexParameteri")[0],
+      Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}));
 }
 
 TEST_F(TextureUnitsOnFakeGL, AnisotropyIsCappedAndNeedsTheExtension) {
@@ -133,16 +130,16 @@ TEST_F(TextureUnitsOnFakeGL, AnisotropyIsCappedAndNeedsTheExtension) {
   device->SetTextureParams(4, 2, kTexFilterBilinear, kTexWrapRepeat, 16, true,
                            0);
   EXPECT_EQ(gl.Named("glTexParameterf"),
-            (Calls{Call("glTexParameterf", {GL_TEXTURE_2D,
-                                            GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                                            4})}));
+            (Calls{Call("glTexParameterf",
+                        {GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4})}));
   gl.Clear();
   device->SetTextureParams(4, 2, kTexFilterBilinear, kTexWrapRepeat, 2, true,
                            0);
   EXPECT_EQ(gl.Named("glTexParameterf")[0].args[2], 2);
 }
 
-TEST_F(TextureUnitsOnFakeGL, TheBiasIsCachedPerUnitAndSentOnlyWithTheExtension) {
+TEST_F(TextureUnitsOnFakeGL,
+       TheBiasIsCachedPerUnitAndSentOnlyWithTheExtension) {
   EXPECT_EQ(device->GetState().textures[1].bias, 1000000.0f);
   device->SetTextureBias(1, -0.5f);
   EXPECT_TRUE(gl.calls.empty());
@@ -168,8 +165,8 @@ TEST_F(TextureUnitsOnFakeGL, EachCombinerFormBecomesItsTexEnvCalls) {
     Calls expected;
   };
   const Case cases[] = {
-      {"replace texture",
-       CombinerWord(0, texColor, prevColor), CombinerWord(0, texColor, prevColor),
+      {"replace texture", CombinerWord(0, texColor, prevColor),
+       CombinerWord(0, texColor, prevColor),
        [] {
          Calls c = CombinerCalls(false, GL_REPLACE,
                                  {Env(GL_SRC0_RGB, GL_TEXTURE),
@@ -196,25 +193,26 @@ TEST_F(TextureUnitsOnFakeGL, EachCombinerFormBecomesItsTexEnvCalls) {
                                   Env(GL_SRC1_RGB, GL_PRIMARY_COLOR),
                                   Env(GL_OPERAND1_RGB, GL_ONE_MINUS_SRC_COLOR)},
                                  2);
-         Calls a = CombinerCalls(true, GL_MODULATE,
-                                 {Env(GL_SRC0_ALPHA, GL_TEXTURE),
-                                  Env(GL_OPERAND0_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
-                                  Env(GL_SRC1_ALPHA, GL_CONSTANT),
-                                  Env(GL_OPERAND1_ALPHA, GL_ONE_MINUS_SRC_ALPHA)},
-                                 4);
+         Calls a =
+             CombinerCalls(true, GL_MODULATE,
+                           {Env(GL_SRC0_ALPHA, GL_TEXTURE),
+                            Env(GL_OPERAND0_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+                            Env(GL_SRC1_ALPHA, GL_CONSTANT),
+                            Env(GL_OPERAND1_ALPHA, GL_ONE_MINUS_SRC_ALPHA)},
+                           4);
          c.insert(c.end(), a.begin(), a.end());
          return c;
        }()},
-      {"lerp by constant alpha", 0x01018200u, CombinerWord(2, texColor, prevColor),
+      {"lerp by constant alpha", 0x01018200u,
+       CombinerWord(2, texColor, prevColor),
        [] {
-         Calls c = CombinerCalls(false, GL_INTERPOLATE,
-                                 {Env(GL_SRC0_RGB, GL_TEXTURE),
-                                  Env(GL_OPERAND0_RGB, GL_SRC_COLOR),
-                                  Env(GL_SRC1_RGB, GL_PREVIOUS),
-                                  Env(GL_OPERAND1_RGB, GL_SRC_COLOR),
-                                  Env(GL_SRC2_RGB, GL_CONSTANT),
-                                  Env(GL_OPERAND2_RGB, GL_SRC_ALPHA)},
-                                 1);
+         Calls c = CombinerCalls(
+             false, GL_INTERPOLATE,
+             {Env(GL_SRC0_RGB, GL_TEXTURE), Env(GL_OPERAND0_RGB, GL_SRC_COLOR),
+              Env(GL_SRC1_RGB, GL_PREVIOUS), Env(GL_OPERAND1_RGB, GL_SRC_COLOR),
+              Env(GL_SRC2_RGB, GL_CONSTANT),
+              Env(GL_OPERAND2_RGB, GL_SRC_ALPHA)},
+             1);
          Calls a = CombinerCalls(true, GL_ADD,
                                  {Env(GL_SRC0_ALPHA, GL_TEXTURE),
                                   Env(GL_OPERAND0_ALPHA, GL_SRC_ALPHA),
@@ -226,12 +224,11 @@ TEST_F(TextureUnitsOnFakeGL, EachCombinerFormBecomesItsTexEnvCalls) {
        }()},
       {"dot3 leaves alpha alone", CombinerWord(6, texColor, prevColor, 4),
        CombinerWord(0, texColor, prevColor),
-       CombinerCalls(false, GL_DOT3_RGB,
-                     {Env(GL_SRC0_RGB, GL_TEXTURE),
-                      Env(GL_OPERAND0_RGB, GL_SRC_COLOR),
-                      Env(GL_SRC1_RGB, GL_PREVIOUS),
-                      Env(GL_OPERAND1_RGB, GL_SRC_COLOR)},
-                     4)}};
+       CombinerCalls(
+           false, GL_DOT3_RGB,
+           {Env(GL_SRC0_RGB, GL_TEXTURE), Env(GL_OPERAND0_RGB, GL_SRC_COLOR),
+            Env(GL_SRC1_RGB, GL_PREVIOUS), Env(GL_OPERAND1_RGB, GL_SRC_COLOR)},
+           4)}};
   for (const Case &c : cases) {
     device->InvalidateState();
     gl.Clear();
@@ -275,10 +272,10 @@ TEST_F(TextureUnitsOnFakeGL, ConstantColourAndUnitsBeyondTheSetSwitchedOff) {
 
 TEST_F(TextureUnitsOnFakeGL, StagesThatCannotRunGiveNoCombinerSet) {
   std::vector<FakeTextureStage> three(3);
-  EXPECT_EQ(device->CreateTextureCombiners(
-                3, FakeTextureStageServices::Stages(three), nullptr, false,
-                false),
-            nullptr);
+  EXPECT_EQ(
+      device->CreateTextureCombiners(3, FakeTextureStageServices::Stages(three),
+                                     nullptr, false, false),
+      nullptr);
   struct Case {
     const char *name;
     uint32_t operation;
@@ -369,9 +366,9 @@ TEST_F(TextureUnitsOnFakeGL, IdentityIsLoadedOnceAMatrixOnEveryDraw) {
   EXPECT_TRUE(gl.calls.empty());
   device->SetTextureTransform(0, 2, kTexGenNone, true, nullptr);
   device->ApplyTextureMatrices();
-  EXPECT_EQ(gl.calls, (Calls{Call("glMatrixMode", {GL_TEXTURE}),
-                             Call("glLoadIdentity"),
-                             Call("glMatrixMode", {GL_MODELVIEW})}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glMatrixMode", {GL_TEXTURE}), Call("glLoadIdentity"),
+                   Call("glMatrixMode", {GL_MODELVIEW})}));
   gl.Clear();
   device->ApplyTextureMatrices();
   EXPECT_TRUE(gl.calls.empty());
@@ -386,8 +383,8 @@ TEST_F(TextureUnitsOnFakeGL, IdentityIsLoadedOnceAMatrixOnEveryDraw) {
                                Call("glMatrixMode", {GL_MODELVIEW})}));
   }
   // Disabled units are left alone.
-  TextureCombinersGLES *empty = device->CreateTextureCombiners(
-      0, nullptr, nullptr, false, false);
+  TextureCombinersGLES *empty =
+      device->CreateTextureCombiners(0, nullptr, nullptr, false, false);
   device->SetTextureCombiners(empty, nullptr);
   device->DeleteTextureCombiners(empty);
   gl.Clear();
@@ -418,9 +415,9 @@ TEST_F(TextureUnitsOnFakeGL, CubeModesReportOnEveryDrawAndLoadIdentity) {
   for (int draw = 1; draw <= 2; ++draw) {
     gl.Clear();
     device->ApplyTextureMatrices();
-    EXPECT_EQ(gl.calls, (Calls{Call("glMatrixMode", {GL_TEXTURE}),
-                               Call("glLoadIdentity"),
-                               Call("glMatrixMode", {GL_MODELVIEW})}));
+    EXPECT_EQ(gl.calls,
+              (Calls{Call("glMatrixMode", {GL_TEXTURE}), Call("glLoadIdentity"),
+                     Call("glMatrixMode", {GL_MODELVIEW})}));
     EXPECT_EQ(console.Count("TexGen cube modes are not supported by OpenGLES!"),
               draw);
   }

@@ -62,7 +62,8 @@ protected:
 
 // ---- Streaming buffer ----
 
-TEST_F(VBOOnFakeGL, TheStreamingBufferStartsAt32768And8096BytesAndGrowsRoundedTo8) {
+TEST_F(VBOOnFakeGL,
+       TheStreamingBufferStartsAt32768And8096BytesAndGrowsRoundedTo8) {
   DynamicGLESVBO &vbo = static_cast<DynamicGLESVBO &>(device->GetDynamicVBO());
   EXPECT_EQ(&vbo, &device->GetDynamicVBO());
   EXPECT_EQ(vbo.GetVertexCapacity(), 32768u);
@@ -82,7 +83,8 @@ TEST_F(VBOOnFakeGL, TheStreamingBufferStartsAt32768And8096BytesAndGrowsRoundedTo
   vbo.ReleaseChunk(0, 0);
   // Invalidation destroys it; the next request makes a new one.
   device->InvalidateState();
-  EXPECT_EQ(static_cast<DynamicGLESVBO &>(device->GetDynamicVBO()).GetVertexCapacity(),
+  EXPECT_EQ(static_cast<DynamicGLESVBO &>(device->GetDynamicVBO())
+                .GetVertexCapacity(),
             32768u);
 }
 
@@ -91,15 +93,17 @@ TEST_F(VBOOnFakeGL, OverflowingChunkSizesFailLikeMissingMemory) {
   void *v = nullptr, *i = nullptr;
   EXPECT_FALSE(vbo.GetChunk(kVertexChannelMaskAll, 0xFFFFFFFFu, 6,
                             kDrawIndexedTriangles, &v, &i));
-  EXPECT_FALSE(vbo.GetChunk(kPosUV, 4, 0xFFFFFFFFu, kDrawIndexedTriangles, &v, &i));
+  EXPECT_FALSE(
+      vbo.GetChunk(kPosUV, 4, 0xFFFFFFFFu, kDrawIndexedTriangles, &v, &i));
   ASSERT_TRUE(vbo.GetChunk(kPosUV, 4, 6, kDrawIndexedTriangles, &v, &i));
   // Counts above what was granted are cut to it.
   std::memset(v, 0, 4 * 20);
   std::memset(i, 0, 12);
   vbo.ReleaseChunk(100000, 100000);
   vbo.DrawChunk(NaturalAssigns(kPosUV), 2);
-  EXPECT_EQ(gl.Named("glDrawElements"),
-            (Calls{Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}));
+  EXPECT_EQ(
+      gl.Named("glDrawElements"),
+      (Calls{Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}));
   EXPECT_EQ(device->GetFrameStats().vertices, 4);
 }
 
@@ -114,10 +118,22 @@ TEST_F(VBOOnFakeGL, ChunksDrawByTheirRenderMode) {
   };
   const Case cases[] = {
       {kDrawIndexedTriangles, 4, 0, {}},
-      {kDrawIndexedTriangles, 4, 6, {Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}},
-      {kDrawTriangleStrip, 5, 0, {Call("glDrawArrays", {GL_TRIANGLE_STRIP, 0, 5})}},
-      {kDrawQuads, 8, 0, {Call("glDrawElements", {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT})}},
-      {kDrawIndexedTriangleStrip, 4, 4, {Call("glDrawElements", {GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT})}},
+      {kDrawIndexedTriangles,
+       4,
+       6,
+       {Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}},
+      {kDrawTriangleStrip,
+       5,
+       0,
+       {Call("glDrawArrays", {GL_TRIANGLE_STRIP, 0, 5})}},
+      {kDrawQuads,
+       8,
+       0,
+       {Call("glDrawElements", {GL_TRIANGLES, 12, GL_UNSIGNED_SHORT})}},
+      {kDrawIndexedTriangleStrip,
+       4,
+       4,
+       {Call("glDrawElements", {GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT})}},
       {kDrawTriangleStrip, 0, 0, {}}};
   for (const Case &c : cases) {
     gl.Clear();
@@ -130,7 +146,8 @@ TEST_F(VBOOnFakeGL, ChunksDrawByTheirRenderMode) {
     Calls draws = gl.Named("glDrawElements");
     const Calls arrays = gl.Named("glDrawArrays");
     draws.insert(draws.end(), arrays.begin(), arrays.end());
-    EXPECT_EQ(draws, c.draws) << c.mode << " " << c.vertices << " " << c.indices;
+    EXPECT_EQ(draws, c.draws)
+        << c.mode << " " << c.vertices << " " << c.indices;
     if (c.draws.empty()) {
       EXPECT_TRUE(gl.calls.empty());
     } else {
@@ -151,13 +168,16 @@ TEST_F(VBOOnFakeGL, QuadChunksBeyondTheIndexBufferDrawInPieces) {
   DynamicVBO &vbo = device->GetDynamicVBO();
   void *v = nullptr, *i = nullptr;
   const uint32_t vertices = 16381 * 4;
-  ASSERT_TRUE(vbo.GetChunk(kVertexChannelMaskVertex, vertices, 0, kDrawQuads, &v, &i));
+  ASSERT_TRUE(
+      vbo.GetChunk(kVertexChannelMaskVertex, vertices, 0, kDrawQuads, &v, &i));
   std::memset(v, 0, (size_t)vertices * 12);
   vbo.ReleaseChunk(vertices, 0);
   vbo.DrawChunk(NaturalAssigns(kVertexChannelMaskVertex), 2 * 16381);
-  EXPECT_EQ(gl.Named("glDrawElements"),
-            (Calls{Call("glDrawElements", {GL_TRIANGLES, 16380 * 6, GL_UNSIGNED_SHORT}),
-                   Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}));
+  EXPECT_EQ(
+      gl.Named("glDrawElements"),
+      (Calls{
+          Call("glDrawElements", {GL_TRIANGLES, 16380 * 6, GL_UNSIGNED_SHORT}),
+          Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT})}));
   const Calls pointers = gl.Named("glVertexPointer");
   ASSERT_EQ(pointers.size(), 2u);
   EXPECT_EQ(pointers[1].args[3] - pointers[0].args[3], 65520.0 * 12);
@@ -176,7 +196,8 @@ TEST_F(VBOOnFakeGL, ClientArraysAreEnabledAndDisabledOnlyOnChange) {
   full->DrawVBO(assigns, 0, 6, false, 2, 0, 4, 0);
   EXPECT_EQ(Count("glEnableClientState", GL_VERTEX_ARRAY), 1);
   EXPECT_EQ(Count("glEnableClientState", GL_TEXTURE_COORD_ARRAY), 2);
-  EXPECT_EQ(gl.Named("glBindBuffer")[0], Call("glBindBuffer", {GL_ARRAY_BUFFER, 1}));
+  EXPECT_EQ(gl.Named("glBindBuffer")[0],
+            Call("glBindBuffer", {GL_ARRAY_BUFFER, 1}));
   // Offsets in the buffer: vertex 0, texcoord0 12, texcoord1 20; stride 28.
   const Calls tex = gl.Named("glTexCoordPointer");
   EXPECT_EQ(tex, (Calls{Call("glTexCoordPointer", {2, GL_FLOAT, 28, 12}),
@@ -201,7 +222,8 @@ TEST_F(VBOOnFakeGL, ClientArraysAreEnabledAndDisabledOnlyOnChange) {
 
 TEST_F(VBOOnFakeGL, AssignmentsReadingAChannelTheDataLacksDropTheTarget) {
   MeshArrays mesh(4);
-  GLESVBO *buffer = Static(mesh, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+  GLESVBO *buffer =
+      Static(mesh, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
   ChannelAssigns assigns;
   assigns.Bind(kVertexChannelVertex, kShaderChannelVertex);
   assigns.Bind(kVertexChannelTexCoord1, kShaderChannelTexCoord0);
@@ -214,14 +236,16 @@ TEST_F(VBOOnFakeGL, AssignmentsReadingAChannelTheDataLacksDropTheTarget) {
 
 TEST_F(VBOOnFakeGL, UnitsThatGenerateCoordinatesGetPositionsOrNormals) {
   MeshArrays mesh(4);
-  GLESVBO *buffer = Static(mesh, kVertexChannelMaskVertex | kVertexChannelMaskNormal);
+  GLESVBO *buffer =
+      Static(mesh, kVertexChannelMaskVertex | kVertexChannelMaskNormal);
   device->SetTexture(0, 3, 2);
   device->SetTextureTransform(0, 2, kTexGenObject, true, nullptr);
   device->SetTexture(1, 3, 2);
   device->SetTextureTransform(1, 2, kTexGenSphereMap, true, nullptr);
   gl.Clear();
-  buffer->DrawVBO(NaturalAssigns(kVertexChannelMaskVertex | kVertexChannelMaskNormal),
-                  0, 6, false, 2, 0, 4, 0);
+  buffer->DrawVBO(
+      NaturalAssigns(kVertexChannelMaskVertex | kVertexChannelMaskNormal), 0, 6,
+      false, 2, 0, 4, 0);
   EXPECT_EQ(gl.Named("glTexCoordPointer"),
             (Calls{Call("glTexCoordPointer", {3, GL_FLOAT, 24, 0}),
                    Call("glTexCoordPointer", {3, GL_FLOAT, 24, 12})}));
@@ -235,16 +259,18 @@ TEST_F(VBOOnFakeGL, UnitsThatGenerateCoordinatesGetPositionsOrNormals) {
 
 TEST_F(VBOOnFakeGL, UploadsDropTangentsAndCountInTheStatistics) {
   MeshArrays mesh(3);
-  const uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskNormal |
-                            kVertexChannelMaskTexCoord0 | kVertexChannelMaskTangent;
+  const uint32_t channels =
+      kVertexChannelMaskVertex | kVertexChannelMaskNormal |
+      kVertexChannelMaskTexCoord0 | kVertexChannelMaskTangent;
   GLESVBO *buffer = Static(mesh, channels);
   EXPECT_EQ(buffer->GetStride(), 32);
   EXPECT_EQ(buffer->GetVertexDataSize(), 96u);
   EXPECT_EQ(buffer->GetLayout().channelData[kVertexChannelTangent], nullptr);
-  EXPECT_EQ(gl.calls, (Calls{Call("glGenBuffers", {1}),
-                             Call("glBindBuffer", {GL_ARRAY_BUFFER, 1}),
-                             Call("glBufferData", {GL_ARRAY_BUFFER, 96, GL_STATIC_DRAW}),
-                             Call("glBindBuffer", {GL_ARRAY_BUFFER, 0})}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glGenBuffers", {1}),
+                   Call("glBindBuffer", {GL_ARRAY_BUFFER, 1}),
+                   Call("glBufferData", {GL_ARRAY_BUFFER, 96, GL_STATIC_DRAW}),
+                   Call("glBindBuffer", {GL_ARRAY_BUFFER, 0})}));
   // The interleaved copy: vertex, normal, texcoord0.
   VertexBufferData mapped;
   ASSERT_TRUE(buffer->MapVertexStreams(mapped));
@@ -293,7 +319,8 @@ TEST_F(VBOOnFakeGL, StreamModeOneNeverCreatesAGLBuffer) {
   EXPECT_FALSE(buffer->IsVertexBufferLost());
   buffer->DrawVBO(NaturalAssigns(kPosUV), 0, 6, false, 2, 0, 4, 0);
   EXPECT_TRUE(gl.Named("glGenBuffers").empty());
-  EXPECT_EQ(gl.Named("glBindBuffer")[0], Call("glBindBuffer", {GL_ARRAY_BUFFER, 0}));
+  EXPECT_EQ(gl.Named("glBindBuffer")[0],
+            Call("glBindBuffer", {GL_ARRAY_BUFFER, 0}));
   VertexBufferData mapped;
   buffer->MapVertexStreams(mapped);
   EXPECT_EQ(gl.Named("glVertexPointer")[0].args[3],
@@ -335,21 +362,24 @@ TEST_F(VBOOnFakeGL, VertexArrayObjectsCacheTheSetUpOfDirectlyWiredDraws) {
   buffer->DrawVBO(assigns, 0, 6, false, 2, 0, 4, 0);
   EXPECT_EQ(gl.Named("glGenVertexArraysOES").size(), 1u);
   EXPECT_EQ(gl.Named("glBindVertexArrayOES"),
-            (Calls{Call("glBindVertexArrayOES", {7}), Call("glBindVertexArrayOES", {0})}));
+            (Calls{Call("glBindVertexArrayOES", {7}),
+                   Call("glBindVertexArrayOES", {0})}));
   EXPECT_EQ(gl.Named("glVertexPointer").size(), 1u);
   // Restored after the draw: the arrays enabled outside the object.
   EXPECT_EQ(device->GetState().clientArrays, 0u);
   gl.Clear();
   buffer->DrawVBO(assigns, 0, 6, false, 2, 0, 4, 0);
-  EXPECT_EQ(gl.calls, (Calls{Call("glBindVertexArrayOES", {7}),
-                             Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT}),
-                             Call("glBindVertexArrayOES", {0})}));
+  EXPECT_EQ(gl.calls,
+            (Calls{Call("glBindVertexArrayOES", {7}),
+                   Call("glDrawElements", {GL_TRIANGLES, 6, GL_UNSIGNED_SHORT}),
+                   Call("glBindVertexArrayOES", {0})}));
   // Generated coordinates need other arrays: no object.
   device->SetTexture(0, 3, 2);
   device->SetTextureTransform(0, 2, kTexGenEyeLinear, true, nullptr);
   gl.Clear();
   buffer->DrawVBO(assigns, 0, 6, false, 2, 0, 4, 0);
-  EXPECT_EQ(gl.Named("glBindVertexArrayOES"), (Calls{Call("glBindVertexArrayOES", {0})}));
+  EXPECT_EQ(gl.Named("glBindVertexArrayOES"),
+            (Calls{Call("glBindVertexArrayOES", {0})}));
   EXPECT_EQ(gl.Named("glVertexPointer").size(), 1u);
   // An upload forgets the objects.
   gl.Clear();
