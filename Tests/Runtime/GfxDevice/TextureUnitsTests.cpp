@@ -246,6 +246,24 @@ TEST_F(TextureUnitsOnFakeGL, EachCombinerFormBecomesItsTexEnvCalls) {
   }
 }
 
+TEST_F(TextureUnitsOnFakeGL, EveryOperationIndexHasItsCombineMode) {
+  const GLenum modes[8] = {GL_REPLACE,    GL_MODULATE, GL_ADD,
+                           GL_ADD_SIGNED, GL_SUBTRACT, GL_INTERPOLATE,
+                           GL_DOT3_RGB,   GL_DOT3_RGBA};
+  for (uint32_t op = 0; op < 8; ++op) {
+    device->InvalidateState();
+    gl.Clear();
+    std::vector<FakeTextureStage> stages(1);
+    stages[0].color = stages[0].alpha = CombinerWord(op, CombinerArg(1, 0), 0);
+    Apply(stages);
+    const Calls env = TexEnv();
+    ASSERT_GE(env.size(), 2u);
+    EXPECT_EQ(env[1], Env(GL_COMBINE_RGB, modes[op])) << op;
+    // Dot3 results fill alpha too: no alpha set-up.
+    EXPECT_EQ(env.size(), op >= 6 ? 7u : 14u) << op;
+  }
+}
+
 TEST_F(TextureUnitsOnFakeGL, ConstantColourAndUnitsBeyondTheSetSwitchedOff) {
   device->SetTexture(1, 9, 2);
   const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
