@@ -151,7 +151,10 @@ void GLESVBO::Draw(const ChannelAssigns &channels, const uint16_t *indices,
   bool vertexArrayBound = false;
   uint32_t savedArrays = 0;
   bool setUp = true;
-  if (GetGraphicsCaps().hasVertexArrayObject && m_GLBuffer != 0) {
+  // In stream mode 1 the channel pointers are client addresses: a GL buffer
+  // left from an earlier static upload must not be bound under them.
+  const uint32_t glBuffer = m_StreamMode == kStreamModeClient ? 0 : m_GLBuffer;
+  if (GetGraphicsCaps().hasVertexArrayObject && glBuffer != 0) {
     const bool generated =
         m_Device.AnyUnitUsesPositions() || m_Device.AnyUnitUsesNormals();
     if (channels.IsDirectlyWired() && !generated) {
@@ -173,7 +176,7 @@ void GLESVBO::Draw(const ChannelAssigns &channels, const uint16_t *indices,
       GLES().BindVertexArrayOES(0);
   }
   if (setUp) {
-    GLES().BindBuffer(GL_ARRAY_BUFFER, m_GLBuffer);
+    GLES().BindBuffer(GL_ARRAY_BUFFER, glBuffer);
     m_Device.SetupVertexArrays(channels, m_Layout.channelData, m_Stride,
                                lacking);
   }

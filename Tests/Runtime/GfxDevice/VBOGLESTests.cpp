@@ -325,6 +325,18 @@ TEST_F(VBOOnFakeGL, StreamModeOneNeverCreatesAGLBuffer) {
   buffer->MapVertexStreams(mapped);
   EXPECT_EQ(gl.Named("glVertexPointer")[0].args[3],
             (double)reinterpret_cast<uintptr_t>(mapped.channelData[0]));
+  buffer->UnmapVertexStreams();
+  device->DeleteVBO(buffer);
+
+  // A buffer switched to stream mode 1 after a static upload keeps its GL
+  // buffer but draws from the client copy with no buffer bound.
+  buffer = Static(mesh, kPosUV);
+  buffer->SetVertexStreamMode(kStreamModeClient);
+  buffer->UpdateVertexData(mesh.Layout(kPosUV));
+  gl.Clear();
+  buffer->DrawVBO(NaturalAssigns(kPosUV), 0, 6, false, 2, 0, 4, 0);
+  EXPECT_EQ(gl.Named("glBindBuffer"),
+            (Calls{Call("glBindBuffer", {GL_ARRAY_BUFFER, 0})}));
   device->DeleteVBO(buffer);
 }
 
