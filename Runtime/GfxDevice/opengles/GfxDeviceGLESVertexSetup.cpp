@@ -110,6 +110,27 @@ void GfxDeviceGLES::SetupVertexArrays(const ChannelAssigns &channels,
   const uint32_t enabled = m_State->clientArrays;
   const int units =
       std::min(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnitsGLES);
+  const uint32_t available = channels.GetSourceMask() & ~lackingChannels;
+
+  // Units that generate coordinates take positions or normals; known first,
+  // so that their arrays are not switched off and on again every draw.
+  int generatedSource[kMaxSupportedTextureUnitsGLES];
+  uint32_t generated = 0;
+  for (int u = 0; u < units; ++u) {
+    const uint32_t unit = 1u << u;
+    generatedSource[u] = -1;
+    if (!m_State->textures[u].textureEnabled)
+      continue;
+    if ((m_State->positionTexGen & unit) &&
+        (available & kVertexChannelMaskVertex))
+      generatedSource[u] = kVertexChannelVertex;
+    else if ((m_State->normalTexGen & unit) &&
+             (available & kVertexChannelMaskNormal))
+      generatedSource[u] = kVertexChannelNormal;
+    if (generatedSource[u] >= 0)
+      generated |= 1u << (kShaderChannelTexCoord0 + u);
+  }
+
   int targets[3 + kMaxSupportedTextureUnitsGLES] = {
       kShaderChannelVertex, kShaderChannelColor, kShaderChannelNormal};
   int targetCount = 3;
@@ -135,7 +156,7 @@ void GfxDeviceGLES::SetupVertexArrays(const ChannelAssigns &channels,
         GLES().EnableClientState(ClientArrayOf(target));
       SetArrayPointer(target, source, stride, channelData[source]);
       wanted |= bit;
-    } else if (enabled & bit) {
+    } else if ((enabled & bit) && !(generated & bit)) {
       if (texCoord)
         GLES().ClientActiveTexture(GL_TEXTURE0 + target -
                                    kShaderChannelTexCoord0);
@@ -143,22 +164,16 @@ void GfxDeviceGLES::SetupVertexArrays(const ChannelAssigns &channels,
     }
   }
 
-  const uint32_t available = channels.GetSourceMask() & ~lackingChannels;
-  auto feed = [&](uint32_t units_mask, int channel) {
-    if (units_mask == 0 || !(available & (1u << channel)))
-      return;
-    for (int u = 0; u < units; ++u) {
-      if (!(units_mask & (1u << u)))
-        continue;
-      const uint32_t bit = 1u << (kShaderChannelTexCoord0 + u);
-      GLES().ClientActiveTexture(GL_TEXTURE0 + u);
-      if (!(wanted & bit) && !(enabled & bit))
-        GLES().EnableClientState(GL_TEXTURE_COORD_ARRAY);
-      GLES().TexCoordPointer(3, GL_FLOAT, stride, channelData[channel]);
-      wanted |= bit;
-    }
-  };
-  feed(m_State->positionTexGen, kVertexChannelVertex);
-  feed(m_State->normalTexGen, kVertexChannelNormal);
+  for (int u = 0; u < units; ++u) {
+    if (generatedSource[u] < 0)
+      continue;
+    const uint32_t bit = 1u << (kShaderChannelTexCoord0 + u);
+    GLES().ClientActiveTexture(GL_TEXTURE0 + u);
+    if (!(wanted & bit) && !(enabled & bit))
+      GLES().EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    GLES().TexCoordPointer(3, GL_FLOAT, stride,
+                           channelData[generatedSource[u]]);
+    wanted |= bit;
+  }
   m_State->clientArrays = wanted;
 }

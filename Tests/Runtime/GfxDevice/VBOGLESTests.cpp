@@ -252,6 +252,18 @@ TEST_F(VBOOnFakeGL, UnitsThatGenerateCoordinatesGetPositionsOrNormals) {
   EXPECT_EQ(Count("glEnableClientState", GL_TEXTURE_COORD_ARRAY), 2);
   EXPECT_EQ(device->GetState().clientArrays,
             (1u << 1) | (1u << 3) | (1u << 5) | (1u << 6));
+  // A unit with a generation mode but no texture enabled gets nothing.
+  GetGraphicsCaps().maxTexUnits = 3;
+  device->SetTextureTransform(2, 2, kTexGenObject, true, nullptr);
+  gl.Clear();
+  buffer->DrawVBO(
+      NaturalAssigns(kVertexChannelMaskVertex | kVertexChannelMaskNormal), 0, 6,
+      false, 2, 0, 4, 0);
+  EXPECT_EQ(gl.Named("glTexCoordPointer").size(), 2u);
+  EXPECT_EQ(gl.Named("glClientActiveTexture").size(), 2u);
+  // The generated arrays stay enabled between draws.
+  EXPECT_TRUE(gl.Named("glEnableClientState").empty());
+  EXPECT_TRUE(gl.Named("glDisableClientState").empty());
   device->DeleteVBO(buffer);
 }
 
