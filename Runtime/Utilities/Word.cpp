@@ -192,3 +192,11 @@ std::string StringToLower(const std::string& text)
         c = ToLower(c);
     return lower;
 }
+
+std::string StringToUpper(const std::string& text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = ToUpper(c);
+    return upper;
+}

@@ -9,6 +9,8 @@ inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + ('a' - 
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - ('a' - 'A')) : c; }
 // A copy with 'A'..'Z' lower-cased; every other byte (UTF-8 sequences included) stays.
 std::string StringToLower(const std::string& text);
+// A copy with 'a'..'z' upper-cased; every other byte stays.
+std::string StringToUpper(const std::string& text);
 
 // Compares after ToLower; the difference of the first differing pair, 0 when equal.
 int StrICmp(const char* a, const char* b);

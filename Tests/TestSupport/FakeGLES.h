@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <ostream>
@@ -36,6 +37,10 @@ public:
   // The GL error a call raises (by its name, e.g. "glCompressedTexImage2D").
   std::map<std::string, GLenum> errorAfter;
   GLuint vertexArrayName = 1;
+  // What glGenBuffers answers (0: GL gives none).
+  GLuint bufferName = 1;
+  // The indices of the last glDrawElements, copied at the call.
+  std::vector<GLushort> lastIndices;
   GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE_OES;
 
   FakeGLES() {
@@ -91,6 +96,12 @@ private:
   }
   static std::vector<double> Four(GLenum a, GLenum b, const GLfloat *v) {
     return {(double)a, (double)b, v[0], v[1], v[2], v[3]};
+  }
+  // Size, type, stride and the address (an offset while a buffer is bound).
+  static std::vector<double> Pointer(GLint n, GLenum type, GLsizei stride,
+                                     const void *p) {
+    return {(double)n, (double)type, (double)stride,
+            (double)reinterpret_cast<uintptr_t>(p)};
   }
   static void Names(const char *name, GLsizei n, GLuint *out,
                     bool vertexArrays = false) {
@@ -216,6 +227,69 @@ private:
     };
     t.Viewport = [](GLint x, GLint y, GLsizei w, GLsizei h) {
       Record("glViewport", {(double)x, (double)y, (double)w, (double)h});
+    };
+    t.BindBuffer = [](GLenum a, GLuint b) {
+      Record("glBindBuffer", {(double)a, (double)b});
+    };
+    t.BufferData = [](GLenum a, GLsizeiptr size, const void *, GLenum usage) {
+      Record("glBufferData", {(double)a, (double)size, (double)usage});
+    };
+    t.ClientActiveTexture = [](GLenum a) {
+      Record("glClientActiveTexture", {(double)a});
+    };
+    t.ColorPointer = [](GLint n, GLenum type, GLsizei stride, const void *p) {
+      Record("glColorPointer", Pointer(n, type, stride, p));
+    };
+    t.DeleteBuffers = [](GLsizei n, const GLuint *names) {
+      Record("glDeleteBuffers", {(double)n, (double)names[0]});
+    };
+    t.DisableClientState = [](GLenum a) {
+      Record("glDisableClientState", {(double)a});
+    };
+    t.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+      Record("glDrawArrays", {(double)mode, (double)first, (double)count});
+    };
+    t.DrawElements = [](GLenum mode, GLsizei count, GLenum type,
+                        const void *indices) {
+      FakeGLES &f = *Current();
+      const GLushort *i = static_cast<const GLushort *>(indices);
+      f.lastIndices.assign(i, i + (count > 0 ? count : 0));
+      Record("glDrawElements", {(double)mode, (double)count, (double)type});
+    };
+    t.EnableClientState = [](GLenum a) {
+      Record("glEnableClientState", {(double)a});
+    };
+    t.GenBuffers = [](GLsizei n, GLuint *out) {
+      Record("glGenBuffers", {(double)n});
+      for (GLsizei i = 0; i < n; ++i)
+        out[i] = Current()->bufferName;
+    };
+    t.LoadIdentity = []() { Record("glLoadIdentity", {}); };
+    t.LoadMatrixf = [](const GLfloat *m) {
+      Record("glLoadMatrixf", std::vector<double>(m, m + 16));
+    };
+    t.MatrixMode = [](GLenum m) { Record("glMatrixMode", {(double)m}); };
+    t.NormalPointer = [](GLenum type, GLsizei stride, const void *p) {
+      Record("glNormalPointer", Pointer(3, type, stride, p));
+    };
+    t.TexCoordPointer = [](GLint n, GLenum type, GLsizei stride,
+                           const void *p) {
+      Record("glTexCoordPointer", Pointer(n, type, stride, p));
+    };
+    t.TexEnvf = [](GLenum a, GLenum p, GLfloat v) {
+      Record("glTexEnvf", {(double)a, (double)p, v});
+    };
+    t.TexEnvfv = [](GLenum a, GLenum p, const GLfloat *v) {
+      Record("glTexEnvfv", Four(a, p, v));
+    };
+    t.TexEnvi = [](GLenum a, GLenum p, GLint v) {
+      Record("glTexEnvi", {(double)a, (double)p, (double)v});
+    };
+    t.TexParameterf = [](GLenum target, GLenum p, GLfloat v) {
+      Record("glTexParameterf", {(double)target, (double)p, v});
+    };
+    t.VertexPointer = [](GLint n, GLenum type, GLsizei stride, const void *p) {
+      Record("glVertexPointer", Pointer(n, type, stride, p));
     };
 
     t.BindFramebufferOES = [](GLenum a, GLuint b) {

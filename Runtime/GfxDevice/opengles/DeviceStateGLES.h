@@ -1,6 +1,7 @@
 #pragma once
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 #include <map>
 
@@ -18,12 +19,44 @@ const float kUnknownFloat = -1.0f;
 const float kUnknownPolygonOffset = -1000.0f;
 const float kUnknownSpotAngle = -1000.0f;
 
-// One texture unit as the combiner code will cache it; here only what
-// invalidation resets.
+const float kUnknownTextureBias = 1000000.0f;
+
+// One texture unit: binding, combiner words, coordinate generation and matrix.
 struct TextureUnitStateGLES {
-  int32_t texture = kUnknownInt;
-  int32_t texDim = kUnknownInt;
+  int32_t texID = kUnknownInt;
+  int32_t color = kUnknownInt; // colour combiner word last applied
+  int32_t alpha = kUnknownInt; // alpha combiner word last applied
+  int32_t texGen = kUnknownInt;
+  Matrix4x4f matrix = Matrix4x4f::identity;
+  float bias = kUnknownTextureBias;
+  uint8_t identityMatrix = 1;
+  uint8_t identityLoaded = 0; // the GL texture matrix is the identity
+  uint8_t textureEnabled = 0;
+  uint8_t usesPositions = 0; // generation mode Object or EyeLinear
+  uint8_t usesNormals = 0;   // generation mode SphereMap
 };
+
+// The immediate-mode vertex as the client arrays read it (92 bytes).
+struct ImmediateVertexGLES {
+  float vertex[3];
+  float normal[3];
+  uint8_t color[4];
+  float texCoords[kMaxSupportedTextureUnitsGLES][2];
+};
+static_assert(sizeof(ImmediateVertexGLES) == 92, "immediate vertex layout");
+
+// Primitive kinds of immediate mode.
+enum ImmediatePrimitiveGLES {
+  kImmediateTriangles = 0,
+  kImmediateTriangleStrip = 1,
+  kImmediateQuads = 2,
+  kImmediateLines = 3
+};
+
+const int kImmediateQuadCount = 256;
+const int kImmediateQuadIndexCount = kImmediateQuadCount * 6; // 1536
+// The list is drawn once it passes this many vertices on a whole primitive.
+const int kImmediateFlushVertices = 251;
 
 struct VertexLightStateGLES {
   int32_t enabled = kUnknownInt;
@@ -88,8 +121,11 @@ struct DeviceStateGLES {
 
   TextureUnitStateGLES textures[kMaxSupportedTextureUnitsGLES];
   int32_t activeTextureUnit = kUnknownInt;
-  uint32_t positionTexGen = 0;
-  uint32_t normalTexGen = 0;
+  uint32_t positionTexGen = 0; // bit i: unit i takes positions
+  uint32_t normalTexGen = 0;   // bit i: unit i takes normals
+  // Client arrays enabled, by ChannelAssigns target bit (1 vertex, 2 colour,
+  // 3 normal, 5 + unit texture coordinates).
+  uint32_t clientArrays = 0;
 
   VertexLightStateGLES vertexLights[kMaxSupportedVertexLightsGLES];
 
@@ -104,6 +140,11 @@ struct DeviceStateGLES {
   const DeviceRasterState *currentRasterState = nullptr;
 
   Matrix4x4f viewMatrix, worldMatrix, projectionMatrix;
+
+  dynamic_array<ImmediateVertexGLES> immediateVertices{kMemImmediateGeometry};
+  ImmediateVertexGLES immediateCurrent = {};
+  int32_t immediateMode = kImmediateTriangles;
+  uint16_t immediateQuadIndices[kImmediateQuadIndexCount];
 
   DeviceStateGLES();
 };

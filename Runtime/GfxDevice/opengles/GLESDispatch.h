@@ -58,6 +58,32 @@ struct GLESDispatch {
                      GLenum type, const void *pixels);
   void (*TexParameteri)(GLenum target, GLenum pname, GLint param);
   void (*Viewport)(GLint x, GLint y, GLsizei width, GLsizei height);
+  // Texture environments, matrices, client arrays and drawing.
+  void (*BindBuffer)(GLenum target, GLuint buffer);
+  void (*BufferData)(GLenum target, GLsizeiptr size, const void *data,
+                     GLenum usage);
+  void (*ClientActiveTexture)(GLenum texture);
+  void (*ColorPointer)(GLint size, GLenum type, GLsizei stride,
+                       const void *pointer);
+  void (*DeleteBuffers)(GLsizei n, const GLuint *buffers);
+  void (*DisableClientState)(GLenum array);
+  void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
+  void (*DrawElements)(GLenum mode, GLsizei count, GLenum type,
+                       const void *indices);
+  void (*EnableClientState)(GLenum array);
+  void (*GenBuffers)(GLsizei n, GLuint *buffers);
+  void (*LoadIdentity)();
+  void (*LoadMatrixf)(const GLfloat *m);
+  void (*MatrixMode)(GLenum mode);
+  void (*NormalPointer)(GLenum type, GLsizei stride, const void *pointer);
+  void (*TexCoordPointer)(GLint size, GLenum type, GLsizei stride,
+                          const void *pointer);
+  void (*TexEnvf)(GLenum target, GLenum pname, GLfloat param);
+  void (*TexEnvfv)(GLenum target, GLenum pname, const GLfloat *params);
+  void (*TexEnvi)(GLenum target, GLenum pname, GLint param);
+  void (*TexParameterf)(GLenum target, GLenum pname, GLfloat param);
+  void (*VertexPointer)(GLint size, GLenum type, GLsizei stride,
+                        const void *pointer);
 
   // OES framebuffer objects.
   void (*BindFramebufferOES)(GLenum target, GLuint framebuffer);

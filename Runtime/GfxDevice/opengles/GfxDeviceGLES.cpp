@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -97,6 +98,16 @@ GfxDeviceSeamGLES g_Seam;
 DeviceStateGLES::DeviceStateGLES() {
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   viewMatrix = worldMatrix = projectionMatrix = Matrix4x4f(identity);
+  for (int q = 0; q < kImmediateQuadCount; ++q) {
+    const uint16_t v = (uint16_t)(q * 4);
+    uint16_t *i = immediateQuadIndices + q * 6;
+    i[0] = v + 1;
+    i[1] = v + 2;
+    i[2] = v;
+    i[3] = v + 2;
+    i[4] = v + 3;
+    i[5] = v;
+  }
 }
 
 GfxDeviceGLES::GfxDeviceGLES() {
@@ -110,6 +121,7 @@ GfxDeviceGLES::GfxDeviceGLES() {
 }
 
 GfxDeviceGLES::~GfxDeviceGLES() {
+  VELTA_DELETE(m_DynamicVBO, kMemDynamicGeometry);
   VELTA_DELETE(m_StateObjects, kMemDefault);
   VELTA_DELETE(m_State, kMemDefault);
 }

@@ -3,9 +3,45 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include <cstdint>
 
+#include "Runtime/Utilities/LinkedList.h"
+
 struct DeviceStateGLES;
+struct TextureUnitStateGLES;
 struct DeviceStateObjectsGLES;
 struct GraphicsCaps;
+struct TextureCombinersGLES;
+class ChannelAssigns;
+class VBO;
+class DynamicVBO;
+class DynamicGLESVBO;
+class Matrix4x4f;
+namespace Tinctor {
+struct TextureStage;
+class PropertySheet;
+} // namespace Tinctor
+
+// Texture coordinate generation of a unit, emulated through client arrays and
+// the texture matrix.
+enum TexGenMode {
+  kTexGenNone = 0,
+  kTexGenSphereMap,
+  kTexGenObject,
+  kTexGenEyeLinear,
+  kTexGenCubeReflect,
+  kTexGenCubeNormal
+};
+enum TextureFilterMode {
+  kTexFilterNearest = 0,
+  kTexFilterBilinear,
+  kTexFilterTrilinear
+};
+enum TextureWrapMode { kTexWrapRepeat = 0, kTexWrapClamp };
+// Transform kind bits of an object: 2 uniform scale, 4 non-uniform scale, 8 an
+// odd number of negative scale axes.
+enum TransformKindBits {
+  kTransformKindScaleMask = 6,
+  kTransformKindOddNegativeScale = 8
+};
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -88,7 +124,79 @@ public:
 
   const DeviceStateGLES &GetState() const { return *m_State; }
 
+  // ---- Texture units (GfxDeviceGLESTextures.cpp) ----
+  // Unit arguments outside 0-7 change nothing.
+  void SetTexture(int unit, int texture, int dimension);
+  // Binds on unit 0, then sets the sampler state (not cached).
+  void SetTextureParams(int texture, int dimension, int filter, int wrap,
+                        int anisoLevel, bool hasMipMaps, int colorSpace);
+  // On the active unit; the caller activates it through SetTexture first.
+  void SetTextureBias(int unit, float bias);
+  // Stored; applied by the next draw. matrix may be null when identity.
+  void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                           const float *matrix);
+  void DeleteTexture(int texture);
+  bool AnyUnitUsesPositions() const;
+  bool AnyUnitUsesNormals() const;
+
+  // Null when the stages cannot run here. The lighting flags are not used by
+  // this device.
+  TextureCombinersGLES *
+  CreateTextureCombiners(int count, const Tinctor::TextureStage *stages,
+                         const Tinctor::PropertySheet *props,
+                         bool hasVertexColorOrLighting, bool usesAddSpecular);
+  void DeleteTextureCombiners(TextureCombinersGLES *&combiners);
+  void SetTextureCombiners(TextureCombinersGLES *combiners,
+                           const Tinctor::PropertySheet *props);
+  void InvalidateTextureStageCache();
+  // The render loop's switch: while on, a repeated combiner set is skipped.
+  void SetTextureStageCaching(bool enabled) { m_StageCaching = enabled; }
+
+  // The texture matrices and generated coordinates of the enabled units,
+  // immediately before a draw.
+  void ApplyTextureMatrices();
+
+  // ---- Matrices and immediate mode (GfxDeviceGLESImmediate.cpp) ----
+  void SetViewMatrix(const float matrix[16]);
+  void SetWorldMatrix(const float matrix[16]);
+  void SetProjectionMatrix(const float matrix[16]);
+  const Matrix4x4f &GetViewMatrix() const;
+  const Matrix4x4f &GetWorldMatrix() const;
+  const Matrix4x4f &GetProjectionMatrix() const;
+  // The world matrix, then normalisation (kind AND 6) and the front-face flip
+  // (kind has 8) from the transform kind bits.
+  void SetWorldMatrixAndType(const float matrix[16], int transformKind);
+
+  void ImmediateBegin(int primitiveKind);
+  void ImmediateVertex(float x, float y, float z);
+  void ImmediateColor(float r, float g, float b, float a);
+  // Units outside 0-7 report "Invalid unit for texcoord" and change nothing.
+  void ImmediateTexCoord(int unit, float s, float t);
+  void ImmediateTexCoordAll(float s, float t);
+  void ImmediateEnd();
+
+  // ---- Vertex buffers (VBOGLES.cpp) ----
+  VBO *CreateVBO();
+  void DeleteVBO(VBO *buffer);
+  DynamicVBO &GetDynamicVBO();
+  // Maps the pass's targets to client arrays from the channel pointers
+  // (relative to the bound GL buffer, or client memory), enabling and
+  // disabling only what changes, and feeds positions or normals to units that
+  // generate coordinates.
+  void SetupVertexArrays(const ChannelAssigns &channels,
+                         void *const channelData[6], int stride,
+                         uint32_t lackingChannels);
+  // Every client array off; the enabled mask empty.
+  void ResetClientArrays();
+  // The enabled client-array mask (vertex array objects save and restore it).
+  uint32_t GetClientArrays() const;
+  void SetClientArrays(uint32_t mask);
+
 private:
+  void ActivateTextureUnit(int unit);
+  void ApplyCombinerWords(TextureUnitStateGLES &unit, uint32_t color,
+                          uint32_t alpha);
+  void DrawImmediateList();
   void ApplyFrontFace();
   void SetBlendFactors(const GfxBlendState &desc);
   void SetAlphaTest(int func, float alphaRef);
@@ -103,6 +211,9 @@ private:
   };
   FogCache m_Fog;
   bool m_ActiveTargetHasColor = true;
+  bool m_StageCaching = false;
+  DynamicGLESVBO *m_DynamicVBO = nullptr;
+  List<VBO> m_VBOList;
 };
 
 // ---- Creation and the host's part ----

@@ -1,8 +1,10 @@
 #include <algorithm>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
 
 // Depth, culling, front face, fog, material, lights, viewport, scissor,
 // clearing and invalidation. Each setter compares with the cache and calls GL
@@ -150,6 +152,7 @@ void GfxDeviceGLES::SetFog(const GfxFogParams &fog) {
 void GfxDeviceGLES::DisableFog() {
   if (m_Fog.mode == kFogDisabled)
     return;
+
   GLES().Fogf(GL_FOG_DENSITY, 0.0f);
   GLES().Disable(GL_FOG);
   m_Fog.mode = kFogDisabled;
@@ -198,6 +201,8 @@ void GfxDeviceGLES::SetColor(const float color[4]) {
     return;
   GLES().Color4f(color[0], color[1], color[2], color[3]);
   m_State->color.Set(color);
+  // A pass's fixed colour carries into immediate drawing.
+  ImmediateColor(color[0], color[1], color[2], color[3]);
 }
 
 void GfxDeviceGLES::SetAmbient(const float color[4]) {
@@ -332,6 +337,9 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
 void GfxDeviceGLES::InvalidateState() {
   m_Fog = FogCache();
   *m_State = DeviceStateGLES();
+  // The streaming buffer is made again on next use.
+  VELTA_DELETE(m_DynamicVBO, kMemDynamicGeometry);
+  m_DynamicVBO = nullptr;
 
   const int units =
       std::min(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnitsGLES);
@@ -356,6 +364,8 @@ void GfxDeviceGLES::InvalidateState() {
   m_State->appBackfaceMode = 0;
   m_State->userBackfaceMode = 0;
   ApplyFrontFace();
+
+  ResetClientArrays();
 
   GLES().Fogf(GL_FOG_DENSITY, 0.0f);
   GLES().Disable(GL_FOG);

@@ -10,25 +10,33 @@ TEST(GfxDeviceGLESCreation, PrintsItsLineAndPutsGLIntoAKnownState) {
   GetGraphicsCaps().maxTexUnits = 2;
   GfxDeviceGLES device;
   EXPECT_EQ(console.str(), "Creating OpenGLES1.x graphics device\n");
-  const Calls expected = {Call("glActiveTexture", {GL_TEXTURE0}),
-                          Call("glDisable", {GL_TEXTURE_2D}),
-                          Call("glActiveTexture", {GL_TEXTURE1}),
-                          Call("glDisable", {GL_TEXTURE_2D}),
-                          Call("glActiveTexture", {GL_TEXTURE0}),
-                          Call("glDisable", {GL_LIGHT0}),
-                          Call("glDisable", {GL_LIGHT1}),
-                          Call("glDisable", {GL_LIGHT2}),
-                          Call("glDisable", {GL_LIGHT3}),
-                          Call("glDisable", {GL_LIGHT4}),
-                          Call("glDisable", {GL_LIGHT5}),
-                          Call("glDisable", {GL_LIGHT6}),
-                          Call("glDisable", {GL_LIGHT7}),
-                          Call("glDisable", {GL_LIGHTING}),
-                          Call("glHint", {GL_FOG_HINT, GL_NICEST}),
-                          Call("glLightModelf", {GL_LIGHT_MODEL_TWO_SIDE, 0}),
-                          Call("glFrontFace", {GL_CW}),
-                          Call("glFogf", {GL_FOG_DENSITY, 0}),
-                          Call("glDisable", {GL_FOG})};
+  const Calls expected = {
+      Call("glActiveTexture", {GL_TEXTURE0}),
+      Call("glDisable", {GL_TEXTURE_2D}),
+      Call("glActiveTexture", {GL_TEXTURE1}),
+      Call("glDisable", {GL_TEXTURE_2D}),
+      Call("glActiveTexture", {GL_TEXTURE0}),
+      Call("glDisable", {GL_LIGHT0}),
+      Call("glDisable", {GL_LIGHT1}),
+      Call("glDisable", {GL_LIGHT2}),
+      Call("glDisable", {GL_LIGHT3}),
+      Call("glDisable", {GL_LIGHT4}),
+      Call("glDisable", {GL_LIGHT5}),
+      Call("glDisable", {GL_LIGHT6}),
+      Call("glDisable", {GL_LIGHT7}),
+      Call("glDisable", {GL_LIGHTING}),
+      Call("glHint", {GL_FOG_HINT, GL_NICEST}),
+      Call("glLightModelf", {GL_LIGHT_MODEL_TWO_SIDE, 0}),
+      Call("glFrontFace", {GL_CW}),
+      Call("glDisableClientState", {GL_VERTEX_ARRAY}),
+      Call("glDisableClientState", {GL_COLOR_ARRAY}),
+      Call("glDisableClientState", {GL_NORMAL_ARRAY}),
+      Call("glClientActiveTexture", {GL_TEXTURE0}),
+      Call("glDisableClientState", {GL_TEXTURE_COORD_ARRAY}),
+      Call("glClientActiveTexture", {GL_TEXTURE1}),
+      Call("glDisableClientState", {GL_TEXTURE_COORD_ARRAY}),
+      Call("glFogf", {GL_FOG_DENSITY, 0}),
+      Call("glDisable", {GL_FOG})};
   EXPECT_EQ(gl.calls, expected);
   EXPECT_EQ(device.GetRenderer(), 7);
   EXPECT_TRUE(device.UsesOpenGLTextureCoords());

@@ -2,8 +2,11 @@
 
 #include "Kits/Host/HostKit.h"
 #include "Kits/Host/PngWriter.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
+#include "Tests/Runtime/GfxDevice/TextureStageFake.h"
 
 // The device on real Mesa through the host's headless context (EGL surfaceless,
 // an OpenGL ES 1.1 context) drawing into a host framebuffer: a renderbuffer
@@ -153,6 +156,180 @@ TEST_F(GfxDeviceOnMesa, AColourClearUnderAMaskRestoresTheMaskFirst) {
   EXPECT_EQ(
       std::vector<uint8_t>(rgba.begin() + right, rgba.begin() + right + 4),
       (std::vector<uint8_t>{0, 0, 255, 255}));
+  EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// ---- The fixed-function pipeline ----
+
+typedef std::vector<uint8_t> RGBA;
+const RGBA kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255},
+           kBlue = {0, 0, 255, 255}, kWhite = {255, 255, 255, 255},
+           kBlack = {0, 0, 0, 255};
+
+class FixedFunctionOnMesa : public GfxDeviceOnMesa {
+protected:
+  FakeTextureStageServices services;
+  GLuint texture = 0;
+
+  void SetUp() override {
+    GfxDeviceOnMesa::SetUp();
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+  }
+  void TearDown() override {
+    if (texture != 0)
+      device->DeleteTexture((int)texture);
+    GfxDeviceOnMesa::TearDown();
+  }
+
+  // A 2 x 2 texture, nearest filtering: red, green (bottom row), blue, white.
+  void MakeTexture() {
+    GLES().GenTextures(1, &texture);
+    device->SetTextureParams((int)texture, 2, kTexFilterNearest, kTexWrapClamp,
+                             1, false, 0);
+    const uint8_t texels[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                0,   0, 255, 255, 255, 255, 255, 255};
+    GLES().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, texels);
+  }
+  void UseStage(uint32_t color, uint32_t alpha, const float *constant) {
+    stages.assign(1, FakeTextureStage());
+    stages[0].color = color;
+    stages[0].alpha = alpha;
+    stages[0].texture = (int)texture;
+    if (constant != nullptr) {
+      stages[0].hasConstant = true;
+      std::copy(constant, constant + 4, stages[0].constant);
+    }
+    TextureCombinersGLES *set = device->CreateTextureCombiners(
+        1, FakeTextureStageServices::Stages(stages), nullptr, false, false);
+    ASSERT_NE(set, nullptr);
+    device->SetTextureCombiners(set, nullptr);
+    device->DeleteTextureCombiners(set);
+  }
+  // The whole viewport, texture coordinates 0 to 1, in one colour.
+  void ImmediateQuad(float r, float g, float b, float a) {
+    device->ImmediateBegin(kImmediateQuads);
+    device->ImmediateColor(r, g, b, a);
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto &c : corners) {
+      device->ImmediateTexCoordAll(c[0] * 0.5f + 0.5f, c[1] * 0.5f + 0.5f);
+      device->ImmediateVertex(c[0], c[1], 0);
+    }
+    device->ImmediateEnd();
+  }
+  // Pixel (x, y) counted from the bottom left.
+  static RGBA Pixel(const HostKit::KitVector<uint8_t> &rgba, int x, int y) {
+    const size_t at = ((size_t)(kSize - 1 - y) * kSize + x) * 4;
+    return RGBA(rgba.begin() + at, rgba.begin() + at + 4);
+  }
+  // Each 8 x 8 quadrant one colour: bottom left, bottom right, top left, top
+  // right.
+  static void ExpectQuadrants(const HostKit::KitVector<uint8_t> &rgba,
+                              const RGBA (&colors)[4]) {
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const RGBA &want = colors[(y >= kSize / 2) * 2 + (x >= kSize / 2)];
+        if (Pixel(rgba, x, y) != want && wrong++ < 4)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": "
+                        << (int)Pixel(rgba, x, y)[0] << " "
+                        << (int)Pixel(rgba, x, y)[1] << " "
+                        << (int)Pixel(rgba, x, y)[2] << " "
+                        << (int)Pixel(rgba, x, y)[3];
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  std::vector<FakeTextureStage> stages;
+};
+
+TEST_F(FixedFunctionOnMesa, AnImmediateTriangleOfOneColour) {
+  device->ImmediateBegin(kImmediateTriangles);
+  device->ImmediateColor(1.0f, 0.5f, 0.0f, 1.0f);
+  device->ImmediateVertex(-1, -1, 0);
+  device->ImmediateVertex(-1, 1, 0);
+  device->ImmediateVertex(1, -1, 0);
+  device->ImmediateEnd();
+  const HostKit::KitVector<uint8_t> rgba = ReadFrame("immediate-triangle");
+  // The lower-left half below the diagonal is the triangle.
+  const RGBA orange = {255, 127, 0, 255};
+  int wrong = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (x + y != kSize - 1 &&
+          Pixel(rgba, x, y) != (x + y < kSize - 1 ? orange : kBlack))
+        ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(device->GetFrameStats().calls, 1);
+  EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(FixedFunctionOnMesa, ATexturedQuadUnderReplaceModulateAndLerp) {
+  MakeTexture();
+  const uint32_t texture = CombinerArg(1, 0), primary = CombinerArg(3, 0);
+
+  UseStage(CombinerWord(kCombinerReplace, texture, 0),
+           CombinerWord(kCombinerReplace, texture, 0), nullptr);
+  ImmediateQuad(0, 0, 0, 1);
+  ExpectQuadrants(ReadFrame("quad-replace"), {kRed, kGreen, kBlue, kWhite});
+
+  // Texture x primary colour (magenta): green goes.
+  UseStage(CombinerWord(kCombinerModulate, texture, primary),
+           CombinerWord(kCombinerReplace, texture, 0), nullptr);
+  ImmediateQuad(1, 0, 1, 1);
+  ExpectQuadrants(ReadFrame("quad-modulate"),
+                  {kRed, kBlack, kBlue, {255, 0, 255, 255}});
+
+  // lerp(previous, texture) by the constant's alpha, 128/255: the primary
+  // colour is the previous stage's result on unit 0.
+  const float constant[4] = {0, 0, 0, 128.0f / 255.0f};
+  UseStage(0x01018200u | CombinerArg(3, 0),
+           CombinerWord(kCombinerReplace, texture, 0), constant);
+  ImmediateQuad(0, 0, 1, 1);
+  ExpectQuadrants(ReadFrame("quad-lerp"), {{128, 0, 127, 255},
+                                           {0, 128, 127, 255},
+                                           {0, 0, 255, 255},
+                                           {128, 128, 255, 255}});
+  EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(FixedFunctionOnMesa, ASphereMapUnitLooksTheTextureUpByTheEyeNormal) {
+  MakeTexture();
+  UseStage(CombinerWord(kCombinerReplace, CombinerArg(1, 0), 0),
+           CombinerWord(kCombinerReplace, CombinerArg(1, 0), 0), nullptr);
+  device->SetTextureTransform(0, 2, kTexGenSphereMap, true, nullptr);
+  // A world scale of 2 is taken out of the normals again.
+  Matrix4x4f world;
+  world.SetScale(Vector3f(2, 2, 2));
+  device->SetWorldMatrix(world.GetPtr());
+
+  // Four quads, one per quadrant, each with the normal of the opposite one.
+  struct Vertex {
+    float position[3];
+    float normal[3];
+  };
+  DynamicVBO &vbo = device->GetDynamicVBO();
+  void *vertices = nullptr, *indices = nullptr;
+  const uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskNormal;
+  ASSERT_TRUE(vbo.GetChunk(channels, 16, 0, kDrawQuads, &vertices, &indices));
+  Vertex *v = static_cast<Vertex *>(vertices);
+  int n = 0;
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const float x0 = quadrant % 2 ? 0.0f : -0.5f,
+                y0 = quadrant / 2 ? 0.0f : -0.5f;
+    const float nx = quadrant % 2 ? -0.5f : 0.5f,
+                ny = quadrant / 2 ? -0.5f : 0.5f;
+    const float corners[4][2] = {{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}};
+    for (const auto &c : corners)
+      v[n++] = Vertex{{x0 + c[0], y0 + c[1], 0}, {nx, ny, 0.7f}};
+  }
+  vbo.ReleaseChunk(16, 0);
+  ChannelAssigns assigns;
+  assigns.Bind(kVertexChannelVertex, kShaderChannelVertex);
+  assigns.Bind(kVertexChannelNormal, kShaderChannelNormal);
+  vbo.DrawChunk(assigns, 8);
+  ExpectQuadrants(ReadFrame("spheremap"), {kWhite, kBlue, kGreen, kRed});
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }
 } // namespace
