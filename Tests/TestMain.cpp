@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Out-of-memory paths are tested with impossible sizes; they must fail, not abort.
@@ -13,12 +14,14 @@ extern "C" const char* __lsan_default_suppressions()
 #endif
 
 // The tests' main thread is set up like the engine's: it is the main thread and owns a
-// temporary allocator of 0x40000 bytes.
+// temporary allocator of 0x40000 bytes. A test fails on any error or warning report it did not
+// declare with ExpectReport (Tests/TestSupport/ExpectedReports.h).
 int main(int argc, char** argv)
 {
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
+    VeltaTest::InstallReportListener();
     int result = RUN_ALL_TESTS();
     MemoryManager::ThreadCleanup();
     return result;

@@ -7,6 +7,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -127,6 +128,7 @@ TEST_F(BuiltinResourceStoreTest, EntriesWhoseObjectCannotBeHadReportTheName)
     const Case cases[] = {{43, "New-Sphere.fbx"}, {21, "Default-Diffuse.mat"}};
     for (const Case& c : cases)
     {
+        ExpectReport missing(std::string("The resource ") + c.name + " could not be loaded from the resource file!", 1);
         ReportCapture reports;
         EXPECT_EQ(GetBuiltinResourceStore().FindResource(c.classID, c.name), nullptr);
         EXPECT_NE(reports.GetText().find(std::string("The resource ") + c.name + " could not be loaded from the resource file!"), std::string::npos)

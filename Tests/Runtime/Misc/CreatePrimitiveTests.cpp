@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -72,6 +73,8 @@ TEST_F(CreatePrimitiveTest, EachShapeHasItsNameComponentsMeshAndMaterial)
     ASSERT_NE(material, nullptr);
     for (const auto& c : cases)
     {
+        // Capsule and cylinder meshes are not in the test's built-in file.
+        ExpectReport noMesh(std::string("The resource New-") + c.name + ".fbx could not be loaded from the resource file!", c.mesh != nullptr ? 0 : 1);
         ReportCapture reports;
         Velta::GameObject* go = CreatePrimitive(c.type);
         ASSERT_NE(go, nullptr) << c.name;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -101,9 +102,12 @@ TEST(VeltaDataDump, RefusedFilesExitNonZeroWithTheReadersTexts)
 
 TEST(VeltaDataDump, NamedObjectsShowTheNameAsRead)
 {
+    // Other tests of this program may have registered the engine's classes already.
     RegisterMaximumClassID(kPredefinedClassCount);
-    RegisterClass_NamedObject();
-    RegisterClass_DumpNamedAsset();
+    if (FindClassRecord(130) == nullptr)
+        RegisterClass_NamedObject();
+    if (FindClassRecord(212) == nullptr)
+        RegisterClass_DumpNamedAsset();
     InitializeAllClasses();
 
     DumpNamedAsset* rock = static_cast<DumpNamedAsset*>(ProduceObject(212, 0, kMemBaseObject, kCreateObjectDefault));
