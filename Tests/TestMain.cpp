@@ -9,8 +9,14 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 // Mesa's software rasterizer and the window system's D-Bus client keep allocations until exit.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n";
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n"
+           // The script runtime keeps its metadata until exit; web streams keep a small pool of
+           // download chunks for the life of the process.
+           "leak:libmonosgen-2.0.so\nleak:VeltaWebStream::AcquireChunk\n";
 }
+// Mesa unloads its driver when the display goes; the leak check at exit could then not tell
+// which library the driver's frames belong to, and the suppressions above could not match.
+extern "C" int dlclose(void*) { return 0; }
 #endif
 
 // The tests' main thread is set up like the engine's: it is the main thread and owns a
