@@ -3,50 +3,16 @@
 #include <set>
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Runtime/Graphics/HostileHierarchyFiles.h"
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/CubeFileFixture.h"
-#include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"
-#include "Tests/TestSupport/HexBytes.h"
 
-// Hostile files of two game objects, "A" (local ID 1) with transform TA (2) and "B" (3) with
-// transform TB (4), whose links contradict each other. Each is read to the end through the
-// persistent manager, as a level load or `VeltaData dump` reads it.
+// The hostile files of HostileHierarchyFiles.h, each read to the end through the persistent
+// manager, as a level load reads it.
 
 namespace
 {
-// A game object: one component (class 4, m_FileID 0, m_PathID given), layer 0, a one-letter
-// name, tag 0, active.
-#define GAME_OBJECT(transformPathID, nameByte) \
-    "01000000 04000000 00000000 " transformPathID " 00000000 01000000 " nameByte " 000000 0000 01"
-// A transform's pose: rotation (0, 0, 0, 1), position (0, 0, 0), scale (1, 1, 1).
-#define POSE "00000000 00000000 00000000 0000803f 00000000 00000000 00000000 0000803f 0000803f 0000803f"
-#define NO_CHILDREN "00000000"
-#define ONE_CHILD(pathID) "01000000 00000000 " pathID
-#define FATHER(pathID) "00000000 " pathID
-#define NO_FATHER "00000000 00000000"
-// Transform: game object (0, m_PathID), pose, children, father.
-#define TRANSFORM(gameObjectPathID, children, father) "00000000 " gameObjectPathID " " POSE " " children " " father
-
-const char* const kGameObjectA = GAME_OBJECT("02000000", "41");
-const char* const kGameObjectB = GAME_OBJECT("04000000", "42");
-
-TestFileSpec TwoGameObjects(const char* transformA, const char* transformB)
-{
-    TestFileSpec spec;
-    const char* objects[4] = {kGameObjectA, transformA, kGameObjectB, transformB};
-    const SInt16 classes[4] = {1, 4, 1, 4};
-    for (int i = 0; i < 4; i++)
-    {
-        const std::vector<UInt8> bytes = Hex(objects[i]);
-        while (spec.data.size() % 8)
-            spec.data.push_back(0);
-        spec.objects.push_back({(UInt32)i + 1, (UInt32)spec.data.size(), (UInt32)bytes.size(), classes[i]});
-        spec.data.insert(spec.data.end(), bytes.begin(), bytes.end());
-    }
-    return spec;
-}
-
 std::set<Object*> LiveObjectsOf(int32_t classID)
 {
     std::vector<Object*> objects;
@@ -110,13 +76,11 @@ TEST_F(TransformLoadRepairTest, ChildListsThatCloseALoopAreCutAndTheFileReadsToT
         const char* transformA;
         const char* transformB;
         const char* report;
-        bool aHasChildren;
     };
     const Case cases[] = {
-        {"TA lists its father TB as a child", TRANSFORM("01000000", ONE_CHILD("04000000"), FATHER("04000000")),
-         TRANSFORM("03000000", ONE_CHILD("02000000"), NO_FATHER), "CheckConsistency: Transform child has another parent", false},
+        {"TA lists its father TB as a child", kLoopingTransformA, kLoopingTransformB, "CheckConsistency: Transform child has another parent"},
         {"fathers and children both loop", TRANSFORM("01000000", ONE_CHILD("04000000"), FATHER("04000000")),
-         TRANSFORM("03000000", ONE_CHILD("02000000"), FATHER("02000000")), "CheckConsistency: Transform parents form a cycle. Making the transform a root.", false},
+         TRANSFORM("03000000", ONE_CHILD("02000000"), FATHER("02000000")), "CheckConsistency: Transform parents form a cycle. Making the transform a root."},
     };
     for (const Case& c : cases)
     {
@@ -149,14 +113,7 @@ TEST_F(TransformLoadRepairTest, ATransformListingItselfAsChildIsRepaired)
     EXPECT_EQ(a->GetPosition(), Vector3f(1, 2, 3));
 }
 
-namespace
-{
-// TA's father is TB, and TB names A as its game object though A does not list it: TB's repair
-// gives it to A while A's list is being resolved.
-const char* const kForeignTransformA = TRANSFORM("01000000", NO_CHILDREN, FATHER("04000000"));
-const char* const kForeignTransformB = TRANSFORM("01000000", NO_CHILDREN, NO_FATHER);
-}
-
+// TB's repair gives it to A while A's list is being resolved.
 TEST_F(TransformLoadRepairTest, AComponentRelistedWhileTheListIsResolvedIsKeptAfterIt)
 {
     m_Path = m_Folder.Write("level0", TwoGameObjects(kForeignTransformA, kForeignTransformB).Build());

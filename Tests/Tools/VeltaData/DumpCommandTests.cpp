@@ -11,6 +11,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/StreamFixtures.h"
+#include "Tests/Runtime/Graphics/HostileHierarchyFiles.h"
 #include "Tools/VeltaData/DumpCommand.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
@@ -98,6 +99,26 @@ TEST(VeltaDataDump, RefusedFilesExitNonZeroWithTheReadersTexts)
     EXPECT_NE(run.output.find("does not exist"), std::string::npos);
     run = RunVeltaData("frobnicate");
     EXPECT_NE(run.status, 0);
+}
+
+// Files whose hierarchy links contradict each other are repaired while they are read: the dump
+// lists every object and ends well.
+TEST(VeltaDataDump, HostileHierarchyFilesAreReadToTheEnd)
+{
+    TemporaryFolder folder;
+    const struct
+    {
+        const char* name;
+        const char* transformA;
+        const char* transformB;
+    } cases[] = {{"looping", kLoopingTransformA, kLoopingTransformB}, {"foreign", kForeignTransformA, kForeignTransformB}};
+    for (const auto& c : cases)
+    {
+        const RunResult run = RunVeltaData("dump " + folder.Write(c.name, TwoGameObjects(c.transformA, c.transformB).Build()));
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("Objects: 4\n"), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("LocalID: 4 ClassID: 4 Class: Transform"), std::string::npos) << c.name << "\n" << run.output;
+    }
 }
 
 TEST(VeltaDataDump, NamedObjectsShowTheNameAsRead)
