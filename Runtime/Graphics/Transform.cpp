@@ -289,6 +289,9 @@ void Transform::RepairChildren()
         }
         kept.push_back(TaggedObjectPtr<Transform>(child));
     }
+    // Entries added while the copy was judged (a child listing itself) stay behind them.
+    for (size_t i = entries.size(); i < m_Children.size(); i++)
+        kept.push_back(m_Children[i]);
     m_Children = kept;
 }
 
