@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-sanitize bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -30,8 +30,26 @@ run: build
 		echo "No display: ran headless for $(RUN_HEADLESS_FRAMES) frames; the frames are in $(RUN_FRAMES)/frame-NNNNNN.png ($$(ls $(RUN_FRAMES) | wc -l) files)"; \
 	fi
 
+# Each test executable runs per test and once more whole ("<executable>.WholeProgram").
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The whole suite again under the address and undefined-behaviour sanitizers, in a build of its
+# own. It compiles lighter (-O1, line tables only, no benchmarks) to keep CI short. Undefined
+# behaviour stops the test. The player processes some tests start load the GL driver, which is
+# unloaded before their leak check can name its frames: those run without the leak check.
+SANITIZE_BUILD_DIR ?= build-asan
+SANITIZE_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_BUILD_BENCH=OFF \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
+SANITIZE_ENV := UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/TestSupport/LeakSuppressions.txt
+PLAYER_PROCESS_TESTS := ^PlayerRun\.|^TestClassesPlayer\.WholeProgram$$
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SANITIZE_FLAGS)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -E '$(PLAYER_PROCESS_TESTS)'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 300 -R '$(PLAYER_PROCESS_TESTS)'
 
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Out-of-memory paths are tested with impossible sizes; they must fail, not abort.
@@ -8,17 +9,25 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 // Mesa's software rasterizer and the window system's D-Bus client keep allocations until exit.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n";
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n"
+           // The script runtime keeps its metadata until exit; web streams keep a small pool of
+           // download chunks for the life of the process.
+           "leak:libmonosgen-2.0.so\nleak:VeltaWebStream::AcquireChunk\n";
 }
+// Mesa unloads its driver when the display goes; the leak check at exit could then not tell
+// which library the driver's frames belong to, and the suppressions above could not match.
+extern "C" int dlclose(void*) { return 0; }
 #endif
 
 // The tests' main thread is set up like the engine's: it is the main thread and owns a
-// temporary allocator of 0x40000 bytes.
+// temporary allocator of 0x40000 bytes. A test fails on any error or warning report it did not
+// declare with ExpectReport (Tests/TestSupport/ExpectedReports.h).
 int main(int argc, char** argv)
 {
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
+    VeltaTest::InstallReportListener();
     int result = RUN_ALL_TESTS();
     MemoryManager::ThreadCleanup();
     return result;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include <set>
 #include <vector>
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -53,16 +54,23 @@ MessageForwarder* GetWorkingForwarder(int32_t classID)
     return &forwarders[(size_t)classID];
 }
 
-// Children before parents, depth first in child order, the root last.
-void CollectHierarchyChildrenFirst(Velta::GameObject& root, dynamic_array<Velta::GameObject*>& output)
+// Levels below a game object that recursive activation reaches at most (loaded hierarchies
+// may be deeper than the stack holds).
+constexpr int kMaxActivationDepth = 2000;
+
+// Children before parents, depth first in child order, the root last. Each game object is
+// taken once, even when loaded data makes its hierarchy loop.
+void CollectHierarchyChildrenFirst(Velta::GameObject& root, dynamic_array<Velta::GameObject*>& output, std::set<Velta::GameObject*>& seen, int depth)
 {
-    if (g_ChildrenFunction != nullptr)
+    if (!seen.insert(&root).second)
+        return;
+    if (g_ChildrenFunction != nullptr && depth < kMaxActivationDepth)
     {
         dynamic_array<Velta::GameObject*> children(kMemBaseObjectTemp);
         g_ChildrenFunction(root, children);
         for (size_t i = 0; i < children.size(); i++)
             if (children[i] != nullptr)
-                CollectHierarchyChildrenFirst(*children[i], output);
+                CollectHierarchyChildrenFirst(*children[i], output, seen, depth + 1);
     }
     output.push_back(&root);
 }
@@ -139,33 +147,54 @@ template<class TransferFunction> void GameObject::Transfer(TransferFunction& tra
         m_IsActive = active != 0;
 }
 
+// Repairs run in phases so that none walks a list it changes: resolving a component may load
+// it, and its own repair may add it to this list (a component naming this game object as owner).
+// Entries are resolved first; the list is then judged from a copy, and the kept entries plus any
+// added meanwhile replace it.
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    RemoveUnloadableComponents();
+    for (size_t i = 0; i < m_Component.size(); i++)
+        ResolveComponentAt(i);
+    RepairComponents();
 
-    // Entries that name no live object and nothing loadable go first, before anything resolves.
-    for (size_t i = 0; i < m_Component.size();)
+    if (GetComponentExactClass(4) == nullptr)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
+        AddComponent(*this, 4, nullptr, nullptr);
+    }
+    SetSupportedMessagesDirty();
+}
+
+// Entries that name no live object and nothing loadable go first, before anything resolves.
+void GameObject::RemoveUnloadableComponents()
+{
+    Container kept(kMemBaseObject);
+    kept.reserve(m_Component.size());
+    for (size_t i = 0; i < m_Component.size(); i++)
     {
         const int32_t instanceID = m_Component[i].component.GetInstanceID();
         if (LookupObjectByInstanceID(instanceID) == nullptr && !IsInstanceIDAvailable(instanceID))
-        {
             ErrorStringObject(Format("Component %s could not be loaded when loading game object. Cleaning up!", ClassIDToString(m_Component[i].classID)), GetInstanceID());
-            m_Component.erase(m_Component.begin() + i);
-            continue;
-        }
-        i++;
+        else
+            kept.push_back(m_Component[i]);
     }
+    m_Component = kept;
+}
 
-    for (size_t i = 0; i < m_Component.size(); i++)
-        m_Component[i].component.Resolve();
-
-    for (size_t i = 0; i < m_Component.size();)
+void GameObject::RepairComponents()
+{
+    const Container entries(m_Component);
+    Container kept(kMemBaseObject);
+    kept.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); i++)
     {
-        Component* component = m_Component[i].component.Resolve();
+        ComponentPair entry = entries[i];
+        Component* component = entry.component.Resolve();
         if (component == nullptr)
         {
-            ErrorStringObject(std::string("Failed to load component (") + ClassIDToString(m_Component[i].classID) + ")! Removing it!", GetInstanceID());
-            m_Component.erase(m_Component.begin() + i);
+            ErrorStringObject(std::string("Failed to load component (") + ClassIDToString(entry.classID) + ")! Removing it!", GetInstanceID());
             continue;
         }
         GameObject* owner = component->GetGameObjectPtr();
@@ -178,20 +207,17 @@ void GameObject::CheckConsistency()
         {
             ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() + ")! Removing it!", GetInstanceID());
             component->SetHideFlags(13);
-            m_Component.erase(m_Component.begin() + i);
             continue;
         }
         // Queries cast by the stored class ID: it must be the component's own.
-        m_Component[i].classID = component->GetClassID();
-        i++;
+        entry.classID = component->GetClassID();
+        entry.component.SetObject(component);
+        kept.push_back(entry);
     }
-
-    if (GetComponentExactClass(4) == nullptr)
-    {
-        ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        AddComponent(*this, 4, nullptr, nullptr);
-    }
-    SetSupportedMessagesDirty();
+    // Entries added while the copy was judged (a component relisting itself) stay behind them.
+    for (size_t i = entries.size(); i < m_Component.size(); i++)
+        kept.push_back(m_Component[i]);
+    m_Component = kept;
 }
 
 void GameObject::Reset()
@@ -212,19 +238,44 @@ void GameObject::ResetLinks()
     m_Component.clear();
 }
 
+// Only components already loaded are given the flags: this runs while a file is read (also on
+// the loading thread), where resolving would load through the main thread's loader. A component
+// read later from the same file gets the flags from its own read.
 void GameObject::SetHideFlags(int flags)
 {
     Super::SetHideFlags(flags);
-    for (int i = 0; i < GetComponentCount(); i++)
-        if (Component* component = GetComponentAtIndex(i))
+    const Container entries(m_Component);
+    for (size_t i = 0; i < entries.size(); i++)
+    {
+        const TaggedObjectPtr<Component>& entry = entries[i].component;
+        Component* component = entry.IsTagged() ? ObjectCast<Component>(LookupObjectByInstanceID(entry.GetInstanceID()))
+                                                : reinterpret_cast<Component*>(entry.GetRawField());
+        if (component != nullptr)
             component->SetHideFlags(flags);
+    }
+}
+
+Component* GameObject::GetComponentAtIndex(int index) const
+{
+    return ResolveComponentAt((size_t)index);
+}
+
+Component* GameObject::ResolveComponentAt(size_t index) const
+{
+    TaggedObjectPtr<Component> entry = m_Component[index].component;
+    const uintptr_t held = entry.GetRawField();
+    Component* component = entry.Resolve();
+    // Keep the resolved address only where the entry still holds what was resolved.
+    if (index < m_Component.size() && m_Component[index].component.GetRawField() == held)
+        const_cast<Container&>(m_Component)[index].component.SetObject(component);
+    return component;
 }
 
 Component* GameObject::GetComponentExactClass(int32_t classID) const
 {
     for (size_t i = 0; i < m_Component.size(); i++)
         if (m_Component[i].classID == classID)
-            return m_Component[i].component.Resolve();
+            return ResolveComponentAt(i);
     return nullptr;
 }
 
@@ -232,7 +283,7 @@ Component* GameObject::GetComponentDerivedFrom(int32_t classID) const
 {
     for (size_t i = 0; i < m_Component.size(); i++)
         if (IsDerivedFromClassID(m_Component[i].classID, classID))
-            return m_Component[i].component.Resolve();
+            return ResolveComponentAt(i);
     return nullptr;
 }
 
@@ -249,9 +300,15 @@ int GameObject::GetComponentIndex(const Component* component) const
 {
     if (component == nullptr)
         return -1;
+    // Compared without resolving: asking must not load the other components.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(component);
+    const int32_t instanceID = component->GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); i++)
-        if (m_Component[i].component.Resolve() == component)
+    {
+        const TaggedObjectPtr<Component>& entry = m_Component[i].component;
+        if (entry.IsTagged() ? entry.GetInstanceID() == instanceID : entry.GetRawField() == address)
             return (int)i;
+    }
     return -1;
 }
 
@@ -334,7 +391,8 @@ void GameObject::SetActiveRecursively(bool active)
     }
 
     dynamic_array<GameObject*> hierarchy(kMemBaseObjectTemp);
-    CollectHierarchyChildrenFirst(*this, hierarchy);
+    std::set<GameObject*> seen;
+    CollectHierarchyChildrenFirst(*this, hierarchy, seen, 0);
 
     // The whole hierarchy reads as active (or inactive) before any component is called.
     for (size_t i = 0; i < hierarchy.size(); i++)

@@ -115,6 +115,12 @@ protected:
     virtual ~GameObject() override;
 
 private:
+    // The component is loaded where it is not yet, and a load may change this list: the
+    // entry is resolved from a copy.
+    Component* ResolveComponentAt(size_t index) const;
+    void RemoveUnloadableComponents();
+    void RepairComponents();
+
     Container m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;
@@ -166,10 +172,6 @@ private:
 
 // The game objects directly below a game object's Transform, in child order, for recursive
 // activation; the transform hierarchy installs it. Without one, game objects have no children.
-inline Component* GameObject::GetComponentAtIndex(int index) const
-{
-    return m_Component[(size_t)index].component.Resolve();
-}
 
 // The links between objects keep their in-memory form while they are written or described:
 // the transfer sees a copy. Reading stores the tagged form of the ID read; remapping stores the

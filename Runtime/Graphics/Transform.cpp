@@ -12,8 +12,14 @@ constexpr float kDegToRad = 0.017453294f;
 constexpr float kRadToDeg = 57.295776f;
 constexpr float kScaleKindEpsilon = 1e-4f;
 
-// The process-wide nesting depth of FindChild.
-int g_FindChildDepth = 0;
+struct TransformState
+{
+    // The process-wide nesting depth of FindChild.
+    int findChildDepth = 0;
+    // The stamp of the latest hierarchy walk; a walk marks what it visited with its own.
+    uint32_t walkStamp = 0;
+};
+TransformState g_Transform;
 
 inline float InverseSafe(float f)
 {
@@ -88,7 +94,7 @@ bool IsChildOrSameTransform(Transform& t, Transform& ancestor)
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_LocalRotation(Quaternionf::identity()), m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::one),
       m_CachedTransformType(kNoScaleTransform), m_HasCachedMatrix(false), m_InternalScaleKind(kNoScaleTransform),
-      m_Children(kMemTransform), m_Father(nullptr)
+      m_Children(kMemTransform), m_Father(nullptr), m_WalkStamp(0)
 {
     m_CachedWorldMatrix.SetIdentity();
 }
@@ -127,11 +133,35 @@ void Transform::Reset()
     SendTransformChanged(kAllTransformChanged);
 }
 
+Transform* Transform::GetChild(int index) const
+{
+    const size_t at = (size_t)index;
+    TaggedObjectPtr<Transform> entry = m_Children[at];
+    const uintptr_t held = entry.GetRawField();
+    Transform* child = entry.Resolve();
+    // Keep the resolved address only where the entry still holds what was resolved.
+    if (at < m_Children.size() && m_Children[at].GetRawField() == held)
+        const_cast<TransformComList&>(m_Children)[at].SetObject(child);
+    return child;
+}
+
+bool Transform::IsFatherOf(const Transform& child) const
+{
+    if (child.m_Father.IsTagged())
+        return child.m_Father.GetInstanceID() == GetInstanceID();
+    return child.m_Father.GetRawField() == reinterpret_cast<uintptr_t>(this);
+}
+
+// Compares without resolving: a child is removed while its father's list may still hold
+// entries that were never loaded.
 void Transform::RemoveChild(Transform* child)
 {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(child);
+    const int32_t instanceID = child != nullptr ? child->GetInstanceID() : 0;
     for (size_t i = 0; i < m_Children.size(); i++)
     {
-        if (m_Children[i].Resolve() == child)
+        const TaggedObjectPtr<Transform>& entry = m_Children[i];
+        if (entry.IsTagged() ? entry.GetInstanceID() == instanceID : entry.GetRawField() == address)
         {
             m_Children.erase(m_Children.begin() + i);
             return;
@@ -143,6 +173,19 @@ void Transform::RemoveChild(Transform* child)
 // chain would then never end. The chain is cut where the loop begins, as seen from here.
 void Transform::BreakFatherCycle()
 {
+    // Resolving a father may load it, and its own repair may cut the chain meanwhile; the chain
+    // is loaded first (the walk ends at a root or where it meets itself), then examined.
+    for (Transform *slow = this, *fast = this; fast != nullptr;)
+    {
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            break;
+        fast = fast->GetParent();
+        slow = slow->GetParent();
+        if (fast == slow)
+            break;
+    }
+
     Transform* slow = this;
     Transform* fast = this;
     bool cycle = false;
@@ -201,33 +244,47 @@ void Transform::CheckConsistency()
         }
     }
 
-    for (size_t i = 0; i < m_Children.size();)
+    RepairChildren();
+}
+
+// Resolving a child may load it, and its repair may add to this list; every child is resolved
+// first, then a copy of the list is judged and the kept entries replace the list.
+void Transform::RepairChildren()
+{
+    for (int i = 0; i < GetChildrenCount(); i++)
+        GetChild(i);
+
+    TransformComList entries(m_Children);
+    TransformComList kept(kMemTransform);
+    kept.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); i++)
     {
-        Transform* child = m_Children[i].Resolve();
+        Transform* child = entries[i].Resolve();
         if (child == nullptr)
         {
-            m_Children.erase(m_Children.begin() + i);
             ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
             continue;
         }
-        if (child->GetParent() != this)
+        if (!IsFatherOf(*child))
         {
-            m_Children.erase(m_Children.begin() + i);
             ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
             continue;
         }
         // A child listed twice would be destroyed twice with its father.
         bool duplicate = false;
-        for (size_t j = 0; j < i && !duplicate; j++)
-            duplicate = m_Children[j].Resolve() == child;
+        for (size_t j = 0; j < kept.size() && !duplicate; j++)
+            duplicate = kept[j].Resolve() == child;
         if (duplicate)
         {
-            m_Children.erase(m_Children.begin() + i);
             ErrorStringObject("CheckConsistency: Transform child is listed more than once", child->GetInstanceID());
             continue;
         }
-        i++;
+        kept.push_back(TaggedObjectPtr<Transform>(child));
     }
+    // Entries added while the copy was judged (a child listing itself) stay behind them.
+    for (size_t i = entries.size(); i < m_Children.size(); i++)
+        kept.push_back(m_Children[i]);
+    m_Children = kept;
 }
 
 uint32_t Transform::GetSupportedMessages()
@@ -473,18 +530,18 @@ Transform* Transform::GetRoot()
 
 void Transform::BroadcastMessage(const MessageIdentifier& message, MessageData& data)
 {
-    if (Velta::GameObject* go = GetGameObjectPtr())
-        go->SendMessage(message, data);
-    for (int i = 0; i < GetChildrenCount(); i++)
-        if (Transform* child = GetChild(i))
-            child->BroadcastMessage(message, data);
+    auto send = [&](Transform& t, int) {
+        if (Velta::GameObject* go = t.GetGameObjectPtr())
+            go->SendMessage(message, data);
+    };
+    WalkHierarchy(send);
 }
 
 Transform* Transform::FindChild(const char* path)
 {
-    g_FindChildDepth++;
-    Transform* result = g_FindChildDepth > kMaxFindChildDepth || path == nullptr ? nullptr : FindChildWithDepth(path);
-    g_FindChildDepth--;
+    g_Transform.findChildDepth++;
+    Transform* result = g_Transform.findChildDepth > kMaxFindChildDepth || path == nullptr ? nullptr : FindChildWithDepth(path);
+    g_Transform.findChildDepth--;
     return result;
 }
 
@@ -564,27 +621,51 @@ Transform* FindActiveTransformWithPath(const char* path)
 
 // --- Change notification -----------------------------------------------------------------------
 
+// Loaded child lists may close a loop or name a child twice, and a child resolved during a walk
+// may be loaded and start walks of its own: a walk follows only children whose father is the
+// transform walked, marks what it visited with its own stamp and stops at a fixed depth.
+template<class Visit> void Transform::WalkHierarchy(Visit& visit, uint32_t stamp, int depth)
+{
+    m_WalkStamp = stamp;
+    visit(*this, depth);
+    if (depth >= kMaxHierarchyWalkDepth)
+        return;
+    // The count is read again each time: a visit may change the children.
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        Transform* child = GetChild(i);
+        if (child != nullptr && child->m_WalkStamp != stamp && IsFatherOf(*child))
+            child->WalkHierarchy(visit, stamp, depth + 1);
+    }
+}
+
+template<class Visit> void Transform::WalkHierarchy(Visit& visit)
+{
+    // Stamp 0 is what a new transform holds.
+    if (++g_Transform.walkStamp == 0)
+        ++g_Transform.walkStamp;
+    WalkHierarchy(visit, g_Transform.walkStamp, 0);
+}
+
 void Transform::SendTransformChanged(int mask)
 {
-    m_HasCachedMatrix = false;
-    Velta::GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && (go->GetSupportedMessages() & kSupportsTransformChanged))
-    {
-        MessageData data;
-        data.SetData(mask, kMessageParameterInt);
-        go->SendMessage(kTransformChanged, data);
-    }
-    for (int i = 0; i < GetChildrenCount(); i++)
-        if (Transform* child = GetChild(i))
-            child->SendTransformChanged(mask | kPositionChanged);
+    auto send = [mask](Transform& t, int depth) {
+        t.m_HasCachedMatrix = false;
+        Velta::GameObject* go = t.GetGameObjectPtr();
+        if (go != nullptr && (go->GetSupportedMessages() & kSupportsTransformChanged))
+        {
+            MessageData data;
+            data.SetData(depth == 0 ? mask : mask | kPositionChanged, kMessageParameterInt);
+            go->SendMessage(kTransformChanged, data);
+        }
+    };
+    WalkHierarchy(send);
 }
 
 void Transform::ClearCachedMatrixRecursive()
 {
-    m_HasCachedMatrix = false;
-    for (int i = 0; i < GetChildrenCount(); i++)
-        if (Transform* child = GetChild(i))
-            child->ClearCachedMatrixRecursive();
+    auto clear = [](Transform& t, int) { t.m_HasCachedMatrix = false; };
+    WalkHierarchy(clear);
 }
 
 // --- Matrices ----------------------------------------------------------------------------------

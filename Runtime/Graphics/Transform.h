@@ -30,6 +30,9 @@ enum TransformType
 
 // Depth beyond which FindChild gives up (paths with many ".." segments could recurse forever).
 constexpr int kMaxFindChildDepth = 2000;
+// Levels below a transform that a walk of its hierarchy (change notification, cache clearing,
+// broadcasts) reaches at most; loaded data may chain transforms deeper than the stack holds.
+constexpr int kMaxHierarchyWalkDepth = 2000;
 
 // A game object's place in the world: rotation, position and scale relative to its father, the
 // ordered children and the father. The world matrix is cached and invalidated by change
@@ -85,8 +88,9 @@ public:
     // Hierarchy.
     Transform* GetParent() const { return m_Father.Resolve(); }
     int GetChildrenCount() const { return (int)m_Children.size(); }
-    // Null when the entry does not resolve to a Transform.
-    Transform* GetChild(int index) const { return m_Children[(size_t)index].Resolve(); }
+    // Null when the entry does not resolve to a Transform. Resolving may load the child, and the
+    // load may change this list; the entry is resolved from a copy.
+    Transform* GetChild(int index) const;
     const TransformComList& GetChildrenInternal() const { return m_Children; }
     // False (nothing changed) when a game object involved is being destroyed or the new father
     // lies below this transform.
@@ -98,7 +102,8 @@ public:
     void BroadcastMessage(const MessageIdentifier& message, MessageData& data);
     Transform* FindChild(const char* path);
 
-    // Change notification.
+    // Change notification. Walks below a transform follow only children whose father it is,
+    // visit each transform once and stop kMaxHierarchyWalkDepth levels down.
     void SendTransformChanged(int mask);
     void ClearCachedMatrixRecursive();
 
@@ -132,6 +137,10 @@ private:
     Transform* FindChildWithDepth(const char* path);
     void RemoveChild(Transform* child);
     void BreakFatherCycle();
+    void RepairChildren();
+    template<class Visit> void WalkHierarchy(Visit& visit, uint32_t stamp, int depth);
+    template<class Visit> void WalkHierarchy(Visit& visit);
+    bool IsFatherOf(const Transform& child) const;
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -142,6 +151,8 @@ private:
     uint8_t m_InternalScaleKind;
     TransformComList m_Children;
     TaggedObjectPtr<Transform> m_Father;
+    // The last hierarchy walk that visited this transform.
+    uint32_t m_WalkStamp;
 };
 
 // True when t is ancestor or ancestor is on t's father chain.

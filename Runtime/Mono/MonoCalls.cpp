@@ -7,6 +7,9 @@
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
@@ -266,6 +269,17 @@ namespace
 {
 const size_t kExceptionMessageSize = 5120;
 
+// The raise unwinds the native frames without returning; the address sanitizer is told so,
+// or it would take the guard areas those frames leave on the stack for overflows later.
+[[noreturn]] void RaiseUnwinding(MonoException* exception)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();
+#endif
+    mono_raise_exception(exception);
+    __builtin_unreachable();
+}
+
 [[noreturn]] void RaiseFromImage(MonoImage* image, const char* nameSpace, const char* className, const char* format, va_list arguments)
 {
     // The message buffer must not outlive this frame: the raise does not return.
@@ -277,7 +291,7 @@ const size_t kExceptionMessageSize = 5120;
             vsnprintf(message, sizeof(message), format, arguments);
         exception = mono_exception_from_name_msg(image, nameSpace, className, message);
     }
-    mono_raise_exception(exception);
+    RaiseUnwinding(exception);
     __builtin_unreachable();
 }
 }
@@ -285,7 +299,7 @@ const size_t kExceptionMessageSize = 5120;
 void RaiseNullReferenceException()
 {
     MonoException* exception = mono_exception_from_name_msg(mono_get_corlib(), "System", "NullReferenceException", "");
-    mono_raise_exception(exception);
+    RaiseUnwinding(exception);
     __builtin_unreachable();
 }
 

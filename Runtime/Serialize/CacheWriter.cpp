@@ -100,6 +100,9 @@ void CachedStreamWriter::WriteAcrossBlocks(const void* data, size_t count)
 
 void CachedStreamWriter::Write(const void* data, size_t count)
 {
+    // Empty writes may come with no data at all, which memcpy must not be given.
+    if (count == 0)
+        return;
     if ((size_t)(m_End - m_Cursor) > count)
     {
         memcpy(m_Cursor, data, count);

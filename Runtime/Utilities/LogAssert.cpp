@@ -14,6 +14,7 @@ LogCallback g_LogCallback = nullptr;
 bool g_LogCallbackAnyThread = false;
 LogReportRewriteHook g_RewriteHook = nullptr;
 ConsoleSink g_ConsoleSink = nullptr;
+LogReportObserver g_ReportObserver = nullptr;
 
 void WriteConsole(const char* text)
 {
@@ -85,6 +86,8 @@ void RegisterLogCallback(LogCallback callback, bool anyThread)
 
 void SetLogReportRewriteHook(LogReportRewriteHook hook) { g_RewriteHook = hook; }
 
+void SetLogReportObserver(LogReportObserver observer) { g_ReportObserver = observer; }
+
 void LogReport(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode, int32_t instanceID, int32_t identifier)
 {
     if (message == nullptr)
@@ -118,6 +121,9 @@ void LogReportFinal(const char* message, const char* strippedStackTrace, const c
         file = "";
     LogType type = LogTypeFromMode(mode);
     t_ReportGuard = 1;
+
+    if (LogReportObserver observer = g_ReportObserver)
+        observer(message, mode, file, line);
 
     LogCallback callback = g_LogCallback;
     if (callback != nullptr && (g_LogCallbackAnyThread || Thread::CurrentThreadIsMainThread()))

@@ -44,6 +44,11 @@ typedef void (*LogReportRewriteHook)(const char* message, std::string& strippedS
                                      int32_t errorNum, std::string& file, int32_t& line, uint32_t mode, int32_t instanceID);
 void SetLogReportRewriteHook(LogReportRewriteHook hook);
 
+// Sees every report that is emitted, on the reporting thread, before the callback and the
+// console; test programs check with it that nothing unexpected was reported. It must not report.
+typedef void (*LogReportObserver)(const char* message, uint32_t mode, const char* file, int32_t line);
+void SetLogReportObserver(LogReportObserver observer);
+
 // printf onto standard output, flushed.
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <vector>
 #include "Kits/Blitter/Blitter.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
@@ -95,6 +96,7 @@ TEST(Blitter, EqualLayoutsCopyRowsAndLeaveRowPaddingAlone)
 
 TEST(Blitter, FloatPixelsAreOnlyCopied)
 {
+    ExpectReport expected("Float blitting is not supported in the standalone player");
     float pixel[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     float copy[8] = {};
     Blitter::Surface source;

@@ -3,6 +3,7 @@
 #include "Kits/Host/PngWriter.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 using namespace HostKit;
 
@@ -167,6 +168,7 @@ TEST(HostStart, CaptureFolderThatCannotBeWrittenIsAnErrorAtStart)
     Options options;
     options.capturePath = folder + "/file/frames";
     std::string error;
+    ExpectReport unwritable("cannot be written: Not a directory", 1);
     ConsoleCapture console;
     EXPECT_FALSE(Start(options, &error));
     EXPECT_FALSE(IsStarted());
@@ -187,6 +189,7 @@ TEST(HostStart, BadInputScriptStopsTheStartWithItsLine)
     options.inputPath = folder + "/input.txt";
     HostTest::WriteFile(options.inputPath, "1 pause\n2 resum\n");
     std::string error;
+    ExpectReport badScript("unknown event 'resum'", 1);
     ConsoleCapture console;
     EXPECT_FALSE(Start(options, &error));
     EXPECT_FALSE(IsStarted());
@@ -205,6 +208,7 @@ TEST(HostStart, NoGfxHasNoContextsAndNoCapture)
     HostTest::TempFolder temp;
     options.capturePath = temp.path;
     std::string error;
+    ExpectReport noGraphics("--capture needs a backend with graphics", 1);
     ConsoleCapture console;
     EXPECT_FALSE(Start(options, &error));
     EXPECT_EQ("--capture needs a backend with graphics", error);

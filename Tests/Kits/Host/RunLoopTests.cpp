@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 using namespace HostKit;
 
@@ -268,6 +269,8 @@ TEST_F(RunLoop, AccelerometerReportsEveryIntervalAndScriptedTilt)
 TEST_F(RunLoop, KeyboardTextReturnAndAlerts)
 {
     app.showKeyboard = true;
+    ExpectReport noKeyboard("input line 3: no keyboard is shown", 1);
+    ExpectReport noAlert("input line 5: no alert with that button is shown", 1);
     ConsoleCapture console;
     Run("2 key text  , world\n3 key return\n4 key text lost\n5 memorywarning\n6 alert 3\n7 alert 0\n", 8);
     auto has = [&](const std::string& line) { return std::find(app.log.begin(), app.log.end(), line) != app.log.end(); };

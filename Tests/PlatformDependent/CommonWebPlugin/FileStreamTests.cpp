@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "StreamFixtures.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -152,6 +153,7 @@ TEST(UncompressedFileStream, BlocksAndOverrun)
         reader.FeedData(byte.data(), 1);
         EXPECT_EQ(reader.GetBlocks().GetBlockCount(), 2);
     }
+    ExpectReport overrun("Processing more than expected, 12 < 8", 1);
     ConsoleCapture console;
     UncompressedFileStream reader;
     reader.SetTotalSize(8);

@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/TempMemory.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -119,6 +120,8 @@ TEST(MemoryManager, FreeingUnderTheWrongLabelFreesThroughTheOwner)
 TEST(MemoryManager, OutOfMemoryIsReportedAndReturnsNull)
 {
     const size_t huge = (size_t)1 << 46;
+    // Once per failed request, each form of new included (how many depends on the new override).
+    ExpectReport outOfMemory("Could not allocate memory: System out of memory!");
     ConsoleCapture console;
     g_CallbackTypes.clear();
     RegisterLogCallback(&RecordType, false);

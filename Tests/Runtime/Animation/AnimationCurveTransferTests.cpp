@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #include <cmath>
 #include <limits>
@@ -164,6 +165,7 @@ TEST(AnimationCurveTransfer, ModesOutsideTheKnownThreeAreKeptAndWrapAsRepeat)
 
 TEST(AnimationCurveTransfer, KeyCountsThatDoNotFitAreRefused)
 {
+    ExpectReport expected("The file 'MemoryStream' is corrupted! Remove it and launch velta again!");
     const char* const cases[] = {
         "03 00 00 00 | 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | 02 00 00 00 02 00 00 00",
         "ff ff ff 7f | 00 00 00 00",
@@ -183,6 +185,7 @@ TEST(AnimationCurveTransfer, KeyCountsThatDoNotFitAreRefused)
 
 TEST(AnimationCurveTransfer, KeysFromAResourceImage)
 {
+    ExpectReport expected("The file 'sharedassets");
     // Two float keys at byte 8 of the image: (0, 0) and (1, 1) with zero slopes.
     const std::vector<UInt8> image = Hex(
         "ee ee ee ee ee ee ee ee |"

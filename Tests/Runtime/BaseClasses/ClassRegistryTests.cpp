@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 class ClassRegistry : public ::testing::Test
 {
@@ -147,6 +148,7 @@ TEST_F(ClassRegistry, StaticClassFactsMatchTheRegistry)
 
 TEST_F(ClassRegistry, SecondRegistrationOfAClassIDIsReportedAndTheLaterOneWins)
 {
+    ExpectReport twice("ClassID: 5 is already registered. ClassID's have to be unique", 1);
     ReportCapture capture;
     RegisterClassID(5, &TimeManager::RegisterClass, nullptr, nullptr);
     EXPECT_NE(std::string::npos, capture.GetText().find("ClassID: 5 is already registered. ClassID's have to be unique"));

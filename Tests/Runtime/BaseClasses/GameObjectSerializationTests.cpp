@@ -3,6 +3,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -75,6 +76,7 @@ TEST_F(GameObjectSerializationTest, AGameObjectWithOneTransformMatchesItsBytesAn
 TEST_F(GameObjectSerializationTest, ACountThatCannotFitIsRefused)
 {
     Velta::GameObject* go = static_cast<Velta::GameObject*>(objects.Produce(1));
+    ExpectReport corrupted("The file 'MemoryStream' is corrupted! Remove it and launch velta again!");
     ReportCapture capture;
     ReadObjectBytes(*go, "FF FF FF 0F  04 00 00 00");
     EXPECT_EQ(0, go->GetComponentCount());
@@ -95,6 +97,10 @@ TEST_F(GameObjectSerializationTest, CheckConsistencyRepairsTheComponentList)
     ReadObjectBytes(*a, GameObjectBytes({{33, 999990}, {33, ownedByB->GetInstanceID()}, {54, ownerless->GetInstanceID()},
                                     {4, transform->GetInstanceID()}, {4, b->GetInstanceID()}}, false));
 
+    ExpectReport unloadable("Component MeshFilter could not be loaded when loading game object. Cleaning up!", 1);
+    ExpectReport foreignFilter("Failed to load component (MeshFilter)! Removing it!", 1);
+    ExpectReport givenBack("Component (Rigidbody) has a broken GameObject reference. Fixing!", 1);
+    ExpectReport foreignTransform("Failed to load component (Transform)! Removing it!", 1);
     ReportCapture capture;
     a->CheckConsistency();
     const std::string& text = capture.GetText();
@@ -119,6 +125,8 @@ TEST_F(GameObjectSerializationTest, AGameObjectWithoutTransformGetsOneAndACompon
     ReadObjectBytes(*go, GameObjectBytes({}, false));
     ReadObjectBytes(*filter, PPtrBytes(go->GetInstanceID()));
     {
+        ExpectReport relisted("CheckConsistency: GameObject does not reference component Rigidbody. Fixing.", 1);
+        ExpectReport transformAdded("Transform component could not be found on game object. Adding one!", 1);
         ReportCapture capture;
         filter->CheckConsistency();
         EXPECT_NE(std::string::npos, capture.GetText().find("CheckConsistency: GameObject does not reference component Rigidbody. Fixing."));

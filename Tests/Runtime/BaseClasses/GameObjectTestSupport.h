@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 // What the fake components and the test handlers saw, in order.
 inline std::vector<std::string>& TestEvents()
@@ -104,6 +105,7 @@ inline void EnsureGameObjectEngineInitialized()
     Velta::GameObject::RegisterAllMessagesHandler(114, &RecordMessage, &ScriptHasMethod);
 
     ReportCapture capture;
+    ExpectReport mismatch("The message: OnTransformChanged in the class with classID: 108 uses a parameter type that is different", 1);
     Velta::GameObject::InitializeMessageHandlers();
     MatrixBuildReports() = capture.GetText();
 }

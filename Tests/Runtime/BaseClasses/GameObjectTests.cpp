@@ -3,6 +3,7 @@
 #include <map>
 #include "Runtime/Misc/NotificationManager.h"
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 using Velta::GameObject;
 using Velta::Component;
@@ -185,6 +186,7 @@ TEST_F(GameObjectTest, ActivationWakesEveryLiveComponentInOrderAndLinksTheObject
 
 TEST_F(GameObjectTest, GameObjectsOfDataFilesAreNeverActivated)
 {
+    ExpectReport refused("GameObjects stored in assets can not be made active! (Stored)", 1);
     ReportCapture capture;
     GameObject* go = NewGameObject("Stored");
     go->AddComponentInternal(NewComponent(4, "a"));
@@ -223,6 +225,7 @@ TEST_F(GameObjectTest, LayersOutsideTheMaskAreRefused)
     go->SetLayer(4);
     TestEvents().clear();
     {
+        ExpectReport refused("A game object can only be in one layer. The layer needs to be in the range [0...31]", 1);
         ReportCapture capture;
         go->SetLayer(32);
         EXPECT_EQ(4u, go->GetLayer());

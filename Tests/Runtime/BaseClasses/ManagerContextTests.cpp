@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 class ManagerContextTest : public ::testing::Test
 {
@@ -77,6 +78,7 @@ TEST_F(ManagerContextTest, AfterALevelLoadEverySlotHoldsOneManagerOfItsClass)
     std::vector<Object*> before;
     Object::FindObjectsOfType(GameManager::GetClassIDStatic(), &before, false);
 
+    ExpectReport duplicate("Multiple managers are loaded of type: TagManager", 1);
     ReportCapture capture;
     RefillManagerContextAfterLevelLoad();
     EXPECT_NE(std::string::npos, capture.GetText().find("Multiple managers are loaded of type: TagManager"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 using Velta::GameObject;
 
@@ -70,6 +71,8 @@ TEST_F(MessageHandlerTest, DuplicateNamesKeepTheFirstAndReportEachDifference)
     static MessageIdentifier same("ZzTestConflict", MessageIdentifier::kNoOptions, 100000, "NetworkPlayer");
     static MessageIdentifier optionsA("ZzTestOptions", MessageIdentifier::kSendToScripts);
     static MessageIdentifier optionsB("ZzTestOptions", MessageIdentifier::kDontSendToDisabled);
+    ExpectReport conflicting("There are conflicting definitions of the message: ZzTestConflict", 2);
+    ExpectReport options("There are conflicting options of the message: ZzTestOptions", 1);
     ReportCapture capture;
     SortedMessageIdentifiers sorted = GetSortedMessageIdentifiers(false);
 
@@ -142,6 +145,7 @@ TEST_F(MessageHandlerTest, AMatrixBuiltFromHandRecordsReportsTheMismatchOnce)
     forwarders[1].declaredParameters = {0, kMessageParameterFloat};
     forwarders[2].allMessagesHandler = &RecordMessage;
 
+    ExpectReport mismatch("The message: OnTransformChanged in the class with classID: 1 uses a parameter type that is different", 1);
     ReportCapture capture;
     local.BuildHandlerMatrix(forwarders);
     EXPECT_EQ(0u, capture.GetText().find("The message: OnTransformChanged in the class with classID: 1 uses a parameter type that is different from the message's parameter type: 100002 != 100000."))

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -107,6 +108,8 @@ TEST_F(ObjectLifecycle, ASecondObjectUnderAMappedIDLeavesTheFirstMappedEvenWhenI
 
 TEST_F(ObjectLifecycle, TheMapsMarkerKeysAreNeverEntered)
 {
+    ExpectReport refusedDeletedKey("Invalid instance ID -2 can not be registered", 1);
+    ExpectReport refusedEmptyKey("Invalid instance ID -1 can not be registered", 1);
     ReportCapture capture;
     Object* deletedKey = objects.Produce(1, -2);
     Object* emptyKey = objects.Produce(1, -1);

@@ -12,10 +12,9 @@
 // Registers and initialises every engine class once per test program, as engine start-up does.
 inline void EnsureEngineClassesInitialized()
 {
-    static bool initialized = false;
-    if (initialized)
+    // Other helpers of the same program may have registered them already: the registry knows.
+    if (FindClassRecord(1) != nullptr)
         return;
-    initialized = true;
     RegisterAllClasses();
     InitializeAllClasses();
 }

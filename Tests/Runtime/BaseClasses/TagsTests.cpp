@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 class TagsTest : public ::testing::Test
 {
@@ -29,6 +30,7 @@ TEST_F(TagsTest, TheBuiltInTagsAndLayersAreThereAfterStartUp)
 
 TEST_F(TagsTest, ALayerIndexOutsideTheTableIsReported)
 {
+    ExpectReport outOfBounds("Layer index out of bounds", 2);
     ReportCapture capture;
     EXPECT_EQ("", LayerToString(32));
     EXPECT_EQ("", LayerToString(0xFFFFFFFFu));

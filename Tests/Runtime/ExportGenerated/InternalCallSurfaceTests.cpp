@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include <mono/metadata/tokentype.h>
 #include "Runtime/Mono/MonoIncludes.h"
@@ -115,6 +116,8 @@ int32_t ReturnTwo() { return 2; }
 
 TEST(InternalCallSurface, ARepeatedNameOrAReusedFunctionIsReportedAndSkipped)
 {
+    ExpectReport expected0("The internal call BindingTests.Registration::First is registered twice; the second is skipped.");
+    ExpectReport expected1("The internal call BindingTests.Registration::Reused reuses the native function of another call; it is skipped.");
     const void* one = InternalCallTrampoline<&ReturnOne>::Address();
     const void* two = InternalCallTrampoline<&ReturnTwo>::Address();
     ScriptingReportCapture capture;

@@ -1,5 +1,6 @@
 // VeltaEngine.Mesh seen from scripts: the fixtures of Managed/MeshTests.cs.
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
 TEST(MeshBindings, ChannelsAreWrittenAndReadAsArrays) { EXPECT_MANAGED_PASS("MeshTests", "ChannelsAreWrittenAndReadAsArrays"); }
@@ -8,6 +9,9 @@ TEST(MeshBindings, DestroyedMeshRaisesNullReference) { EXPECT_MANAGED_PASS("Mesh
 
 TEST(MeshBindings, RefusedArraysAreReportedAndLeaveTheMesh)
 {
+    ExpectReport expected0("Failed setting triangles. The number of supplied triangle indices must be a multiple of");
+    ExpectReport expected1("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+    ExpectReport expected2("Mesh.vertices is too large. A mesh may not have more than");
     ScriptingReportCapture capture;
     EXPECT_MANAGED_PASS("MeshTests", "RefusedArraysLeaveTheMesh");
     std::vector<std::string> messages;

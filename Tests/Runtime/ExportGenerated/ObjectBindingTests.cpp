@@ -1,6 +1,7 @@
 // VeltaEngine.Object seen from scripts: the fixtures of Managed/ObjectTests.cs, and the cases
 // whose outcome only the engine side can see.
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform.h"
@@ -94,6 +95,7 @@ TEST_F(ObjectBindingTest, DestroyWithADelayDisablesNothingAndOfABehaviourDisable
 
 TEST_F(ObjectBindingTest, DestroyOutsidePlayIsReportedAndDoesNothing)
 {
+    ExpectReport expected("Destroy may not be called from edit mode! Use DestroyImmediate instead.");
     Velta::GameObject* kept = Make("Kept");
     EditMode editMode;
     SetGameObjectUtilityInterface(&editMode);
@@ -145,6 +147,7 @@ TEST_F(ObjectBindingTest, AWrapperWithOnlyTheInstanceIDOfALiveObjectWorks)
 
 TEST_F(ObjectBindingTest, FindObjectOfTypeGivesTheFirstSceneObjectInInstanceIDOrderOrNull)
 {
+    ExpectReport expected("FindAllObjectsOfType: The type has to be derived from VeltaEngine.Object. Type is String.");
     Make("First");
     // Run-time instance IDs count down: the later object comes first in instance-ID order.
     Velta::GameObject* second = Make("Second");

@@ -1,3 +1,4 @@
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
 namespace {
@@ -94,6 +95,8 @@ TEST_F(GfxDeviceOnFakeGL,
 }
 
 TEST_F(GfxDeviceOnFakeGL, UnsupportedBlendFactorsReportAndLeaveBlendingOff) {
+    ExpectReport expected0("Blend mode not supported by OpenGLES! Check source factor");
+    ExpectReport expected1("Blend mode not supported by OpenGLES! Check destination factor");
   struct Case {
     int src, dst;
     const char *message;
@@ -273,6 +276,7 @@ TEST_F(GfxDeviceOnFakeGL, FogIsCachedPerValueAndDisabledOnce) {
 
 TEST_F(GfxDeviceOnFakeGL,
        ColourMaterialModesOtherThanAmbientAndDiffuseReportAndStillEnable) {
+    ExpectReport expected("Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!");
   device->SetLightingAndColorMaterial(true, false, kColorMatEmission);
   EXPECT_EQ(gl.calls, (Calls{Call("glEnable", {GL_LIGHTING}),
                              Call("glEnable", {GL_COLOR_MATERIAL})}));

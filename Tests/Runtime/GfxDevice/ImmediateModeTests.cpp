@@ -1,3 +1,4 @@
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
 namespace {
@@ -91,6 +92,7 @@ TEST_F(ImmediateOnFakeGL, TransformKindsChooseNormalisationAndTheFrontFace) {
 }
 
 TEST_F(ImmediateOnFakeGL, ColoursClampAndTruncateAndTexCoordsCheckTheUnit) {
+    ExpectReport expected("Invalid unit for texcoord");
   device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
   const uint8_t *c = device->GetState().immediateCurrent.color;
   EXPECT_EQ(std::vector<int>(c, c + 4), (std::vector<int>{255, 0, 127, 255}));

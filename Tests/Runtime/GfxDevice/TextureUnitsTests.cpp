@@ -1,3 +1,4 @@
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/TextureStageFake.h"
 
@@ -428,6 +429,7 @@ TEST_F(TextureUnitsOnFakeGL, SphereMapScalesEyeNormalsIntoTheUnitSquare) {
 }
 
 TEST_F(TextureUnitsOnFakeGL, CubeModesReportOnEveryDrawAndLoadIdentity) {
+    ExpectReport expected("TexGen cube modes are not supported by OpenGLES!");
   device->SetTexture(0, 4, 2);
   device->SetTextureTransform(0, 2, kTexGenCubeReflect, true, nullptr);
   for (int draw = 1; draw <= 2; ++draw) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <cmath>
 #include <vector>
 #include "Runtime/Graphics/Image.h"
@@ -13,6 +14,10 @@ const ColorRGBAf kColours[4] = {{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 0}, {0.
 
 TEST(SetImagePixelBlock, ChecksRunInOrderAndChangeNothing)
 {
+    ExpectReport expected0("Unsupported texture format - needs to be ARGB");
+    ExpectReport expected1("Width and height must be positive");
+    ExpectReport expected2("Array size must be at least width*height");
+    ExpectReport expected3("Texture rectangle is out of bounds");
     struct Case
     {
         const char* name;
@@ -89,6 +94,7 @@ TEST(SetImagePixel, OutsideCoordinatesRepeatOrClamp)
 
 TEST(SetImagePixel, WritesEveryImageLayoutAndRefusesOthers)
 {
+    ExpectReport expected("Unsupported texture format - needs to be ARGB");
     const ColorRGBAf colour(1.0f, 0.5f, 0.0f, 0.2f); // bytes ff 80 00 33
     struct Case
     {

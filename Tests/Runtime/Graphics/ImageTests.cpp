@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <cstring>
 #include <vector>
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -188,6 +189,7 @@ TEST(ImageReference, ScaleModeZeroCopiesTheBottomLeftOverlap)
 
 TEST(ImageReference, FloatPixelsAreCopiedButNeverConverted)
 {
+    ExpectReport expected("Float blitting is not supported in the standalone player");
     float pixel[4] = {1.0f, 0.5f, 0.25f, 0.0f};
     float copy[4] = {};
     ImageReference(1, 1, 16, kTexFormatARGBFloat, copy).BlitImage(ImageReference(1, 1, 16, kTexFormatARGBFloat, pixel));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
@@ -22,6 +23,7 @@ bool Same(const Matrix4x4f& a, const Matrix4x4f& b)
 
 TEST(MatrixStack, PopOnAResetStackReportsAndKeepsTheIdentity)
 {
+    ExpectReport expected("Matrix stack empty");
     ConsoleCapture console;
     MatrixStack stack;
     stack.Push(Translation(3));
@@ -51,6 +53,7 @@ TEST(MatrixStack, PopsGiveThePushedMatricesBackInReverseOrder)
 
 TEST(MatrixStack, TheSixteenthPushReportsAndIsDropped)
 {
+    ExpectReport expected("Matrix stack full depth reached");
     ConsoleCapture console;
     MatrixStack stack;
     for (int i = 0; i < 15; ++i)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <png.h>
 #include <cstdlib>
 #include "Runtime/Graphics/ImageDecoding.h"
@@ -74,6 +75,7 @@ TEST(PNGEncoding, OtherFormatsAreWrittenAsRGBA)
 
 TEST(PNGEncoding, ImagesWithoutPixelsAreRefused)
 {
+    ExpectReport expected("Float blitting is not supported in the standalone player");
     dynamic_array<uint8_t> png(kMemImage);
     EXPECT_FALSE(EncodePNGImage(ImageReference(), png));
     uint8_t block[8] = {};
@@ -86,6 +88,7 @@ TEST(PNGEncoding, ImagesWithoutPixelsAreRefused)
 
 TEST(PNGEncoding, WriteImageToPNGFileReplacesTheFile)
 {
+    ExpectReport expected("Failed to open file at path:");
     char pattern[] = "/tmp/velta-png-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string path = folder + "/shot.png";

@@ -289,6 +289,7 @@ TEST_F(TransformTest, CheckConsistencyZeroesNonFiniteValuesAndRepairsTheChildren
 
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -353,6 +354,9 @@ TEST_F(TransformTest, CheckConsistencyRemovesBrokenChildEntriesAndRelinksTheFath
     ReadObjectBytes(*own, TransformBytes(*own, {}, t->GetInstanceID()));
     ReadObjectBytes(*t, TransformBytes(*t, {999998, own->GetInstanceID(), other->GetInstanceID(), own->GetInstanceID()}, father->GetInstanceID()));
 
+    ExpectReport missing("CheckConsistency: Transform child can't be loaded", 1);
+    ExpectReport foreign("CheckConsistency: Transform child has another parent", 1);
+    ExpectReport twice("CheckConsistency: Transform child is listed more than once", 1);
     ReportCapture capture;
     t->CheckConsistency();
     EXPECT_NE(std::string::npos, capture.GetText().find("CheckConsistency: Transform child can't be loaded"));
@@ -370,6 +374,7 @@ TEST_F(TransformTest, ALoadedFatherCycleIsCutInsteadOfLooping)
     ReadObjectBytes(*a, TransformBytes(*a, {b->GetInstanceID()}, b->GetInstanceID()));
     ReadObjectBytes(*b, TransformBytes(*b, {a->GetInstanceID()}, a->GetInstanceID()));
 
+    ExpectReport cycle("CheckConsistency: Transform parents form a cycle. Making the transform a root.", 1);
     ReportCapture capture;
     a->CheckConsistency();
     b->CheckConsistency();

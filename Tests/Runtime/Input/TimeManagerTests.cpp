@@ -10,6 +10,7 @@
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -219,6 +220,7 @@ TEST_F(TimeManagerTest, FixedStepsCatchUpWithTheFrameClock)
 
 TEST_F(TimeManagerTest, TimeScaleRange)
 {
+    ExpectReport outOfRange("Time.timeScale is out of range. Needs to be between 0.01 and 100.", 1);
     ConsoleCapture console;
     time->SetTimeScale(100.0f);
     EXPECT_NE(std::string::npos, console.str().find("Time.timeScale is out of range. Needs to be between 0.01 and 100."));

@@ -33,12 +33,11 @@ class AssetBundleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool initialized = false;
-        if (!initialized)
+        // Other fixtures of this program may have registered the classes already.
+        if (FindClassRecord(1) == nullptr)
         {
             RegisterAllClasses();
             InitializeAllClasses();
-            initialized = true;
         }
         SetPersistentManager(&m_Manager);
     }

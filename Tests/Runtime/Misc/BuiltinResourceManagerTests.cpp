@@ -5,8 +5,10 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialize/FreshObjectBytes.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -18,7 +20,7 @@ public:
     void CollectManagedHeap() override {}
 };
 
-// A built-in resources file with field-less objects: most rows of interest, plus one row whose
+// A built-in resources file with empty objects: most rows of interest, plus one row whose
 // object has another class than the table says.
 std::vector<UInt8> BuiltinFile()
 {
@@ -26,13 +28,14 @@ std::vector<UInt8> BuiltinFile()
     spec.engineVersion = "3.5.5f3";
     const struct { UInt32 localID; SInt16 classID; } objects[] = {
         {104, 48}, {10001, 28}, {10100, 21}, {10102, 128}, {10103, 28}, {10202, 43}, {10302, 28}};
-    // Every object is a named one with an empty name (4 bytes); the shader adds its empty
-    // script and path (12 bytes in all).
+    // Every object is written as a new object of its class writes itself (an empty name, and
+    // whatever empty fields the class has).
     for (const auto& o : objects)
     {
-        const UInt32 size = o.classID == 48 ? 12u : 4u;
-        spec.objects.push_back({o.localID, (UInt32)spec.data.size(), size, o.classID});
-        spec.data.resize(spec.data.size() + 16, 0);
+        const std::vector<UInt8> bytes = FreshObjectBytes(o.classID);
+        spec.objects.push_back({o.localID, (UInt32)spec.data.size(), (UInt32)bytes.size(), o.classID});
+        spec.data.insert(spec.data.end(), bytes.begin(), bytes.end());
+        spec.data.resize((spec.data.size() + 15) & ~size_t(15), 0);
     }
     return spec.Build();
 }
@@ -127,6 +130,7 @@ TEST_F(BuiltinResourceStoreTest, EntriesWhoseObjectCannotBeHadReportTheName)
     const Case cases[] = {{43, "New-Sphere.fbx"}, {21, "Default-Diffuse.mat"}};
     for (const Case& c : cases)
     {
+        ExpectReport missing(std::string("The resource ") + c.name + " could not be loaded from the resource file!", 1);
         ReportCapture reports;
         EXPECT_EQ(GetBuiltinResourceStore().FindResource(c.classID, c.name), nullptr);
         EXPECT_NE(reports.GetText().find(std::string("The resource ") + c.name + " could not be loaded from the resource file!"), std::string::npos)

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -114,6 +115,8 @@ TEST_F(ScreenshotTest, RequestsAreClampedAndStayInsideTheDocumentsFolder)
         EXPECT_EQ(GetPendingScreenshotSuperSize(), c.clamped);
     }
     // A path that climbs out is refused; the pending request stays as it was.
+    ExpectReport refused("Screenshot path must stay inside the documents folder: ../../etc/shot.png", 1);
+    ExpectReport failed("Failed to capture screen shot", 1);
     ConsoleCapture console;
     QueueScreenshot("../../etc/shot.png", 1);
     EXPECT_EQ(GetPendingScreenshotPath(), g_Documents + "/dir/shot.png");
@@ -181,6 +184,7 @@ TEST_F(ScreenshotTest, SuperSizeInterleavesShiftedRenderings)
 
 TEST_F(ScreenshotTest, OversizedOrFailedCapturesAreReported)
 {
+    ExpectReport failed("Failed to capture screen shot", 2);
     ConsoleCapture console;
     m_Services.width = 60000;
     m_Services.height = 60000;
@@ -202,6 +206,8 @@ TEST_F(ScreenshotTest, OversizedOrFailedCapturesAreReported)
 
 TEST_F(ScreenshotTest, AnUnwritableFileIsReportedAsNotStored)
 {
+    ExpectReport expected0("Failed to open file at path:");
+    ExpectReport expected1("Failed to store screen shot");
     ConsoleCapture console;
     QueueScreenshot("missing-folder/shot.png", 0);
     UpdateCaptureScreenshot();

@@ -9,11 +9,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialize/FreshObjectBytes.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
-// Built-in meshes of the sphere, cube and plane and the default material; the capsule's and
+// Built-in meshes (empty ones, as a new mesh writes itself) of the sphere, cube and plane and the default material; the capsule's and
 // cylinder's meshes are missing.
 std::vector<UInt8> PrimitiveResources()
 {
@@ -21,8 +23,10 @@ std::vector<UInt8> PrimitiveResources()
     const struct { UInt32 localID; SInt16 classID; } objects[] = {{10202, 43}, {10207, 43}, {10209, 43}, {10302, 21}};
     for (const auto& o : objects)
     {
-        spec.objects.push_back({o.localID, (UInt32)spec.data.size(), 4u, o.classID});
-        spec.data.resize(spec.data.size() + 8, 0);
+        const std::vector<UInt8> bytes = FreshObjectBytes(o.classID);
+        spec.objects.push_back({o.localID, (UInt32)spec.data.size(), (UInt32)bytes.size(), o.classID});
+        spec.data.insert(spec.data.end(), bytes.begin(), bytes.end());
+        spec.data.resize((spec.data.size() + 7) & ~size_t(7), 0);
     }
     return spec.Build();
 }
@@ -74,6 +78,8 @@ TEST_F(CreatePrimitiveTest, EachShapeHasItsNameComponentsMeshAndMaterial)
     ASSERT_NE(material, nullptr);
     for (const auto& c : cases)
     {
+        // Capsule and cylinder meshes are not in the test's built-in file.
+        ExpectReport noMesh(std::string("The resource New-") + c.name + ".fbx could not be loaded from the resource file!", c.mesh != nullptr ? 0 : 1);
         ReportCapture reports;
         Velta::GameObject* go = CreatePrimitive(c.type);
         ASSERT_NE(go, nullptr) << c.name;

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -148,6 +149,7 @@ TEST_F(GameObjectUtilityTest, ARequiredAbstractClassNamesEveryConcreteClassAndAb
     EXPECT_TRUE(CheckCanAddRequiredComponent(go, 54, ignored));
 
     RegisterRequiredComponent("TextMesh", "Collider");
+    ExpectReport refused("Adding component failed. Add required component of type 'MeshCollider'", 1);
     ReportCapture capture;
     error.clear();
     EXPECT_EQ(nullptr, AddComponentByName(go, "TextMesh", &error));
@@ -192,6 +194,8 @@ TEST_F(GameObjectUtilityTest, DestroyObjectImmediateReportsRefusalsAndRemovesCom
     Velta::GameObject& go = Make("Door", "HingeJoint");
     Transform* transform = GetTransformOf(go);
     {
+        ExpectReport transformKept("Can't destroy Transform component.", 1);
+        ExpectReport rigidbodyKept("Can't remove Rigidbody because HingeJoint depends on it", 1);
         ReportCapture capture;
         DestroyObjectImmediate(transform);
         EXPECT_NE(std::string::npos, capture.GetText().find("Can't destroy Transform component."));
@@ -204,6 +208,7 @@ TEST_F(GameObjectUtilityTest, DestroyObjectImmediateReportsRefusalsAndRemovesCom
     DestroyObjectImmediate(go.GetComponentExactClass(54));
     EXPECT_EQ(std::vector<int32_t>{4}, ClassIDs(go));
 
+    ExpectReport notPermitted("Destroying object immediately is not permitted during physics trigger and contact callbacks.", 1);
     SetImmediateDestructionDisallowed(true);
     {
         ReportCapture capture;
@@ -230,6 +235,7 @@ TEST_F(GameObjectUtilityTest, DestroyingAHierarchyAnnouncesParentsFirstAndDestro
     leafProbe->onWillDestroy = [&leaf]() { DestroyObjectImmediate(&leaf); };
     const int32_t middleID = middle.GetInstanceID(), leafID = leaf.GetInstanceID();
 
+    ExpectReport again("Destroying object multiple times.", 1);
     ReportCapture capture;
     DestroyObjectImmediate(&middle);
     EXPECT_NE(std::string::npos, capture.GetText().find("Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy."));

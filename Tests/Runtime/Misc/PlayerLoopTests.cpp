@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Misc/PlayerTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ TEST_F(PlayerLoopTest, LaterLoopsPresentThePreviousFrameFirst)
 TEST_F(PlayerLoopTest, RecursiveCallIsRefusedAndTheOuterLoopGoesOn)
 {
     fake.onBehaviourUpdate = [] { EXPECT_TRUE(PlayerLoop(false, true, nullptr)); };
+    ExpectReport refused("PlayerLoop called recursively!", 1);
     ConsoleCapture console;
     std::vector<std::string> calls = Loop();
     EXPECT_NE(std::string::npos, console.str().find("PlayerLoop called recursively!"));

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Tests/Runtime/Misc/LoadingTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -100,6 +101,7 @@ TEST_F(PlayerSettingsTest, AutorotationIndexesOutsideZeroToThreeAreRefused)
     settings->allowedAutorotateToLandscapeRight = false;
     EXPECT_TRUE(settings->GetAutorotationAllowed(0));
     EXPECT_FALSE(settings->GetAutorotationAllowed(2));
+    ExpectReport outOfRange("orientation out of range", 2);
     ConsoleCapture console;
     EXPECT_FALSE(settings->GetAutorotationAllowed(4));
     EXPECT_FALSE(settings->GetAutorotationAllowed(-1));

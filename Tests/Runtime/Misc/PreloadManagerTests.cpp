@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Misc/LoadingTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -205,9 +206,10 @@ protected:
             std::vector<UInt8> bytes;
             if (classes[i] == 1)
             {
-                // A game object: no components, layer 0, name "g", tag 0, active.
+                // A game object: no components, layer 0, name "g" (aligned to 16 bytes), tag 0
+                // (2 bytes), active (1 byte): 19 bytes.
                 PutLE32(bytes, 0); PutLE32(bytes, 0); PutLE32(bytes, 1); bytes.push_back('g'); bytes.resize(16, 0);
-                bytes.push_back(0); bytes.push_back(0); bytes.push_back(1); bytes.push_back(0);
+                bytes.push_back(0); bytes.push_back(0); bytes.push_back(1);
             }
             while (spec.data.size() % 8) spec.data.push_back(0);
             spec.objects.push_back({(UInt32)i + 1, (UInt32)spec.data.size(), (UInt32)bytes.size(), classes[i]});
@@ -247,6 +249,8 @@ protected:
 
 TEST_F(LevelOperationTest, ALevelLoadsItsObjectsAndLevelManagersButNoGlobalManager)
 {
+    // The level's game object is stored without a transform and is given one.
+    ExpectReport transformAdded("Transform component could not be found on game object. Adding one!", 1);
     PreloadLevelOperation* operation = Run(PreloadLevelOperation::kLoadLevel, level);
     EXPECT_EQ(1.0f, operation->GetProgress());
     const std::vector<std::string> expected = {"Level"};
@@ -275,6 +279,7 @@ TEST_F(LevelOperationTest, ALevelLoadsItsObjectsAndLevelManagersButNoGlobalManag
 
 TEST_F(LevelOperationTest, AnAdditiveLevelTakesOnlyTheLightmapSettingsOfItsManagers)
 {
+    ExpectReport transformAdded("Transform component could not be found on game object. Adding one!", 1);
     PreloadLevelOperation* operation = Run(PreloadLevelOperation::kLoadAdditiveLevel, level);
     const std::vector<std::string> expected = {"Additive"};
     EXPECT_EQ(expected, player.calls);

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -110,6 +111,7 @@ TEST_F(UserAuthorizationTest, RefusalsAndRepliesWithNothingPending)
     UserAuthorizationManager& manager = GetUserAuthorizationManager();
     AsyncOperation* first = manager.RequestUserAuthorization(8);
     {
+        ExpectReport pending("A RequestUserAuthorization is already pending.", 1);
         ReportCapture reports;
         AsyncOperation* second = manager.RequestUserAuthorization(16);
         ASSERT_NE(second, nullptr);

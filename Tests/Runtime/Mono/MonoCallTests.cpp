@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -81,6 +82,7 @@ TEST(MonoCalls, MismatchedArgumentsGoThroughTheManagedBinder)
     EXPECT_EQ(StaticField<double>("CallTarget", "lastDouble"), -0.75);
 
     // A float for an int parameter is not converted: the binder's exception is reported.
+    ExpectReport binder("MissingMethodException: Method 'MonoTests.CallTarget.TakeInt' not found.", 1);
     ReportCapture capture;
     int before = Calls();
     EXPECT_EQ(CallMonoMethod(nullptr, target, TestMethod("CallTarget", "TakeInt"), BoxFloat(3.0f), 0), nullptr);
@@ -93,6 +95,7 @@ TEST(MonoCalls, RefusedCallShapesAreReported)
 {
     MonoObject* target = NewTestObject("CallTarget");
     SetInstanceID(target, 64);
+    ExpectReport refused("Failed to call function", 6);
     ReportCapture capture;
     int before = Calls();
 
@@ -129,6 +132,7 @@ TEST(MonoCalls, AManagedExceptionIsReportedWithItsLocationAndTheEngineGoesOn)
 {
     MonoObject* target = NewTestObject("CallTarget");
     SetInstanceID(target, 1234);
+    ExpectReport boom("InvalidOperationException: boom", 1);
     ReportCapture capture;
     EXPECT_EQ(CallMonoMethod(nullptr, target, TestMethod("CallTarget", "Fail"), nullptr, 0), nullptr);
 
@@ -149,6 +153,8 @@ TEST(MonoCalls, AManagedExceptionIsReportedWithItsLocationAndTheEngineGoesOn)
 
 TEST(MonoCalls, StaticCallsReportExceptionsAndMissingMethods)
 {
+    ExpectReport boom("ArgumentException: static boom", 1);
+    ExpectReport missing("Couldn't call method Missing", 2);
     ReportCapture capture;
     MonoObject* exception = nullptr;
     EXPECT_EQ(CallStaticMonoMethod(TestMethod("CallTarget", "StaticFail"), nullptr, &exception), nullptr);
@@ -215,6 +221,7 @@ TEST(MonoCalls, InternalCallsRaiseManagedExceptions)
 
 TEST(MonoCalls, AThreadThatCouldNotAttachMakesNoManagedCall)
 {
+    ExpectReport skipped("Managed call Count skipped: the calling thread is not attached to the script runtime", 1);
     int before = Calls();
     bool allowed = true;
     MonoMethod* count = TestMethod("CallTarget", "Count");

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,7 @@ TEST_F(MonoManagerTest, ClassTableComesFromTheClassRegistryWithFallbackToTheNear
 TEST_F(MonoManagerTest, ARefusedScriptAssemblyIsReportedAndGivesOne)
 {
     manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "Broken.dll", "Missing.dll" };
+    ExpectReport failed("Loading script assembly \"Managed/Broken.dll\" failed!", 1);
     ReportCapture capture;
     EXPECT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kFailedLoadingScriptAssemblies);
     EXPECT_NE(capture.console.str().find("Failed loading assembly Managed/Broken.dll\n"), std::string::npos);
@@ -118,6 +120,7 @@ TEST_F(MonoManagerTest, WithoutTheEngineAssemblyNothingIsSetUp)
 {
     fs::remove(m_Folder / "Managed/VeltaEngine.dll");
     manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "MonoTestScripts.dll" };
+    ExpectReport failed("Loading script assembly \"Managed/VeltaEngine.dll\" failed!", 1);
     ReportCapture capture;
     EXPECT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kFailedLoadingEngineOrEditorAssemblies);
     EXPECT_TRUE(capture.HasReport("Loading script assembly \"Managed/VeltaEngine.dll\" failed!"));
@@ -131,6 +134,8 @@ TEST_F(MonoManagerTest, AnEngineAssemblyLackingRequiredClassesFailsTheReload)
 {
     // The test scripts in slot 0: none of the engine's managed API is there.
     manager->GetAssemblyNames() = { "MonoTestScripts.dll" };
+    ExpectReport missing("couldn't be found! This might lead to random crashes later on!");
+    ExpectReport lacking("lacks classes the engine requires; no script will run.", 1);
     ReportCapture capture;
     EXPECT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kFailedLoadingEngineOrEditorAssemblies);
     EXPECT_TRUE(capture.HasReport("Mono Class MonoBehaviour couldn't be found! This might lead to random crashes later on!"));
@@ -148,6 +153,7 @@ TEST_F(MonoManagerTest, ASecondReloadIsReportedAndPerformed)
 {
     manager->GetAssemblyNames() = { "VeltaEngine.dll" };
     ASSERT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kEverythingLoaded);
+    ExpectReport again("Reload Assembly may not be called multiple times in the player", 1);
     ReportCapture capture;
     EXPECT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kEverythingLoaded);
     const ReportCapture::Report* report = capture.Find("Reload Assembly may not be called multiple times in the player");
@@ -163,6 +169,7 @@ TEST_F(MonoManagerTest, TheReloadUnlinksEveryManagedWrapper)
     TextAsset* text = objects.Produce<TextAsset>();
     text->SetCachedScriptingObject(InstantiateScriptingClassForClassID(49));
     ASSERT_NE(text->GetCachedScriptingObject(), nullptr);
+    ExpectReport again("Reload Assembly may not be called multiple times in the player", 1);
     manager->ReloadAssembly(manager->GetAvailableAssemblies());
     EXPECT_EQ(text->GetCachedScriptingObject(), nullptr);
 }

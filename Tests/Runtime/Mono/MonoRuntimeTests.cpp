@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,7 @@ TEST_F(MonoAssemblyFolder, RefusedBytesAreReportedAndTheLoadCountsAsFailed)
     MonoRuntimeTables::AssemblyMask mask = tables.ChooseAssembliesToLoad();
     ASSERT_EQ(mask, (MonoRuntimeTables::AssemblyMask{ true, false, true }));
 
+    ExpectReport failed("Loading script assembly \"Managed/Broken.dll\" failed!", 1);
     ReportCapture capture;
     tables.LoadAssemblies(mask);
     EXPECT_TRUE(tables.ReportFailedAssemblies(mask, 7));
@@ -98,6 +100,7 @@ TEST_F(MonoAssemblyFolder, AMissingEngineAssemblyIsReportedOnlyAsAFailedLoad)
     MonoRuntimeTables tables;
     tables.GetAssemblyNames() = { "VeltaEngine.dll" };
     MonoRuntimeTables::AssemblyMask mask = tables.ChooseAssembliesToLoad();
+    ExpectReport failed("Loading script assembly \"Managed/VeltaEngine.dll\" failed!", 1);
     ReportCapture capture;
     tables.LoadAssemblies(mask);
     EXPECT_EQ(capture.console.str(), "");
@@ -111,6 +114,8 @@ TEST_F(MonoAssemblyFolder, AMissingEngineAssemblyIsReportedOnlyAsAFailedLoad)
 TEST(MonoRuntime, EngineClassAndMethodLookups)
 {
     MonoRuntimeTables& tables = TestTables();
+    ExpectReport noClass("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!", 1);
+    ExpectReport noMethod("Mono Class SetupCoroutine and method Nothing couldn't be found! This might lead to random crashes later on!", 1);
     ReportCapture capture;
     EXPECT_NE(tables.GetEngineClass("Vector3"), nullptr);
     EXPECT_EQ(tables.GetEngineClass("NoSuchClass", true), nullptr);
@@ -158,6 +163,7 @@ TEST(MonoRuntime, MissingRequiredCommonClassFailsTheFill)
     tables.GetAssemblyNames() = { "MonoTestScripts.dll" };
     tables.LoadAssemblies(tables.ChooseAssembliesToLoad());
     ASSERT_TRUE(tables.IsEngineAssemblyLoaded());
+    ExpectReport missing("couldn't be found! This might lead to random crashes later on!");
     ReportCapture capture;
     EXPECT_FALSE(tables.InitializeCommonScriptingClasses());
     EXPECT_TRUE(capture.HasReport("Mono Class MonoBehaviour couldn't be found! This might lead to random crashes later on!"));

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 // Messages of these tests only: one whose parameter is an engine class, one that names its
 // script parameter type.
@@ -83,6 +84,8 @@ TEST_F(MonoScriptTest, FixedSlotsAndMessageSlotsOfAWellFormedBehaviour)
 
 TEST_F(MonoScriptTest, MethodsOfTheWrongShapeAreReportedAndLeftOut)
 {
+    // Each one is checked below, and the count of all reports with them.
+    ExpectReport scriptErrors("Script error: ", 9);
     ReportCapture capture;
     MonoScript* script = Linked("BadShapes");
     ASSERT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviourDerived);
@@ -194,6 +197,8 @@ TEST_F(MonoScriptTest, CheckScriptMethodParametersAcceptsBaseClassesAndObject)
     MonoMethod* renderImage = FindMethodByName(TestScriptClass("GoodBehaviour"), "OnRenderImage", false);
     ASSERT_NE(renderImage, nullptr);
     MonoClass* textures[] = { common.renderTexture, common.renderTexture };
+    // Cameras, then classes that cannot be had.
+    ExpectReport refused("Script error: OnRenderImage.", 2);
     ReportCapture capture;
     EXPECT_TRUE(CheckScriptMethodParameters(renderImage, textures, 2, nullptr, nullptr));
     MonoClass* cameras[] = { common.camera, common.camera };

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -128,6 +129,7 @@ TEST(MonoValues, DefaultConstructorRunsOnceAndReportsItsException)
     EXPECT_EQ(after, before + 1);
     EXPECT_EQ(exception, nullptr);
 
+    ExpectReport thrown("NotSupportedException: no construction", 1);
     ReportCapture capture;
     CallDefaultConstructor(mono_object_new(mono_domain_get(), TestScriptClass("ThrowingConstructor")));
     ASSERT_EQ(capture.logged.size(), 1u);

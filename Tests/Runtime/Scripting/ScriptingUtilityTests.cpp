@@ -3,6 +3,7 @@
 // component seam.
 #include <map>
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Export/ScheduledException.h"
@@ -444,6 +445,8 @@ TEST_F(ScriptingUtilityTest, FindObjectsOfTypeSceneModeAndAllModeInInstanceIDOrd
 
 TEST_F(ScriptingUtilityTest, FindObjectsOfTypeRefusesMissingAndForeignTypes)
 {
+    ExpectReport expected0("FindAllObjectsOfType: Invalid Type");
+    ExpectReport expected1("FindAllObjectsOfType: The type has to be derived from VeltaEngine.Object. Type is TrackedRecord.");
     ScriptingReportCapture capture;
     EXPECT_EQ(FindObjectsOfTypeFromScripting(nullptr, kFindSceneObjects), nullptr);
     EXPECT_EQ(FindObjectsOfTypeFromScripting(TypeObjectOf(FixtureClass("TrackedRecord")), kFindAllObjects), nullptr);

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/FileCacher.h"
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ TEST(CachedStreamReader, ValueAcrossABlockEndIsAssembledFromBothBlocks)
 
 TEST(CachedStreamReader, RangeEndAllowsZeroBytesAndRefusesOneMore)
 {
+    ExpectReport outOfBounds(kOutOfBoundsText, 1);
     ConsoleCapture console;
     std::vector<UInt8> bytes = Sequence(64);
     MemoryCacheReader cacher(bytes.data(), bytes.size());
@@ -62,6 +64,7 @@ TEST(CachedStreamReader, RangeEndAllowsZeroBytesAndRefusesOneMore)
 
 TEST(CachedStreamReader, OutOfBoundsReportsAtMostThreeTimesThenReadsZeros)
 {
+    ExpectReport outOfBounds(kOutOfBoundsText, 3);
     ConsoleCapture console;
     std::vector<UInt8> bytes = Sequence(64);
     MemoryCacheReader cacher(bytes.data(), bytes.size());
@@ -85,6 +88,7 @@ TEST(CachedStreamReader, OutOfBoundsReportsAtMostThreeTimesThenReadsZeros)
 
 TEST(CachedStreamReader, PositionBeforeTheRangeIsOutOfBoundsEvenInsideTheData)
 {
+    ExpectReport outOfBounds(kOutOfBoundsText, 1);
     ConsoleCapture console;
     std::vector<UInt8> bytes = Sequence(64);
     MemoryCacheReader cacher(bytes.data(), bytes.size());
@@ -181,6 +185,9 @@ TEST(FileCacherRead, LeastRecentlyUsedUnlockedBlockIsEvicted)
 
 TEST(FileCacherRead, AFileThatCannotBeOpenedReadsAsZeros)
 {
+    ExpectReport notOpened("Could not open file /nonexistent/velta/file for read", 1);
+    ExpectReport noAddress("GetAddressOfMemory called on CacheReaderBase which does not support it", 1);
+    ExpectReport corrupted("The file '/nonexistent/velta/file' is corrupted!", 1);
     ConsoleCapture console;
     FileCacherRead cacher("/nonexistent/velta/file", 7168, 2);
     EXPECT_EQ(console.Count("Could not open file /nonexistent/velta/file for read"), 1);
@@ -243,6 +250,7 @@ TEST(CachedStreamWriter, BlockWriterKeepsWholeBlocksAndReadsBack)
     writer.CompleteWriting();
     EXPECT_EQ(cacher.GetFileLength(), 512u);
     EXPECT_EQ(cacher.GetBlockCount(), 3u);   // size / 256 + 1
+    ExpectReport noAddress("GetAddressOfMemory called on CacheWriterBase which does not support it", 1);
     EXPECT_EQ(cacher.GetAddressOfMemory(), nullptr);
 
     MemoryCacherReadBlocks reader(cacher.GetCacheBlocks(), 512, 256);

@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestClasses.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace ST = SerializeTest;
 
@@ -145,6 +146,7 @@ TEST_F(PersistentManagerTest, PointersTranslateThroughTheFilesExternals)
 TEST_F(PersistentManagerTest, ExternalPathsLeavingTheDataFolderAreIgnored)
 {
     const std::string path = m_Folder.Write("main.assets", AssetFile({AssetBytes("a", 1, 1, 2, 2, 3)}, {"../outside.assets", "/etc/passwd"}).Build());
+    ExpectReport ignored("which is outside the data folder; the reference is ignored.", 2);
     ConsoleCapture console;
     ST::TestNamedAsset* a = Load(path, 1);
     ASSERT_NE(a, nullptr);
@@ -221,6 +223,7 @@ TEST_F(PersistentManagerTest, DetachingAndDestroying)
     EXPECT_EQ(Load(path, 2), nullptr);
     EXPECT_EQ(m_Manager.GetClassIDInFile(path, 1), 210);
 
+    ExpectReport notOnDisk("Trying to reload asset from disk that is not stored on disk", 1);
     ConsoleCapture console;
     ST::TestNamedAsset* loose = static_cast<ST::TestNamedAsset*>(ProduceObject(210, 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_FALSE(m_Manager.RereadObjectFromFile(loose));

@@ -2,6 +2,7 @@
 #include <climits>
 #include "Runtime/Serialize/Remapper.h"
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 TEST(Remapper, HandsOutEvenIDsAndKeepsBothDirections)
 {
@@ -75,6 +76,8 @@ TEST(Remapper, TheExampleWindow)
 TEST(Remapper, WindowsThatWouldOverflowAreRefused)
 {
     Remapper remapper;
+    ExpectReport refused("The local IDs of the file are too large for the instance IDs left: the window is refused.", 1);
+    ExpectReport noneLeft("No instance IDs are left for objects of serialized files.", 1);
     ConsoleCapture console;
     EXPECT_FALSE(remapper.SetWindow(1, INT_MAX / 2));
     EXPECT_EQ(remapper.GetWindowFile(), -1);

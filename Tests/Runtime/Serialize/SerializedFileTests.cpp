@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 #include "Tests/Runtime/Serialize/CubeFileFixture.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -6,6 +7,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestClasses.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace ST = SerializeTest;
 using ST::AwakeLog;
@@ -215,6 +217,11 @@ TEST_F(SerializedFileTest, MetadataChecksGiveTheirTextsThenTheCorruptedText)
     for (const Case& c : cases)
     {
         ConsoleCapture console;
+        std::optional<ExpectReport> caseText, refused;
+        if (!c.text.empty())
+            caseText.emplace(c.text, 1);
+        if (!c.accepted && c.text != corrupted)
+            refused.emplace(corrupted, 1);
         SerializedFile file;
         EXPECT_EQ(Open(c.spec.Build(), file), c.accepted) << c.what;
         if (!c.text.empty())
@@ -296,6 +303,9 @@ TEST_F(SerializedFileTest, OlderVersionsKeepTheirMetadataAtTheEnd)
     };
     for (UInt32 version : {8u, 6u})
     {
+        // Version 6 has no engine version text, so its object fails the version check.
+        ExpectReport oldVersion("Actual version: .", version == 8 ? 0 : 1);
+        ExpectReport refused("Failed to read file 'MemoryStream' because it is corrupted.", version == 8 ? 0 : 1);
         ConsoleCapture console;
         SerializedFile file;
         const bool opened = Open(build(version), file);
@@ -328,6 +338,9 @@ TEST_F(SerializedFileTest, ReadSizeMismatchesAreReportedAndTheObjectKept)
     s.data = Hex("05000000 00000000 06000000 00000000 00000000");
     SerializedFile file;
     ASSERT_TRUE(Open(s.Build(), file));
+    ExpectReport scriptLayout("A script behaviour has a different serialization layout when loading. (Read 4 bytes but expected 8 bytes)", 1);
+    ExpectReport builtinLayout("Mismatched serialization in the builtin class 'Rigidbody'. (Read 0 bytes but expected 8 bytes)", 1);
+    ExpectReport noClass("Could not produce class with ID 999", 1);
     ConsoleCapture console;
     bool unread = true;
     Object* script = nullptr;
@@ -410,6 +423,8 @@ TEST_F(SerializedFileTest, MemoryBlockFilesNameNoneInTheirMessages)
     std::vector<UInt8> block(SerializedFile::kMemoryBlockSize, 0);
     memcpy(block.data() + 16, bytes.data(), bytes.size());
     UInt8* blocks[1] = {block.data()};
+    ExpectReport version("Invalid serialized file version. File: \"none\"", 1);
+    ExpectReport refused("Failed to read file 'none' because it is corrupted.", 1);
     ConsoleCapture console;
     EXPECT_FALSE(m_Manager.LoadStreamFromMemory("memoryfile", blocks, 16, (SInt32)(16 + bytes.size())));
     EXPECT_EQ(console.Count("Failed to read file 'none' because it is corrupted."), 1);

@@ -12,6 +12,7 @@
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestClasses.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -220,6 +221,8 @@ TEST_F(ThreadedLoadingTest, AnIncompleteFrontEntryStallsIntegrationAndIsRetried)
         Thread::Sleep(0.001);
     StartWaiting();
     {
+        ExpectReport stalled("Stalling Integration because ThreadAwake for object is not completed", 1);
+        ExpectReport refused("Internal thread activation error. Activating object that has not been fully thread loaded.", 1);
         ConsoleCapture console;
         m_Manager.IntegrateThreadedObjects(1.0f);
         EXPECT_EQ(1, console.Count("Stalling Integration because ThreadAwake for object is not completed"));

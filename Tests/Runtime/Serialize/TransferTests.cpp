@@ -5,6 +5,7 @@
 
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -286,6 +287,7 @@ TEST(BinaryTransfer, CorruptCountsAreRefusedBeforeAnythingIsAllocated)
     };
     for (const Case& c : cases)
     {
+        ExpectReport outOfBounds(kOutOfBoundsText);
         ConsoleCapture console;
         StringThenInt value;
         ReadFromBytes(Hex(c.hex), value);
@@ -296,6 +298,7 @@ TEST(BinaryTransfer, CorruptCountsAreRefusedBeforeAnythingIsAllocated)
     }
 
     ConsoleCapture console;
+    ExpectReport outOfBounds(kOutOfBoundsText, 8);
     std::vector<SInt32> ints = {1};
     ReadFromBytes(Hex("03 00 00 00 01 00 00 00 02 00 00 00"), ints);   // 3 ints need 12 bytes, 8 are left
     EXPECT_TRUE(ints.empty());
@@ -330,6 +333,8 @@ TEST(BinaryTransfer, ArraysFromACompanionImage)
     ResourceImage resource("level0.resS", image, sizeof(image));
     const std::vector<UInt8> bytes = Hex("03 00 00 00 02 00 00 00 | 02 00 00 00 07 00 00 00");
     MemoryCacheReader cacher(bytes.data(), bytes.size());
+    ExpectReport corrupted("The file 'level0.resS' is corrupted!", 1);
+    ExpectReport noImage("Resource image for 'MemoryStream' couldn't be loaded!", 1);
     ConsoleCapture console;
     BinaryReadTransfer read;
     read.GetCachedReader().InitRead(cacher, 0, bytes.size());

@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestClasses.h"
 
 namespace ST = SerializeTest;
@@ -57,6 +58,7 @@ TEST_F(ObjectsTest, ReadingFromShortArrays)
     asset->m_Value = 3;
     {
         ConsoleCapture console;
+        ExpectReport corrupted("The file 'MemoryStream' is corrupted!");
         ReadObjectFromVector(asset, CacheByteArray(), 0);
         EXPECT_EQ(asset->m_Value, 0);
         EXPECT_NE(console.Count("The file 'MemoryStream' is corrupted!"), 0);
@@ -68,6 +70,7 @@ TEST_F(ObjectsTest, ReadingFromShortArrays)
         ST::AlignProbe* probe = Make<ST::AlignProbe>();
         CacheByteArray six(6, 1);
         ConsoleCapture console;
+        ExpectReport corrupted("The file 'MemoryStream' is corrupted!");
         ReadObjectFromVector(probe, six, 0);
         EXPECT_EQ(probe->m_Bytes[4], 1);
         EXPECT_NE(console.Count("The file 'MemoryStream' is corrupted!"), 0);

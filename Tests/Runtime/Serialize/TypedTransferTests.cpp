@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #include <string>
 #include <vector>
@@ -149,6 +150,7 @@ TEST(ByteArrayTransfer, VectorNodeSizeBytesAndAlignment)
 
 TEST(ByteArrayTransfer, SizesThatDoNotFitAreRefused)
 {
+    ExpectReport expected("The file 'MemoryStream' is corrupted! Remove it and launch velta again!");
     struct Case
     {
         const char* hex;
@@ -170,6 +172,7 @@ TEST(ByteArrayTransfer, SizesThatDoNotFitAreRefused)
 
 TEST(ByteArrayTransfer, ReadFromAResourceImage)
 {
+    ExpectReport expected("The file 'sharedassets");
     const UInt8 image[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
     ResourceImage resource("sharedassets0.resource", image, sizeof(image));
     struct Case

@@ -7,6 +7,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -81,6 +82,8 @@ TEST_F(JobSchedulerFixture, WithoutWorkersJobsRunAtSubmission)
 
 TEST_F(JobSchedulerFixture, FifthGroupAndInvalidIDsAreRefused)
 {
+    ExpectReport tooMany("JobScheduler: too many job groups", 1);
+    ExpectReport invalid("Invalid job group ID", 6);
     JobScheduler scheduler(1);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(i, scheduler.BeginGroup(1));

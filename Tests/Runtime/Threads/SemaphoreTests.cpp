@@ -5,6 +5,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ TEST_F(SemaphoreFixture, SignalsWakeWaitersAcrossThreads)
 
 TEST_F(SemaphoreFixture, ReportsEachFailingCallWithItsVerb)
 {
+    ExpectReport failed("a semaphore (errno:", 4);
     const SemaphoreSystemCalls failing = { FailInit, FailDestroy, FailWait, FailPost };
     // Created for real first, so that the failing close has something to close.
     Semaphore* s = new Semaphore();

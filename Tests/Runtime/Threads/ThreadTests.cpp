@@ -5,6 +5,7 @@
 #include <thread>
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -131,6 +132,7 @@ TEST(Thread, WaitForExitFalseWaitsForTheFunction)
 
 TEST(Thread, DestroyingAnUnjoinedThreadReports)
 {
+    ExpectReport notCleanedUp("***Thread was not cleaned up!***", 2);
     ConsoleCapture capture;
     {
         Thread thread;

@@ -12,6 +12,7 @@
 
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -84,6 +85,7 @@ TEST_F(FileTest, PathsResolveAgainstTheBaseFolder)
 
 TEST_F(FileTest, OpenFailureIsReportedWithThePath)
 {
+    ExpectReport failed("Failed to open file at path: missing/file.bin", 1);
     File file;
     EXPECT_FALSE(file.Open("missing/file.bin", kReadPermission));
     EXPECT_NE(g_Console.find("Failed to open file at path: missing/file.bin"), std::string::npos);
@@ -95,6 +97,7 @@ TEST_F(FileTest, OpenFailureIsReportedWithThePath)
 
 TEST_F(FileTest, OpenRetriesFiveTimesOverPointEightSeconds)
 {
+    ExpectReport failed("Failed to open file at path: missing", 1);
     File file;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(file.Open("missing", kReadPermission, kRetryOnOpenFail | kSilentReturnOnOpenFail));
@@ -158,6 +161,8 @@ TEST_F(FileTest, FailedPositionedWriteForcesTheNextSeek)
 
 TEST_F(FileTest, OperationsOnAClosedFileReport)
 {
+    ExpectReport readFailed("Reading failed because the file was not opened", 1);
+    ExpectReport writeFailed("Writing failed because the file was not opened", 2);
     File file;
     char c;
     EXPECT_EQ(file.Read(0, &c, 1), 0);
@@ -216,6 +221,7 @@ TEST_F(FileTest, WholeFileHelpers)
     EXPECT_EQ(std::string(buffer, 3), "hel");
     EXPECT_FALSE(ReadFileIntoBuffer("t.txt", buffer, 6));   // shorter than asked
 
+    ExpectReport failed("Failed to open file at path: no/such/folder/f", 1);
     EXPECT_FALSE(WriteBytesToFile("x", 1, "no/such/folder/f"));
     EXPECT_NE(g_Console.find("Failed to open file at path: no/such/folder/f"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ protected:
         SetLogReportRewriteHook(nullptr);
     }
     ConsoleCapture console;
+    // The report's own tests raise reports of every kind and check each one in the console text.
+    ExpectReport anyReport{"", ExpectReport::kAnyTimes};
 };
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ TEST_F(MemoryPoolFixture, GrowsOneChunkOfBlocksAtATime)
 
 TEST_F(MemoryPoolFixture, TooLargeRequestIsReportedAndChangesNothing)
 {
+    ExpectReport tooLarge("requested larger amount than block size!", 2);
     MemoryPool pool(true, "IntermediateRenderer", 16, 0x10000, kMemPoolAlloc);
     EXPECT_EQ(nullptr, pool.Allocate(17));
     EXPECT_EQ("requested larger amount than block size! requested: 17, blocksize: 16\n \n"
@@ -78,6 +80,7 @@ TEST_F(MemoryPoolFixture, FreedBlocksComeBackLastFreedFirst)
 
 TEST_F(MemoryPoolFixture, ChunkSmallerThanABlockIsRefused)
 {
+    ExpectReport refused("MemoryPool chunk size 32 is smaller than its block size 64", 1);
     MemoryPool pool(false, "mempoolalloc", 64, 32, kMemPoolAlloc);
     EXPECT_NE(std::string::npos, g_Console.find("MemoryPool chunk size 32 is smaller than its block size 64"));
     EXPECT_EQ(nullptr, pool.Allocate(8));

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -10,6 +11,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/StreamFixtures.h"
+#include "Tests/Runtime/Graphics/HostileHierarchyFiles.h"
 #include "Tools/VeltaData/DumpCommand.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
@@ -99,11 +101,34 @@ TEST(VeltaDataDump, RefusedFilesExitNonZeroWithTheReadersTexts)
     EXPECT_NE(run.status, 0);
 }
 
+// Files whose hierarchy links contradict each other are repaired while they are read: the dump
+// lists every object and ends well.
+TEST(VeltaDataDump, HostileHierarchyFilesAreReadToTheEnd)
+{
+    TemporaryFolder folder;
+    const struct
+    {
+        const char* name;
+        const char* transformA;
+        const char* transformB;
+    } cases[] = {{"looping", kLoopingTransformA, kLoopingTransformB}, {"foreign", kForeignTransformA, kForeignTransformB}};
+    for (const auto& c : cases)
+    {
+        const RunResult run = RunVeltaData("dump " + folder.Write(c.name, TwoGameObjects(c.transformA, c.transformB).Build()));
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("Objects: 4\n"), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("LocalID: 4 ClassID: 4 Class: Transform"), std::string::npos) << c.name << "\n" << run.output;
+    }
+}
+
 TEST(VeltaDataDump, NamedObjectsShowTheNameAsRead)
 {
+    // Other tests of this program may have registered the engine's classes already.
     RegisterMaximumClassID(kPredefinedClassCount);
-    RegisterClass_NamedObject();
-    RegisterClass_DumpNamedAsset();
+    if (FindClassRecord(130) == nullptr)
+        RegisterClass_NamedObject();
+    if (FindClassRecord(212) == nullptr)
+        RegisterClass_DumpNamedAsset();
     InitializeAllClasses();
 
     DumpNamedAsset* rock = static_cast<DumpNamedAsset*>(ProduceObject(212, 0, kMemBaseObject, kCreateObjectDefault));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <cmath>
 #include <cstring>
 #include "Runtime/Filters/Mesh/CompressedAnimationCurve.h"
@@ -207,6 +208,7 @@ TEST_F(MeshTest, CompressionRoundTripsEveryChannel)
 
 TEST_F(MeshTest, CompressingTexcoord1WithoutTexcoord0DropsTheUVs)
 {
+    ExpectReport expected("Mesh compression doesn't work on Meshes wich only have a UV");
     Mesh& mesh = NewMesh();
     const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}};
     mesh.SetVertices(positions, 2);

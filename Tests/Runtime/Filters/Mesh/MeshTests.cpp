@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <functional>
 #include <numeric>
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -111,6 +112,7 @@ TEST_F(MeshTest, UsersHearMessagesInListOrderAndMayUnlinkThemselves)
 
 TEST_F(MeshTest, AnOwnerAskingTwiceGetsOneInstanceNamedAfterTheSharedMesh)
 {
+    ExpectReport expected("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use MeshFilter.sharedMesh instead.");
     Mesh& shared = NewMesh();
     shared.SetName("Rock");
     SetPositions(shared, Grid(3));
@@ -139,6 +141,7 @@ TEST_F(MeshTest, AnOwnerAskingTwiceGetsOneInstanceNamedAfterTheSharedMesh)
 
 TEST_F(MeshTest, VertexCountLimitIs65535)
 {
+    ExpectReport expected("Mesh.vertices is too large. A mesh may not have more than");
     Mesh& mesh = NewMesh();
     std::vector<Vector3f> many(65536, Vector3f(1, 1, 1));
     {
@@ -155,6 +158,7 @@ TEST_F(MeshTest, VertexCountLimitIs65535)
 
 TEST_F(MeshTest, ShrinkingBelowAnUsedIndexIsRefused)
 {
+    ExpectReport expected("Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.");
     Mesh& mesh = NewMesh();
     SetPositions(mesh, Grid(10));
     const SInt32 triangle[] = {0, 8, 9};
@@ -207,6 +211,8 @@ TEST_F(MeshTest, GrowingFillsNewVerticesWithDefaults)
 
 TEST_F(MeshTest, ChannelSetters)
 {
+    ExpectReport expected0("Mesh.tangents is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+    ExpectReport expected1("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
     Mesh& mesh = NewMesh();
     Object* user = m_Objects.Produce(kMeshRendererClassID);
     MeshUserNode node(user);
@@ -245,6 +251,10 @@ TEST_F(MeshTest, ChannelSetters)
 
 TEST_F(MeshTest, SetTrianglesRefusals)
 {
+    ExpectReport expected0("failed setting triangles. triangles is NULL");
+    ExpectReport expected1("Failed setting triangles. Submesh index is out of bounds.");
+    ExpectReport expected2("Failed setting triangles. The number of supplied triangle indices must be a multiple of");
+    ExpectReport expected3("Failed setting triangles. Some indices are referencing out of bounds vertices.");
     Mesh& mesh = NewMesh();
     SetPositions(mesh, Grid(100));
     const SInt32 four[] = {0, 1, 2, 3};
@@ -299,6 +309,7 @@ TEST_F(MeshTest, StripsAndListsOfBothSourceWidths)
 
 TEST_F(MeshTest, GrowingOneSubmeshMovesTheLaterOnes)
 {
+    ExpectReport expected("Failed getting triangles. Submesh index is out of bounds.");
     Mesh& mesh = NewMesh();
     SetPositions(mesh, Grid(10));
     mesh.SetSubMeshCount(2);

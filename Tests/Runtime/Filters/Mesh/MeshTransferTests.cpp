@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <cstring>
 #include <random>
 #include <string>
@@ -187,6 +188,9 @@ TEST_F(MeshTest, LevelsAboveThreeAreWrittenAsThree)
 
 TEST_F(MeshTest, DamagedMeshBytesAreReportedAndLeaveTheMeshEmpty)
 {
+    ExpectReport expected0("The mesh \"\" is corrupted and was left empty: submesh");
+    ExpectReport expected1("The mesh \"\" is corrupted and was left empty: an index is not below the vertex count");
+    ExpectReport expected2("The mesh \"\" is corrupted and was left empty: the index buffer has an odd byte count");
     struct Damage
     {
         const char* what;
@@ -216,6 +220,7 @@ TEST_F(MeshTest, DamagedMeshBytesAreReportedAndLeaveTheMeshEmpty)
 
 TEST_F(MeshTest, SkinOfAnotherLengthThanTheVerticesIsRefused)
 {
+    ExpectReport expected("The mesh \"\" is corrupted and was left empty:");
     std::vector<UInt8> bytes = Hex(kTriangleMesh);
     const std::vector<UInt8> entry = Hex("00 00 80 3F 00 00 00 00 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     SetWordAt(bytes, kSkinSizeOffset, 1);
@@ -279,6 +284,8 @@ void ExpectConsistent(const Mesh& mesh, const std::string& what)
 
 TEST_F(MeshTest, CutAndScrambledBytesNeverLeaveAnInconsistentMesh)
 {
+    // Every cut or scrambled copy is refused by the file reader, the vertex data or the mesh.
+    ExpectReport expected("corrupted");
     Mesh& source = NewMesh();
     const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
     source.SetVertices(positions, 4);

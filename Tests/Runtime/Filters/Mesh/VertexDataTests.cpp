@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #include <cstring>
 #include <vector>
@@ -212,6 +213,7 @@ TEST(VertexData, StrideIteratorsStepByTheChannelStride)
 
 TEST(VertexData, ALayoutThatCannotBeABufferIsRefusedAndChangesNothing)
 {
+    ExpectReport expected("Vertex data of");
     StreamInfo layout[kMaxVertexStreams] = {StreamInfo(63, 12), StreamInfo(0, 16), StreamInfo(0, 16), StreamInfo(0, 16)};
     VertexData data;
     data.Resize(4, kPNT0);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 
 #include <cstring>
 #include <random>
@@ -127,6 +128,8 @@ TEST(VertexDataTransfer, ALargerStoredBlockIsKeptAndPaddedToFour)
 // vertex data stays empty.
 TEST(VertexDataTransfer, BadStoredLayoutsLeaveTheDataEmpty)
 {
+    ExpectReport expected0("Vertex data is corrupted:");
+    ExpectReport expected1("Vertex data is corrupted: a stream alignment is not a power of two");
     struct Case
     {
         const char* name;
@@ -162,6 +165,8 @@ TEST(VertexDataTransfer, BadStoredLayoutsLeaveTheDataEmpty)
 
 TEST(VertexDataTransfer, ABlockSizePastTheDataIsRefused)
 {
+    ExpectReport expected0("The file 'MemoryStream' is corrupted! Remove it and launch velta again!");
+    ExpectReport expected1("Vertex data is corrupted:");
     const std::string block = std::string("FF 00 00 00 |") + (kPositionColorData + 12);   // 255 bytes claimed, 32 present
     ConsoleCapture console;
     VertexData data;
@@ -215,6 +220,7 @@ TEST(VertexDataTransfer, TypeTreeNamesFourStreamsAndATypelessBlock)
 // only bytes inside its buffer, through every channel and every vertex.
 TEST(VertexDataTransfer, RandomHeadersNeverAddressOutsideTheBuffer)
 {
+    ExpectReport expected("corrupted");
     std::mt19937 random(99);
     const UInt32 counts[] = {0, 1, 2, 3, 7, 0x10000000, 0xFFFFFFFF};
     const UInt32 aligns[] = {0, 1, 2, 12, 16, 32, 0x80000000};
