@@ -9,7 +9,10 @@ namespace
 
 void TouchInputInterface::AgeTouches() { ::AgeTouches(); }
 void TouchInputInterface::ProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all) { ::ProcessTouches(changed, all); }
-void TouchInputInterface::AddAccelerometerSample(float x, float y, float z, double timestamp) { ::AddAccelerometerSample(x, y, z, timestamp); }
+void TouchInputInterface::AddAccelerometerSample(float x, float y, float z, double timestamp)
+{
+    ::AddAccelerometerSample(x, y, z, timestamp);
+}
 void TouchInputInterface::InputReset() { ::InputReset(); }
 void TouchInputInterface::InputOnResume() { ::InputOnResume(); }
 void TouchInputInterface::InputShutdown() { ::InputShutdown(); }

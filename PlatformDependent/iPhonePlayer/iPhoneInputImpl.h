@@ -23,21 +23,21 @@ constexpr int kMaxTouchCount = 16;
 struct Touch
 {
     int32_t id;
-    float posX, posY;          // surface pixels, origin bottom-left
+    float posX, posY;   // surface pixels, origin bottom-left
     float deltaPosX, deltaPosY;
-    float deltaTime;           // seconds
+    float deltaTime;   // seconds
     int32_t tapCount;
-    int32_t phase;             // TouchPhaseValue
+    int32_t phase;   // TouchPhaseValue
 };
 static_assert(sizeof(Touch) == 32, "Touch is copied into the managed Touch as one block");
 
 struct TouchSlot
 {
     Touch touch;
-    const void* platformTouch;  // identity only, never dereferenced; null: slot free
+    const void* platformTouch;   // identity only, never dereferenced; null: slot free
     uint32_t frameStamp;
     float timestamp;
-    int32_t deferredEnd;        // 0, or the end phase reported one frame late
+    int32_t deferredEnd;   // 0, or the end phase reported one frame late
 };
 
 struct AccelerationEvent

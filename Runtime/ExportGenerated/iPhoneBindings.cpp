@@ -8,7 +8,4 @@ namespace
 int32_t iPhone_get_generation() { return GetDeviceGeneration(); }
 }
 
-void RegisteriPhoneBindings(InternalCallList& calls)
-{
-    calls.Add<&iPhone_get_generation>("VeltaEngine.iPhone::get_generation");
-}
+void RegisteriPhoneBindings(InternalCallList& calls) { calls.Add<&iPhone_get_generation>("VeltaEngine.iPhone::get_generation"); }

@@ -48,7 +48,13 @@ class InputManager;
 class InputAxis
 {
 public:
-    enum Type : int32_t { kKeyOrButton = 0, kMouseMovement = 1, kJoystickAxis = 2, kWindowShake = 3 };
+    enum Type : int32_t
+    {
+        kKeyOrButton = 0,
+        kMouseMovement = 1,
+        kJoystickAxis = 2,
+        kWindowShake = 3
+    };
 
     InputAxis() {}
     explicit InputAxis(const std::string& name) : m_Name(name) {}
@@ -129,16 +135,33 @@ public:
     float GetJoystickAxis(int joystick, int axis) const;
     void SetJoystickAxis(int joystick, int axis, float value);
 
-    void GetMousePosition(float& x, float& y) const { x = m_MousePos[0]; y = m_MousePos[1]; }
-    void SetMousePosition(float x, float y) { m_MousePos[0] = x; m_MousePos[1] = y; }
+    void GetMousePosition(float& x, float& y) const
+    {
+        x = m_MousePos[0];
+        y = m_MousePos[1];
+    }
+    void SetMousePosition(float x, float y)
+    {
+        m_MousePos[0] = x;
+        m_MousePos[1] = y;
+    }
     float GetMouseDelta(int axis) const { return axis >= 0 && axis < 3 ? m_MouseDelta[axis] : 0.0f; }
-    void SetMouseDelta(float x, float y, float scroll) { m_MouseDelta[0] = x; m_MouseDelta[1] = y; m_MouseDelta[2] = scroll; }
+    void SetMouseDelta(float x, float y, float scroll)
+    {
+        m_MouseDelta[0] = x;
+        m_MouseDelta[1] = y;
+        m_MouseDelta[2] = scroll;
+    }
     float GetWindowShake(int axis) const { return axis == 0 ? m_WindowShake[0] : m_WindowShake[1]; }
 
     const std::string& GetInputString() const { return m_InputString; }
     void SetInputString(const std::string& text) { m_InputString = text; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
-    void SetCompositionCursorPos(float x, float y) { m_CompositionCursorPos[0] = x; m_CompositionCursorPos[1] = y; }
+    void SetCompositionCursorPos(float x, float y)
+    {
+        m_CompositionCursorPos[0] = x;
+        m_CompositionCursorPos[1] = y;
+    }
     float GetCompositionCursorPos(int axis) const { return axis == 0 ? m_CompositionCursorPos[0] : m_CompositionCursorPos[1]; }
     void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
     int GetIMECompositionMode() const { return m_IMECompositionMode; }
@@ -154,7 +177,10 @@ protected:
 
 private:
     static int Index(int code) { return code >= 0 && code < kKeyCodeCount ? code : kKeyCodeCount; }
-    static int MouseButtonCode(int button) { return button >= -kMouseButton0 && button < kKeyCodeCount - kMouseButton0 ? kMouseButton0 + button : kKeyCodeCount; }
+    static int MouseButtonCode(int button)
+    {
+        return button >= -kMouseButton0 && button < kKeyCodeCount - kMouseButton0 ? kMouseButton0 + button : kKeyCodeCount;
+    }
 
     Axes m_Axes;
     DynamicBitSet m_CurrentKeyState;

@@ -235,7 +235,7 @@ TEST_F(Shell, GLViewTouchesAndAccelerometerSamplesReachTheTouchTable)
 {
     settings.accelerometerFrequency = 60;
     Launch();
-    SetTouchInputInterface(nullptr);  // the real touch table from here on
+    SetTouchInputInterface(nullptr);   // the real touch table from here on
     app->PrepareRunLoop();
     ASSERT_NE(nullptr, app->glView);
     HostKit::Touch finger;
@@ -249,7 +249,7 @@ TEST_F(Shell, GLViewTouchesAndAccelerometerSamplesReachTheTouchTable)
     Touch touch = {};
     ASSERT_TRUE(GetTouch(0, touch));
     EXPECT_EQ(kTouchPhaseBegan, touch.phase);
-    EXPECT_EQ(200.0f, touch.posX);  // points at scale 2
+    EXPECT_EQ(200.0f, touch.posX);   // points at scale 2
     float x, y, z;
     GetAcceleration(x, y, z);
     EXPECT_EQ(0.5f, x);

@@ -133,8 +133,8 @@ TEST_F(TouchTable, MovesWithinOneFrameSumTheirDeltasAndTimes)
     AgeTouches();
     const Touch touch = Get(0);
     EXPECT_EQ(kTouchPhaseMoved, touch.phase);
-    EXPECT_FLOAT_EQ(12.0f, touch.deltaPosX);  // (16 - 10) points at scale 2
-    EXPECT_FLOAT_EQ(2.0f, touch.deltaPosY);   // y grows upwards on the surface
+    EXPECT_FLOAT_EQ(12.0f, touch.deltaPosX);   // (16 - 10) points at scale 2
+    EXPECT_FLOAT_EQ(2.0f, touch.deltaPosY);    // y grows upwards on the surface
     EXPECT_FLOAT_EQ(0.75f, touch.deltaTime);
 }
 
@@ -170,7 +170,7 @@ TEST_F(TouchTable, TouchWithoutEventsIsStationaryAndEarlierTimestampsAddNothing)
     AgeTouches();
     EXPECT_EQ(kTouchPhaseStationary, Get(0).phase);
     EXPECT_EQ(0.0f, Get(0).deltaPosX);
-    EXPECT_FLOAT_EQ(0.5f, Get(0).deltaTime);  // kept from the last update
+    EXPECT_FLOAT_EQ(0.5f, Get(0).deltaTime);   // kept from the last update
 
     Move(a, HostKit::kTouchMoved, 13, 10, 2.0);
     Deliver({a});
@@ -202,7 +202,7 @@ TEST_F(TouchTable, TouchMissingFromTheEventIsCancelledAsStale)
     AgeTouches();
     Move(b, HostKit::kTouchMoved, 21, 10, 1.1);
     HostKit::TouchSet changed{b};
-    ProcessTouches(changed, changed);  // a is no longer listed
+    ProcessTouches(changed, changed);   // a is no longer listed
     ASSERT_EQ(1u, g_Reports.size());
     EXPECT_EQ("Stale touch detected!", g_Reports[0].message);
     EXPECT_EQ("PlatformDependent/iPhonePlayer/iPhoneInputImpl", g_Reports[0].file);

@@ -14,7 +14,11 @@ TEST(EventBindings, InstanceFieldsAreTheInputEventRecordInOrder)
     TestScriptManager();
     MonoClass* klass = EngineClass("Event");
     ASSERT_NE(nullptr, klass);
-    const struct { const char* field; size_t offset; } rows[] = {
+    const struct
+    {
+        const char* field;
+        size_t offset;
+    } rows[] = {
         {"m_Type", offsetof(InputEvent, type)},
         {"m_MousePosition", offsetof(InputEvent, mousePositionX)},
         {"m_Delta", offsetof(InputEvent, deltaX)},

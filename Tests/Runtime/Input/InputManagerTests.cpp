@@ -47,11 +47,34 @@ protected:
 
 TEST(KeyNames, CodesAndNamesBothWays)
 {
-    const struct { int code; const char* name; } rows[] = {
-        {8, "backspace"}, {32, "space"}, {33, "!"}, {48, "0"}, {97, "a"}, {122, "z"}, {127, "delete"},
-        {160, "world 0"}, {255, "world 95"}, {256, "[0]"}, {266, "[.]"}, {272, "equals"}, {273, "up"},
-        {281, "page down"}, {282, "f1"}, {296, "f15"}, {304, "left shift"}, {322, "undo"}, {323, "mouse 0"},
-        {329, "mouse 6"}, {330, "joystick button 0"}, {349, "joystick button 19"}, {350, "joystick 1 button 0"},
+    const struct
+    {
+        int code;
+        const char* name;
+    } rows[] = {
+        {8, "backspace"},
+        {32, "space"},
+        {33, "!"},
+        {48, "0"},
+        {97, "a"},
+        {122, "z"},
+        {127, "delete"},
+        {160, "world 0"},
+        {255, "world 95"},
+        {256, "[0]"},
+        {266, "[.]"},
+        {272, "equals"},
+        {273, "up"},
+        {281, "page down"},
+        {282, "f1"},
+        {296, "f15"},
+        {304, "left shift"},
+        {322, "undo"},
+        {323, "mouse 0"},
+        {329, "mouse 6"},
+        {330, "joystick button 0"},
+        {349, "joystick button 19"},
+        {350, "joystick 1 button 0"},
         {569, "joystick 11 button 19"},
     };
     for (const auto& row : rows)
@@ -122,7 +145,10 @@ TEST_F(InputManagerTest, BothDirectionsHeldFreezeTheValue)
 
 TEST_F(InputManagerTest, JoystickAxesDeadZoneInversionAndLargestMagnitude)
 {
-    const struct { float raw, value; } rows[] = { {0.1f, 0.0f}, {1.0f, 1.0f}, {0.595f, 0.5f}, {-0.595f, -0.5f}, {2.0f, 1.0f} };
+    const struct
+    {
+        float raw, value;
+    } rows[] = {{0.1f, 0.0f}, {1.0f, 1.0f}, {0.595f, 0.5f}, {-0.595f, -0.5f}, {2.0f, 1.0f}};
     for (const auto& row : rows)
     {
         input->SetJoystickAxis(1, 0, row.raw);
@@ -192,21 +218,20 @@ TEST_F(InputManagerTest, WritesItsAxesWithButtonsAsKeyNames)
     jump.invert = true;
     jump.axis = 2;
     input->GetAxes().push_back(jump);
-    const std::vector<UInt8> expected = Hex(
-        "01 00 00 00"                        // one axis
-        "|04 00 00 00 4a 75 6d 70"           // m_Name "Jump"
-        "|00 00 00 00|00 00 00 00"           // descriptive names
-        "|00 00 00 00"                       // negativeButton ""
-        "|05 00 00 00 73 70 61 63 65 00 00 00" // positiveButton "space"
-        "|00 00 00 00"                       // altNegativeButton ""
-        "|01 00 00 00 61 00 00 00"           // altPositiveButton "a"
-        "|00 00 7a 44|6f 12 83 3a|00 00 7a 44" // gravity, dead 0.001, sensitivity
-        "|00 01 00 00"                       // snap, invert, aligned
-        "|00 00 00 00|02 00 00 00|00 00 00 00"); // type, axis, joyNum
+    const std::vector<UInt8> expected = Hex("01 00 00 00"                              // one axis
+                                            "|04 00 00 00 4a 75 6d 70"                 // m_Name "Jump"
+                                            "|00 00 00 00|00 00 00 00"                 // descriptive names
+                                            "|00 00 00 00"                             // negativeButton ""
+                                            "|05 00 00 00 73 70 61 63 65 00 00 00"     // positiveButton "space"
+                                            "|00 00 00 00"                             // altNegativeButton ""
+                                            "|01 00 00 00 61 00 00 00"                 // altPositiveButton "a"
+                                            "|00 00 7a 44|6f 12 83 3a|00 00 7a 44"     // gravity, dead 0.001, sensitivity
+                                            "|00 01 00 00"                             // snap, invert, aligned
+                                            "|00 00 00 00|02 00 00 00|00 00 00 00");   // type, axis, joyNum
     EXPECT_EQ(expected, WriteObjectBytes(*input));
 
     std::vector<UInt8> bytes = expected;
-    bytes[28] = 'x';  // "xpace" is no key
+    bytes[28] = 'x';   // "xpace" is no key
     bytes[44] = 'w';
     EXPECT_EQ(bytes.size(), ReadObjectBytes(*input, bytes));
     ASSERT_EQ(1u, input->GetAxes().size());
@@ -302,7 +327,7 @@ TEST_F(MouseEmulation, FingersHoldButtonsAndReleaseThemInTheNextStep)
     EXPECT_TRUE(input->GetMouseButtonDown(1));
     float x, y;
     input->GetMousePosition(x, y);
-    EXPECT_EQ(150.0f, x);  // the midpoint
+    EXPECT_EQ(150.0f, x);   // the midpoint
     EXPECT_EQ(600.0f, y);
     EndFrame();
 
@@ -328,7 +353,7 @@ TEST_F(MouseEmulation, FirstTouchMovesTheMouseFromTheOriginAndSendsGUIEvents)
     for (const InputEvent& event : gui.events)
     {
         EXPECT_EQ(30.0f, event.mousePositionX);
-        EXPECT_EQ(40.0f, event.mousePositionY);  // GUI coordinates, origin top-left
+        EXPECT_EQ(40.0f, event.mousePositionY);   // GUI coordinates, origin top-left
         EXPECT_EQ(1.0f, event.pressure);
         EXPECT_EQ(2, event.clickCount);
         EXPECT_EQ(0, event.button);
@@ -349,7 +374,7 @@ TEST_F(MouseEmulation, FirstTouchMovesTheMouseFromTheOriginAndSendsGUIEvents)
     a->phase = HostKit::kTouchEnded;
     Deliver({a});
     Step();
-    ASSERT_EQ(1u, gui.events.size());  // no movement: only the release
+    ASSERT_EQ(1u, gui.events.size());   // no movement: only the release
     EXPECT_EQ(InputEvent::kMouseUp, gui.events[0].type);
     EXPECT_EQ(1, gui.events[0].clickCount);
 }
