@@ -1,5 +1,6 @@
 // VeltaEngine.Input and VeltaEngine.iPhone seen from scripts: the fixtures of Managed/InputTests.cs,
 // with the touch table and the input manager fed from here.
+#include <cstddef>
 #include <deque>
 #include <gtest/gtest.h>
 #include "Kits/Host/HostKit.h"
@@ -113,3 +114,23 @@ protected:
 TEST_F(InputBindings, KeyCodesAreCheckedBeforeTheKeySets) { EXPECT_MANAGED_PASS("InputTests", "KeyCodesAreCheckedBeforeTheKeySets"); }
 TEST_F(InputBindings, TouchesDriveTheMouseAndTheTouchList) { EXPECT_MANAGED_PASS("InputTests", "TouchesDriveTheMouseAndTheTouchList"); }
 TEST_F(InputBindings, AxesAccelerationAndDevice) { EXPECT_MANAGED_PASS("InputTests", "AxesAccelerationAndDevice"); }
+
+TEST(InputBindingLayout, ManagedTouchIsTheSlotsFirstEightFields)
+{
+    TestScriptManager();
+    MonoClass* klass = EngineClass("Touch");
+    ASSERT_NE(nullptr, klass);
+    uint32_t alignment = 0;
+    EXPECT_EQ((int)sizeof(Touch), mono_class_value_size(klass, &alignment));
+    const size_t header = sizeof(void*) * 2;  // a value type's fields as they lie in a boxed object
+    const struct { const char* field; size_t offset; } rows[] = {
+        {"m_TouchId", offsetof(Touch, id)},       {"m_Position", offsetof(Touch, posX)},      {"m_PositionDelta", offsetof(Touch, deltaPosX)},
+        {"m_TimeDelta", offsetof(Touch, deltaTime)}, {"m_TapCount", offsetof(Touch, tapCount)}, {"m_Phase", offsetof(Touch, phase)},
+    };
+    for (const auto& row : rows)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(klass, row.field);
+        ASSERT_NE(nullptr, field) << row.field;
+        EXPECT_EQ(header + row.offset, (size_t)mono_field_get_offset(field)) << row.field;
+    }
+}

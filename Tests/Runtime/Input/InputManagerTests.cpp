@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/HexBytes.h"
 
 namespace
@@ -240,6 +241,16 @@ TEST_F(InputManagerTest, WritesItsAxesWithButtonsAsKeyNames)
     EXPECT_EQ(1000.0f, Axis(0).gravity);
     EXPECT_TRUE(Axis(0).invert);
     EXPECT_EQ(2, Axis(0).axis);
+}
+
+TEST_F(InputManagerTest, AnAxisCountBeyondTheDataReadsNoAxes)
+{
+    ConsoleCapture console;
+    const std::vector<UInt8> bytes = Hex("ff ff ff 7f|04 00 00 00 4a 75 6d 70");
+    ReadObjectBytes(*input, bytes);
+    EXPECT_TRUE(input->GetAxes().empty());
+    EXPECT_NE("", console.str());
+    EXPECT_EQ(0.0f, input->GetAxis("Jump"));
 }
 
 // ---- The mouse emulated from touches -----------------------------------------------------------
