@@ -1,4 +1,5 @@
 #include "Classes/EAGLView.h"
+#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 
 namespace
 {
@@ -27,6 +28,7 @@ void EAGLView::TouchesCancelled(const HostKit::TouchSet& changed, const HostKit:
 void HostTouchesChanged(const HostKit::TouchSet& changed, const HostKit::TouchSet& all)
 {
     ++g_TouchCallbacks;
+    HostProcessTouches(changed, all);
 }
 
 uint32_t HostTouchCallbackCount() { return g_TouchCallbacks; }

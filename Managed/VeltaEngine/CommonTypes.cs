@@ -61,8 +61,6 @@ namespace VeltaEngine
 
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
 
-    public sealed class Event {}
-
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle
     {

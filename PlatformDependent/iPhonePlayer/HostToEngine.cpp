@@ -145,6 +145,11 @@ void HostAccelerometerSample(float x, float y, float z, double timestamp)
     GetTouchInputInterface().AddAccelerometerSample(x, y, z, timestamp);
 }
 
+void HostProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all)
+{
+    GetTouchInputInterface().ProcessTouches(changed, all);
+}
+
 int HostMapInterfaceOrientation(int interfaceOrientation, int* maskBit)
 {
     ScreenOrientation orientation;

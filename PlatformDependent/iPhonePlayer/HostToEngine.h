@@ -1,4 +1,5 @@
 #pragma once
+#include "Kits/Host/HostKit.h"
 
 // The flat host-to-engine functions: the only road between the application shell and the engine.
 // The shell calls them to start the player, run a frame's input and loop steps, pause and quit,
@@ -37,6 +38,8 @@ void HostFinishRendering();
 
 // Events.
 void HostAccelerometerSample(float x, float y, float z, double timestamp);
+// One touch callback of the GL view: the changed touches and the event's complete set.
+void HostProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all);
 
 // Orientation and settings.
 // The engine orientation of a platform interface orientation, with its allowed-rotation mask bit.

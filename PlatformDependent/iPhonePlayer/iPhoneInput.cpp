@@ -1,10 +1,21 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
 {
     TouchInputInterface g_DefaultTouchInputInterface;
     TouchInputInterface* g_TouchInputInterface = &g_DefaultTouchInputInterface;
 }
+
+void TouchInputInterface::AgeTouches() { ::AgeTouches(); }
+void TouchInputInterface::ProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all) { ::ProcessTouches(changed, all); }
+void TouchInputInterface::AddAccelerometerSample(float x, float y, float z, double timestamp)
+{
+    ::AddAccelerometerSample(x, y, z, timestamp);
+}
+void TouchInputInterface::InputReset() { ::InputReset(); }
+void TouchInputInterface::InputOnResume() { ::InputOnResume(); }
+void TouchInputInterface::InputShutdown() { ::InputShutdown(); }
 
 TouchInputInterface& GetTouchInputInterface() { return *g_TouchInputInterface; }
 void SetTouchInputInterface(TouchInputInterface* implementation) { g_TouchInputInterface = implementation != nullptr ? implementation : &g_DefaultTouchInputInterface; }

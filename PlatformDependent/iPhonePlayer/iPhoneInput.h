@@ -1,18 +1,21 @@
 #pragma once
+#include "Kits/Host/HostKit.h"
 
-// The touch table and device input as the host functions call them. The input layer installs
-// its implementation here; until then nothing is recorded.
+// The touch table and device input as the host functions and the player call them. By default
+// each call reaches the touch table of iPhoneInputImpl.h; tests install fakes.
 class TouchInputInterface
 {
 public:
     virtual ~TouchInputInterface() {}
     // The per-frame ageing of the touch table with the mouse emulation (AgeTouches).
-    virtual void AgeTouches() {}
-    virtual void AddAccelerometerSample(float x, float y, float z, double timestamp) {}
+    virtual void AgeTouches();
+    // The touch intake of one GL-view callback (ProcessTouches).
+    virtual void ProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all);
+    virtual void AddAccelerometerSample(float x, float y, float z, double timestamp);
     // The input frame counter restarts at 1; touches and accelerometer samples are cleared.
-    virtual void InputReset() {}
-    virtual void InputOnResume() {}
-    virtual void InputShutdown() {}
+    virtual void InputReset();
+    virtual void InputOnResume();
+    virtual void InputShutdown();
 };
 
 TouchInputInterface& GetTouchInputInterface();

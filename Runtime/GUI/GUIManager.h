@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/GUI/InputEvent.h"
 
 // The immediate-mode GUI and text steps as the frame loop calls them. The GUI subsystem installs
 // its manager here; until then no GUI script exists and each call does nothing.
@@ -12,6 +13,8 @@ public:
     virtual void Repaint() {}
     // Ages the text-mesh generator cache (TextMeshGenerator2::AgeCache).
     virtual void AgeTextMeshCache() {}
+    // Queues an input event for the next ProcessInputEvents (GUIManager::QueueEvent).
+    virtual void QueueEvent(const InputEvent& event) {}
 };
 
 GUIManagerInterface& GetGUIManagerInterface();

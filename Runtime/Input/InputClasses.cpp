@@ -2,9 +2,8 @@
 // declares it; classes still without behaviour of their own are implemented here.
 #include "Runtime/Input/InputManager.h"
 
-IMPLEMENT_OBJECT_CLASS(InputManager)
-
 void RegisterClass_TimeManager();
+void RegisterClass_InputManager();
 
 void RegisterInputClasses()
 {

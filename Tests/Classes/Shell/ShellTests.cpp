@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -70,10 +71,11 @@ protected:
     RecordingInput input;
     std::unique_ptr<AppController> app;
 
-    void Launch(const std::string& model = "iPhone4,1")
+    void Launch(const std::string& model = "iPhone4,1", const std::string& inputPath = std::string())
     {
         setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
         HostKit::Options options;
+        options.inputPath = inputPath;
         ASSERT_TRUE(HostKit::DeviceFactsForModel(model, options.device));
         ASSERT_TRUE(HostKit::Start(options));
         SetEngineStartupInterface(&startup);
@@ -227,6 +229,39 @@ TEST_F(Shell, WatchdogStopsOnceAnEventArrivedWhileTheDelegateIsKept)
     EXPECT_EQ(CountLines(console.str(), "-> force accelerometer registration\n"), 1u);
     EXPECT_EQ(HostKit::GetAccelerometerDelegate(), app.get());
     EXPECT_EQ(input.samples, (std::vector<float>{0.5f, 0.25f, -1.0f}));
+}
+
+TEST_F(Shell, GLViewTouchesAndAccelerometerSamplesReachTheTouchTable)
+{
+    settings.accelerometerFrequency = 60;
+    Launch();
+    SetTouchInputInterface(nullptr);   // the real touch table from here on
+    app->PrepareRunLoop();
+    ASSERT_NE(nullptr, app->glView);
+    HostKit::Touch finger;
+    finger.identity = 1;
+    finger.location = finger.previousLocation = {100, 50};
+    HostKit::TouchSet changed{&finger};
+    app->glView->TouchesBegan(changed, changed);
+    app->DidAccelerate(HostKit::AccelerationSample{0.5f, 0.25f, -1.0f, 1.0});
+    app->Repaint();
+    ASSERT_EQ(1, GetTouchCount());
+    Touch touch = {};
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(kTouchPhaseBegan, touch.phase);
+    EXPECT_EQ(200.0f, touch.posX);   // points at scale 2
+    float x, y, z;
+    GetAcceleration(x, y, z);
+    EXPECT_EQ(0.5f, x);
+    EXPECT_EQ(-1.0f, z);
+    app->Repaint();
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(kTouchPhaseStationary, touch.phase);
+    finger.phase = HostKit::kTouchEnded;
+    app->glView->TouchesEnded(changed, changed);
+    app->Repaint();
+    ASSERT_TRUE(GetTouch(0, touch));
+    EXPECT_EQ(kTouchPhaseEnded, touch.phase);
 }
 
 TEST_F(Shell, OrientationChangesRebuildTheSurfaceOnlyBetweenPortraitAndLandscape)

@@ -4,6 +4,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/File.h"
@@ -59,6 +61,33 @@ TEST(MainDataBuilder, WritesTheGlobalManagersInSlotOrderAndAFirstScene)
     std::vector<Object*> managers;
     Object::FindObjectsOfType(GameManager::GetClassIDStatic(), &managers, false);
     EXPECT_TRUE(managers.empty());
+}
+
+TEST(MainDataBuilder, TheInputManagerCarriesTheSeventeenDefaultAxes)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, error)) << error;
+
+    PathNamePersistentManager manager;
+    InstallPersistentManager(&manager);
+    Object* object = LoadPersistentObject(manager.GetInstanceIDForPathAndLocalID(data + "/mainData", kInputManagerSlot + 1));
+    InputManager* input = ObjectCast<InputManager>(object);
+    ASSERT_NE(nullptr, input);
+    InputManager::Axes axes = input->GetAxes();
+    {
+        ObjectMapAutoLock lock;
+        DeleteObject(object);
+    }
+    InstallPersistentManager(nullptr);
+    ASSERT_EQ(17u, axes.size());
+    EXPECT_EQ("Horizontal", axes[0].m_Name);
+    EXPECT_EQ(NameToKeyCode("right"), axes[0].positiveButton);
+    EXPECT_EQ(NameToKeyCode("mouse 0"), axes[2].altPositiveButton);
+    EXPECT_EQ("Jump", axes[16].m_Name);
+    EXPECT_EQ(NameToKeyCode("joystick button 3"), axes[16].positiveButton);
+    EXPECT_TRUE(axes[12].invert);
 }
 
 TEST(MainDataBuilder, BrokenVariantsLeaveOutOrReplaceManagers)

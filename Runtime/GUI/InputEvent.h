@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// One GUI input event, the record the managed Event copies field by field (same order; the
+// command name is pointer-sized). A reset event has type kIgnore and every other field 0.
+struct InputEvent
+{
+    enum Type : int32_t
+    {
+        kMouseDown = 0,
+        kMouseUp = 1,
+        kMouseMove = 2,
+        kMouseDrag = 3,
+        kKeyDown = 4,
+        kKeyUp = 5,
+        kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,
+        kDragUpdated = 9,
+        kDragPerform = 10,
+        kIgnore = 11,
+        kUsed = 12
+    };
+
+    int32_t type = kIgnore;
+    float mousePositionX = 0, mousePositionY = 0;
+    float deltaX = 0, deltaY = 0;
+    int32_t button = 0;
+    int32_t modifiers = 0;
+    float pressure = 0;
+    int32_t clickCount = 0;
+    uint16_t character = 0;
+    uint16_t keyCode = 0;
+    char* commandName = nullptr;
+};
+static_assert(offsetof(InputEvent, commandName) == 40, "InputEvent is laid out as the managed Event");
