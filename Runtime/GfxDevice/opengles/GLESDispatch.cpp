@@ -69,6 +69,8 @@ GLESDispatch MakeCoreTable() {
   t.TexImage2D = &glTexImage2D;
   t.TexParameteri = &glTexParameteri;
   t.Viewport = &glViewport;
+  t.TexSubImage2D = &glTexSubImage2D;
+  t.CopyTexSubImage2D = &glCopyTexSubImage2D;
   return t;
 }
 
@@ -86,6 +88,11 @@ void ResolveExtensions(GLESDispatch &t, GLESProcLookup lookup) {
   Resolve(t.BindVertexArrayOES, lookup, "glBindVertexArrayOES");
   Resolve(t.DeleteVertexArraysOES, lookup, "glDeleteVertexArraysOES");
   Resolve(t.GenVertexArraysOES, lookup, "glGenVertexArraysOES");
+  Resolve(t.GenerateMipmapOES, lookup, "glGenerateMipmapOES");
+  Resolve(t.GetRenderbufferParameterivOES, lookup,
+          "glGetRenderbufferParameterivOES");
+  Resolve(t.GetFramebufferAttachmentParameterivOES, lookup,
+          "glGetFramebufferAttachmentParameterivOES");
 }
 
 GLESDispatch MakeRealTable() {
@@ -198,6 +205,8 @@ GLESDispatch MakeNullTable() {
   NullStub(t.TexImage2D);
   NullStub(t.TexParameteri);
   NullStub(t.Viewport);
+  NullStub(t.TexSubImage2D);
+  NullStub(t.CopyTexSubImage2D);
   t.GenTextures = &NullGenNames;
   t.GetIntegerv = &NullGetIntegerv;
   t.GetString = &NullGetString;

@@ -1,11 +1,15 @@
 #pragma once
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureID.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include <cstddef>
 #include <cstdint>
 
 struct DeviceStateGLES;
 struct DeviceStateObjectsGLES;
 struct GraphicsCaps;
+class ImageReference;
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -103,6 +107,53 @@ private:
   };
   FogCache m_Fog;
   bool m_ActiveTargetHasColor = true;
+
+  // ---- Texture upload and read-back (TexturesGLES.cpp) ----
+public:
+  // Texture names are never reused, so freeing one does nothing.
+  void FreeTextureID(TextureID) {}
+  // Uploads a 2D texture: data holds mipCount levels, largest first, dataSize
+  // bytes in all; the first skipMipLevels levels (at most mipCount - 1) are not
+  // sent, so the next one becomes GL level 0. Formats the GL cannot take are
+  // converted or decompressed per level. The walk stops at the first level
+  // that would read past dataSize. Errors are reported from
+  // "Runtime/GfxDevice/opengles/TexturesGLES".
+  void UploadTexture2D(TextureID tid, int dimension, const uint8_t *data,
+                       size_t dataSize, int width, int height,
+                       TextureFormat format, int mipCount, uint32_t uploadFlags,
+                       int skipMipLevels);
+  // Replaces the width x height rectangle at (x, y) of one level; data holds
+  // the rectangle's pixels (dataSize bytes).
+  void UploadTextureSubData2D(TextureID tid, const uint8_t *data,
+                              size_t dataSize, int mipLevel, int x, int y,
+                              int width, int height, TextureFormat format);
+  // This GL has neither: both report and upload nothing.
+  void UploadTextureCube(TextureID tid, const uint8_t *data, size_t dataSize,
+                         int faceDataSize, int size, TextureFormat format,
+                         int mipCount);
+  void UploadTexture3D(TextureID tid, const uint8_t *data, size_t dataSize,
+                       int width, int height, int depth, TextureFormat format,
+                       int mipCount);
+  // Reads width x height pixels of the current render target at (x, y) into
+  // the image at (destX, destY). False (nothing read) for image formats other
+  // than Alpha8, RGB24, RGBA32 and ARGB32 and for a block that does not lie
+  // inside the image; a block narrower than the image goes through a
+  // temporary, since GL ES 1.1 cannot pack into longer rows.
+  bool ReadbackImage(ImageReference &image, int x, int y, int width,
+                     int height, int destX, int destY);
+
+  // ---- Sampler state and deletion of textures (TextureSamplerGLES.cpp) ----
+  // Binds the texture on unit 0 and sets its wrap, filters and anisotropy
+  // (not cached); the colour space is ignored.
+  void SetTextureParams(TextureID tid, int dimension, int filterMode,
+                        int wrapMode, int anisoLevel, bool hasMipMaps,
+                        int colorSpace);
+  // Deletes the GL texture and forgets it in every unit that has it bound.
+  void DeleteTexture(TextureID tid);
+
+private:
+  // Makes unit 0 active and binds the 2D texture there, through the cache.
+  void BindTextureForUpload(TextureID tid);
 };
 
 // ---- Creation and the host's part ----

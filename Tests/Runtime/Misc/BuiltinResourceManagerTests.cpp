@@ -7,6 +7,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/HexBytes.h"
 
 namespace
 {
@@ -27,12 +28,19 @@ std::vector<UInt8> BuiltinFile()
     const struct { UInt32 localID; SInt16 classID; } objects[] = {
         {104, 48}, {10001, 28}, {10100, 21}, {10102, 128}, {10103, 28}, {10202, 43}, {10302, 28}};
     // Every object is a named one with an empty name (4 bytes); the shader adds its empty
-    // script and path (12 bytes in all).
+    // script and path (12 bytes in all); a texture is a 1 x 1 Alpha8 image.
+    const std::vector<UInt8> texture = Hex(
+        "00 00 00 00 | 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 | 00 01 01 00"
+        "01 00 00 00 02 00 00 00 | 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00"
+        "00 00 00 00 00 00 00 00 | 01 00 00 00 FF 00 00 00");
     for (const auto& o : objects)
     {
-        const UInt32 size = o.classID == 48 ? 12u : 4u;
+        const UInt32 size = o.classID == 48 ? 12u : o.classID == 28 ? (UInt32)texture.size() : 4u;
         spec.objects.push_back({o.localID, (UInt32)spec.data.size(), size, o.classID});
-        spec.data.resize(spec.data.size() + 16, 0);
+        const size_t at = spec.data.size();
+        spec.data.resize(at + (size + 15) / 16 * 16, 0);
+        if (o.classID == 28)
+            std::copy(texture.begin(), texture.end(), spec.data.begin() + (ptrdiff_t)at);
     }
     return spec.Build();
 }
