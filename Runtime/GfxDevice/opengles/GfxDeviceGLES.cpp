@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -81,6 +82,9 @@ public:
   void FinishRendering() override {
     if (IsGfxDevice())
       GetGfxDevice().FinishRendering();
+  }
+  void ExecuteDeferredReadPixels() override {
+    Texture2D::ExecuteDeferredReadPixels();
   }
 };
 
