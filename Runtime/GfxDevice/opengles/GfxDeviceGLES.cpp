@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -114,6 +115,7 @@ GfxDeviceGLES::GfxDeviceGLES() {
 }
 
 GfxDeviceGLES::~GfxDeviceGLES() {
+  ForgetRenderTargetsGLES();
   VELTA_DELETE(m_StateObjects, kMemDefault);
   VELTA_DELETE(m_State, kMemDefault);
 }

@@ -10,6 +10,7 @@ struct DeviceStateGLES;
 struct DeviceStateObjectsGLES;
 struct GraphicsCaps;
 class ImageReference;
+struct RenderSurfaceGLES;
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -150,6 +151,32 @@ public:
                         int colorSpace);
   // Deletes the GL texture and forgets it in every unit that has it bound.
   void DeleteTexture(TextureID tid);
+
+  // ---- Render surfaces and targets (RenderTextureGLES.cpp) ----
+  // Null without render to texture or for a format the capabilities refuse.
+  RenderSurfaceGLES *CreateRenderColorSurface(TextureID tid, int width,
+                                              int height, int flags,
+                                              int format);
+  RenderSurfaceGLES *CreateRenderDepthSurface(TextureID tid, int width,
+                                              int height, int depthFormat);
+  // Destroys the surface (the screen becomes the target when it was active),
+  // nulls the pointer and invalidates the state cache; null does nothing.
+  void DestroyRenderSurface(RenderSurfaceGLES *&surface);
+  // Only the first colour surface is used; both null is the screen. True when
+  // the targets changed (counted once in the frame statistics).
+  bool SetRenderTargets(int count, RenderSurfaceGLES **colors,
+                        RenderSurfaceGLES *depth, int mipLevel);
+  RenderSurfaceGLES *GetActiveRenderColorSurface() const;
+  RenderSurfaceGLES *GetActiveRenderDepthSurface() const;
+  // The active colour surface's format, else the main framebuffer's, when the
+  // capabilities allow it; else ARGB32 (0).
+  int ResolveDefaultRenderTextureFormat(int format) const;
+  // Copies a rectangle of the current target into the colour surface.
+  void GrabIntoRenderTexture(RenderSurfaceGLES *color,
+                             RenderSurfaceGLES *depth, int x, int y, int width,
+                             int height);
+  // The render texture format of the main framebuffer's colour buffer.
+  int GetMainFramebufferFormat() const;
 
 private:
   // Makes unit 0 active and binds the 2D texture there, through the cache.
