@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Graphics/ImageTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
@@ -401,5 +403,45 @@ TEST_F(Texture2DOnFakeGL, ModeChangesReapplyTheSettingsOfEveryTexture) {
   EXPECT_EQ(Texture::GetGlobalMipLimit(), 1);
   Texture::SetGlobalMipLimit(0, true);
   EXPECT_FALSE(gl.Named("glTexImage2D").empty());
+}
+} // namespace
+
+namespace {
+TEST_F(Texture2DOnFakeGL, CubemapFacesAreSquarePowersOfTwoAndStayInMemoryHere) {
+  Cubemap *cube = objects.Produce<Cubemap>();
+  EXPECT_FALSE(cube->InitTexture(64, 32, kTexFormatARGB32, 1));
+  EXPECT_EQ(console.Count("Cubemap faces must be square"), 1);
+  EXPECT_FALSE(cube->InitTexture(48, 48, kTexFormatARGB32, 1));
+  EXPECT_EQ(console.Count("Texture has non-power of two size"), 1);
+  ASSERT_TRUE(cube->InitTexture(64, 64, kTexFormatARGB32, 1));
+  EXPECT_EQ(cube->GetImageCount(), 6);
+  EXPECT_EQ(cube->GetMipMapCount(), 7);
+  EXPECT_EQ(cube->GetCompleteImageSize(), CalculateFullMipChainSize(64, 64, kTexFormatARGB32));
+  EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
+
+  // Written as a Texture2D: six faces of image data.
+  const std::vector<UInt8> bytes = WriteObjectBytes(*cube);
+  Cubemap *read = objects.Produce<Cubemap>();
+  EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
+  EXPECT_EQ(read->GetImageCount(), 6);
+
+  cube->SetIsReadable(false);
+  gl.Clear();
+  cube->AwakeAfterLoad(0);
+  EXPECT_TRUE(gl.calls.empty());
+  EXPECT_NE(cube->GetRawImageData(), nullptr);
+  EXPECT_FALSE(cube->IsUploaded());
+}
+
+TEST_F(Texture2DOnFakeGL, VolumeTexturesNeedPowerOfTwoDepthsAndAreRefusedByTheDevice) {
+  Texture3D *volume = Texture3D::Create();
+  objects.Adopt(volume);
+  EXPECT_FALSE(volume->InitTexture(16, 16, kTexFormatAlpha8, 0, 12));
+  EXPECT_EQ(console.Count("Texture has non-power of two size"), 1);
+  ASSERT_TRUE(volume->InitTexture(16, 16, kTexFormatAlpha8, 0, 4));
+  EXPECT_EQ(volume->GetDepth(), 4);
+  volume->UploadTexture(false);
+  EXPECT_EQ(console.Count("3D textures are not supported by OpenGLES!"), 1);
+  EXPECT_TRUE(gl.Named("glTexImage2D").empty());
 }
 } // namespace
