@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/BitUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -24,6 +25,13 @@ int HighestBitOf(int value)
     return bit;
 }
 } // namespace
+
+template<class TransferFunction> void Cubemap::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Cubemap)
 
 bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags, int)
 {

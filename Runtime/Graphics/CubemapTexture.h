@@ -11,6 +11,9 @@ class Cubemap : public Texture2D
 public:
     Cubemap(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
 
+    // The Texture2D fields, under the class's own type name.
+    DECLARE_OBJECT_SERIALIZE()
+
     virtual int GetDimension() const override { return kTexDimCUBE; }
     // Always six faces (the image count is ignored); "Texture has non-power of
     // two size" and "Cubemap faces must be square" refuse other sizes.

@@ -419,11 +419,21 @@ TEST_F(Texture2DOnFakeGL, CubemapFacesAreSquarePowersOfTwoAndStayInMemoryHere) {
   EXPECT_EQ(cube->GetCompleteImageSize(), CalculateFullMipChainSize(64, 64, kTexFormatARGB32));
   EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
 
-  // Written as a Texture2D: six faces of image data.
-  const std::vector<UInt8> bytes = WriteObjectBytes(*cube);
+  // Written as a Texture2D: a 1 x 1 Alpha8 cube is six one-byte faces.
+  Cubemap *small = objects.Produce<Cubemap>();
+  ASSERT_TRUE(small->InitTexture(1, 1, kTexFormatAlpha8, 0));
+  for (int face = 0; face < 6; ++face)
+    small->GetRawImageData()[face] = (uint8_t)(0x10 + face);
+  const std::vector<UInt8> bytes = Hex(
+      "00 00 00 00 | 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 | 00 01 01 00"
+      "06 00 00 00 02 00 00 00 | 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00"
+      "00 00 00 00 00 00 00 00 | 06 00 00 00 10 11 12 13 14 15 00 00");
+  EXPECT_EQ(WriteObjectBytes(*small), bytes);
   Cubemap *read = objects.Produce<Cubemap>();
   EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
   EXPECT_EQ(read->GetImageCount(), 6);
+  EXPECT_EQ(read->GetRawImageData()[5], 0x15);
+  EXPECT_EQ(ObjectTypeTree(*read).m_Type, "Cubemap");
 
   cube->SetIsReadable(false);
   gl.Clear();
