@@ -455,3 +455,36 @@ TEST_F(Texture2DOnFakeGL, VolumeTexturesNeedPowerOfTwoDepthsAndAreRefusedByTheDe
   EXPECT_TRUE(gl.Named("glTexImage2D").empty());
 }
 } // namespace
+
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+
+namespace {
+TEST_F(Texture2DOnFakeGL, ANonReadableTextureIsReadAgainFromItsFileToReload) {
+  std::vector<UInt8> object = Hex(kTextureHex);
+  object[25] = 0; // m_IsReadable
+  TestFileSpec spec;
+  spec.objects.push_back({1, 0, (UInt32)object.size(), 28});
+  spec.data = object;
+  TemporaryFolder folder;
+  PathNamePersistentManager manager;
+  InstallPersistentManager(&manager);
+  manager.SetPathRemap("textures.assets", folder.Write("textures.assets", spec.Build()));
+
+  Texture2D *texture = PPtr<Texture2D>::FromInstanceID(
+      manager.GetInstanceIDForPathAndLocalID("textures.assets", 1)).Get();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->IsUploaded());
+  EXPECT_EQ(texture->GetRawImageData(), nullptr);
+  ASSERT_EQ(gl.texImagePixels.size(), 1u);
+
+  texture->ReloadToGfxDevice();
+  ASSERT_EQ(gl.texImagePixels.size(), 2u);
+  EXPECT_EQ(gl.texImagePixels[1], std::vector<uint8_t>(object.end() - 12, object.end()));
+  EXPECT_EQ(texture->GetRawImageData(), nullptr);
+  EXPECT_EQ(console.Count("(Filename"), 0) << console.str();
+
+  DestroySingleObject(texture);
+  InstallPersistentManager(nullptr);
+}
+} // namespace
