@@ -128,8 +128,6 @@ namespace VeltaEngine
 
     public class Camera : Behaviour {}
 
-    public class Texture : Object {}
-
     public class RenderTexture : Texture {}
 
     public class AnimationState {}

@@ -1,4 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureID.h"
+
+#include <atomic>
 
 namespace {
 struct DeviceSlots {
@@ -25,3 +28,11 @@ void GfxDevice::SetInverseScale(float value) {
 GfxDeviceGLES &GetGfxDevice() { return *g_Slots.device; }
 bool IsGfxDevice() { return g_Slots.device != nullptr; }
 void SetGfxDevice(GfxDeviceGLES *device) { g_Slots.device = device; }
+
+namespace {
+std::atomic<uint32_t> g_TextureIDCounter{0};
+} // namespace
+
+TextureID CreateTextureID() {
+  return g_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
+}

@@ -1,12 +1,14 @@
 // The screenshot services the player runs with: the render manager's window rectangle, the
 // OpenGL ES device's read-back of the bound framebuffer, the render loop's cameras and the GUI
-// repaint. Cameras and textures have no engine classes yet, so a super-sized capture renders
-// the tiles without shifting any camera or lowering any texture bias; the camera and texture
-// subsystems answer those lists here when they land.
+// repaint, and the live textures with their mip bias and the anisotropy limits. Cameras have
+// no engine class yet, so a super-sized capture renders the tiles without shifting any camera;
+// the camera subsystem answers that list here when it lands.
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Graphics/Texture.h"
 
 namespace
 {
@@ -30,30 +32,43 @@ public:
     bool IsCameraOrthographic(int) override { return false; }
     void SetCameraProjectionMatrix(int, const Matrix4x4f&) override {}
 
-    void GetTextures(std::vector<int>& textures) override { textures.clear(); }
-    bool IsTextureAlive(int) override { return false; }
-    bool TextureHasMipMaps(int) override { return false; }
-    float GetTextureMipMapBias(int) override { return 0.0f; }
-    void SetTextureMipMapBias(int, float) override {}
+    void GetTextures(std::vector<int>& textures) override
+    {
+        Object::FindAllDerivedObjects(Texture::GetClassIDStatic(), &textures, false);
+    }
+    bool IsTextureAlive(int texture) override { return TextureOf(texture) != nullptr; }
+    bool TextureHasMipMaps(int texture) override
+    {
+        Texture* t = TextureOf(texture);
+        return t != nullptr && t->HasMipMap();
+    }
+    float GetTextureMipMapBias(int texture) override
+    {
+        Texture* t = TextureOf(texture);
+        return t != nullptr ? t->GetSettings().m_MipBias : 0.0f;
+    }
+    void SetTextureMipMapBias(int texture, float bias) override
+    {
+        if (Texture* t = TextureOf(texture))
+        {
+            t->GetSettings().m_MipBias = bias;
+            t->ApplySettings();
+        }
+    }
 
-    // The device keeps no texture settings yet; the limits are kept so a capture restores them.
-    void GetAnisoLimits(int& minimum, int& maximum) override
-    {
-        minimum = m_AnisoMinimum;
-        maximum = m_AnisoMaximum;
-    }
-    void SetAnisoLimits(int minimum, int maximum) override
-    {
-        m_AnisoMinimum = minimum;
-        m_AnisoMaximum = maximum;
-    }
+    void GetAnisoLimits(int& minimum, int& maximum) override { GLTextureSettings::GetAnisoLimits(minimum, maximum); }
+    void SetAnisoLimits(int minimum, int maximum) override { GLTextureSettings::SetAnisoLimits(minimum, maximum); }
 
     void RenderCameras() override { GetRenderManagerInterface().RenderCameras(); }
     void RepaintGUI() override { GetGUIManagerInterface().Repaint(); }
 
 private:
-    int m_AnisoMinimum = 1;
-    int m_AnisoMaximum = 16;
+    static Texture* TextureOf(int instanceID)
+    {
+        Object* object = LookupObjectByInstanceID(instanceID);
+        return object != nullptr && object->IsDerivedFrom(Texture::GetClassIDStatic()) ? static_cast<Texture*>(object)
+                                                                                       : nullptr;
+    }
 };
 
 PlayerScreenshotServices g_PlayerScreenshotServices;

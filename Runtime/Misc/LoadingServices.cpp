@@ -1,8 +1,18 @@
 #include "Runtime/Misc/LoadingServices.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 namespace
 {
-    LoadingServicesInterface g_DefaultLoadingServices;
+    // The texture system answers its part; the other services keep their defaults until
+    // their subsystems install an implementation.
+    class PlayerLoadingServices : public LoadingServicesInterface
+    {
+    public:
+        void UploadTexturesLoadedInBackground() override { Texture2D::UploadTexturesLoadedInBackground(); }
+        void SetAnisotropicMode(int mode) override { Texture::SetAnisotropicMode(mode); }
+        void SetGlobalMipLimit(int limit, bool reloadTextures) override { Texture::SetGlobalMipLimit(limit, reloadTextures); }
+    };
+    PlayerLoadingServices g_DefaultLoadingServices;
     LoadingServicesInterface* g_LoadingServices = &g_DefaultLoadingServices;
 }
 

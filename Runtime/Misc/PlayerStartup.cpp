@@ -1,3 +1,4 @@
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
@@ -169,6 +170,18 @@ void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResou
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
 void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
 void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload() { WaitForScreenshotWriter(); }
+int LevelLoadServicesInterface::GetLightmapCount(Object& lightmapSettings)
+{
+    LightmapSettings* settings = ObjectCast<LightmapSettings>(&lightmapSettings);
+    return settings != nullptr ? (int)settings->GetLightmaps().size() : 0;
+}
+void LevelLoadServicesInterface::AppendLightmaps(Object& current, Object& loaded)
+{
+    LightmapSettings* into = ObjectCast<LightmapSettings>(&current);
+    LightmapSettings* from = ObjectCast<LightmapSettings>(&loaded);
+    if (into != nullptr && from != nullptr)
+        into->AppendLightmaps(from->GetLightmaps());
+}
 
 LevelLoadServicesInterface& GetLevelLoadServicesInterface() { return *g_Services; }
 void SetLevelLoadServicesInterface(LevelLoadServicesInterface* implementation)

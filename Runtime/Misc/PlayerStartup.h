@@ -98,11 +98,11 @@ public:
     // Lightmaps: the count in a lightmap settings object, whether a renderer uses a lightmap and
     // moving its index, whether a script behaviour runs the built-in script "Terrain", appending
     // the loaded settings' lightmaps to the current ones.
-    virtual int GetLightmapCount(Object& lightmapSettings) { return 0; }
+    virtual int GetLightmapCount(Object& lightmapSettings);
     virtual bool IsLightmappedRenderer(Object& renderer) { return false; }
     virtual void ShiftLightmapIndex(Object& renderer, int offset) {}
     virtual bool IsTerrainScriptBehaviour(Object& behaviour) { return false; }
-    virtual void AppendLightmaps(Object& current, Object& loaded) {}
+    virtual void AppendLightmaps(Object& current, Object& loaded);
     // Shut-down: text-mesh caches, temporary render textures, grab-pass textures, material
     // properties, default shader, render buffers, GUI, screen manager, screenshot writer. Of
     // these only the screenshot writer exists: the default waits for it.

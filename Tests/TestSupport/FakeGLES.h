@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
@@ -42,6 +43,12 @@ public:
   // The indices of the last glDrawElements, copied at the call.
   std::vector<GLushort> lastIndices;
   GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE_OES;
+  // The pixels of each glTexImage2D and glTexSubImage2D call, in order (empty
+  // without data).
+  std::vector<std::vector<uint8_t>> texImagePixels;
+  // Answers of the render-surface queries (absent: untouched).
+  std::map<GLenum, GLint> renderbufferParameters;
+  std::map<GLenum, GLint> attachmentParameters;
 
   FakeGLES() {
     Current() = this;
@@ -335,6 +342,81 @@ private:
     };
     t.GenVertexArraysOES = [](GLsizei n, GLuint *out) {
       Names("glGenVertexArraysOES", n, out, true);
+    };
+    FillTextureEntries(t);
+  }
+
+  // Bytes of a width x height upload of a format and type.
+  static size_t PixelBytes(GLsizei w, GLsizei h, GLenum format, GLenum type) {
+    size_t channels = format == GL_ALPHA ? 1 : format == GL_RGB ? 3 : 4;
+    if (type != GL_UNSIGNED_BYTE)
+      channels = 2;
+    return (size_t)(w > 0 ? w : 0) * (size_t)(h > 0 ? h : 0) * channels;
+  }
+  static void KeepPixels(GLsizei w, GLsizei h, GLenum format, GLenum type,
+                         const void *pixels) {
+    const uint8_t *bytes = static_cast<const uint8_t *>(pixels);
+    Current()->texImagePixels.push_back(
+        bytes ? std::vector<uint8_t>(bytes,
+                                     bytes + PixelBytes(w, h, format, type))
+              : std::vector<uint8_t>());
+  }
+
+  static void FillTextureEntries(GLESDispatch &t) {
+    t.TexImage2D = [](GLenum target, GLint level, GLint internal, GLsizei w,
+                      GLsizei h, GLint border, GLenum format, GLenum type,
+                      const void *pixels) {
+      Record("glTexImage2D",
+             {(double)target, (double)level, (double)internal, (double)w,
+              (double)h, (double)border, (double)format, (double)type});
+      KeepPixels(w, h, format, type, pixels);
+    };
+    t.TexSubImage2D = [](GLenum target, GLint level, GLint x, GLint y,
+                         GLsizei w, GLsizei h, GLenum format, GLenum type,
+                         const void *pixels) {
+      Record("glTexSubImage2D",
+             {(double)target, (double)level, (double)x, (double)y, (double)w,
+              (double)h, (double)format, (double)type});
+      KeepPixels(w, h, format, type, pixels);
+    };
+    // Every pixel read is (x, y, 7, 255) of its framebuffer position, as RGBA
+    // bytes.
+    t.ReadPixels = [](GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                      GLenum type, void *pixels) {
+      Record("glReadPixels", {(double)x, (double)y, (double)w, (double)h,
+                              (double)format, (double)type});
+      uint8_t *out = static_cast<uint8_t *>(pixels);
+      for (GLsizei row = 0; row < h && out; ++row)
+        for (GLsizei col = 0; col < w; ++col) {
+          uint8_t *p = out + ((size_t)row * w + col) * 4;
+          p[0] = (uint8_t)(x + col);
+          p[1] = (uint8_t)(y + row);
+          p[2] = 7;
+          p[3] = 255;
+        }
+    };
+    t.CopyTexSubImage2D = [](GLenum target, GLint level, GLint xo, GLint yo,
+                             GLint x, GLint y, GLsizei w, GLsizei h) {
+      Record("glCopyTexSubImage2D",
+             {(double)target, (double)level, (double)xo, (double)yo,
+              (double)x, (double)y, (double)w, (double)h});
+    };
+    t.GenerateMipmapOES = [](GLenum target) {
+      Record("glGenerateMipmapOES", {(double)target});
+    };
+    t.GetRenderbufferParameterivOES = [](GLenum target, GLenum p, GLint *v) {
+      Record("glGetRenderbufferParameterivOES", {(double)target, (double)p});
+      auto found = Current()->renderbufferParameters.find(p);
+      if (found != Current()->renderbufferParameters.end())
+        *v = found->second;
+    };
+    t.GetFramebufferAttachmentParameterivOES = [](GLenum target, GLenum a,
+                                                  GLenum p, GLint *v) {
+      Record("glGetFramebufferAttachmentParameterivOES",
+             {(double)target, (double)a, (double)p});
+      auto found = Current()->attachmentParameters.find(p);
+      if (found != Current()->attachmentParameters.end())
+        *v = found->second;
     };
   }
 };

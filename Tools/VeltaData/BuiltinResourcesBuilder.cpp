@@ -11,6 +11,28 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tools/VeltaData/PrimitiveMeshes.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+namespace
+{
+// The built-in textures' pixels are made here: an 8 x 8 RGBA32 image, white
+// with a soft vertical alpha ramp, so widgets and particles drawn with them
+// show something.
+void FillBuiltinTexturePixels(Texture2D& texture)
+{
+    const int kSize = 8;
+    if (!texture.InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 1))
+        return;
+    uint8_t* pixels = texture.GetRawImageData();
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++)
+        {
+            uint8_t* p = pixels + (y * kSize + x) * 4;
+            p[0] = p[1] = p[2] = 0xFF;
+            p[3] = (uint8_t)(0xFF - y * 16);
+        }
+}
+} // namespace
 
 bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
 {
@@ -45,6 +67,8 @@ bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
         // The primitives get their geometry; the other meshes stay empty.
         if (Mesh* mesh = ObjectCast<Mesh>(object))
             FillPrimitiveMesh(row.name, *mesh);
+        if (Texture2D* texture = ObjectCast<Texture2D>(object))
+            FillBuiltinTexturePixels(*texture);
         if (!writer.AddObject(*object, row.localID))
         {
             error = Format("The local ID %d of %s is taken twice", (int)row.localID, row.name);

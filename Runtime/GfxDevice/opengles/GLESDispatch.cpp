@@ -89,6 +89,8 @@ GLESDispatch MakeCoreTable() {
   t.TexEnvi = &glTexEnvi;
   t.TexParameterf = &glTexParameterf;
   t.VertexPointer = &glVertexPointer;
+  t.TexSubImage2D = &glTexSubImage2D;
+  t.CopyTexSubImage2D = &glCopyTexSubImage2D;
   return t;
 }
 
@@ -106,6 +108,11 @@ void ResolveExtensions(GLESDispatch &t, GLESProcLookup lookup) {
   Resolve(t.BindVertexArrayOES, lookup, "glBindVertexArrayOES");
   Resolve(t.DeleteVertexArraysOES, lookup, "glDeleteVertexArraysOES");
   Resolve(t.GenVertexArraysOES, lookup, "glGenVertexArraysOES");
+  Resolve(t.GenerateMipmapOES, lookup, "glGenerateMipmapOES");
+  Resolve(t.GetRenderbufferParameterivOES, lookup,
+          "glGetRenderbufferParameterivOES");
+  Resolve(t.GetFramebufferAttachmentParameterivOES, lookup,
+          "glGetFramebufferAttachmentParameterivOES");
 }
 
 GLESDispatch MakeRealTable() {
@@ -238,6 +245,8 @@ GLESDispatch MakeNullTable() {
   NullStub(t.TexParameterf);
   NullStub(t.VertexPointer);
   t.GenBuffers = &NullGenNames;
+  NullStub(t.TexSubImage2D);
+  NullStub(t.CopyTexSubImage2D);
   t.GenTextures = &NullGenNames;
   t.GetIntegerv = &NullGetIntegerv;
   t.GetString = &NullGetString;

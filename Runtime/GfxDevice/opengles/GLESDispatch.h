@@ -106,6 +106,20 @@ struct GLESDispatch {
   void (*BindVertexArrayOES)(GLuint array);
   void (*DeleteVertexArraysOES)(GLsizei n, const GLuint *arrays);
   void (*GenVertexArraysOES)(GLsizei n, GLuint *arrays);
+
+  // Texture updates, copies and render-surface queries.
+  void (*TexSubImage2D)(GLenum target, GLint level, GLint xoffset,
+                        GLint yoffset, GLsizei width, GLsizei height,
+                        GLenum format, GLenum type, const void *pixels);
+  void (*CopyTexSubImage2D)(GLenum target, GLint level, GLint xoffset,
+                            GLint yoffset, GLint x, GLint y, GLsizei width,
+                            GLsizei height);
+  void (*GenerateMipmapOES)(GLenum target);
+  void (*GetRenderbufferParameterivOES)(GLenum target, GLenum pname,
+                                        GLint *params);
+  void (*GetFramebufferAttachmentParameterivOES)(GLenum target,
+                                                 GLenum attachment,
+                                                 GLenum pname, GLint *params);
 };
 
 // The table the device calls through. Until one is chosen it is the real one.

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -83,6 +85,9 @@ public:
     if (IsGfxDevice())
       GetGfxDevice().FinishRendering();
   }
+  void ExecuteDeferredReadPixels() override {
+    Texture2D::ExecuteDeferredReadPixels();
+  }
 };
 
 struct HostPart {
@@ -122,6 +127,7 @@ GfxDeviceGLES::GfxDeviceGLES() {
 
 GfxDeviceGLES::~GfxDeviceGLES() {
   VELTA_DELETE(m_DynamicVBO, kMemDynamicGeometry);
+  ForgetRenderTargetsGLES();
   VELTA_DELETE(m_StateObjects, kMemDefault);
   VELTA_DELETE(m_State, kMemDefault);
 }

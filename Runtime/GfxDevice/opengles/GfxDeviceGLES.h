@@ -1,6 +1,9 @@
 #pragma once
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureID.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Utilities/LinkedList.h"
@@ -42,6 +45,8 @@ enum TransformKindBits {
   kTransformKindScaleMask = 6,
   kTransformKindOddNegativeScale = 8
 };
+class ImageReference;
+struct RenderSurfaceGLES;
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -214,6 +219,70 @@ private:
   bool m_StageCaching = false;
   DynamicGLESVBO *m_DynamicVBO = nullptr;
   List<VBO> m_VBOList;
+
+  // ---- Texture upload and read-back (TexturesGLES.cpp) ----
+public:
+  // Texture names are never reused, so freeing one does nothing.
+  void FreeTextureID(TextureID) {}
+  // Uploads a 2D texture: data holds mipCount levels, largest first, dataSize
+  // bytes in all; the first skipMipLevels levels (at most mipCount - 1) are not
+  // sent, so the next one becomes GL level 0. Formats the GL cannot take are
+  // converted or decompressed per level. The walk stops at the first level
+  // that would read past dataSize. Errors are reported from
+  // "Runtime/GfxDevice/opengles/TexturesGLES".
+  void UploadTexture2D(TextureID tid, int dimension, const uint8_t *data,
+                       size_t dataSize, int width, int height,
+                       TextureFormat format, int mipCount, uint32_t uploadFlags,
+                       int skipMipLevels);
+  // Replaces the width x height rectangle at (x, y) of one level; data holds
+  // the rectangle's pixels (dataSize bytes).
+  void UploadTextureSubData2D(TextureID tid, const uint8_t *data,
+                              size_t dataSize, int mipLevel, int x, int y,
+                              int width, int height, TextureFormat format);
+  // This GL has neither: both report and upload nothing.
+  void UploadTextureCube(TextureID tid, const uint8_t *data, size_t dataSize,
+                         int faceDataSize, int size, TextureFormat format,
+                         int mipCount);
+  void UploadTexture3D(TextureID tid, const uint8_t *data, size_t dataSize,
+                       int width, int height, int depth, TextureFormat format,
+                       int mipCount);
+  // Reads width x height pixels of the current render target at (x, y) into
+  // the image at (destX, destY). False (nothing read) for image formats other
+  // than Alpha8, RGB24, RGBA32 and ARGB32 and for a block that does not lie
+  // inside the image; a block narrower than the image goes through a
+  // temporary, since GL ES 1.1 cannot pack into longer rows.
+  bool ReadbackImage(ImageReference &image, int x, int y, int width,
+                     int height, int destX, int destY);
+
+  // ---- Render surfaces and targets (RenderTextureGLES.cpp) ----
+  // Null without render to texture or for a format the capabilities refuse.
+  RenderSurfaceGLES *CreateRenderColorSurface(TextureID tid, int width,
+                                              int height, int flags,
+                                              int format);
+  RenderSurfaceGLES *CreateRenderDepthSurface(TextureID tid, int width,
+                                              int height, int depthFormat);
+  // Destroys the surface (the screen becomes the target when it was active),
+  // nulls the pointer and invalidates the state cache; null does nothing.
+  void DestroyRenderSurface(RenderSurfaceGLES *&surface);
+  // Only the first colour surface is used; both null is the screen. True when
+  // the targets changed (counted once in the frame statistics).
+  bool SetRenderTargets(int count, RenderSurfaceGLES **colors,
+                        RenderSurfaceGLES *depth, int mipLevel);
+  RenderSurfaceGLES *GetActiveRenderColorSurface() const;
+  RenderSurfaceGLES *GetActiveRenderDepthSurface() const;
+  // The active colour surface's format, else the main framebuffer's, when the
+  // capabilities allow it; else ARGB32 (0).
+  int ResolveDefaultRenderTextureFormat(int format) const;
+  // Copies a rectangle of the current target into the colour surface.
+  void GrabIntoRenderTexture(RenderSurfaceGLES *color,
+                             RenderSurfaceGLES *depth, int x, int y, int width,
+                             int height);
+  // The render texture format of the main framebuffer's colour buffer.
+  int GetMainFramebufferFormat() const;
+
+private:
+  // Makes unit 0 active and binds the 2D texture there, through the cache.
+  void BindTextureForUpload(TextureID tid);
 };
 
 // ---- Creation and the host's part ----

@@ -9,6 +9,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/HexBytes.h"
 
 namespace
 {
@@ -29,10 +30,15 @@ std::vector<UInt8> BuiltinFile()
     const struct { UInt32 localID; SInt16 classID; } objects[] = {
         {104, 48}, {10001, 28}, {10100, 21}, {10102, 128}, {10103, 28}, {10202, 43}, {10302, 28}};
     // Every object is written as a new object of its class writes itself (an empty name, and
-    // whatever empty fields the class has).
+    // whatever empty fields the class has); a texture needs pixels.
+    // A texture is a 1 x 1 Alpha8 image.
+    const std::vector<UInt8> texture = Hex(
+        "00 00 00 00 | 01 00 00 00 01 00 00 00 01 00 00 00 01 00 00 00 | 00 01 01 00"
+        "01 00 00 00 02 00 00 00 | 01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00"
+        "00 00 00 00 00 00 00 00 | 01 00 00 00 FF 00 00 00");
     for (const auto& o : objects)
     {
-        const std::vector<UInt8> bytes = FreshObjectBytes(o.classID);
+        const std::vector<UInt8> bytes = o.classID == 28 ? texture : FreshObjectBytes(o.classID);
         spec.objects.push_back({o.localID, (UInt32)spec.data.size(), (UInt32)bytes.size(), o.classID});
         spec.data.insert(spec.data.end(), bytes.begin(), bytes.end());
         spec.data.resize((spec.data.size() + 15) & ~size_t(15), 0);

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Misc/LoadingTestSupport.h"
+#include "Tests/Runtime/Serialize/FreshObjectBytes.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -198,12 +199,12 @@ protected:
         InstallPersistentManager(&persistent);
         SetPlayerLevelLoadInterface(&player);
         // Level file: a render settings (level manager 104), a lightmap settings (157), an
-        // audio manager (global, 11), none of them with fields, and a game object.
+        // audio manager (global, 11), each as a new one writes itself, and a game object.
         TestFileSpec spec;
         const SInt16 classes[] = {104, 157, 11, 1};
         for (int i = 0; i < 4; i++)
         {
-            std::vector<UInt8> bytes;
+            std::vector<UInt8> bytes = classes[i] == 1 ? std::vector<UInt8>() : FreshObjectBytes(classes[i]);
             if (classes[i] == 1)
             {
                 // A game object: no components, layer 0, name "g" (aligned to 16 bytes), tag 0

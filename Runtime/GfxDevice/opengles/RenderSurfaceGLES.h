@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include "Runtime/GfxDevice/TextureID.h"
+
+// One colour or depth buffer of a render texture, made and destroyed by the
+// device. A colour surface renders into its texture; a depth surface into its
+// texture, or a renderbuffer it owns, or nothing (depth format 0).
+struct RenderSurfaceGLES {
+  enum { kFlagCubemap = 1, kFlagMipMap = 2, kFlagSRGB = 4 };
+  enum { kDepthNone = 0, kDepth16 = 1, kDepth24 = 2 };
+
+  TextureID textureID = 0; // 0: none
+  int width = 0, height = 0;
+  bool isColor = true;
+  uint32_t renderbuffer = 0; // 0: none
+  // Colour: the render texture format; depth: the depth format.
+  int format = 0;
+  int flags = 0; // colour surfaces only
+};
+
+// Render texture formats the device knows.
+enum {
+  kRTFormatARGB32GLES = 0,
+  kRTFormatDepthGLES = 1,
+  kRTFormatShadowMapGLES = 3,
+  kRTFormatRGB565GLES = 4,
+  kRTFormatARGB4444GLES = 5,
+  kRTFormatARGB1555GLES = 6
+};
+
+// The device going away: its framebuffer object is deleted and the targets
+// are the screen again (the main framebuffer unknown).
+void ForgetRenderTargetsGLES();

@@ -1,0 +1,137 @@
+#include "Tests/TestSupport/ExpectedReports.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
+
+namespace {
+class RenderTargetsOnFakeGL : public GfxDeviceOnFakeGL {
+protected:
+  void SetUp() override {
+    GfxDeviceOnFakeGL::SetUp();
+    GetGraphicsCaps().hasRenderToTexture = true;
+    for (int format : {0, 1, 4, 5, 6})
+      GetGraphicsCaps().supportsRenderTextureFormat[format] = true;
+    gl.integers[GL_FRAMEBUFFER_BINDING_OES] = 3; // the host's main framebuffer
+  }
+};
+
+TEST_F(RenderTargetsOnFakeGL, ColorSurfacesAreTexturesOfTheirFormat) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(
+      9, 32, 16, RenderSurfaceGLES::kFlagMipMap, 4);
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(gl.Named("glGenFramebuffersOES").size(), 1u);
+  EXPECT_EQ(gl.Named("glTexImage2D")[0],
+            Call("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 32, 16, 0, GL_RGB,
+                                  GL_UNSIGNED_SHORT_5_6_5}));
+  EXPECT_EQ(gl.Named("glGenerateMipmapOES").size(), 1u);
+  EXPECT_EQ(device->CreateRenderColorSurface(9, 32, 16, 0, 2), nullptr);
+  GetGraphicsCaps().hasRenderToTexture = false;
+  EXPECT_EQ(device->CreateRenderColorSurface(9, 32, 16, 0, 0), nullptr);
+  EXPECT_EQ(device->CreateRenderDepthSurface(0, 32, 16, 1), nullptr);
+  device->DestroyRenderSurface(color);
+  EXPECT_EQ(color, nullptr);
+}
+
+TEST_F(RenderTargetsOnFakeGL, DepthSurfacesPickTheirBuffer) {
+  GetGraphicsCaps().has24BitDepth = true;
+  RenderSurfaceGLES *d24 = device->CreateRenderDepthSurface(0, 8, 8, 2);
+  RenderSurfaceGLES *d16 = device->CreateRenderDepthSurface(0, 8, 8, 1);
+  RenderSurfaceGLES *none = device->CreateRenderDepthSurface(0, 8, 8, 0);
+  const std::vector<GLCall> storage = gl.Named("glRenderbufferStorageOES");
+  ASSERT_EQ(storage.size(), 2u);
+  EXPECT_EQ(storage[0].args[1], GL_DEPTH_COMPONENT24_OES);
+  EXPECT_EQ(storage[1].args[1], GL_DEPTH_COMPONENT16_OES);
+  EXPECT_EQ(none->renderbuffer, 0u);
+  for (RenderSurfaceGLES *s : {d24, d16, none})
+    device->DestroyRenderSurface(s);
+  EXPECT_EQ(gl.Named("glDeleteRenderbuffersOES").size(), 2u);
+}
+
+TEST_F(RenderTargetsOnFakeGL, TheSameTargetsTwiceCountOneChange) {
+    ExpectReport expected("RenderTexture warning: Destroying active render texture. Switching to main context.");
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 8, 8, 0, 0);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(0, 8, 8, 1);
+  const int before = device->GetFrameStats().renderTargetChanges;
+  gl.Clear();
+  EXPECT_TRUE(device->SetRenderTargets(1, &color, depth, 0));
+  EXPECT_FALSE(device->SetRenderTargets(1, &color, depth, 0));
+  EXPECT_EQ(device->GetFrameStats().renderTargetChanges, before + 1);
+  EXPECT_EQ(gl.Named("glBindFramebufferOES")[0],
+            Call("glBindFramebufferOES", {GL_FRAMEBUFFER_OES, 1}));
+  EXPECT_EQ(gl.Named("glFramebufferTexture2DOES")[0],
+            Call("glFramebufferTexture2DOES", {GL_FRAMEBUFFER_OES,
+                                               GL_COLOR_ATTACHMENT0_OES,
+                                               GL_TEXTURE_2D, 9, 0}));
+  EXPECT_EQ(device->GetActiveRenderColorSurface(), color);
+
+  // Destroying the active surface goes back to the main framebuffer.
+  device->DestroyRenderSurface(color);
+  EXPECT_EQ(console.Count("RenderTexture warning: Destroying active render "
+                          "texture. Switching to main context."),
+            1);
+  EXPECT_NE(console.str().find("Runtime/GfxDevice/opengles/RenderTextureGLES"),
+            std::string::npos);
+  EXPECT_EQ(gl.Named("glBindFramebufferOES").back(),
+            Call("glBindFramebufferOES", {GL_FRAMEBUFFER_OES, 3}));
+  EXPECT_EQ(device->GetActiveRenderColorSurface(), nullptr);
+  device->DestroyRenderSurface(depth);
+}
+
+TEST_F(RenderTargetsOnFakeGL, ADepthOnlyTargetWritesAndClearsNoColour) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 8, 8, 0, 1);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(10, 8, 8, 1);
+  ASSERT_NE(color, nullptr);
+  device->SetRenderTargets(1, &color, depth, 0);
+  gl.Clear();
+  device->SetBlendState(Blend(kBlendOne, kBlendZero), 0.0f);
+  EXPECT_EQ(gl.Named("glColorMask")[0], Call("glColorMask", {0, 0, 0, 0}));
+  const float black[4] = {0, 0, 0, 0};
+  device->Clear(kClearAll, black, 1.0f, 0);
+  EXPECT_EQ(gl.Named("glClear")[0],
+            Call("glClear", {GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT}));
+
+  // Back on the screen the mask is re-evaluated.
+  device->SetRenderTargets(0, nullptr, nullptr, -1);
+  gl.Clear();
+  device->SetBlendState(Blend(kBlendOne, kBlendZero), 0.0f);
+  EXPECT_EQ(gl.Named("glColorMask")[0], Call("glColorMask", {1, 1, 1, 1}));
+  device->DestroyRenderSurface(color);
+  device->DestroyRenderSurface(depth);
+}
+
+TEST_F(RenderTargetsOnFakeGL, MainFramebufferFormatFromItsRenderbuffer) {
+  gl.integers[GL_RENDERBUFFER_BINDING_OES] = 2;
+  const struct { GLint internal; int format; } cases[] = {
+      {GL_RGBA4_OES, 5}, {GL_RGB5_A1_OES, 6}, {GL_RGB565_OES, 4}, {GL_RGBA8_OES, 0}};
+  for (const auto &c : cases) {
+    gl.renderbufferParameters[GL_RENDERBUFFER_INTERNAL_FORMAT_OES] = c.internal;
+    EXPECT_EQ(device->GetMainFramebufferFormat(), c.format) << c.internal;
+  }
+  gl.integers[GL_RENDERBUFFER_BINDING_OES] = 0;
+  const struct { GLint r, g, b, a; int format; } bits[] = {
+      {8, 8, 8, 8, 0}, {4, 4, 4, 4, 5}, {5, 5, 5, 1, 6}, {5, 6, 5, 0, 4}, {6, 6, 6, 0, 0}};
+  for (const auto &c : bits) {
+    gl.integers[GL_RED_BITS] = c.r;
+    gl.integers[GL_GREEN_BITS] = c.g;
+    gl.integers[GL_BLUE_BITS] = c.b;
+    gl.integers[GL_ALPHA_BITS] = c.a;
+    EXPECT_EQ(device->GetMainFramebufferFormat(), c.format) << c.r << c.g;
+  }
+  // 5 is allowed; a format the capabilities refuse resolves to ARGB32.
+  gl.integers[GL_RED_BITS] = gl.integers[GL_GREEN_BITS] = 4;
+  gl.integers[GL_BLUE_BITS] = gl.integers[GL_ALPHA_BITS] = 4;
+  EXPECT_EQ(device->ResolveDefaultRenderTextureFormat(7), 5);
+  GetGraphicsCaps().supportsRenderTextureFormat[5] = false;
+  EXPECT_EQ(device->ResolveDefaultRenderTextureFormat(7), 0);
+}
+
+TEST_F(RenderTargetsOnFakeGL, GrabCopiesIntoTheColourTexture) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 8, 8, 0, 0);
+  gl.Clear();
+  device->GrabIntoRenderTexture(nullptr, nullptr, 0, 0, 8, 8);
+  EXPECT_TRUE(gl.calls.empty());
+  device->GrabIntoRenderTexture(color, nullptr, 1, 2, 3, 4);
+  EXPECT_EQ(gl.Named("glCopyTexSubImage2D")[0],
+            Call("glCopyTexSubImage2D", {GL_TEXTURE_2D, 0, 0, 0, 1, 2, 3, 4}));
+  device->DestroyRenderSurface(color);
+}
+} // namespace
