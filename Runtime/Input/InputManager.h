@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/BaseClasses/GameManager.h"
 
 // The input manager's operations as the player calls them. The input subsystem installs its
 // manager here; until then there are no axes, the mouse rests at the origin, and only the
@@ -23,3 +24,14 @@ private:
 
 InputManagerInterface& GetInputManagerInterface();
 void SetInputManagerInterface(InputManagerInterface* implementation);
+
+// The engine class: class ID, registered name, base and abstract flag are final; the owning
+// subsystem gives it its fields and behaviour here.
+class InputManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager, 13)
+public:
+    InputManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~InputManager() override {}
+};

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
@@ -49,7 +51,7 @@ Velta::GameObject* CreatePrimitive(int32_t type)
         return nullptr;
     BuiltinResourceStore& builtins = GetBuiltinResourceStore();
     if (MeshFilter* filter = static_cast<MeshFilter*>(gameObject->GetComponentDerivedFrom(kMeshFilterClassID)))
-        filter->SetSharedMesh(PPtr<Object>(builtins.FindResource(kMeshClassID, kind.mesh)));
+        filter->SetSharedMesh(PPtr<Mesh>(static_cast<Mesh*>(builtins.FindResource(kMeshClassID, kind.mesh))));
     if (Velta::Component* collider = gameObject->GetComponentDerivedFrom(kColliderClassID))
         ResetComponentFromAttachedData(*collider);
     if (Renderer* renderer = static_cast<Renderer*>(gameObject->GetComponentDerivedFrom(kRendererClassID)))

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/BaseClasses/GameManager.h"
 
 // The network manager's and the master-server interface's operations as the player calls them.
 // The networking subsystem installs its implementation here; until then there are no
@@ -15,3 +16,14 @@ public:
 
 NetworkManagerInterface& GetNetworkManagerInterface();
 void SetNetworkManagerInterface(NetworkManagerInterface* implementation);
+
+// The engine class: class ID, registered name, base and abstract flag are final; the owning
+// subsystem gives it its fields and behaviour here.
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149)
+public:
+    NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+protected:
+    virtual ~NetworkManager() override {}
+};

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include "Runtime/BaseClasses/DynamicBitSet.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMapStorage.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 class ClassRegistry : public ::testing::Test

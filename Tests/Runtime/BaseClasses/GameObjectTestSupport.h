@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"

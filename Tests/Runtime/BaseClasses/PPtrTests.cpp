@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/CreatePrimitive.h"

@@ -6,10 +6,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 namespace

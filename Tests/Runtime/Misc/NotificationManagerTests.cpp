@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"

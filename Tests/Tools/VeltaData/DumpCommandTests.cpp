@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/Runtime/Serialize/ConsoleCapture.h"

@@ -1,0 +1,16 @@
+// The Animation classes' object-model side: factories and registration. Each class's own file
+// declares it; classes still without behaviour of their own are implemented here.
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+
+IMPLEMENT_OBJECT_CLASS(AnimationManager)
+IMPLEMENT_OBJECT_CLASS(AnimationClip)
+IMPLEMENT_OBJECT_CLASS(Animation)
+
+void RegisterAnimationClasses()
+{
+    RegisterClass_AnimationManager();
+    RegisterClass_AnimationClip();
+    RegisterClass_Animation();
+}

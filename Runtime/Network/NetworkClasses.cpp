@@ -1,0 +1,16 @@
+// The Network classes' object-model side: factories and registration. Each class's own file
+// declares it; classes still without behaviour of their own are implemented here.
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+
+IMPLEMENT_OBJECT_CLASS(NetworkView)
+IMPLEMENT_OBJECT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_CLASS(MasterServerInterface)
+
+void RegisterNetworkClasses()
+{
+    RegisterClass_NetworkView();
+    RegisterClass_NetworkManager();
+    RegisterClass_MasterServerInterface();
+}
