@@ -110,6 +110,20 @@ namespace BindingTests
         }
     }
 
+    // Queues a message to itself from inside the delivery of the first one.
+    public class Requeues : MonoBehaviour
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void QueueScriptMessage(string objectName, string methodName, string text);
+
+        void Requeue(string text)
+        {
+            Journal.Add("Requeue" + text);
+            if (text == "first")
+                QueueScriptMessage(name, "Requeue", "second");
+        }
+    }
+
     public class ReceiverBase : MonoBehaviour
     {
         void Called() { Journal.Add("BaseCalled"); }
