@@ -29,12 +29,12 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
-// The sample Data folder: "mainData" with the global managers and the first scene, and the
-// built-in resources.
+// The sample Data folder: "mainData" with the global managers and the first scene with its
+// sample behaviour, and the built-in resources.
 int BuildDataFolder(const std::string& folder)
 {
     std::string error;
-    if (!BuildMainData(folder, error))
+    if (!BuildMainData(folder, SampleMainDataOptions(), error))
     {
         PrintConsole("VeltaData build: %s\n", error.c_str());
         return 1;
