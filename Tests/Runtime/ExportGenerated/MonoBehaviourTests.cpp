@@ -600,3 +600,62 @@ TEST_F(MonoBehaviourTest, InvokesCallParameterlessMethodsByNameEvenWhenDisabled)
     EXPECT_EQ("", Run("InvokeRepeatRateMustBeAboveTheMinimum", arguments));
     EXPECT_TRUE(GetDelayedCallManager().GetCalls().empty());
 }
+
+TEST_F(MonoBehaviourTest, RepeatingInvokesRunUntilTheirComponentIsGone)
+{
+    Velta::GameObject* gameObject = MakeObject("Repeats");
+    MonoBehaviour* behaviour = Add(*gameObject, "InvokeReceiver");
+    Journal();
+    behaviour->InvokeDelayed("Repeated", 0.0f, 0.05f);
+    Frame();
+    EXPECT_EQ("Repeated", Journal().substr(0, 8));
+    for (int i = 0; i < 5; i++)
+        Frame();
+    EXPECT_NE("", Journal()) << "it repeats";
+    DestroyObjectImmediate(behaviour);
+    for (int i = 0; i < 5; i++)
+        Frame();
+    EXPECT_EQ("", Journal());
+    EXPECT_TRUE(GetDelayedCallManager().GetCalls().empty()) << "dropped when it came due, its name freed";
+}
+
+// ---- Script objects and the remaining calls
+
+TEST_F(MonoBehaviourTest, ScriptObjectWithoutGameObjectEnablesAndAwakesAtOnce)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(ProduceObject(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(Script("ScriptObjectLife")));
+    EXPECT_EQ((int)kScriptTypeScriptableObjectDerived, behaviour->GetScriptType());
+    behaviour->SetName("Settings");
+    EXPECT_STREQ("Settings", behaviour->GetName());
+    behaviour->AwakeAfterLoad(kAwakeFromDataCopy);
+    EXPECT_EQ("OnEnable Awake", Journal());
+    behaviour->AwakeAfterLoad(kAwakeFromDataCopy);
+    EXPECT_EQ("", Journal()) << "once";
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ("OnDisable OnDestroy", Journal());
+}
+
+TEST_F(MonoBehaviourTest, UseGUILayoutIsSetFromScripts)
+{
+    MonoBehaviour* behaviour = Add(*MakeObject("GUI"), "Receiver");
+    EXPECT_TRUE(behaviour->GetUseGUILayout());
+    bool value = false;
+    void* arguments[] = { behaviour->GetInstance(), &value };
+    ASSERT_EQ("", Run("SetUseGUILayout", arguments));
+    EXPECT_FALSE(behaviour->GetUseGUILayout());
+}
+
+TEST_F(MonoBehaviourTest, DestroyingTheBehaviourStopsItsCoroutines)
+{
+    Velta::GameObject* gameObject = MakeObject("Coroutines");
+    MonoBehaviour* behaviour = Add(*gameObject, "Coroutines");
+    bool handle = true;
+    void* loops[] = { behaviour->GetInstance(), Enumerator(behaviour, "Loops", reinterpret_cast<MonoObject*>(ScriptingStringNew("X"))), &handle };
+    ASSERT_EQ("", Run("Start", loops));
+    Journal();
+    DestroyObjectImmediate(behaviour);
+    EXPECT_TRUE(GetDelayedCallManager().GetCalls().empty());
+    Frame();
+    EXPECT_EQ("", Journal());
+}

@@ -72,6 +72,14 @@ namespace BindingTests
         void Update() { Journal.Add("Tick" + name); }
     }
 
+    public class ScriptObjectLife : ScriptableObject
+    {
+        void OnEnable() { Journal.Add("OnEnable"); }
+        void Awake() { Journal.Add("Awake"); }
+        void OnDisable() { Journal.Add("OnDisable"); }
+        void OnDestroy() { Journal.Add("OnDestroy"); }
+    }
+
     public class ThrowingUpdate : MonoBehaviour
     {
         void Update() { Journal.Add("Update"); throw new InvalidOperationException("from Update"); }
@@ -212,6 +220,8 @@ namespace BindingTests
         {
             behaviour.awaited = behaviour.StartCoroutine(routine);
         }
+
+        public static void SetUseGUILayout(MonoBehaviour behaviour, bool value) { behaviour.useGUILayout = value; }
 
         static MonoBehaviour Unlinked() { return new Receiver(); }
     }
