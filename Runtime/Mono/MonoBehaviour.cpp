@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -32,15 +34,27 @@ void PostInitializeMonoBehaviour()
     InstallMonoBehaviourSupport();
 }
 
+struct ServicesState
+{
+    ScriptComponentServices none;
+    ScriptComponentServices* installed = &none;
+};
+ServicesState g_Services;
+
+constexpr int32_t kCameraClassID = 20;
+
 bool IsScriptObjectKind(int kind) { return kind == kScriptTypeScriptableObjectDerived || kind == kScriptTypeEditorScriptableObjectDerived; }
 }
+
+ScriptComponentServices& GetScriptComponentServices() { return *g_Services.installed; }
+void SetScriptComponentServices(ScriptComponentServices* services) { g_Services.installed = services != nullptr ? services : &g_Services.none; }
 
 IMPLEMENT_OBJECT_CLASS_FULL(MonoBehaviour, MonoBehaviour, &PostInitializeMonoBehaviour, nullptr)
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Class(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
-      m_ScriptType(kScriptTypeNotInitialized), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
+      m_AudioFilter(nullptr), m_ScriptType(kScriptTypeNotInitialized), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
 {
 }
 
@@ -51,6 +65,11 @@ MonoBehaviour::~MonoBehaviour()
         ReleaseInstance();
         StopAllCoroutines();
     }
+    if (m_AudioFilter != nullptr)
+        GetScriptComponentServices().DestroyAudioFilter(m_AudioFilter);
+    m_AudioFilter = nullptr;
+    GetScriptComponentServices().RemoveGUIScript(*this);
+    GetScriptComponentServices().RemoveRenderObjectScript(*this);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -326,6 +345,9 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    ScriptComponentServices& services = GetScriptComponentServices();
+    if (GetMethod(kScriptOnRenderObject) != nullptr)
+        services.AddRenderObjectScript(*this);
 
     if (!IsInstanceAlive())
         return;
@@ -335,6 +357,49 @@ void MonoBehaviour::AddToManager()
         if (IsInstanceAlive() && GetEnabled())
             CallMethod(kScriptOnEnable);
     }
+
+    if (!IsInstanceAlive())
+        return;
+    if (MonoMethod* renderImage = GetMethod(kScriptOnRenderImage))
+    {
+        Velta::GameObject* gameObject = GetGameObjectPtr();
+        Velta::Component* camera = gameObject != nullptr ? gameObject->GetComponentDerivedFrom(kCameraClassID) : nullptr;
+        const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();
+        if (camera != nullptr && common != nullptr)
+            services.AddImageFilter(*camera, *this, &MonoBehaviour::RenderImageFilterCallback,
+                                    ScriptingMethodHasAttribute(renderImage, common->imageEffectOpaque),
+                                    ScriptingMethodHasAttribute(renderImage, common->imageEffectTransformsToLDR));
+    }
+    if (!IsInstanceAlive())
+        return;
+    if (GetMethod(kScriptOnGUI) != nullptr)
+        services.AddGUIScript(*this);
+    if (!IsInstanceAlive())
+        return;
+    if (void* filter = GetOrCreateAudioFilter())
+        services.SetAudioFilterBypass(filter, false);
+}
+
+void* MonoBehaviour::GetOrCreateAudioFilter()
+{
+    if (m_AudioFilter == nullptr && GetMethod(kScriptOnAudioFilterRead) != nullptr && IsGameObjectActive())
+        m_AudioFilter = GetScriptComponentServices().CreateAudioFilter(*this);
+    return m_AudioFilter;
+}
+
+void MonoBehaviour::RenderImageFilterCallback(MonoBehaviour* behaviour, Object* source, Object* destination)
+{
+    if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+        return;
+    behaviour->CallStart();
+    MonoMethod* method = behaviour->GetMethod(kScriptOnRenderImage);
+    if (method == nullptr || !behaviour->IsInstanceAlive())
+        return;
+    void* arguments[] = { ObjectToScriptingObject(source), ObjectToScriptingObject(destination) };
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, behaviour->GetInstance(), arguments, &exception);
+    if (exception != nullptr)
+        behaviour->LogException(exception);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -342,8 +407,17 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    ScriptComponentServices& services = GetScriptComponentServices();
+    services.RemoveGUIScript(*this);
+    services.RemoveRenderObjectScript(*this);
     if (GetCachedScriptingObject() == nullptr)
         return;
+    if (GetMethod(kScriptOnRenderImage) != nullptr)
+    {
+        Velta::GameObject* gameObject = GetGameObjectPtr();
+        if (Velta::Component* camera = gameObject != nullptr ? gameObject->GetComponentDerivedFrom(kCameraClassID) : nullptr)
+            services.RemoveImageFilter(*camera, *this, &MonoBehaviour::RenderImageFilterCallback);
+    }
     if (IsInstanceAlive() && m_DidAwake)
         CallDisableAndDisableInternal();
     if (IsInstanceAlive() && (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr))
@@ -351,6 +425,8 @@ void MonoBehaviour::RemoveFromManager()
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::CallStartDelayed, nullptr, nullptr);
     }
+    if (IsInstanceAlive() && m_AudioFilter != nullptr)
+        services.SetAudioFilterBypass(m_AudioFilter, true);
 }
 
 void MonoBehaviour::CallDisableAndDisableInternal()

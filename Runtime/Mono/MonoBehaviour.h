@@ -7,8 +7,35 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class MonoScript;
+class MonoBehaviour;
 struct Coroutine;
 struct MessageData;
+
+// The camera's image-filter callback: (behaviour, source render texture, destination).
+typedef void (*ScriptImageFilterCallback)(MonoBehaviour* behaviour, Object* source, Object* destination);
+
+// The lists and filters of other subsystems that a script component joins for the callbacks
+// its class defines: the GUI manager's list (OnGUI), the render manager's list (OnRenderObject),
+// the first camera's image filters (OnRenderImage) and the audio filter (OnAudioFilterRead).
+// Those subsystems install their implementation; until then there is none of them to join.
+class ScriptComponentServices
+{
+public:
+    virtual ~ScriptComponentServices() {}
+    virtual void AddGUIScript(MonoBehaviour& behaviour) {}
+    virtual void RemoveGUIScript(MonoBehaviour& behaviour) {}
+    virtual void AddRenderObjectScript(MonoBehaviour& behaviour) {}
+    virtual void RemoveRenderObjectScript(MonoBehaviour& behaviour) {}
+    virtual void AddImageFilter(Velta::Component& camera, MonoBehaviour& behaviour, ScriptImageFilterCallback callback, bool opaque, bool transformsToLDR) {}
+    virtual void RemoveImageFilter(Velta::Component& camera, MonoBehaviour& behaviour, ScriptImageFilterCallback callback) {}
+    // The behaviour's new audio filter with its DSP unit (an opaque handle), or null.
+    virtual void* CreateAudioFilter(MonoBehaviour& behaviour) { return nullptr; }
+    virtual void SetAudioFilterBypass(void* filter, bool bypass) {}
+    virtual void DestroyAudioFilter(void* filter) {}
+};
+ScriptComponentServices& GetScriptComponentServices();
+// Null restores the default. The caller keeps ownership.
+void SetScriptComponentServices(ScriptComponentServices* services);
 
 // The script component: one instance of a script class on a game object (or, for a class
 // derived from ScriptableObject, a script object without one). It creates the instance, joins
@@ -79,6 +106,12 @@ public:
     static void HandleMessage(Object* receiver, int messageID, MessageData* data);
     static bool CanHandleMessage(Object* receiver, int messageID, MessageData* data);
 
+    static void RenderImageFilterCallback(MonoBehaviour* behaviour, Object* source, Object* destination);
+    // The audio filter's handle: created on demand while the class has OnAudioFilterRead and the
+    // game object is active; GetAudioFilterDSP only when it exists.
+    void* GetOrCreateAudioFilter();
+    void* GetAudioFilterDSP() const { return m_AudioFilter; }
+
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool value) { m_UseGUILayout = value; }
 
@@ -112,6 +145,7 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    void* m_AudioFilter;
     int m_ScriptType;
     bool m_DidAwake;
     bool m_DidStart;

@@ -659,3 +659,55 @@ TEST_F(MonoBehaviourTest, DestroyingTheBehaviourStopsItsCoroutines)
     Frame();
     EXPECT_EQ("", Journal());
 }
+
+namespace
+{
+// Records what the script components join and leave.
+class RecordingServices : public ScriptComponentServices
+{
+public:
+    RecordingServices() { SetScriptComponentServices(this); }
+    ~RecordingServices() override { SetScriptComponentServices(nullptr); }
+
+    void AddGUIScript(MonoBehaviour&) override { log += "AddGUI "; }
+    void RemoveGUIScript(MonoBehaviour&) override { log += "RemoveGUI "; }
+    void AddRenderObjectScript(MonoBehaviour&) override { log += "AddRenderObject "; }
+    void RemoveRenderObjectScript(MonoBehaviour&) override { log += "RemoveRenderObject "; }
+    void AddImageFilter(Velta::Component& camera, MonoBehaviour&, ScriptImageFilterCallback added, bool opaque, bool transformsToLDR) override
+    {
+        log += std::string("AddImageFilter(") + camera.GetClassName() + "," + (opaque ? "opaque" : "") + "," + (transformsToLDR ? "LDR" : "") + ") ";
+        callback = added;
+    }
+    void RemoveImageFilter(Velta::Component&, MonoBehaviour&, ScriptImageFilterCallback) override { log += "RemoveImageFilter "; }
+    void* CreateAudioFilter(MonoBehaviour&) override { log += "CreateAudioFilter "; return &filter; }
+    void SetAudioFilterBypass(void*, bool bypass) override { log += bypass ? "Bypass " : "NoBypass "; }
+    void DestroyAudioFilter(void*) override { log += "DestroyAudioFilter "; }
+
+    std::string log;
+    ScriptImageFilterCallback callback = nullptr;
+    int filter = 0;
+};
+}
+
+TEST_F(MonoBehaviourTest, GUIRenderObjectImageFilterAndAudioFilterAreJoinedForTheirCallbacks)
+{
+    RecordingServices services;
+    Velta::GameObject* gameObject = CreateGameObject("Effects", "Transform", "Camera", nullptr);
+    m_Created.push_back(gameObject->GetInstanceID());
+    MonoBehaviour* behaviour = Add(*gameObject, "Effects");
+    EXPECT_EQ("RemoveGUI RemoveRenderObject AddRenderObject AddImageFilter(Camera,opaque,) AddGUI CreateAudioFilter NoBypass ", services.log);
+    services.log.clear();
+
+    ASSERT_NE(nullptr, services.callback);
+    Journal();
+    services.callback(behaviour, nullptr, nullptr);
+    EXPECT_EQ("Start OnRenderImageTrueTrue", Journal()) << "the start methods run first";
+    behaviour->CallOnRenderObject();
+    EXPECT_EQ("OnRenderObject", Journal());
+
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("RemoveGUI RemoveRenderObject RemoveImageFilter Bypass ", services.log);
+    services.log.clear();
+    DestroyObjectImmediate(gameObject);
+    EXPECT_NE(std::string::npos, services.log.find("DestroyAudioFilter")) << services.log;
+}

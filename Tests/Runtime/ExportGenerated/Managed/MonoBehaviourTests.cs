@@ -80,6 +80,16 @@ namespace BindingTests
         void OnDestroy() { Journal.Add("OnDestroy"); }
     }
 
+    public class Effects : MonoBehaviour
+    {
+        void Start() { Journal.Add("Start"); }
+        void OnGUI() {}
+        void OnRenderObject() { Journal.Add("OnRenderObject"); }
+        [ImageEffectOpaque]
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { Journal.Add("OnRenderImage" + (source == null) + (destination == null)); }
+        void OnAudioFilterRead(float[] data, int channels) {}
+    }
+
     public class ThrowingUpdate : MonoBehaviour
     {
         void Update() { Journal.Add("Update"); throw new InvalidOperationException("from Update"); }
