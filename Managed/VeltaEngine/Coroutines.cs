@@ -34,6 +34,13 @@ namespace VeltaEngine
 
     public sealed class WaitForFixedUpdate : WaitInstruction {}
 
+    // A download; the first instance field holds the engine's download while it exists.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class WWW : WaitInstruction
+    {
+        internal IntPtr m_Ptr;
+    }
+
     public sealed class WaitForEndOfFrame : WaitInstruction
     {
         public WaitForEndOfFrame() {}

@@ -11,6 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -710,4 +711,65 @@ TEST_F(MonoBehaviourTest, GUIRenderObjectImageFilterAndAudioFilterAreJoinedForTh
     services.log.clear();
     DestroyObjectImmediate(gameObject);
     EXPECT_NE(std::string::npos, services.log.find("DestroyAudioFilter")) << services.log;
+}
+
+namespace
+{
+// A download the test finishes by hand.
+class ManualDownload : public WWW
+{
+public:
+    ManualDownload() : WWW(false, 0) {}
+    bool done = false;
+    int references = 1;
+    void Retain() override { references++; }
+    void Release() override { references--; }
+    const UInt8* GetData() override { return nullptr; }
+    const UInt8* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    double GetETA() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    float GetUploadProgress() override { return 0.0f; }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return "http://localhost/"; }
+    bool IsDownloadingDone() override { return done; }
+    void BlockUntilDone() override {}
+    int GetType() override { return kWWWTypePlain; }
+};
+}
+
+TEST_F(MonoBehaviourTest, ADownloadYieldResumesOnceTheDownloadIsDone)
+{
+    Velta::GameObject* gameObject = MakeObject("Coroutines");
+    MonoBehaviour* behaviour = Add(*gameObject, "Coroutines");
+    Frame();
+    Journal();
+    ManualDownload download;
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetActiveCommonScriptingClasses()->www);
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = &download;
+    bool handle = true;
+    void* arguments[] = { behaviour->GetInstance(), Enumerator(behaviour, "YieldsValue", managed), &handle };
+    ASSERT_EQ("", Run("Start", arguments));
+    EXPECT_EQ(2, download.references) << "the wait holds the download";
+    Frame();
+    Frame();
+    EXPECT_EQ("V0 Update Update", Journal());
+    download.done = true;
+    Frame();
+    EXPECT_EQ("Update V1", Journal());
+    EXPECT_EQ(1, download.references);
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+
+    // A download without its engine side gives no continuation.
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = nullptr;
+    handle = false;
+    void* none[] = { behaviour->GetInstance(), Enumerator(behaviour, "YieldsValue", managed), &handle };
+    ASSERT_EQ("", Run("Start", none));
+    Frame();
+    EXPECT_EQ("V0 Update", Journal());
 }
