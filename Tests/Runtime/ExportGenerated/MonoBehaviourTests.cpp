@@ -773,3 +773,16 @@ TEST_F(MonoBehaviourTest, ADownloadYieldResumesOnceTheDownloadIsDone)
     Frame();
     EXPECT_EQ("V0 Update", Journal());
 }
+
+TEST_F(MonoBehaviourTest, StartWrittenAsACoroutineRunsAsOneAfterMain)
+{
+    Velta::GameObject* gameObject = MakeObject("StartCoroutine");
+    MonoBehaviour* behaviour = Add(*gameObject, "StartCoroutineScript");
+    Journal();
+    FrameWithoutFixedStep();
+    EXPECT_EQ("Main Start0 Update", Journal());
+    FrameWithoutFixedStep();
+    EXPECT_EQ("Update Start1", Journal());
+    EXPECT_TRUE(behaviour->GetCoroutines().empty());
+    EXPECT_TRUE(behaviour->DidStart());
+}
