@@ -786,3 +786,30 @@ TEST_F(MonoBehaviourTest, StartWrittenAsACoroutineRunsAsOneAfterMain)
     EXPECT_TRUE(behaviour->GetCoroutines().empty());
     EXPECT_TRUE(behaviour->DidStart());
 }
+
+TEST_F(MonoBehaviourTest, ScriptsThatCannotBeAddedAreRefusedWithTheirReason)
+{
+    struct Case
+    {
+        const char* className;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "AbstractBehaviour", "Can't add script behaviour AbstractBehaviour. The script class can't be abstract!" },
+        { "TrackedRecord", "Can't add script behaviour TrackedRecord. The script needs to derive from MonoBehaviour!" },
+        { "GenericBehaviour`1", "Can't add script behaviour 'GenericBehaviour`1'. Generic MonoBehaviours are not supported." },
+    };
+    Velta::GameObject* gameObject = MakeObject("Refuses");
+    for (const Case& c : cases)
+    {
+        MonoScript* script = Script(c.className);
+        script->SetName(c.className);
+        std::string error;
+        EXPECT_EQ(nullptr, AddComponent(*gameObject, MonoBehaviour::GetClassIDStatic(), script, &error)) << c.className;
+        EXPECT_EQ(c.error, error);
+    }
+    std::string error;
+    EXPECT_EQ(nullptr, AddComponent(*gameObject, MonoBehaviour::GetClassIDStatic(), nullptr, &error));
+    EXPECT_EQ("Can't add script behaviour because the script couldn't be found.", error);
+    EXPECT_EQ(1, gameObject->GetComponentCount());
+}

@@ -90,6 +90,10 @@ namespace BindingTests
         void OnAudioFilterRead(float[] data, int channels) {}
     }
 
+    public abstract class AbstractBehaviour : MonoBehaviour {}
+
+    public class GenericBehaviour<T> : MonoBehaviour {}
+
     public class ThrowingUpdate : MonoBehaviour
     {
         void Update() { Journal.Add("Update"); throw new InvalidOperationException("from Update"); }
