@@ -55,3 +55,10 @@ velta_managed_assembly(ManagedVeltaScriptLang
   DEPENDS ManagedDialectRuntime)
 list(APPEND VELTA_ENGINE_ASSEMBLIES DialectRuntime VeltaScript.Lang)
 list(APPEND VELTA_ENGINE_ASSEMBLY_TARGETS ManagedDialectRuntime ManagedVeltaScriptLang)
+
+# The sample game's script assembly (entry 2 of the sample's assembly names).
+velta_managed_assembly(ManagedSampleScripts
+  OUTPUT ${VELTA_MANAGED_DIR}/SampleScripts.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Managed/SampleScripts
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
+  DEPENDS ManagedVeltaEngine)

@@ -52,7 +52,7 @@ namespace VeltaEngine
     public sealed class AnimationEvent {}
 
     [StructLayout(LayoutKind.Sequential)]
-    public class AsyncOperation
+    public class AsyncOperation : WaitInstruction
     {
         internal IntPtr m_Ptr;
     }

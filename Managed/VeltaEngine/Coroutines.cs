@@ -1,27 +1,50 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine
 {
-    // A running coroutine; the first instance field holds the native coroutine's address.
+    // The base of every value a coroutine yields to the engine.
+    public class WaitInstruction
+    {
+        public WaitInstruction() {}
+    }
+
+    // A running coroutine; the first instance field holds the native coroutine's address. The
+    // engine makes these; the finalizer gives up this object's share of the record.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class Coroutine
+    public sealed class Coroutine : WaitInstruction
     {
         internal IntPtr m_Ptr;
         private Coroutine() {}
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void ReleaseCoroutine();
+
+        ~Coroutine() { ReleaseCoroutine(); }
     }
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class WaitForSeconds
+    public sealed class WaitForSeconds : WaitInstruction
     {
         internal float m_Seconds;
         public WaitForSeconds(float seconds) { m_Seconds = seconds; }
     }
 
-    public sealed class WaitForFixedUpdate {}
+    public sealed class WaitForFixedUpdate : WaitInstruction {}
 
-    public sealed class WaitForEndOfFrame {}
+    // A download; the first instance field holds the engine's download while it exists.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class WWW : WaitInstruction
+    {
+        internal IntPtr m_Ptr;
+    }
+
+    public sealed class WaitForEndOfFrame : WaitInstruction
+    {
+        public WaitForEndOfFrame() {}
+    }
 
     // Calls that the engine cannot make with its own argument conversion.
     internal class SetupCoroutine

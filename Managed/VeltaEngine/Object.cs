@@ -121,8 +121,6 @@ namespace VeltaEngine
 
     public class Behaviour : Component {}
 
-    public class MonoBehaviour : Behaviour {}
-
     // Stands for the engine's script component when the script derives from it.
     public class ScriptableObject : Object {}
 

@@ -5,6 +5,7 @@
 
 IMPLEMENT_OBJECT_CLASS_FULL(Behaviour, Behaviour, &CreateBehaviourManagers, &DestroyBehaviourManagers)
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
+INSTANTIATE_TEMPLATE_TRANSFER(Behaviour)
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Enabled(1), m_AddedToManager(false)

@@ -1,9 +1,6 @@
-// The Mono classes' object-model side: factories and registration. Each class's own file
-// declares it; classes still without behaviour of their own are implemented here.
-#include "Runtime/Mono/MonoBehaviour.h"
-
-IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
-
+// The Mono classes' object-model side: registration. Each class's own file declares and
+// implements it.
+void RegisterClass_MonoBehaviour();
 void RegisterClass_MonoScript();
 void RegisterClass_MonoManager();
 

@@ -121,3 +121,18 @@ MonoArray* FindObjectsOfTypeFromScripting(MonoReflectionType* type, int mode);
 // The tag number of the name. An undefined name schedules VeltaException "Tag: %s is not
 // defined!" and gives -1: callers return at once (the trampoline raises).
 int32_t TagFromScriptingString(MonoString* name);
+
+// ---- Messages to script components
+
+// Calls the named method on every script component of the active game object, in component
+// order, passing the argument when the method takes one (a returned enumerator starts a
+// coroutine). True when any method was called; an inactive game object receives nothing.
+bool SendMessageToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument);
+// The game object, then each ancestor's, nearest first.
+bool SendMessageUpwardsToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument);
+// The game object, then its children's, depth first, parent before children.
+bool BroadcastMessageToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument);
+// The scripting API's forms: the name as a managed string; the send options are not used.
+bool SendMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);
+bool SendMessageUpwardsFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);
+bool BroadcastMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);

@@ -7,13 +7,22 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
 namespace
 {
+    // A tool never plays: behaviours whose script class is not loaded here stay quiet.
+    class EditModeWorld : public GameObjectUtilityInterface
+    {
+    public:
+        bool IsWorldPlaying() override { return false; }
+    };
+
     // Produced and reset but not awakened: waking the script manager would load assemblies.
     Object* ProduceForFile(int32_t classID)
     {
@@ -32,6 +41,16 @@ namespace
         else if (PlayerSettings* player = ObjectCast<PlayerSettings>(&object))
             player->defaultScreenOrientation = options.defaultScreenOrientation;
     }
+}
+
+MainDataOptions SampleMainDataOptions()
+{
+    MainDataOptions options;
+    // A player never loads entry 1.
+    options.assemblyNames = { "VeltaEngine.dll", "Unused.dll", "SampleScripts.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll" };
+    options.firstObjectScript = "Heartbeat";
+    options.firstObjectScriptAssembly = "SampleScripts.dll";
+    return options;
 }
 
 bool BuildMainData(const std::string& dataFolder, std::string& error)
@@ -54,6 +73,7 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
 
     SerializedFileWriter writer;
     std::vector<Object*> made;
+    MonoManager* scriptManager = nullptr;
     bool ok = true;
     for (int slot = 0; slot < kGlobalManagerCount && ok; slot++)
     {
@@ -70,6 +90,8 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
         }
         made.push_back(object);
         Configure(*object, options);
+        if (MonoManager* mono = ObjectCast<MonoManager>(object))
+            scriptManager = mono;
         ok = writer.AddObject(*object, slot + 1);
     }
 
@@ -82,6 +104,33 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
              writer.AddObject(*transform, kFirstSceneTransformLocalID);
         if (!ok)
             error = "Could not create the first scene";
+    }
+    if (ok && first != nullptr && !options.firstObjectScript.empty())
+    {
+        GameObjectUtilityInterface& previous = GetGameObjectUtilityInterface();
+        EditModeWorld editMode;
+        SetGameObjectUtilityInterface(&editMode);
+        MonoScript* script = static_cast<MonoScript*>(ProduceForFile(MonoScript::GetClassIDStatic()));
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(ProduceForFile(MonoBehaviour::GetClassIDStatic()));
+        if (script != nullptr)
+        {
+            made.push_back(script);
+            script->SetName(options.firstObjectScript.c_str());
+            script->SetClassName(options.firstObjectScript);
+            script->SetAssemblyName(options.firstObjectScriptAssembly);
+            if (scriptManager != nullptr)
+                scriptManager->RegisterScript(script);
+        }
+        if (behaviour != nullptr && script != nullptr)
+        {
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            first->AddComponentInternal(behaviour);
+        }
+        SetGameObjectUtilityInterface(&previous);
+        ok = script != nullptr && behaviour != nullptr && writer.AddObject(*script, kFirstSceneScriptLocalID) &&
+             writer.AddObject(*behaviour, kFirstSceneBehaviourLocalID);
+        if (!ok)
+            error = "Could not create the first scene's behaviour";
     }
 
     const std::string mainData = AppendPathName(dataFolder, "mainData");

@@ -21,10 +21,19 @@ struct MainDataOptions
     std::map<int, int> replacedSlots;
     // Also write an empty "sharedassets0.assets".
     bool writeSharedAssets = true;
+    // The script class of a behaviour on the first scene's object ("" for none), with its
+    // assembly; the script manager lists its script.
+    std::string firstObjectScript;
+    std::string firstObjectScriptAssembly;
 };
 
-// The local ID of the first scene's game object; its Transform follows it.
-enum { kFirstSceneGameObjectLocalID = 19, kFirstSceneTransformLocalID = 20 };
+// What "VeltaData build" writes: the engine's assemblies and the sample script assembly
+// (entry 2), and the sample behaviour on the first scene.
+MainDataOptions SampleMainDataOptions();
+
+// The local ID of the first scene's game object; its Transform follows it, then the behaviour's
+// script and the behaviour when there is one.
+enum { kFirstSceneGameObjectLocalID = 19, kFirstSceneTransformLocalID = 20, kFirstSceneScriptLocalID = 21, kFirstSceneBehaviourLocalID = 22 };
 
 // Writes "mainData" (and "sharedassets0.assets") into the folder, creating it when needed. The
 // engine's classes must be registered (they are when they are not yet). Every object made for

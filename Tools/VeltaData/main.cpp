@@ -32,12 +32,12 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
-// The sample Data folder: "mainData" with the global managers and the first scene, the built-in
-// resources and, in "Managed", the assemblies the build compiled.
+// The sample Data folder: "mainData" with the global managers and the first scene with its
+// sample behaviour, the built-in resources and, in "Managed", the assemblies the build compiled.
 int BuildDataFolderWithDevice(const std::string& folder)
 {
     std::string error;
-    if (!BuildMainData(folder, error))
+    if (!BuildMainData(folder, SampleMainDataOptions(), error))
     {
         PrintConsole("VeltaData build: %s\n", error.c_str());
         return 1;

@@ -147,6 +147,21 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
     ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
+// The sample Data of "VeltaData build": its behaviour on the first scene prints every 60th frame.
+TEST(PlayerRun, SampleBehaviourPrintsEverySixtiethFrame)
+{
+    Bundle bundle(SampleMainDataOptions());
+    const std::string managed = bundle.data + "/Managed";
+    std::filesystem::create_directory(managed);
+    for (const char* assembly : { "VeltaEngine.dll", "DialectRuntime.dll", "SampleScripts.dll", "VeltaScript.Lang.dll" })
+        std::filesystem::copy_file(std::string(VELTA_MANAGED_PATH) + "/" + assembly, managed + "/" + assembly);
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 130");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"Heartbeat: frame 60", "Heartbeat: frame 120", "-> applicationWillTerminate()"})) << run.output;
+    EXPECT_EQ(run.output.find("Heartbeat: frame 180"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Heartbeat: frame 30\n"), std::string::npos);
+}
+
 struct FailureCase
 {
     const char* name;

@@ -52,7 +52,7 @@ const HandlerRow kBuiltinHandlers[] = {
     { 198, "ParticleSystem", "OnDidModifyMeshDelete", false },
     { 198, "ParticleSystem", "OnDidModifyMesh", false },
     { 193, "Tree", "OnWillRenderObject", false },
-    { 114, "MonoBehaviour", nullptr, false },              // with its can-handle check
+    { 114, "MonoBehaviour", nullptr, true },               // with its can-handle check
 };
 
 bool RowCovers(const HandlerRow& row, int32_t classID, const MessageHandler& handler, int32_t message)

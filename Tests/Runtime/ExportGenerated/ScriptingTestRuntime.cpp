@@ -44,8 +44,10 @@ public:
         InitializeGlobalMessageHandler();
         InitializeManagerContext();
         RegisterDefaultTagsAndLayerMasks();
+        // The classes' handler registrations (script components: every script message) and the
+        // behaviour managers.
+        CallPostInitializeClassFunctions();
         Velta::GameObject::InitializeMessageHandlers();
-        CreateBehaviourManagers();
         // Delayed destruction runs on the game clock through the delayed-call manager.
         SetManagerInContext(kTimeManagerSlot, CreateGameManager(5));
         SetManagerInContext(kDelayedCallManagerSlot, CreateGameManager(98));

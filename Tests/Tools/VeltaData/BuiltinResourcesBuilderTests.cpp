@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace
 {
 TEST(BuiltinResourcesBuilder, EveryTableRowResolvesFromTheWrittenFile)
 {
+    ExpectReport expected("The referenced script on this Behaviour is missing!");
     EnsureEngineClassesInitialized();
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/Data";
@@ -44,7 +46,10 @@ TEST(BuiltinResourcesBuilder, EveryTableRowResolvesFromTheWrittenFile)
             EXPECT_EQ(static_cast<Shader*>(object)->GetText(), std::string("Shader \"") + rows[i].objectName + "\" {\n}\n");
         }
     }
-    EXPECT_EQ(reports.GetText(), "");
+    // The built-in game skin carries no script yet: read while playing, it says so, once.
+    const std::string text = reports.GetText();
+    EXPECT_EQ(0u, text.find("The referenced script on this Behaviour is missing!\n")) << text;
+    EXPECT_EQ(text.find("(Filename"), text.rfind("(Filename")) << text;
     Object* font = store.FindResource(128, "Arial.ttf");
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->GetName(), "Arial.ttf");

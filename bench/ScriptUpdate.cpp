@@ -1,0 +1,127 @@
+// Update of N script components through the behaviour manager, against the bare runtime invoke
+// of the same Update methods on the same instances (the baseline), in one run.
+#include <benchmark/benchmark.h>
+#include <vector>
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+void Quiet(const char*) {}
+
+struct ScriptWorld
+{
+    MonoScript* script = nullptr;
+    MonoMethod* update = nullptr;
+    bool ready = false;
+};
+
+ScriptWorld& World()
+{
+    static ScriptWorld world = [] {
+        ScriptWorld made;
+        SetConsoleSink(&Quiet);
+        RegisterAllClasses();
+        InitializeAllClasses();
+        InitializeGlobalMessageHandler();
+        InitializeManagerContext();
+        RegisterDefaultTagsAndLayerMasks();
+        CallPostInitializeClassFunctions();
+        Velta::GameObject::InitializeMessageHandlers();
+        SetManagerInContext(kTimeManagerSlot, CreateGameManager(5));
+        SetManagerInContext(kDelayedCallManagerSlot, CreateGameManager(98));
+        SetScriptingBaseFolder(VELTA_BENCH_DATA_DIR);
+        if (InitializeMonoRuntime({ std::string(VELTA_BENCH_DATA_DIR) + "/Managed" }, ""))
+        {
+            MonoManager* manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "BenchScripts.dll" };
+            if (manager->ReloadAssembly(manager->GetAvailableAssemblies()) == MonoManager::kEverythingLoaded)
+            {
+                MonoClass* klass = mono_class_from_name(manager->GetAssemblyImage(2), "BenchScripts", "Counter");
+                made.script = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+                made.update = made.script != nullptr ? made.script->GetMethod(kScriptUpdate) : nullptr;
+                made.ready = made.update != nullptr;
+            }
+        }
+        SetConsoleSink(nullptr);
+        return made;
+    }();
+    return world;
+}
+
+// N active game objects, each with one Counter behaviour in the update list.
+struct Behaviours
+{
+    std::vector<Velta::GameObject*> objects;
+    std::vector<MonoObject*> instances;
+
+    explicit Behaviours(int count)
+    {
+        ScriptWorld& world = World();
+        for (int i = 0; i < count; i++)
+        {
+            Velta::GameObject* gameObject = CreateGameObject("Counter", "Transform", nullptr);
+            std::string error;
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(*gameObject, MonoBehaviour::GetClassIDStatic(), world.script, &error));
+            objects.push_back(gameObject);
+            instances.push_back(behaviour->GetInstance());
+        }
+        // The first pass integrates the new members and runs the start calls.
+        GetBehaviourManager().Update();
+    }
+    ~Behaviours()
+    {
+        for (Velta::GameObject* gameObject : objects)
+            DestroyObjectImmediate(gameObject);
+    }
+};
+
+void BM_BehaviourManagerUpdate(benchmark::State& state)
+{
+    if (!World().ready)
+    {
+        state.SkipWithError("the script runtime did not start");
+        return;
+    }
+    Behaviours behaviours((int)state.range(0));
+    for (auto _ : state)
+        GetBehaviourManager().Update();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BareRuntimeInvoke(benchmark::State& state)
+{
+    if (!World().ready)
+    {
+        state.SkipWithError("the script runtime did not start");
+        return;
+    }
+    Behaviours behaviours((int)state.range(0));
+    MonoMethod* update = World().update;
+    for (auto _ : state)
+    {
+        for (MonoObject* instance : behaviours.instances)
+        {
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke(update, instance, nullptr, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+}
+
+BENCHMARK(BM_BareRuntimeInvoke)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BehaviourManagerUpdate)->Arg(1000)->Arg(10000);
+BENCHMARK_MAIN();
