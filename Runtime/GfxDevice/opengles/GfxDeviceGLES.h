@@ -6,6 +6,10 @@
 struct DeviceStateGLES;
 struct DeviceStateObjectsGLES;
 struct GraphicsCaps;
+class GpuProgram;
+namespace Tinctor {
+class ShaderErrors;
+}
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -87,6 +91,12 @@ public:
   bool GetActiveTargetHasColor() const { return m_ActiveTargetHasColor; }
 
   const DeviceStateGLES &GetState() const { return *m_State; }
+
+  // Fixed function only: no program text ever becomes a GPU program. Known
+  // kinds are refused silently (the ATI kind with a console line); other texts
+  // are reported into errors (GfxDeviceGLESPrograms.cpp).
+  GpuProgram *CreateGpuProgram(const char *source, Tinctor::ShaderErrors &errors);
+  bool CanUseGpuPrograms() const { return false; }
 
 private:
   void ApplyFrontFace();
