@@ -7,6 +7,7 @@
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -25,7 +26,6 @@ enum { kCheckDimensionLine = 221 };
 enum { kBindingIdentityBit = 1 };
 
 struct SeamState {
-  DefaultTextureIDFunction defaultTextureID = nullptr;
   BuiltinTextureIDFunction builtinTextureID = nullptr;
 };
 SeamState g_Seams;
@@ -50,7 +50,6 @@ const char *GetTextureDimensionName(int dimension) {
   return dimension >= 0 && dimension < kTexDimCount ? kDimensionNames[dimension] : "<unknown>";
 }
 
-void SetDefaultTextureIDFunction(DefaultTextureIDFunction function) { g_Seams.defaultTextureID = function; }
 void SetBuiltinTextureIDFunction(BuiltinTextureIDFunction function) { g_Seams.builtinTextureID = function; }
 
 TexEnv::TexEnv() : m_UserNode(this) { m_Matrix.SetIdentity(); }
@@ -206,8 +205,7 @@ void TexEnv::GetMatrix(const PropertySheet *sheet, Matrix4x4f &matrix, bool &ide
 void PrepareBinding(TexEnv &env, int nameIndex, const PropertySheet *sheet, TextureBinding &binding) {
   std::memset(&binding, 0, sizeof(binding));
   if (env.GetEffectiveTextureID() == 0) {
-    if (g_Seams.defaultTextureID)
-      env.SetEffectiveTextureID(g_Seams.defaultTextureID(env.GetWantedDimension()));
+    env.SetEffectiveTextureID(GetDefaultTextureID(env.GetWantedDimension()));
     if (env.GetDimension() == kTexDimNone || env.GetDimension() == kTexDimAny)
       env.SetDimensions(kTexDim2D, env.GetWantedDimension());
   }

@@ -143,8 +143,8 @@ private:
 
 // Fills the binding for a stage whose texture property is nameIndex. An
 // environment without any texture first falls back to the device's default
-// texture of its wanted dimension (the default-texture table, null until the
-// built-in textures exist), and a dimension of none or any becomes 2D.
+// texture of its wanted dimension (GetDefaultTextureID), and a dimension of
+// none or any becomes 2D.
 void PrepareBinding(TexEnv &env, int nameIndex, const PropertySheet *sheet,
                     TextureBinding &binding);
 
@@ -152,10 +152,9 @@ void PrepareBinding(TexEnv &env, int nameIndex, const PropertySheet *sheet,
 // their capabilities.
 bool IsTextureStageSupported(int dimension);
 
-// Where PrepareBinding finds the device's default texture of a dimension, and
-// a built-in default texture's current ID; set up with the built-in textures.
-typedef uint32_t (*DefaultTextureIDFunction)(int dimension);
-void SetDefaultTextureIDFunction(DefaultTextureIDFunction function);
+// Where a built-in default texture's current ID comes from (the device's
+// built-in environments); without one a built-in default gives 0 and the
+// binding falls back to the default texture of the wanted dimension.
 typedef uint32_t (*BuiltinTextureIDFunction)(int builtinNumber);
 void SetBuiltinTextureIDFunction(BuiltinTextureIDFunction function);
 

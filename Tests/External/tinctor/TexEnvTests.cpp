@@ -6,6 +6,7 @@
 #include "External/tinctor/Library/TexEnv.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace {
@@ -142,17 +143,16 @@ TEST(TexEnv, ACopyJoinsTheSameUsersWithoutSheetOrVector) {
   EXPECT_EQ(users.begin()->GetData(), &env);
 }
 
-uint32_t DefaultTextureOf(int dimension) { return 100 + dimension; }
 uint32_t BuiltinTextureOf(int number) { return 200 + number; }
 
 class TextureBindingTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Tinctor::SetDefaultTextureIDFunction(&DefaultTextureOf);
+    SetDefaultTextureID(Tinctor::kTexDimCube, 104);
     Tinctor::SetBuiltinTextureIDFunction(&BuiltinTextureOf);
   }
   void TearDown() override {
-    Tinctor::SetDefaultTextureIDFunction(nullptr);
+    SetDefaultTextureID(Tinctor::kTexDimCube, 0);
     Tinctor::SetBuiltinTextureIDFunction(nullptr);
   }
 };
