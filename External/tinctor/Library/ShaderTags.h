@@ -5,8 +5,8 @@
 // matter; the first spelling interned is the one named back. Main thread only.
 
 // The text's ID; a new text gets the number of texts interned before it.
-int GetShaderTagID(const char *text);
+int GetShaderTagID(const char* text);
 // The first spelling of the ID's text; "<unknown tag>" for an ID never handed out.
-const char *GetShaderTagName(int id);
+const char* GetShaderTagName(int id);
 // Empties the table (the language's clean-up); IDs start again at 0.
 void ClearShaderTags();

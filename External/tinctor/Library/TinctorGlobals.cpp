@@ -12,55 +12,62 @@
 #include <climits>
 #include <memory>
 
-namespace Tinctor {
+namespace Tinctor
+{
 
-namespace {
+namespace
+{
 
-struct GlobalsState {
-  PropertySheet *globalSheet = nullptr;
-  std::unique_ptr<TexEnv[]> defaultTexEnvs;
-  int32_t maximumLOD = INT_MAX;
-  bool initialized = false;
+struct GlobalsState
+{
+    PropertySheet* globalSheet = nullptr;
+    std::unique_ptr<TexEnv[]> defaultTexEnvs;
+    int32_t maximumLOD = INT_MAX;
+    bool initialized = false;
 };
 GlobalsState g_Globals;
 
-} // namespace
+}   // namespace
 
-void Initialize() {
-  if (g_Globals.initialized)
-    return;
-  g_Globals.initialized = true;
-  g_Globals.maximumLOD = INT_MAX;
-  g_Globals.globalSheet = new PropertySheet();
-  g_Globals.defaultTexEnvs = std::make_unique<TexEnv[]>(kTexDimCount);
-  for (int dimension = 0; dimension < kTexDimCount; ++dimension)
-    g_Globals.defaultTexEnvs[dimension].SetDimensions(dimension, dimension);
+void Initialize()
+{
+    if (g_Globals.initialized)
+        return;
+    g_Globals.initialized = true;
+    g_Globals.maximumLOD = INT_MAX;
+    g_Globals.globalSheet = new PropertySheet();
+    g_Globals.defaultTexEnvs = std::make_unique<TexEnv[]>(kTexDimCount);
+    for (int dimension = 0; dimension < kTexDimCount; ++dimension)
+        g_Globals.defaultTexEnvs[dimension].SetDimensions(dimension, dimension);
 }
 
-void Cleanup() {
-  PropertySheet *sheet = g_Globals.globalSheet;
-  g_Globals.globalSheet = nullptr;
-  if (sheet)
-    sheet->Release();
-  if (g_Globals.defaultTexEnvs) {
-    // Last to first, as they were made in order.
-    std::unique_ptr<TexEnv[]> envs = std::move(g_Globals.defaultTexEnvs);
-    for (int dimension = kTexDimCount - 1; dimension >= 0; --dimension)
-      envs[dimension].GetUserNode().RemoveFromList();
-  }
-  CleanupFastPropertyNames();
-  CleanupShaderKeywords();
-  ClearShaderTags();
+void Cleanup()
+{
+    PropertySheet* sheet = g_Globals.globalSheet;
+    g_Globals.globalSheet = nullptr;
+    if (sheet)
+        sheet->Release();
+    if (g_Globals.defaultTexEnvs)
+    {
+        // Last to first, as they were made in order.
+        std::unique_ptr<TexEnv[]> envs = std::move(g_Globals.defaultTexEnvs);
+        for (int dimension = kTexDimCount - 1; dimension >= 0; --dimension)
+            envs[dimension].GetUserNode().RemoveFromList();
+    }
+    CleanupFastPropertyNames();
+    CleanupShaderKeywords();
+    ClearShaderTags();
 }
 
-PropertySheet *GetGlobalProperties() { return g_Globals.globalSheet; }
+PropertySheet* GetGlobalProperties() { return g_Globals.globalSheet; }
 int32_t GetGlobalMaximumLOD() { return g_Globals.maximumLOD; }
 void SetGlobalMaximumLOD(int32_t lod) { g_Globals.maximumLOD = lod; }
 
-TexEnv *GetDefaultTexEnv(int dimension) {
-  if (!g_Globals.defaultTexEnvs || dimension < 0 || dimension >= kTexDimCount)
-    return nullptr;
-  return &g_Globals.defaultTexEnvs[dimension];
+TexEnv* GetDefaultTexEnv(int dimension)
+{
+    if (!g_Globals.defaultTexEnvs || dimension < 0 || dimension >= kTexDimCount)
+        return nullptr;
+    return &g_Globals.defaultTexEnvs[dimension];
 }
 
-} // namespace Tinctor
+}   // namespace Tinctor

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-namespace Tinctor {
+namespace Tinctor
+{
 
 class PropertySheet;
 class TexEnv;
@@ -18,11 +19,11 @@ void Initialize();
 void Cleanup();
 
 // Null before Initialize and after Cleanup.
-PropertySheet *GetGlobalProperties();
+PropertySheet* GetGlobalProperties();
 int32_t GetGlobalMaximumLOD();
 void SetGlobalMaximumLOD(int32_t lod);
 // The environment of dimension 0-5 (none, 1D, 2D, 3D, cube, any); null
 // outside that or when the table does not exist.
-TexEnv *GetDefaultTexEnv(int dimension);
+TexEnv* GetDefaultTexEnv(int dimension);
 
-} // namespace Tinctor
+}   // namespace Tinctor
