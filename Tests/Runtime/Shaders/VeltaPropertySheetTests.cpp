@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/VeltaPropertySheet.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/HexBytes.h"
 
 namespace
@@ -91,13 +92,24 @@ TEST_F(SavedProperties, OfEqualNamesTheFirstStays)
     EXPECT_EQ(read.m_Floats.begin()->second, 1.0f);
 }
 
-TEST_F(SavedProperties, ACountBeyondTheDataLeavesTheMapsEmpty)
+TEST_F(SavedProperties, DamagedBytesNeverReadOutsideTheData)
 {
-    const std::vector<UInt8> bytes = Hex("00 00 00 00 | ff ff ff 7f | 02 00 00 00 5f 41 00 00");
-    VeltaPropertySheet read;
-    Read(bytes, read);
-    EXPECT_TRUE(read.m_Floats.empty());
-    EXPECT_TRUE(read.m_Colors.empty());
+    const char* const damaged[] = {
+        "00 00 00 00 | ff ff ff 7f | 02 00 00 00 5f 41 00 00",   // float count beyond the data
+        "00 00 00 00 | 01 00 00 00 | ff ff ff 7f 5f 41 00 00",   // name length beyond the data
+        "00 00 00 00 | 01 00 00 00 | fe ff ff ff 5f 41 00 00",   // negative name length
+        "01 00 00 00 | 02 00 00 00 5f 41",                       // cut inside a slot
+        "ff ff ff ff",                                           // negative slot count
+    };
+    for (const char* hex : damaged)
+    {
+        const std::vector<UInt8> bytes = Hex(hex);
+        VeltaPropertySheet read;
+        ConsoleCapture console;
+        Read(bytes, read);
+        EXPECT_NE(console.str().find("is corrupted!"), std::string::npos) << hex;
+        EXPECT_LE(read.m_TexEnvs.size() + read.m_Floats.size() + read.m_Colors.size(), 1u) << hex;
+    }
 }
 
 TEST_F(SavedProperties, TheTypeTreeNamesTheSheetAndItsMaps)
