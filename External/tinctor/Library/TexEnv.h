@@ -1,4 +1,5 @@
 #pragma once
+#include "External/tinctor/Library/ShaderValues.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -34,6 +35,26 @@ enum
     kTexEnvPivotY,
     kTexEnvRotation,
     kTexEnvTransformValueCount
+};
+
+// Combiner words of a stage that names only its texture: colour "Texture",
+// alpha "Texture" alpha with "Previous" alpha, scale 1, no operation.
+enum : uint32_t
+{
+    kDefaultColorCombiner = 0x01010000,
+    kDefaultAlphaCombiner = 0x01050004
+};
+
+// One SetTexture of a pass: the texture property it reads, an optional matrix
+// property, and the two combiner words with their constant colour.
+struct TextureStage
+{
+    int32_t textureName = -1;
+    int32_t matrixName = -1;
+    uint32_t colorCombiner = kDefaultColorCombiner;
+    uint32_t alphaCombiner = kDefaultAlphaCombiner;
+    VectorVal constantColor;
+    bool hasConstantColor = false;
 };
 
 // What a texture unit receives for one stage; 80 bytes, zeroed before filling.

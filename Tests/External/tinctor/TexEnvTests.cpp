@@ -247,3 +247,24 @@ TEST(TextureStage, ThreeDAndCubeStagesFollowTheCapabilities)
 }
 
 }   // namespace
+
+namespace
+{
+
+TEST(TextureStage, AFreshStageReadsItsTextureAndPassesThePreviousAlpha)
+{
+    Tinctor::TextureStage stage;
+    EXPECT_EQ(stage.textureName, -1);
+    EXPECT_EQ(stage.matrixName, -1);
+    EXPECT_EQ(stage.colorCombiner, 0x01010000u);
+    EXPECT_EQ(stage.alphaCombiner, 0x01050004u);
+    EXPECT_FALSE(stage.hasConstantColor);
+    for (const Tinctor::FloatVal& component : stage.constantColor.components)
+    {
+        EXPECT_TRUE(component.IsLiteral());
+        EXPECT_EQ(component.value, 0.0f);
+    }
+    EXPECT_EQ(stage.constantColor.nameIndex, -1);
+}
+
+} // namespace
