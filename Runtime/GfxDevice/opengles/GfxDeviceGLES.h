@@ -47,6 +47,10 @@ enum TransformKindBits {
 };
 class ImageReference;
 struct RenderSurfaceGLES;
+class GpuProgram;
+namespace Tinctor {
+class ShaderErrors;
+}
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
 // without a virtual interface; everything reaches it through GetGfxDevice.
@@ -196,6 +200,11 @@ public:
   // The enabled client-array mask (vertex array objects save and restore it).
   uint32_t GetClientArrays() const;
   void SetClientArrays(uint32_t mask);
+  // Fixed function only: no program text ever becomes a GPU program. Known
+  // kinds are refused silently (the ATI kind with a console line); other texts
+  // are reported into errors (GfxDeviceGLESPrograms.cpp).
+  GpuProgram *CreateGpuProgram(const char *source, Tinctor::ShaderErrors &errors);
+  bool CanUseGpuPrograms() const { return false; }
 
 private:
   void ActivateTextureUnit(int unit);
