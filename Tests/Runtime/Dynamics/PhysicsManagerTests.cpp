@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace
@@ -318,4 +319,32 @@ TEST_F(PhysicsManagerTest, TheFormerFieldNamesAreRegisteredAtStartUp)
     auto material = renamed.find({"PhysicMaterial", "bounciness"});
     ASSERT_NE(renamed.end(), material);
     EXPECT_EQ(1u, material->second.count("bouncyness"));
+}
+
+TEST_F(PhysicsManagerTest, TheLoopAndLevelLoadingReachTheManagerThroughTheirSeams)
+{
+    StartKit();
+    PhysicsManager& manager = MakeManager();
+    LevelLoadServicesInterface services;
+    services.RecreatePhysicsScene();
+    EXPECT_EQ(kit.scenes[2], PhysicsManager::GetScene()) << "the scene is re-created after the old level is gone";
+
+    std::vector<UInt32> words(32, 0xFFFFFFFFu);
+    words[7] = 0;
+    manager.SetLayerCollisionMatrix(words);
+    manager.RecreateScene();
+    ASSERT_EQ(kit.scenes[3], PhysicsManager::GetScene());
+    kit.ClearLog();
+    services.AwakePhysicsManagerFromLoad();
+    EXPECT_EQ(std::vector<std::string>{"scene4.setGravity 0 -9.81 0"}, kit.Calls("scene4.setGravity"));
+    EXPECT_FALSE(PhysicsManager::GetScene()->GetGroupCollisionFlag(7, 7));
+
+    // The frame's steps do nothing yet without controllers and skinned meshes, and never need a scene.
+    kit.ClearLog();
+    GetPhysicsManagerInterface().UpdateCharacterControllers();
+    GetPhysicsManagerInterface().UpdateCloth();
+    EXPECT_TRUE(kit.log.empty());
+    SetManagerInContext(kPhysicsManagerSlot, nullptr);
+    services.RecreatePhysicsScene();
+    EXPECT_EQ(kit.scenes[3], PhysicsManager::GetScene()) << "no manager, nothing re-created";
 }
