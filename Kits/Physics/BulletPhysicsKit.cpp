@@ -29,7 +29,11 @@ struct BulletKitState
 BulletKitState g_Bullet;
 
 void* BulletAlignedAlloc(size_t size, int) { return g_Bullet.allocator->Allocate(size, __FILE__, __LINE__); }
-void BulletAlignedFree(void* memory) { if (memory != nullptr) g_Bullet.allocator->Free(memory); }
+void BulletAlignedFree(void* memory)
+{
+    if (memory != nullptr)
+        g_Bullet.allocator->Free(memory);
+}
 void* BulletAlloc(size_t size) { return g_Bullet.allocator->Allocate(size, __FILE__, __LINE__); }
 
 const BulletShape* ChildOf(const btCollisionShape* shape)
@@ -75,8 +79,10 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
     const PhysicsMaterialDesc& da = a != nullptr ? a->Desc() : none;
     const PhysicsMaterialDesc& db = b != nullptr ? b->Desc() : none;
     const bool frictionless = ((da.flags | db.flags) & kPhysicsMaterialDisableFriction) != 0;
-    point.m_combinedFriction = frictionless ? 0.0f : Combine(da.staticFriction, db.staticFriction, CombineMode(da.frictionCombineMode, db.frictionCombineMode));
-    point.m_combinedRestitution = Combine(da.restitution, db.restitution, CombineMode(da.restitutionCombineMode, db.restitutionCombineMode));
+    point.m_combinedFriction =
+        frictionless ? 0.0f : Combine(da.staticFriction, db.staticFriction, CombineMode(da.frictionCombineMode, db.frictionCombineMode));
+    point.m_combinedRestitution =
+        Combine(da.restitution, db.restitution, CombineMode(da.restitutionCombineMode, db.restitutionCombineMode));
     return true;
 }
 
@@ -107,7 +113,8 @@ btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
 class BulletBackend : public PhysicsKitBackend
 {
 public:
-    PhysicsSDK* CreatePhysicsSDK(uint32_t version, PhysicsKitAllocator* allocator, PhysicsKitOutputStream* stream, const PhysicsSDKDesc&) override
+    PhysicsSDK* CreatePhysicsSDK(uint32_t version, PhysicsKitAllocator* allocator, PhysicsKitOutputStream* stream,
+                                 const PhysicsSDKDesc&) override
     {
         if (version != kPhysicsKitVersion || allocator == nullptr || g_Bullet.sdk != nullptr)
             return nullptr;
@@ -121,7 +128,11 @@ public:
         return g_Bullet.sdk;
     }
     // Cooking (triangle and convex meshes) has no state of its own on Bullet.
-    bool InitCooking(PhysicsKitAllocator*, PhysicsKitOutputStream*) override { g_Bullet.cooking = true; return true; }
+    bool InitCooking(PhysicsKitAllocator*, PhysicsKitOutputStream*) override
+    {
+        g_Bullet.cooking = true;
+        return true;
+    }
     void CloseCooking() override { g_Bullet.cooking = false; }
 };
 BulletBackend g_BulletBackend;
@@ -381,7 +392,8 @@ void BulletScene::Simulate(float elapsedTime)
 
 // --- Actors ------------------------------------------------------------------------------------
 
-BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc) : m_Scene(scene), m_Dynamic(desc.mass > 0.0f), m_UserData(desc.userData)
+BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
+    : m_Scene(scene), m_Dynamic(desc.mass > 0.0f), m_UserData(desc.userData)
 {
     m_Compound = new btCompoundShape(false, desc.shapeCount);
     for (int i = 0; i < desc.shapeCount; i++)

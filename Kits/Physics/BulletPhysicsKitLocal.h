@@ -36,7 +36,9 @@ class BulletShape : public PhysicsShape, public BulletKitObject
 {
 public:
     BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
-        : m_Actor(actor), m_Shape(shape), m_Group(desc.group), m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData) {}
+        : m_Actor(actor), m_Shape(shape), m_Group(desc.group), m_Material(desc.materialIndex), m_Flags(desc.flags),
+          m_UserData(desc.userData)
+    {}
     ~BulletShape() override { delete m_Shape; }
     PhysicsActor& GetActor() const override;
     uint16_t GetGroup() const override { return m_Group; }
@@ -143,7 +145,7 @@ private:
     uint32_t m_MaxIterations;
     uint32_t m_GroupCollide[32];
     uint32_t m_PairFlags[32][32] = {};
-    btAlignedObjectArray<BulletMaterial*> m_Materials;  // by index; released ones are null
+    btAlignedObjectArray<BulletMaterial*> m_Materials;   // by index; released ones are null
     btAlignedObjectArray<BulletActor*> m_Actors;
     PhysicsTriggerReport* m_Trigger = nullptr;
     PhysicsContactReport* m_Contact = nullptr;

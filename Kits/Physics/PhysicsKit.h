@@ -70,10 +70,10 @@ struct PhysicsSDKDesc
 // SDK parameters: numbers are the kit's; these are the ones the engine sets.
 enum PhysicsParameter
 {
-    kPhysicsParamPenalty = 1,             // minimum penetration before the penalty force acts
+    kPhysicsParamPenalty = 1,   // minimum penetration before the penalty force acts
     kPhysicsParamSleepLinearVelocitySq = 2,
     kPhysicsParamSleepAngularVelocitySq = 3,
-    kPhysicsParamBounceThreshold = 4,     // negative: bounces below this speed are dropped
+    kPhysicsParamBounceThreshold = 4,   // negative: bounces below this speed are dropped
     kPhysicsParamMaxAngularVelocity = 7,
     kPhysicsParamSkinWidth = 8,
     kPhysicsParamCCDEpsilon = 73,
@@ -147,9 +147,9 @@ const uint32_t kPhysicsShapeFlagDisableRaycast = 0x2;
 struct PhysicsShapeDesc
 {
     PhysicsShapeType type = kPhysicsShapeBox;
-    Vector3f dimensions = Vector3f(0.5f, 0.5f, 0.5f);  // box half extents; x radius, y height for the others
+    Vector3f dimensions = Vector3f(0.5f, 0.5f, 0.5f);   // box half extents; x radius, y height for the others
     Vector3f localPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    uint16_t group = 0;          // the layer, 0..31
+    uint16_t group = 0;   // the layer, 0..31
     uint16_t materialIndex = 0;
     uint32_t flags = 0;
     void* userData = nullptr;
@@ -173,9 +173,9 @@ const int kPhysicsMaxShapesPerActor = 32;
 
 struct PhysicsActorDesc
 {
-    float mass = 0.0f;                    // 0: a static actor
+    float mass = 0.0f;   // 0: a static actor
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
-    uint16_t group = 0;                   // the contact-notification group
+    uint16_t group = 0;   // the contact-notification group
     int shapeCount = 0;
     PhysicsShapeDesc shapes[kPhysicsMaxShapesPerActor];
     void* userData = nullptr;
@@ -228,7 +228,7 @@ const uint32_t kPhysicsNotifyOnTouch = 0x8;
 struct PhysicsRay
 {
     Vector3f origin;
-    Vector3f direction;  // unit length
+    Vector3f direction;   // unit length
 };
 
 // Shapes a ray cast looks at: 1 static, 2 dynamic, 3 both.
@@ -283,8 +283,8 @@ public:
     virtual PhysicsUserNotify* GetUserNotify() const = 0;
 
     // The closest shape whose group bit is set in groups, or null (the hit is then untouched).
-    virtual PhysicsShape* RaycastClosestShape(const PhysicsRay& ray, PhysicsShapesType shapes, PhysicsRaycastHit& hit,
-                                              uint32_t groups, float maxDistance, uint32_t hintFlags) = 0;
+    virtual PhysicsShape* RaycastClosestShape(const PhysicsRay& ray, PhysicsShapesType shapes, PhysicsRaycastHit& hit, uint32_t groups,
+                                              float maxDistance, uint32_t hintFlags) = 0;
     virtual bool RaycastAnyShape(const PhysicsRay& ray, PhysicsShapesType shapes, uint32_t groups, float maxDistance) = 0;
 
     virtual uint32_t GetActorCount() const = 0;

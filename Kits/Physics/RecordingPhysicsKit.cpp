@@ -12,7 +12,8 @@ namespace
 class RecordingMaterial : public PhysicsMaterial
 {
 public:
-    RecordingMaterial(RecordingPhysicsKit& kit, uint16_t index, const PhysicsMaterialDesc& desc) : m_Kit(kit), m_Index(index), m_Desc(desc) {}
+    RecordingMaterial(RecordingPhysicsKit& kit, uint16_t index, const PhysicsMaterialDesc& desc) : m_Kit(kit), m_Index(index), m_Desc(desc)
+    {}
     uint16_t GetMaterialIndex() const override { return m_Index; }
     void LoadFromDesc(const PhysicsMaterialDesc& desc) override
     {
@@ -64,7 +65,11 @@ public:
     }
     const std::string& Name() const { return m_Name; }
 
-    void SetGravity(const Vector3f& gravity) override { Record("setGravity " + RecordingPhysicsKit::Vector(gravity)); m_Gravity = gravity; }
+    void SetGravity(const Vector3f& gravity) override
+    {
+        Record("setGravity " + RecordingPhysicsKit::Vector(gravity));
+        m_Gravity = gravity;
+    }
     Vector3f GetGravity() const override { return m_Gravity; }
     void SetTiming(float maxTimestep, uint32_t maxIterations, int method) override
     {
@@ -106,21 +111,38 @@ public:
                 m_Released.push_back(std::move(owned));
     }
 
-    PhysicsActor* CreateActor(const PhysicsActorDesc&) override { Record("createActor"); return nullptr; }
+    PhysicsActor* CreateActor(const PhysicsActorDesc&) override
+    {
+        Record("createActor");
+        return nullptr;
+    }
     void ReleaseActor(PhysicsActor&) override { Record("releaseActor"); }
 
-    void SetUserTriggerReport(PhysicsTriggerReport* report) override { Record(std::string("setUserTriggerReport ") + (report ? "object" : "null")); m_Trigger = report; }
+    void SetUserTriggerReport(PhysicsTriggerReport* report) override
+    {
+        Record(std::string("setUserTriggerReport ") + (report ? "object" : "null"));
+        m_Trigger = report;
+    }
     PhysicsTriggerReport* GetUserTriggerReport() const override { return m_Trigger; }
-    void SetUserContactReport(PhysicsContactReport* report) override { Record(std::string("setUserContactReport ") + (report ? "object" : "null")); m_Contact = report; }
+    void SetUserContactReport(PhysicsContactReport* report) override
+    {
+        Record(std::string("setUserContactReport ") + (report ? "object" : "null"));
+        m_Contact = report;
+    }
     PhysicsContactReport* GetUserContactReport() const override { return m_Contact; }
-    void SetUserNotify(PhysicsUserNotify* notify) override { Record(std::string("setUserNotify ") + (notify ? "object" : "null")); m_Notify = notify; }
+    void SetUserNotify(PhysicsUserNotify* notify) override
+    {
+        Record(std::string("setUserNotify ") + (notify ? "object" : "null"));
+        m_Notify = notify;
+    }
     PhysicsUserNotify* GetUserNotify() const override { return m_Notify; }
 
     PhysicsShape* RaycastClosestShape(const PhysicsRay& ray, PhysicsShapesType shapes, PhysicsRaycastHit& hit, uint32_t groups,
                                       float maxDistance, uint32_t hintFlags) override
     {
         Record("raycastClosestShape " + RecordingPhysicsKit::Vector(ray.origin) + " " + RecordingPhysicsKit::Vector(ray.direction) + " " +
-               std::to_string(shapes) + " " + std::to_string(groups) + " " + RecordingPhysicsKit::Float(maxDistance) + " " + std::to_string(hintFlags));
+               std::to_string(shapes) + " " + std::to_string(groups) + " " + RecordingPhysicsKit::Float(maxDistance) + " " +
+               std::to_string(hintFlags));
         if (m_Kit.nextHit.shape == nullptr)
             return nullptr;
         hit = m_Kit.nextHit;
@@ -139,7 +161,11 @@ public:
 
     void Simulate(float elapsedTime) override { Record("simulate " + RecordingPhysicsKit::Float(elapsedTime)); }
     void FlushStream() override { Record("flushStream"); }
-    bool FetchResults(uint32_t status, bool block) override { Record("fetchResults " + std::to_string(status) + (block ? " 1" : " 0")); return true; }
+    bool FetchResults(uint32_t status, bool block) override
+    {
+        Record("fetchResults " + std::to_string(status) + (block ? " 1" : " 0"));
+        return true;
+    }
     void FlushCaches() override { Record("flushCaches"); }
 
 private:
@@ -178,7 +204,8 @@ public:
         m_Scenes.emplace_back(new RecordingScene(m_Kit, (int)m_Kit.scenes.size() + 1));
         m_Kit.scenes.push_back(m_Scenes.back().get());
         m_Kit.Record("sdk.createScene " + m_Scenes.back()->Name() + " " + RecordingPhysicsKit::Vector(desc.gravity) + " " +
-                     RecordingPhysicsKit::Float(desc.maxTimestep) + " " + std::to_string(desc.maxIterations) + " " + std::to_string(desc.flags));
+                     RecordingPhysicsKit::Float(desc.maxTimestep) + " " + std::to_string(desc.maxIterations) + " " +
+                     std::to_string(desc.flags));
         return m_Scenes.back().get();
     }
     void ReleaseScene(PhysicsScene& scene) override
@@ -224,7 +251,8 @@ PhysicsSDK* RecordingPhysicsKit::CreatePhysicsSDK(uint32_t version, PhysicsKitAl
              desc.cacheSize, desc.cpuMask);
     char versionText[16];
     snprintf(versionText, sizeof versionText, "0x%08X", version);
-    Record(std::string("createSDK ") + versionText + " " + words + (kitAllocator ? " allocator" : " null") + (kitStream ? " stream" : " null"));
+    Record(std::string("createSDK ") + versionText + " " + words + (kitAllocator ? " allocator" : " null") +
+           (kitStream ? " stream" : " null"));
     allocator = kitAllocator;
     stream = kitStream;
     if (refuseSDK)

@@ -50,7 +50,10 @@ class NovodexAllocator : public PhysicsKitAllocator
 {
 public:
     void* Allocate(size_t size, const char* file, int line) override { return AllocateWithLabel(size, 16, kMemPhysics, 0, file, line); }
-    void* Reallocate(void* memory, size_t size) override { return ReallocateWithLabel(memory, size, 16, kMemPhysics, 0, __FILE__, __LINE__); }
+    void* Reallocate(void* memory, size_t size) override
+    {
+        return ReallocateWithLabel(memory, size, 16, kMemPhysics, 0, __FILE__, __LINE__);
+    }
     void Free(void* memory) override { FreeWithLabel(memory, kMemPhysics); }
 };
 
@@ -329,7 +332,9 @@ void PhysicsManager::SetSolverIterationCount(SInt32 count)
 {
     if (g_Kit.sdk == nullptr)
         return;
-    m_SolverIterationCount = count < kMinSolverIterations ? kMinSolverIterations : count > kMaxSolverIterations ? kMaxSolverIterations : count;
+    m_SolverIterationCount = count < kMinSolverIterations   ? kMinSolverIterations
+                             : count > kMaxSolverIterations ? kMaxSolverIterations
+                                                            : count;
 }
 
 void PhysicsManager::SetLayerCollisionMatrix(const std::vector<UInt32>& words)
@@ -411,7 +416,8 @@ bool PhysicsManager::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
         return false;
     PhysicsRay kitRay = {ray.origin, ray.direction};
     PhysicsRaycastHit kitHit;
-    PhysicsShape* shape = g_Kit.scene->RaycastClosestShape(kitRay, kPhysicsAllShapes, kitHit, layerMask, KitDistance(maxDistance), 0xFFFFFFFFu);
+    PhysicsShape* shape =
+        g_Kit.scene->RaycastClosestShape(kitRay, kPhysicsAllShapes, kitHit, layerMask, KitDistance(maxDistance), 0xFFFFFFFFu);
     if (shape == nullptr)
         return false;
     hit.point = kitHit.worldImpact;

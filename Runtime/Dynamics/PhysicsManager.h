@@ -45,13 +45,13 @@ struct RaycastHit
     float distance = 0.0f;
     float u = 0.0f;
     float v = 0.0f;
-    Object* collider = nullptr;  // the Collider owning the hit shape
+    Object* collider = nullptr;   // the Collider owning the hit shape
 };
 
 struct Ray
 {
     Vector3f origin;
-    Vector3f direction;  // unit length
+    Vector3f direction;   // unit length
 };
 
 // The global manager (slot 10) of the engine's use of the physics kit. The kit handles (SDK,
@@ -119,6 +119,8 @@ protected:
     ~PhysicsManager() override;
 
 private:
+    template<class TransferFunction> void TransferKitHeld(TransferFunction& transfer, const char* name,
+                                                          float (PhysicsManager::*get)() const, void (PhysicsManager::*set)(float));
     static void SaveAndReleaseMaterials(std::vector<PhysicMaterial*>& materials, std::vector<PhysicsMaterialDesc>* descs);
 
     Vector3f m_Gravity;
@@ -137,6 +139,17 @@ PhysicsManager* GetPhysicsManagerPtr();
 // Serialized layer-matrix words: 32, one per layer.
 const int kPhysicsLayerCount = 32;
 
+// A kit-held value: taken from the kit when written, applied through its setter at once when read.
+template<class TransferFunction> void PhysicsManager::TransferKitHeld(TransferFunction& transfer, const char* name,
+                                                                      float (PhysicsManager::*get)() const,
+                                                                      void (PhysicsManager::*set)(float))
+{
+    float value = (this->*get)();
+    transfer.Transfer(value, name);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        (this->*set)(value);
+}
+
 template<class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -150,29 +163,22 @@ template<class TransferFunction> void PhysicsManager::Transfer(TransferFunction&
         constexpr bool reading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
         transfer.Transfer(m_Gravity, "m_Gravity", 2048);
         transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 2048);
-        // Kit-held values: taken from the kit when written, applied through their setters at once when read.
-        float value = GetBounceThreshold();
-        transfer.Transfer(value, "m_BounceThreshold");
-        if constexpr (reading) SetBounceThreshold(value);
-        value = GetSleepVelocity();
-        transfer.Transfer(value, "m_SleepVelocity");
-        if constexpr (reading) SetSleepVelocity(value);
-        value = GetSleepAngularVelocity();
-        transfer.Transfer(value, "m_SleepAngularVelocity");
-        if constexpr (reading) SetSleepAngularVelocity(value);
-        value = GetMaxAngularVelocity();
-        transfer.Transfer(value, "m_MaxAngularVelocity");
-        if constexpr (reading) SetMaxAngularVelocity(value);
-        value = GetMinPenetrationForPenalty();
-        transfer.Transfer(value, "m_MinPenetrationForPenalty");
-        if constexpr (reading) SetMinPenetrationForPenalty(value);
+        TransferKitHeld(transfer, "m_BounceThreshold", &PhysicsManager::GetBounceThreshold, &PhysicsManager::SetBounceThreshold);
+        TransferKitHeld(transfer, "m_SleepVelocity", &PhysicsManager::GetSleepVelocity, &PhysicsManager::SetSleepVelocity);
+        TransferKitHeld(transfer, "m_SleepAngularVelocity", &PhysicsManager::GetSleepAngularVelocity,
+                        &PhysicsManager::SetSleepAngularVelocity);
+        TransferKitHeld(transfer, "m_MaxAngularVelocity", &PhysicsManager::GetMaxAngularVelocity, &PhysicsManager::SetMaxAngularVelocity);
+        TransferKitHeld(transfer, "m_MinPenetrationForPenalty", &PhysicsManager::GetMinPenetrationForPenalty,
+                        &PhysicsManager::SetMinPenetrationForPenalty);
         SInt32 iterations = m_SolverIterationCount;
         transfer.Transfer(iterations, "m_SolverIterationCount");
-        if constexpr (reading) SetSolverIterationCount(iterations);
+        if constexpr (reading)
+            SetSolverIterationCount(iterations);
         transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
         transfer.Align();
         transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);
         // The matrix is read by index: missing words collide with everything, extra ones are dropped.
-        if constexpr (reading) m_LayerCollisionMatrix.resize(kPhysicsLayerCount, 0xFFFFFFFFu);
+        if constexpr (reading)
+            m_LayerCollisionMatrix.resize(kPhysicsLayerCount, 0xFFFFFFFFu);
     }
 }

@@ -121,14 +121,18 @@ TEST_F(BulletKitTest, RayCastsHitTheNearestShapeOfTheMask)
     PhysicsActor* far = Box(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(0.5f, 0.5f, 0.5f), 0.0f, 4);
     const PhysicsRay ray{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
 
-    struct Case { uint32_t mask; float maxDistance; PhysicsActor* actor; float distance; };
+    struct Case
+    {
+        uint32_t mask;
+        float maxDistance;
+        PhysicsActor* actor;
+        float distance;
+    };
     const Case cases[] = {
-        {0xFFFFFFFF, 100.0f, near, 4.5f},
-        {1u << 4, 100.0f, far, 9.5f},            // the nearer box is outside the mask
-        {1u << 2, 4.0f, nullptr, 0.0f},          // beyond the maximum distance
-        {1u << 4, INFINITY, far, 9.5f},          // an endless ray
-        {1u << 4, kPhysicsMaxFloat, far, 9.5f},
-        {1u << 7, INFINITY, nullptr, 0.0f},
+        {0xFFFFFFFF, 100.0f, near, 4.5f},       {1u << 4, 100.0f, far, 9.5f},   // the nearer box is outside the mask
+        {1u << 2, 4.0f, nullptr, 0.0f},                                         // beyond the maximum distance
+        {1u << 4, INFINITY, far, 9.5f},                                         // an endless ray
+        {1u << 4, kPhysicsMaxFloat, far, 9.5f}, {1u << 7, INFINITY, nullptr, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -218,4 +222,36 @@ TEST_F(BulletKitTest, ParametersAreKeptAndReadBack)
     EXPECT_EQ(-3.0f, sdk->GetParameter(kPhysicsParamBounceThreshold));
     EXPECT_FALSE(sdk->SetParameter(500, 1.0f));
     EXPECT_EQ(0.0f, sdk->GetParameter(500));
+}
+
+TEST_F(BulletKitTest, ImpactsSlowerThanTheBounceThresholdDoNotBounce)
+{
+    PhysicsMaterialDesc bouncy;
+    bouncy.restitution = 1.0f;
+    const uint16_t material = scene->CreateMaterial(bouncy)->GetMaterialIndex();
+    Box(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(5.0f, 0.5f, 5.0f), 0.0f, 0, material);
+    // Dropped from 0.2 above the ground: it lands at about 2 units per second.
+    struct Case
+    {
+        float threshold;
+        bool bounces;
+    };
+    for (const Case c : {Case{4.0f, false}, Case{0.5f, true}})
+    {
+        ASSERT_TRUE(sdk->SetParameter(kPhysicsParamBounceThreshold, -c.threshold));
+        PhysicsActor* box = Box(Vector3f(0.0f, 0.7f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f, 0, material);
+        float highestAfterLanding = 0.0f;
+        bool landed = false;
+        for (int step = 0; step < 60; step++)
+        {
+            Run(kStep / 2);
+            const float y = box->GetGlobalPosition().y;
+            landed = landed || y < 0.56f;
+            if (landed && y > highestAfterLanding)
+                highestAfterLanding = y;
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_EQ(c.bounces, highestAfterLanding > 0.6f) << c.threshold << " " << highestAfterLanding;
+        scene->ReleaseActor(*box);
+    }
 }

@@ -83,7 +83,13 @@ TEST_F(PhysicsManagerTest, KitHeldSettingsAreStoredInTheKitsOwnForm)
 {
     StartKit();
     PhysicsManager& manager = MakeManager();
-    struct Case { void (PhysicsManager::*set)(float); float (PhysicsManager::*get)() const; int parameter; float value, stored; };
+    struct Case
+    {
+        void (PhysicsManager::*set)(float);
+        float (PhysicsManager::*get)() const;
+        int parameter;
+        float value, stored;
+    };
     const Case cases[] = {
         {&PhysicsManager::SetSleepVelocity, &PhysicsManager::GetSleepVelocity, 2, 0.15f, 0.0225f},
         {&PhysicsManager::SetSleepAngularVelocity, &PhysicsManager::GetSleepAngularVelocity, 3, 0.5f, 0.25f},
@@ -258,9 +264,9 @@ TEST_F(PhysicsManagerTest, RecreateSceneGivesEveryMaterialANewKitMaterialAndItsA
     EXPECT_EQ(kit.scenes[2], PhysicsManager::GetScene());
     EXPECT_EQ(kit.scenes[0], PhysicsManager::GetInactiveScene()) << "the inactive scene stays";
     const std::vector<std::string> head(kit.log.begin(), kit.log.begin() + 6);
-    EXPECT_EQ((std::vector<std::string>{"material" + std::to_string(before) + ".saveToDesc", "scene2.releaseMaterial " + std::to_string(before),
-                                        "scene2.setUserTriggerReport null", "scene2.setUserContactReport null", "scene2.setUserNotify null",
-                                        "sdk.releaseScene scene2"}),
+    EXPECT_EQ((std::vector<std::string>{"material" + std::to_string(before) + ".saveToDesc",
+                                        "scene2.releaseMaterial " + std::to_string(before), "scene2.setUserTriggerReport null",
+                                        "scene2.setUserContactReport null", "scene2.setUserNotify null", "sdk.releaseScene scene2"}),
               head);
     for (const char* callback : {"setUserTriggerReport", "setUserContactReport", "setUserNotify"})
         EXPECT_EQ((std::vector<std::string>{std::string("scene3.") + callback + " null", std::string("scene3.") + callback + " object"}),

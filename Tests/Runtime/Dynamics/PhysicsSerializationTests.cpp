@@ -11,9 +11,8 @@ std::string Words(int count, const char* word)
     return text;
 }
 
-const std::string kManagerHead =
-    "00 00 00 00  C3 F5 1C C1  00 00 00 00"   // m_Gravity (0, -9.81, 0)
-    " 00 00 00 00  00 00 00 00";              // m_DefaultMaterial: none
+const std::string kManagerHead = "00 00 00 00  C3 F5 1C C1  00 00 00 00"   // m_Gravity (0, -9.81, 0)
+                                 " 00 00 00 00  00 00 00 00";              // m_DefaultMaterial: none
 }
 
 TEST_F(PhysicsManagerTest, TheManagerWritesItsFieldsAndTheKitHeldSettings)
@@ -25,14 +24,15 @@ TEST_F(PhysicsManagerTest, TheManagerWritesItsFieldsAndTheKitHeldSettings)
     manager.SetSleepAngularVelocity(0.25f);
     manager.SetMaxAngularVelocity(7.0f);
     const std::string expected = kManagerHead +
-        " 00 00 00 40"                        // m_BounceThreshold 2
-        " 00 00 00 3F"                        // m_SleepVelocity 0.5
-        " 00 00 80 3E"                        // m_SleepAngularVelocity 0.25
-        " 00 00 E0 40"                        // m_MaxAngularVelocity 7
-        " 0A D7 23 3C"                        // m_MinPenetrationForPenalty 0.01
-        " 06 00 00 00"                        // m_SolverIterationCount
-        " 01 00 00 00"                        // m_RaycastsHitTriggers, aligned
-        " 20 00 00 00" + Words(32, "FF FF FF FF");
+                                 " 00 00 00 40"   // m_BounceThreshold 2
+                                 " 00 00 00 3F"   // m_SleepVelocity 0.5
+                                 " 00 00 80 3E"   // m_SleepAngularVelocity 0.25
+                                 " 00 00 E0 40"   // m_MaxAngularVelocity 7
+                                 " 0A D7 23 3C"   // m_MinPenetrationForPenalty 0.01
+                                 " 06 00 00 00"   // m_SolverIterationCount
+                                 " 01 00 00 00"   // m_RaycastsHitTriggers, aligned
+                                 " 20 00 00 00" +
+                                 Words(32, "FF FF FF FF");
     EXPECT_EQ(Hex(expected.c_str()), WriteObjectBytes(manager));
 }
 
@@ -40,17 +40,16 @@ TEST_F(PhysicsManagerTest, ReadingAppliesTheKitHeldSettingsThroughTheirSetters)
 {
     StartKit();
     PhysicsManager& manager = MakeManager();
-    const std::string bytes =
-        "00 00 00 00  00 00 20 C1  00 00 00 00"   // m_Gravity (0, -10, 0)
-        " 00 00 00 00  00 00 00 00"
-        " 00 00 80 3F"                        // m_BounceThreshold 1
-        " 9A 99 19 3E"                        // m_SleepVelocity 0.15
-        " 00 00 00 3F"                        // m_SleepAngularVelocity 0.5
-        " 00 00 20 41"                        // m_MaxAngularVelocity 10
-        " 00 00 00 3F"                        // m_MinPenetrationForPenalty 0.5
-        " FA 00 00 00"                        // m_SolverIterationCount 250
-        " 00 00 00 00"                        // m_RaycastsHitTriggers false
-        " 02 00 00 00  F7 FF FF FF  FF FF FF FF"; // two words only
+    const std::string bytes = "00 00 00 00  00 00 20 C1  00 00 00 00"   // m_Gravity (0, -10, 0)
+                              " 00 00 00 00  00 00 00 00"
+                              " 00 00 80 3F"                              // m_BounceThreshold 1
+                              " 9A 99 19 3E"                              // m_SleepVelocity 0.15
+                              " 00 00 00 3F"                              // m_SleepAngularVelocity 0.5
+                              " 00 00 20 41"                              // m_MaxAngularVelocity 10
+                              " 00 00 00 3F"                              // m_MinPenetrationForPenalty 0.5
+                              " FA 00 00 00"                              // m_SolverIterationCount 250
+                              " 00 00 00 00"                              // m_RaycastsHitTriggers false
+                              " 02 00 00 00  F7 FF FF FF  FF FF FF FF";   // two words only
     EXPECT_EQ(Hex(bytes.c_str()).size(), ReadObjectBytes(manager, bytes));
     EXPECT_EQ(Vector3f(0.0f, -10.0f, 0.0f), manager.GetGravity());
     EXPECT_FLOAT_EQ(-1.0f, Parameter(4));
@@ -72,8 +71,15 @@ TEST_F(PhysicsManagerTest, TheManagerTypeTreeListsTheFieldsInOrder)
     StartKit();
     TypeTree tree = ObjectTypeTree(MakeManager());
     EXPECT_EQ("PhysicsManager", tree.m_Type);
-    const char* names[] = {"m_Gravity", "m_DefaultMaterial", "m_BounceThreshold", "m_SleepVelocity", "m_SleepAngularVelocity",
-                           "m_MaxAngularVelocity", "m_MinPenetrationForPenalty", "m_SolverIterationCount", "m_RaycastsHitTriggers",
+    const char* names[] = {"m_Gravity",
+                           "m_DefaultMaterial",
+                           "m_BounceThreshold",
+                           "m_SleepVelocity",
+                           "m_SleepAngularVelocity",
+                           "m_MaxAngularVelocity",
+                           "m_MinPenetrationForPenalty",
+                           "m_SolverIterationCount",
+                           "m_RaycastsHitTriggers",
                            "m_LayerCollisionMatrix"};
     ASSERT_EQ(10u, tree.m_Children.size());
     int i = 0;
@@ -95,13 +101,12 @@ TEST_F(PhysicsManagerTest, AMaterialWritesAndReadsItsFields)
     material.frictionDirection2 = Vector3f(0.0f, 1.0f, 0.0f);
     material.dynamicFriction2 = 0.5f;
     material.staticFriction2 = 0.25f;
-    const std::string bytes =
-        "03 00 00 00  49 63 65 00"            // m_Name "Ice", aligned
-        " CD CC CC 3E  CD CC CC 3E"            // dynamicFriction, staticFriction 0.4
-        " 00 00 00 00"                        // bounciness
-        " 02 00 00 00  03 00 00 00"            // frictionCombine, bounceCombine
-        " 00 00 00 00  00 00 80 3F  00 00 00 00" // frictionDirection2
-        " 00 00 00 3F  00 00 80 3E";           // dynamicFriction2, staticFriction2
+    const std::string bytes = "03 00 00 00  49 63 65 00"                 // m_Name "Ice", aligned
+                              " CD CC CC 3E  CD CC CC 3E"                // dynamicFriction, staticFriction 0.4
+                              " 00 00 00 00"                             // bounciness
+                              " 02 00 00 00  03 00 00 00"                // frictionCombine, bounceCombine
+                              " 00 00 00 00  00 00 80 3F  00 00 00 00"   // frictionDirection2
+                              " 00 00 00 3F  00 00 80 3E";               // dynamicFriction2, staticFriction2
     EXPECT_EQ(Hex(bytes.c_str()), WriteObjectBytes(material));
 
     PhysicMaterial& copy = MakeMaterial();
