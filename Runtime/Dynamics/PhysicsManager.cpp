@@ -229,8 +229,7 @@ void PhysicsManager::CleanupClass()
         return;
     std::vector<PhysicMaterial*> materials;
     SaveAndReleaseMaterials(materials, nullptr);
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RemoveCallbacks();
+    RemoveCallbacks();
     if (g_Kit.scene != nullptr)
         g_Kit.sdk->ReleaseScene(*g_Kit.scene);
     if (g_Kit.inactiveScene != nullptr)

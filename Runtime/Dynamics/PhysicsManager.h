@@ -107,8 +107,9 @@ public:
 
     void ApplyDefaultMaterial();
     void ApplyLayerCollisionMatrix();
-    void SetupCallbacks();
-    void RemoveCallbacks();
+    // The callbacks belong to the scene: removing them needs no manager (shut-down may have none).
+    static void SetupCallbacks();
+    static void RemoveCallbacks();
 
     // The closest hit of shapes in layerMask within maxDistance (infinity: the largest float).
     // A miss returns false and leaves hit as it was.

@@ -255,3 +255,16 @@ TEST_F(BulletKitTest, ImpactsSlowerThanTheBounceThresholdDoNotBounce)
         scene->ReleaseActor(*box);
     }
 }
+
+TEST_F(BulletKitTest, TriggerShapesMakeNoContacts)
+{
+    PhysicsActorDesc ground;
+    ground.position = Vector3f(0.0f, -0.5f, 0.0f);
+    ground.shapeCount = 1;
+    ground.shapes[0].dimensions = Vector3f(5.0f, 0.5f, 5.0f);
+    ground.shapes[0].flags = kPhysicsShapeFlagTrigger;
+    ASSERT_NE(nullptr, scene->CreateActor(ground));
+    PhysicsActor* box = Box(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f);
+    Run(2.0f);
+    EXPECT_LT(box->GetGlobalPosition().y, -2.0f);
+}

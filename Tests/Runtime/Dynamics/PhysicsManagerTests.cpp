@@ -354,3 +354,21 @@ TEST_F(PhysicsManagerTest, TheLoopAndLevelLoadingReachTheManagerThroughTheirSeam
     services.RecreatePhysicsScene();
     EXPECT_EQ(kit.scenes[3], PhysicsManager::GetScene()) << "no manager, nothing re-created";
 }
+
+TEST_F(PhysicsManagerTest, ShutDownReleasesTheCallbacksMaterialsAndBothScenesEvenWithoutAManager)
+{
+    StartKit();
+    MakeManager();
+    PhysicMaterial& material = MakeMaterial();
+    material.AwakeAfterLoad(0);
+    const std::string index = std::to_string(material.GetMaterialIndex());
+    SetManagerInContext(kPhysicsManagerSlot, nullptr);
+    kit.ClearLog();
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ((std::vector<std::string>{"material" + index + ".saveToDesc", "scene2.releaseMaterial " + index,
+                                        "scene2.setUserTriggerReport null", "scene2.setUserContactReport null", "scene2.setUserNotify null",
+                                        "sdk.releaseScene scene2", "sdk.releaseScene scene1", "closeCooking", "sdk.release"}),
+              kit.log);
+    EXPECT_EQ(nullptr, PhysicsManager::GetSDK());
+    EXPECT_EQ(-1, material.GetMaterialIndex());
+}
