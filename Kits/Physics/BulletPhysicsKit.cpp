@@ -41,6 +41,15 @@ const BulletShape* ChildOf(const btCollisionShape* shape)
     return shape != nullptr ? static_cast<const BulletShape*>(shape->getUserPointer()) : nullptr;
 }
 
+// A triangle of a mesh comes wrapped inside its mesh shape's wrapper.
+const BulletShape* ChildOf(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper != nullptr; wrapper = wrapper->m_parent)
+        if (const BulletShape* shape = ChildOf(wrapper->getCollisionShape()))
+            return shape;
+    return nullptr;
+}
+
 bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
 {
     const BulletShape* first = ChildOf(a);
@@ -68,8 +77,8 @@ int CombineMode(int a, int b) { return a > b ? a : b; }
 
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1, int, int)
 {
-    const BulletShape* first = ChildOf(wrap0->getCollisionShape());
-    const BulletShape* second = ChildOf(wrap1->getCollisionShape());
+    const BulletShape* first = ChildOf(wrap0);
+    const BulletShape* second = ChildOf(wrap1);
     if (first == nullptr || second == nullptr)
         return false;
     const BulletScene& scene = first->Owner().Scene();
@@ -105,6 +114,10 @@ btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
         case kPhysicsShapeCapsule:
             if (d.x > 0.0f && d.y >= 0.0f)
                 return new btCapsuleShape(d.x, d.y);
+            break;
+        case kPhysicsShapeTriangleMesh:
+            if (desc.mesh != nullptr)
+                return static_cast<const BulletTriangleMesh*>(desc.mesh)->MakeShape();
             break;
     }
     return nullptr;
@@ -202,6 +215,8 @@ void BulletSDK::Release()
 {
     while (m_Scenes.size() > 0)
         ReleaseScene(*m_Scenes[m_Scenes.size() - 1]);
+    while (m_Meshes.size() > 0)
+        ReleaseTriangleMesh(*m_Meshes[m_Meshes.size() - 1]);
     // Freed through the kit allocator, so before the hooks and the allocator are let go.
     delete this;
     gCompoundChildShapePairCallback = nullptr;
@@ -334,8 +349,9 @@ void BulletScene::ReleaseMaterial(PhysicsMaterial& material)
 PhysicsActor* BulletScene::CreateActor(const PhysicsActorDesc& desc)
 {
     bool valid = desc.shapeCount > 0 && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
+    // Triangle meshes have no volume: they only collide on static actors.
     for (int i = 0; valid && i < desc.shapeCount; i++)
-        valid = desc.shapes[i].group < 32;
+        valid = desc.shapes[i].group < 32 && !(desc.mass > 0.0f && desc.shapes[i].type == kPhysicsShapeTriangleMesh);
     if (!valid)
     {
         BulletReportError(kPhysicsErrorInvalidParameter, "Scene::createActor: desc.isValid() failed", __FILE__, __LINE__);

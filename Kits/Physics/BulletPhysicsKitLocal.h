@@ -32,12 +32,28 @@ private:
     PhysicsMaterialDesc m_Desc;
 };
 
+class BulletTriangleMesh : public PhysicsTriangleMesh, public BulletKitObject
+{
+public:
+    explicit BulletTriangleMesh(const PhysicsTriangleMeshDesc& desc);
+    ~BulletTriangleMesh() override;
+    uint32_t GetTriangleCount() const override { return (uint32_t)m_Indices.size() / 3; }
+    btBvhTriangleMeshShape* MakeShape() const;
+    // The triangle's corners in the mesh's space.
+    void Corners(int triangle, btVector3 corners[3]) const;
+
+private:
+    btAlignedObjectArray<btScalar> m_Points;
+    btAlignedObjectArray<int> m_Indices;
+    btTriangleIndexVertexArray* m_Array = nullptr;
+};
+
 class BulletShape : public PhysicsShape, public BulletKitObject
 {
 public:
     BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
-        : m_Actor(actor), m_Shape(shape), m_Group(desc.group), m_Material(desc.materialIndex), m_Flags(desc.flags),
-          m_UserData(desc.userData)
+        : m_Actor(actor), m_Shape(shape), m_Mesh(static_cast<const BulletTriangleMesh*>(desc.mesh)), m_Group(desc.group),
+          m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData)
     {}
     ~BulletShape() override { delete m_Shape; }
     PhysicsActor& GetActor() const override;
@@ -51,10 +67,13 @@ public:
 
     BulletActor& Owner() const { return m_Actor; }
     btCollisionShape* Shape() const { return m_Shape; }
+    // The triangles of a mesh shape, else null.
+    const BulletTriangleMesh* Mesh() const { return m_Mesh; }
 
 private:
     BulletActor& m_Actor;
     btCollisionShape* m_Shape;
+    const BulletTriangleMesh* m_Mesh;
     uint16_t m_Group;
     uint16_t m_Material;
     uint32_t m_Flags;
@@ -160,9 +179,12 @@ public:
     float GetParameter(int parameter) const override;
     PhysicsScene* CreateScene(const PhysicsSceneDesc& desc) override;
     void ReleaseScene(PhysicsScene& scene) override;
+    PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) override;
+    void ReleaseTriangleMesh(PhysicsTriangleMesh& mesh) override;
     void Release() override;
 
 private:
     float m_Parameters[kPhysicsParamCount] = {};
     btAlignedObjectArray<BulletScene*> m_Scenes;
+    btAlignedObjectArray<BulletTriangleMesh*> m_Meshes;
 };

@@ -12,6 +12,7 @@ namespace
 struct ClosestChildHit : btCollisionWorld::RayResultCallback
 {
     btVector3 normal;
+    int triangle = 0;
     bool hit = false;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
@@ -19,6 +20,7 @@ struct ClosestChildHit : btCollisionWorld::RayResultCallback
             return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         normal = normalInWorldSpace ? result.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit = true;
         return m_closestHitFraction;
@@ -69,9 +71,28 @@ float FiniteRayLength(const BulletScene& scene, const PhysicsRay& ray, float max
 struct RayQuery
 {
     BulletShape* shape = nullptr;
+    btTransform shapeTransform;
     btVector3 normal;
+    int triangle = 0;
     float distance = 0.0f;
 };
+
+// Barycentric u, v of a point in a mesh triangle: point = (1 - u - v) a + u b + v c.
+void TriangleCoordinates(const BulletTriangleMesh& mesh, int triangle, const btVector3& localPoint, float& u, float& v)
+{
+    btVector3 c[3];
+    mesh.Corners(triangle, c);
+    const btVector3 e1 = c[1] - c[0], e2 = c[2] - c[0], p = localPoint - c[0];
+    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), p1 = p.dot(e1), p2 = p.dot(e2);
+    const btScalar denominator = d11 * d22 - d12 * d12;
+    if (!(std::fabs(denominator) > 0.0f))
+    {
+        u = v = 0.0f;
+        return;
+    }
+    u = (float)((d22 * p1 - d12 * p2) / denominator);
+    v = (float)((d11 * p2 - d12 * p1) / denominator);
+}
 
 bool CastRay(const BulletScene& scene, const PhysicsRay& ray, PhysicsShapesType shapes, uint32_t groups, float maxDistance, RayQuery& query)
 {
@@ -104,7 +125,9 @@ bool CastRay(const BulletScene& scene, const PhysicsRay& ray, PhysicsShapesType 
             {
                 best = result.m_closestHitFraction;
                 query.shape = shape;
+                query.shapeTransform = ChildTransform(*actors[i], c);
                 query.normal = result.normal;
+                query.triangle = result.triangle;
             }
         }
     query.distance = best * length;
@@ -123,10 +146,17 @@ PhysicsShape* BulletScene::RaycastClosestShape(const PhysicsRay& ray, PhysicsSha
     hit.worldImpact = ray.origin + ray.direction * query.distance;
     const btVector3 normal = query.normal.length2() > 0 ? query.normal.normalized() : query.normal;
     hit.worldNormal = Vector3f(normal.x(), normal.y(), normal.z());
-    // Primitive shapes have one face; the mesh shapes will give their triangle and its u, v.
+    // Primitive shapes have one face; a mesh shape gives its triangle and the point's place in it.
     hit.faceID = 0;
     hit.u = 0.0f;
     hit.v = 0.0f;
+    if (const BulletTriangleMesh* mesh = query.shape->Mesh())
+    {
+        const int triangle = query.triangle >= 0 && (uint32_t)query.triangle < mesh->GetTriangleCount() ? query.triangle : 0;
+        hit.faceID = (uint32_t)triangle;
+        const btVector3 local = query.shapeTransform.invXform(btVector3(hit.worldImpact.x, hit.worldImpact.y, hit.worldImpact.z));
+        TriangleCoordinates(*mesh, triangle, local, hit.u, hit.v);
+    }
     return hit.shape;
 }
 

@@ -138,7 +138,24 @@ enum PhysicsShapeType
 {
     kPhysicsShapeBox = 0,
     kPhysicsShapeSphere = 1,
-    kPhysicsShapeCapsule = 2
+    kPhysicsShapeCapsule = 2,
+    kPhysicsShapeTriangleMesh = 3   // static actors only
+};
+
+struct PhysicsTriangleMeshDesc
+{
+    const Vector3f* points = nullptr;
+    uint32_t pointCount = 0;
+    const uint32_t* triangles = nullptr;   // three point indices per triangle
+    uint32_t triangleCount = 0;
+};
+
+// Triangles shared by the shapes that use them; the SDK keeps its own copy of the data.
+class PhysicsTriangleMesh
+{
+public:
+    virtual ~PhysicsTriangleMesh() {}
+    virtual uint32_t GetTriangleCount() const = 0;
 };
 
 const uint32_t kPhysicsShapeFlagTrigger = 0x1;
@@ -149,7 +166,8 @@ struct PhysicsShapeDesc
     PhysicsShapeType type = kPhysicsShapeBox;
     Vector3f dimensions = Vector3f(0.5f, 0.5f, 0.5f);   // box half extents; x radius, y height for the others
     Vector3f localPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    uint16_t group = 0;   // the layer, 0..31
+    PhysicsTriangleMesh* mesh = nullptr;   // for kPhysicsShapeTriangleMesh
+    uint16_t group = 0;                    // the layer, 0..31
     uint16_t materialIndex = 0;
     uint32_t flags = 0;
     void* userData = nullptr;
@@ -244,7 +262,7 @@ struct PhysicsRaycastHit
     PhysicsShape* shape = nullptr;
     Vector3f worldImpact = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f worldNormal = Vector3f(0.0f, 0.0f, 0.0f);
-    uint32_t faceID = 0;
+    uint32_t faceID = 0;   // the triangle of a mesh shape, 0 for the others
     float distance = 0.0f;
     float u = 0.0f;
     float v = 0.0f;
@@ -306,6 +324,9 @@ public:
     virtual float GetParameter(int parameter) const = 0;
     virtual PhysicsScene* CreateScene(const PhysicsSceneDesc& desc) = 0;
     virtual void ReleaseScene(PhysicsScene& scene) = 0;
+    // Null when an index is outside the points. Released by the caller after its shapes are gone.
+    virtual PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) = 0;
+    virtual void ReleaseTriangleMesh(PhysicsTriangleMesh& mesh) = 0;
     // Frees every scene left and the SDK itself.
     virtual void Release() = 0;
 };

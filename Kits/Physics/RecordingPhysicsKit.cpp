@@ -221,6 +221,12 @@ public:
                 return;
             }
     }
+    PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) override
+    {
+        m_Kit.Record("sdk.createTriangleMesh " + std::to_string(desc.pointCount) + " " + std::to_string(desc.triangleCount));
+        return nullptr;
+    }
+    void ReleaseTriangleMesh(PhysicsTriangleMesh&) override { m_Kit.Record("sdk.releaseTriangleMesh"); }
     void Release() override
     {
         m_Kit.Record("sdk.release");

@@ -268,3 +268,45 @@ TEST_F(BulletKitTest, TriggerShapesMakeNoContacts)
     Run(2.0f);
     EXPECT_LT(box->GetGlobalPosition().y, -2.0f);
 }
+
+TEST_F(BulletKitTest, RayHitsOnAMeshGiveTheTriangleAndItsBarycentricCoordinates)
+{
+    // A floor of two triangles in the plane y = 0, from (0, 0) to (4, 4), lifted to y = 1.
+    const Vector3f points[] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(4, 0, 4), Vector3f(0, 0, 4)};
+    const uint32_t triangles[] = {0, 2, 1, 0, 3, 2};
+    PhysicsTriangleMeshDesc meshDesc;
+    meshDesc.points = points;
+    meshDesc.pointCount = 4;
+    meshDesc.triangles = triangles;
+    meshDesc.triangleCount = 2;
+    PhysicsTriangleMesh* mesh = sdk->CreateTriangleMesh(meshDesc);
+    ASSERT_NE(nullptr, mesh);
+    PhysicsActorDesc desc;
+    desc.position = Vector3f(0.0f, 1.0f, 0.0f);
+    desc.shapeCount = 1;
+    desc.shapes[0].type = kPhysicsShapeTriangleMesh;
+    desc.shapes[0].mesh = mesh;
+    ASSERT_NE(nullptr, scene->CreateActor(desc));
+
+    PhysicsRaycastHit hit;
+    const PhysicsRay ray{Vector3f(1.0f, 5.0f, 3.0f), Vector3f(0.0f, -1.0f, 0.0f)};
+    ASSERT_NE(nullptr, scene->RaycastClosestShape(ray, kPhysicsAllShapes, hit, 0xFFFFFFFF, INFINITY, 0));
+    EXPECT_EQ(1u, hit.faceID);
+    EXPECT_NEAR(4.0f, hit.distance, 1e-3f);
+    // (1, 3) = (1 - u - v) (0, 0) + u (0, 4) + v (4, 4): v = 0.25, u = 0.5.
+    EXPECT_NEAR(0.5f, hit.u, 1e-4f);
+    EXPECT_NEAR(0.25f, hit.v, 1e-4f);
+
+    // A box lands on the mesh; a dynamic actor cannot carry one.
+    PhysicsActor* box = Box(Vector3f(2.0f, 3.0f, 2.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f);
+    Run(2.0f);
+    EXPECT_NEAR(1.5f, box->GetGlobalPosition().y, 0.06f);
+    desc.mass = 1.0f;
+    EXPECT_EQ(nullptr, scene->CreateActor(desc));
+    stream.errors.clear();
+    const uint32_t outside[] = {0, 1, 9};
+    meshDesc.triangles = outside;
+    meshDesc.triangleCount = 1;
+    EXPECT_EQ(nullptr, sdk->CreateTriangleMesh(meshDesc));
+    EXPECT_EQ(1u, stream.errors.size());
+}
