@@ -15,14 +15,14 @@
 #include "Runtime/Dynamics/SpringJoint.h"
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody)
-IMPLEMENT_OBJECT_CLASS(PhysicsManager)
+IMPLEMENT_OBJECT_CLASS_FULL(PhysicsManager, PhysicsManager, &PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)
 IMPLEMENT_OBJECT_CLASS(Collider)
 IMPLEMENT_VELTA_OBJECT_CLASS(Joint)
 IMPLEMENT_VELTA_OBJECT_CLASS(HingeJoint)
 IMPLEMENT_OBJECT_CLASS(MeshCollider)
 IMPLEMENT_OBJECT_CLASS(BoxCollider)
 IMPLEMENT_OBJECT_CLASS(ConstantForce)
-IMPLEMENT_OBJECT_CLASS(PhysicMaterial)
+IMPLEMENT_OBJECT_CLASS_FULL(PhysicMaterial, PhysicMaterial, &PhysicMaterial::InitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(SphereCollider)
 IMPLEMENT_OBJECT_CLASS(CapsuleCollider)
 IMPLEMENT_OBJECT_CLASS(CharacterController)

@@ -1,8 +1,19 @@
 #pragma once
+#include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
-// The physics manager's steps as the frame loop calls them. The physics subsystem installs its
-// manager here; until then there is no physics scene and each step does nothing.
+class PhysicMaterial;
+class PhysicsSDK;
+class PhysicsScene;
+class PhysicsShape;
+struct PhysicsMaterialDesc;
+
+// The physics manager's steps as the frame loop and level loading call them. By default they go
+// to the physics manager in the manager table (and do nothing while there is none); tests
+// install fakes.
 class PhysicsManagerInterface
 {
 public:
@@ -12,20 +23,163 @@ public:
     // One fixed step with its collision, trigger and joint messages.
     virtual void Simulate() {}
     virtual void InterpolateRigidbodies() {}
-    virtual void UpdateCharacterControllers() {}
-    virtual void UpdateCloth() {}
+    // PhysicsManager::Update: after the scripts' Update.
+    virtual void UpdateCharacterControllers();
+    // PhysicsManager::PreRender: before the cameras render.
+    virtual void UpdateCloth();
+    // After a level load destroyed the old level's objects.
+    virtual void RecreateScene();
+    // After a level's objects are awake.
+    virtual void AwakeAfterLevelLoad();
 };
 
 PhysicsManagerInterface& GetPhysicsManagerInterface();
 void SetPhysicsManagerInterface(PhysicsManagerInterface* implementation);
 
-// The engine class: class ID, registered name, base and abstract flag are final; the owning
-// subsystem gives it its fields and behaviour here.
+// A ray cast result.
+struct RaycastHit
+{
+    Vector3f point = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f normal = Vector3f(0.0f, 0.0f, 0.0f);
+    UInt32 triangleIndex = 0;
+    float distance = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    Object* collider = nullptr;   // the Collider owning the hit shape
+};
+
+struct Ray
+{
+    Vector3f origin;
+    Vector3f direction;   // unit length
+};
+
+// The global manager (slot 10) of the engine's use of the physics kit. The kit handles (SDK,
+// scene, inactive scene) belong to the class, not to the object: InitializeClass starts the kit
+// once, CleanupClass shuts it down. While the SDK is null (start-up refused) every operation
+// that would touch the kit does nothing or returns false. Main thread only.
 class PhysicsManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, 55)
 public:
-    PhysicsManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    static void InitializeClass();
+    static void CleanupClass();
+    static PhysicsSDK* GetSDK();
+    static PhysicsScene* GetScene();
+    static PhysicsScene* GetInactiveScene();
+    static void CreateScene();
+
+    void AwakeAfterLoad(int mode) override;
+    void Reset() override;
+    void Update();
+    void PreRender();
+    void RecreateScene();
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
+    void SetTransformMessageEnabled(bool enabled);
+
+    // The kit-held settings; setters do nothing while there is no SDK.
+    void SetBounceThreshold(float value);
+    float GetBounceThreshold() const;
+    void SetSleepVelocity(float value);
+    float GetSleepVelocity() const;
+    void SetSleepAngularVelocity(float value);
+    float GetSleepAngularVelocity() const;
+    void SetMaxAngularVelocity(float value);
+    float GetMaxAngularVelocity() const;
+    void SetMinPenetrationForPenalty(float value);
+    float GetMinPenetrationForPenalty() const;
+    // Kept within 1..100; set only while the SDK exists.
+    void SetSolverIterationCount(SInt32 count);
+    SInt32 GetSolverIterationCount() const { return m_SolverIterationCount; }
+
+    const std::vector<UInt32>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    void SetLayerCollisionMatrix(const std::vector<UInt32>& words);
+    void SetDefaultMaterial(PhysicMaterial* material);
+    PhysicMaterial* GetDefaultMaterialObject() const { return m_DefaultMaterialObject; }
+    const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
+
+    void ApplyDefaultMaterial();
+    void ApplyLayerCollisionMatrix();
+    // The callbacks belong to the scene: removing them needs no manager (shut-down may have none).
+    static void SetupCallbacks();
+    static void RemoveCallbacks();
+
+    // The closest hit of shapes in layerMask within maxDistance (infinity: the largest float).
+    // A miss returns false and leaves hit as it was.
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, UInt32 layerMask);
+    bool RaycastAny(const Ray& ray, float maxDistance, UInt32 layerMask);
+
 protected:
-    virtual ~PhysicsManager() override {}
+    ~PhysicsManager() override;
+
+private:
+    template<class TransferFunction> void TransferKitHeld(TransferFunction& transfer, const char* name,
+                                                          float (PhysicsManager::*get)() const, void (PhysicsManager::*set)(float));
+    static void SaveAndReleaseMaterials(std::vector<PhysicMaterial*>& materials, std::vector<PhysicsMaterialDesc>* descs);
+
+    Vector3f m_Gravity;
+    bool m_RaycastsHitTriggers = true;
+    bool m_TransformMessageEnabled = true;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialObject = nullptr;
+    SInt32 m_SolverIterationCount = 6;
+    std::vector<int> m_ColliderClasses;
+    std::vector<UInt32> m_LayerCollisionMatrix;
 };
+
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerPtr();
+
+// Serialized layer-matrix words: 32, one per layer.
+const int kPhysicsLayerCount = 32;
+
+// A kit-held value: taken from the kit when written, applied through its setter at once when read.
+template<class TransferFunction> void PhysicsManager::TransferKitHeld(TransferFunction& transfer, const char* name,
+                                                                      float (PhysicsManager::*get)() const,
+                                                                      void (PhysicsManager::*set)(float))
+{
+    float value = (this->*get)();
+    transfer.Transfer(value, name);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        (this->*set)(value);
+}
+
+template<class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 2048);
+        return;
+    }
+    else
+    {
+        constexpr bool reading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
+        transfer.Transfer(m_Gravity, "m_Gravity", 2048);
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 2048);
+        TransferKitHeld(transfer, "m_BounceThreshold", &PhysicsManager::GetBounceThreshold, &PhysicsManager::SetBounceThreshold);
+        TransferKitHeld(transfer, "m_SleepVelocity", &PhysicsManager::GetSleepVelocity, &PhysicsManager::SetSleepVelocity);
+        TransferKitHeld(transfer, "m_SleepAngularVelocity", &PhysicsManager::GetSleepAngularVelocity,
+                        &PhysicsManager::SetSleepAngularVelocity);
+        TransferKitHeld(transfer, "m_MaxAngularVelocity", &PhysicsManager::GetMaxAngularVelocity, &PhysicsManager::SetMaxAngularVelocity);
+        TransferKitHeld(transfer, "m_MinPenetrationForPenalty", &PhysicsManager::GetMinPenetrationForPenalty,
+                        &PhysicsManager::SetMinPenetrationForPenalty);
+        SInt32 iterations = m_SolverIterationCount;
+        transfer.Transfer(iterations, "m_SolverIterationCount");
+        if constexpr (reading)
+            SetSolverIterationCount(iterations);
+        transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+        transfer.Align();
+        transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);
+        // The matrix is read by index: missing words collide with everything, extra ones are dropped.
+        if constexpr (reading)
+            m_LayerCollisionMatrix.resize(kPhysicsLayerCount, 0xFFFFFFFFu);
+    }
+}

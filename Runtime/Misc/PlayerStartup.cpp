@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -168,6 +169,9 @@ namespace
 
 void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
+void LevelLoadServicesInterface::RecreatePhysicsScene() { GetPhysicsManagerInterface().RecreateScene(); }
+void LevelLoadServicesInterface::AwakePhysicsManagerFromLoad() { GetPhysicsManagerInterface().AwakeAfterLevelLoad(); }
+
 void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
 void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload() { WaitForScreenshotWriter(); }
 int LevelLoadServicesInterface::GetLightmapCount(Object& lightmapSettings)

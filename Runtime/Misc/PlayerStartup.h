@@ -86,13 +86,14 @@ public:
     virtual void HideKeyboardIfPresent() {}
     virtual void PauseAllVideoTextures() {}
     virtual void FlushCullers() {}
-    virtual void RecreatePhysicsScene() {}
+    // The physics manager's scene re-creation (GetPhysicsManagerInterface).
+    virtual void RecreatePhysicsScene();
     // Unused assets unloaded with a managed garbage collection, right after a single load.
     virtual void UnloadUnusedAssetsWithGarbageCollection();
     virtual void ReleaseRenderTexturesAndInvalidateState() {}
     // The particle systems, legacy emitters and renderers updated once.
     virtual void UpdateParticlesAndRenderers() {}
-    virtual void AwakePhysicsManagerFromLoad() {}
+    virtual void AwakePhysicsManagerFromLoad();
     // The five engine random generators reseeded with 1 to 5 (ReseedEngineRandomGenerators).
     virtual void ReseedRandomGenerators();
     // Lightmaps: the count in a lightmap settings object, whether a renderer uses a lightmap and

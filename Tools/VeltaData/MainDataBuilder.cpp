@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -70,6 +71,11 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
         error = "Could not create the folder " + dataFolder;
         return false;
     }
+
+    // The physics manager's settings live in the physics kit, so the kit runs while it is written.
+    const bool startPhysics = PhysicsManager::GetSDK() == nullptr;
+    if (startPhysics)
+        PhysicsManager::InitializeClass();
 
     SerializedFileWriter writer;
     std::vector<Object*> made;
@@ -154,5 +160,7 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
         DestroyObjectImmediate(first);
     for (Object* object : made)
         DestroySingleObject(object);
+    if (startPhysics)
+        PhysicsManager::CleanupClass();
     return ok;
 }

@@ -117,3 +117,39 @@ TEST(MainDataBuilder, AnUnwritableFolderIsReported)
     EXPECT_NE(error.find("Could not create the folder"), std::string::npos) << error;
 }
 }
+
+TEST(MainDataBuilder, ThePhysicsManagerIsWrittenWithTheKitsSettings)
+{
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(BuildMainData(folder.Path(), error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(ReadStringFromFile(&bytes, folder.Path() + "/mainData"));
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(folder.Path() + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const SerializedObjectInfo* info = file->FindObject(kPhysicsManagerSlot + 1);
+    ASSERT_NE(nullptr, info);
+    const size_t start = (size_t)file->GetReadOffset() + info->byteStart;  // byteStart is from the file start
+    const UInt32 size = info->byteSize;
+    manager.Unlock();
+
+    // Gravity, no default material, five kit-held floats, iterations, the trigger flag, 32 words.
+    ASSERT_EQ(180u, size);
+    ASSERT_LE(start + size, bytes.size());
+    auto word = [&](size_t at) { UInt32 value; memcpy(&value, bytes.data() + start + at, 4); return value; };
+    auto number = [&](size_t at) { float value; memcpy(&value, bytes.data() + start + at, 4); return value; };
+    EXPECT_EQ(-9.81f, number(4));
+    EXPECT_EQ(0u, word(12));
+    EXPECT_EQ(2.0f, number(20)) << "m_BounceThreshold";
+    EXPECT_FLOAT_EQ(0.15f, number(24)) << "m_SleepVelocity";
+    EXPECT_FLOAT_EQ(0.14f, number(28)) << "m_SleepAngularVelocity";
+    EXPECT_EQ(7.0f, number(32)) << "m_MaxAngularVelocity";
+    EXPECT_EQ(0.01f, number(36)) << "m_MinPenetrationForPenalty";
+    EXPECT_EQ(6u, word(40));
+    EXPECT_EQ(1u, word(44));
+    EXPECT_EQ(32u, word(48));
+    for (size_t i = 0; i < 32; i++)
+        EXPECT_EQ(0xFFFFFFFFu, word(52 + 4 * i));
+}

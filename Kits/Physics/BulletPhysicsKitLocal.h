@@ -1,0 +1,190 @@
+#pragma once
+// Private to the Bullet backend: its objects, shared by the scene and the query files.
+#include <btBulletDynamicsCommon.h>
+#include "Kits/Physics/PhysicsKit.h"
+
+class BulletScene;
+class BulletActor;
+
+// Every object of the backend is allocated through the kit allocator the SDK was made with.
+struct BulletKitObject
+{
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+};
+
+void BulletReportError(int code, const char* message, const char* file, int line);
+
+class BulletMaterial : public PhysicsMaterial, public BulletKitObject
+{
+public:
+    BulletMaterial(uint16_t index, const PhysicsMaterialDesc& desc) : m_Index(index), m_Desc(desc) {}
+    uint16_t GetMaterialIndex() const override { return m_Index; }
+    void LoadFromDesc(const PhysicsMaterialDesc& desc) override;
+    void SaveToDesc(PhysicsMaterialDesc& desc) const override { desc = m_Desc; }
+    void SetDirOfAnisotropy(const Vector3f& direction) override { m_Desc.dirOfAnisotropy = direction; }
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    void SetFlags(uint32_t flags) override { m_Desc.flags = flags; }
+    const PhysicsMaterialDesc& Desc() const { return m_Desc; }
+
+private:
+    uint16_t m_Index;
+    PhysicsMaterialDesc m_Desc;
+};
+
+class BulletTriangleMesh : public PhysicsTriangleMesh, public BulletKitObject
+{
+public:
+    explicit BulletTriangleMesh(const PhysicsTriangleMeshDesc& desc);
+    ~BulletTriangleMesh() override;
+    uint32_t GetTriangleCount() const override { return (uint32_t)m_Indices.size() / 3; }
+    btBvhTriangleMeshShape* MakeShape() const;
+    // The triangle's corners in the mesh's space.
+    void Corners(int triangle, btVector3 corners[3]) const;
+
+private:
+    btAlignedObjectArray<btScalar> m_Points;
+    btAlignedObjectArray<int> m_Indices;
+    btTriangleIndexVertexArray* m_Array = nullptr;
+};
+
+class BulletShape : public PhysicsShape, public BulletKitObject
+{
+public:
+    BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
+        : m_Actor(actor), m_Shape(shape), m_Mesh(static_cast<const BulletTriangleMesh*>(desc.mesh)), m_Group(desc.group),
+          m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData)
+    {}
+    ~BulletShape() override { delete m_Shape; }
+    PhysicsActor& GetActor() const override;
+    uint16_t GetGroup() const override { return m_Group; }
+    void SetGroup(uint16_t group) override { m_Group = group < 32 ? group : 31; }
+    uint16_t GetMaterial() const override { return m_Material; }
+    void SetMaterial(uint16_t materialIndex) override { m_Material = materialIndex; }
+    uint32_t GetFlags() const override { return m_Flags; }
+    void SetFlags(uint32_t flags) override { m_Flags = flags; }
+    void* GetUserData() const override { return m_UserData; }
+
+    BulletActor& Owner() const { return m_Actor; }
+    btCollisionShape* Shape() const { return m_Shape; }
+    // The triangles of a mesh shape, else null.
+    const BulletTriangleMesh* Mesh() const { return m_Mesh; }
+
+private:
+    BulletActor& m_Actor;
+    btCollisionShape* m_Shape;
+    const BulletTriangleMesh* m_Mesh;
+    uint16_t m_Group;
+    uint16_t m_Material;
+    uint32_t m_Flags;
+    void* m_UserData;
+};
+
+// One body with a compound of its shapes, so that each shape keeps its own layer and material.
+class BulletActor : public PhysicsActor, public BulletKitObject
+{
+public:
+    BulletActor(BulletScene& scene, const PhysicsActorDesc& desc);
+    ~BulletActor() override;
+    bool IsDynamic() const override { return m_Dynamic; }
+    Vector3f GetGlobalPosition() const override;
+    void SetGlobalPosition(const Vector3f& position) override;
+    Vector3f GetLinearVelocity() const override;
+    void SetLinearVelocity(const Vector3f& velocity) override;
+    int GetShapeCount() const override { return m_Shapes.size(); }
+    PhysicsShape* GetShape(int index) const override { return index >= 0 && index < m_Shapes.size() ? m_Shapes[index] : nullptr; }
+    void* GetUserData() const override { return m_UserData; }
+
+    BulletScene& Scene() const { return m_Scene; }
+    btRigidBody* Body() const { return m_Body; }
+    btCompoundShape* Compound() const { return m_Compound; }
+    BulletShape* Child(int index) const { return m_Shapes[index]; }
+
+private:
+    BulletScene& m_Scene;
+    bool m_Dynamic;
+    void* m_UserData;
+    btCompoundShape* m_Compound = nullptr;
+    btRigidBody* m_Body = nullptr;
+    btAlignedObjectArray<BulletShape*> m_Shapes;
+};
+
+class BulletSDK;
+
+class BulletScene : public PhysicsScene, public BulletKitObject
+{
+public:
+    BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc);
+    ~BulletScene() override;
+
+    void SetGravity(const Vector3f& gravity) override;
+    Vector3f GetGravity() const override;
+    void SetTiming(float maxTimestep, uint32_t maxIterations, int method) override;
+    void SetActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags) override;
+    uint32_t GetActorGroupPairFlags(uint16_t a, uint16_t b) const override;
+    void SetGroupCollisionFlag(uint16_t a, uint16_t b, bool collide) override;
+    bool GetGroupCollisionFlag(uint16_t a, uint16_t b) const override;
+    PhysicsMaterial* CreateMaterial(const PhysicsMaterialDesc& desc) override;
+    PhysicsMaterial* GetMaterialFromIndex(uint16_t index) override;
+    void ReleaseMaterial(PhysicsMaterial& material) override;
+    PhysicsActor* CreateActor(const PhysicsActorDesc& desc) override;
+    void ReleaseActor(PhysicsActor& actor) override;
+    void SetUserTriggerReport(PhysicsTriggerReport* report) override { m_Trigger = report; }
+    PhysicsTriggerReport* GetUserTriggerReport() const override { return m_Trigger; }
+    void SetUserContactReport(PhysicsContactReport* report) override { m_Contact = report; }
+    PhysicsContactReport* GetUserContactReport() const override { return m_Contact; }
+    void SetUserNotify(PhysicsUserNotify* notify) override { m_Notify = notify; }
+    PhysicsUserNotify* GetUserNotify() const override { return m_Notify; }
+    PhysicsShape* RaycastClosestShape(const PhysicsRay& ray, PhysicsShapesType shapes, PhysicsRaycastHit& hit, uint32_t groups,
+                                      float maxDistance, uint32_t hintFlags) override;
+    bool RaycastAnyShape(const PhysicsRay& ray, PhysicsShapesType shapes, uint32_t groups, float maxDistance) override;
+    uint32_t GetActorCount() const override { return (uint32_t)m_Actors.size(); }
+    uint32_t GetStaticShapeCount() const override;
+    uint32_t GetJointCount() const override { return 0; }
+    void Simulate(float elapsedTime) override;
+    void FlushStream() override {}
+    bool FetchResults(uint32_t status, bool block) override { return true; }
+    void FlushCaches() override {}
+
+    // Applies the SDK parameters the world reads (bounce threshold, sleep velocities).
+    void ApplyParameters();
+    const BulletMaterial* Material(uint16_t index) const;
+    BulletSDK& SDK() const { return m_SDK; }
+    btDiscreteDynamicsWorld& World() const { return *m_World; }
+    const btAlignedObjectArray<BulletActor*>& Actors() const { return m_Actors; }
+
+private:
+    BulletSDK& m_SDK;
+    btDefaultCollisionConfiguration* m_Configuration;
+    btCollisionDispatcher* m_Dispatcher;
+    btDbvtBroadphase* m_Broadphase;
+    btSequentialImpulseConstraintSolver* m_Solver;
+    btDiscreteDynamicsWorld* m_World;
+    float m_MaxTimestep;
+    uint32_t m_MaxIterations;
+    uint32_t m_GroupCollide[32];
+    uint32_t m_PairFlags[32][32] = {};
+    btAlignedObjectArray<BulletMaterial*> m_Materials;   // by index; released ones are null
+    btAlignedObjectArray<BulletActor*> m_Actors;
+    PhysicsTriggerReport* m_Trigger = nullptr;
+    PhysicsContactReport* m_Contact = nullptr;
+    PhysicsUserNotify* m_Notify = nullptr;
+};
+
+class BulletSDK : public PhysicsSDK, public BulletKitObject
+{
+public:
+    BulletSDK();
+    bool SetParameter(int parameter, float value) override;
+    float GetParameter(int parameter) const override;
+    PhysicsScene* CreateScene(const PhysicsSceneDesc& desc) override;
+    void ReleaseScene(PhysicsScene& scene) override;
+    PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) override;
+    void ReleaseTriangleMesh(PhysicsTriangleMesh& mesh) override;
+    void Release() override;
+
+private:
+    float m_Parameters[kPhysicsParamCount] = {};
+    btAlignedObjectArray<BulletScene*> m_Scenes;
+    btAlignedObjectArray<BulletTriangleMesh*> m_Meshes;
+};

@@ -1,0 +1,294 @@
+// The recording kit keeps its objects in plain containers owned by the SDK object; names in the
+// log are "sdk", "sceneN" (N in order of creation) and "materialN" (N the material index) so that
+// tests can read the order of calls across objects from one list.
+#include "Kits/Physics/RecordingPhysicsKit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+class RecordingMaterial : public PhysicsMaterial
+{
+public:
+    RecordingMaterial(RecordingPhysicsKit& kit, uint16_t index, const PhysicsMaterialDesc& desc) : m_Kit(kit), m_Index(index), m_Desc(desc)
+    {}
+    uint16_t GetMaterialIndex() const override { return m_Index; }
+    void LoadFromDesc(const PhysicsMaterialDesc& desc) override
+    {
+        m_Kit.Record(Name() + ".loadFromDesc " + Describe(desc));
+        if (desc.IsValid())
+            m_Desc = desc;
+    }
+    void SaveToDesc(PhysicsMaterialDesc& desc) const override
+    {
+        m_Kit.Record(Name() + ".saveToDesc");
+        desc = m_Desc;
+    }
+    void SetDirOfAnisotropy(const Vector3f& direction) override
+    {
+        m_Kit.Record(Name() + ".setDirOfAnisotropy " + RecordingPhysicsKit::Vector(direction));
+        m_Desc.dirOfAnisotropy = direction;
+    }
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    void SetFlags(uint32_t flags) override
+    {
+        m_Kit.Record(Name() + ".setFlags " + std::to_string(flags));
+        m_Desc.flags = flags;
+    }
+    std::string Name() const { return "material" + std::to_string(m_Index); }
+
+    static std::string Describe(const PhysicsMaterialDesc& d)
+    {
+        using K = RecordingPhysicsKit;
+        return K::Float(d.dynamicFriction) + " " + K::Float(d.staticFriction) + " " + K::Float(d.restitution) + " " +
+               K::Float(d.dynamicFrictionV) + " " + K::Float(d.staticFrictionV) + " " + K::Vector(d.dirOfAnisotropy) + " " +
+               std::to_string(d.flags) + " " + std::to_string(d.frictionCombineMode) + " " + std::to_string(d.restitutionCombineMode);
+    }
+
+private:
+    RecordingPhysicsKit& m_Kit;
+    uint16_t m_Index;
+    PhysicsMaterialDesc m_Desc;
+};
+
+class RecordingScene : public PhysicsScene
+{
+public:
+    RecordingScene(RecordingPhysicsKit& kit, int number) : m_Kit(kit), m_Name("scene" + std::to_string(number))
+    {
+        for (auto& row : m_GroupCollide)
+            for (bool& flag : row)
+                flag = true;
+        m_Materials.emplace_back(new RecordingMaterial(kit, 0, PhysicsMaterialDesc()));
+    }
+    const std::string& Name() const { return m_Name; }
+
+    void SetGravity(const Vector3f& gravity) override
+    {
+        Record("setGravity " + RecordingPhysicsKit::Vector(gravity));
+        m_Gravity = gravity;
+    }
+    Vector3f GetGravity() const override { return m_Gravity; }
+    void SetTiming(float maxTimestep, uint32_t maxIterations, int method) override
+    {
+        Record("setTiming " + RecordingPhysicsKit::Float(maxTimestep) + " " + std::to_string(maxIterations) + " " + std::to_string(method));
+    }
+    void SetActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags) override
+    {
+        Record("setActorGroupPairFlags " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(flags));
+        if (a < 32 && b < 32)
+            m_PairFlags[a][b] = flags;
+    }
+    uint32_t GetActorGroupPairFlags(uint16_t a, uint16_t b) const override { return a < 32 && b < 32 ? m_PairFlags[a][b] : 0; }
+    void SetGroupCollisionFlag(uint16_t a, uint16_t b, bool collide) override
+    {
+        Record("setGroupCollisionFlag " + std::to_string(a) + " " + std::to_string(b) + " " + (collide ? "1" : "0"));
+        if (a < 32 && b < 32)
+            m_GroupCollide[a][b] = m_GroupCollide[b][a] = collide;
+    }
+    bool GetGroupCollisionFlag(uint16_t a, uint16_t b) const override { return a < 32 && b < 32 ? m_GroupCollide[a][b] : true; }
+
+    PhysicsMaterial* CreateMaterial(const PhysicsMaterialDesc& desc) override
+    {
+        Record("createMaterial " + RecordingMaterial::Describe(desc));
+        if (!desc.IsValid())
+            return nullptr;
+        m_Materials.emplace_back(new RecordingMaterial(m_Kit, (uint16_t)m_Materials.size(), desc));
+        return m_Materials.back().get();
+    }
+    PhysicsMaterial* GetMaterialFromIndex(uint16_t index) override
+    {
+        return index < m_Materials.size() ? m_Materials[index].get() : nullptr;
+    }
+    void ReleaseMaterial(PhysicsMaterial& material) override
+    {
+        Record("releaseMaterial " + std::to_string(material.GetMaterialIndex()));
+        // Indices are never reused while the scene lives, as the kit's are not.
+        for (auto& owned : m_Materials)
+            if (owned.get() == &material && material.GetMaterialIndex() != 0)
+                m_Released.push_back(std::move(owned));
+    }
+
+    PhysicsActor* CreateActor(const PhysicsActorDesc&) override
+    {
+        Record("createActor");
+        return nullptr;
+    }
+    void ReleaseActor(PhysicsActor&) override { Record("releaseActor"); }
+
+    void SetUserTriggerReport(PhysicsTriggerReport* report) override
+    {
+        Record(std::string("setUserTriggerReport ") + (report ? "object" : "null"));
+        m_Trigger = report;
+    }
+    PhysicsTriggerReport* GetUserTriggerReport() const override { return m_Trigger; }
+    void SetUserContactReport(PhysicsContactReport* report) override
+    {
+        Record(std::string("setUserContactReport ") + (report ? "object" : "null"));
+        m_Contact = report;
+    }
+    PhysicsContactReport* GetUserContactReport() const override { return m_Contact; }
+    void SetUserNotify(PhysicsUserNotify* notify) override
+    {
+        Record(std::string("setUserNotify ") + (notify ? "object" : "null"));
+        m_Notify = notify;
+    }
+    PhysicsUserNotify* GetUserNotify() const override { return m_Notify; }
+
+    PhysicsShape* RaycastClosestShape(const PhysicsRay& ray, PhysicsShapesType shapes, PhysicsRaycastHit& hit, uint32_t groups,
+                                      float maxDistance, uint32_t hintFlags) override
+    {
+        Record("raycastClosestShape " + RecordingPhysicsKit::Vector(ray.origin) + " " + RecordingPhysicsKit::Vector(ray.direction) + " " +
+               std::to_string(shapes) + " " + std::to_string(groups) + " " + RecordingPhysicsKit::Float(maxDistance) + " " +
+               std::to_string(hintFlags));
+        if (m_Kit.nextHit.shape == nullptr)
+            return nullptr;
+        hit = m_Kit.nextHit;
+        return hit.shape;
+    }
+    bool RaycastAnyShape(const PhysicsRay& ray, PhysicsShapesType shapes, uint32_t groups, float maxDistance) override
+    {
+        Record("raycastAnyShape " + RecordingPhysicsKit::Vector(ray.origin) + " " + RecordingPhysicsKit::Vector(ray.direction) + " " +
+               std::to_string(shapes) + " " + std::to_string(groups) + " " + RecordingPhysicsKit::Float(maxDistance));
+        return m_Kit.nextHit.shape != nullptr;
+    }
+
+    uint32_t GetActorCount() const override { return m_Kit.actorCount; }
+    uint32_t GetStaticShapeCount() const override { return m_Kit.staticShapeCount; }
+    uint32_t GetJointCount() const override { return m_Kit.jointCount; }
+
+    void Simulate(float elapsedTime) override { Record("simulate " + RecordingPhysicsKit::Float(elapsedTime)); }
+    void FlushStream() override { Record("flushStream"); }
+    bool FetchResults(uint32_t status, bool block) override
+    {
+        Record("fetchResults " + std::to_string(status) + (block ? " 1" : " 0"));
+        return true;
+    }
+    void FlushCaches() override { Record("flushCaches"); }
+
+private:
+    void Record(const std::string& what) { m_Kit.Record(m_Name + "." + what); }
+
+    RecordingPhysicsKit& m_Kit;
+    std::string m_Name;
+    Vector3f m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    uint32_t m_PairFlags[32][32] = {};
+    bool m_GroupCollide[32][32];
+    std::vector<std::unique_ptr<RecordingMaterial>> m_Materials;
+    std::vector<std::unique_ptr<RecordingMaterial>> m_Released;
+    PhysicsTriggerReport* m_Trigger = nullptr;
+    PhysicsContactReport* m_Contact = nullptr;
+    PhysicsUserNotify* m_Notify = nullptr;
+};
+
+class RecordingSDK : public PhysicsSDK
+{
+public:
+    explicit RecordingSDK(RecordingPhysicsKit& kit) : m_Kit(kit) {}
+    bool SetParameter(int parameter, float value) override
+    {
+        m_Kit.Record("sdk.setParameter " + std::to_string(parameter) + " " + RecordingPhysicsKit::Float(value));
+        if (parameter < 0 || parameter >= kPhysicsParamCount)
+            return false;
+        m_Parameters[parameter] = value;
+        return true;
+    }
+    float GetParameter(int parameter) const override
+    {
+        return parameter >= 0 && parameter < kPhysicsParamCount ? m_Parameters[parameter] : 0.0f;
+    }
+    PhysicsScene* CreateScene(const PhysicsSceneDesc& desc) override
+    {
+        m_Scenes.emplace_back(new RecordingScene(m_Kit, (int)m_Kit.scenes.size() + 1));
+        m_Kit.scenes.push_back(m_Scenes.back().get());
+        m_Kit.Record("sdk.createScene " + m_Scenes.back()->Name() + " " + RecordingPhysicsKit::Vector(desc.gravity) + " " +
+                     RecordingPhysicsKit::Float(desc.maxTimestep) + " " + std::to_string(desc.maxIterations) + " " +
+                     std::to_string(desc.flags));
+        return m_Scenes.back().get();
+    }
+    void ReleaseScene(PhysicsScene& scene) override
+    {
+        for (size_t i = 0; i < m_Scenes.size(); i++)
+            if (m_Scenes[i].get() == &scene)
+            {
+                m_Kit.Record("sdk.releaseScene " + m_Scenes[i]->Name());
+                for (PhysicsScene*& listed : m_Kit.scenes)
+                    if (listed == &scene)
+                        listed = nullptr;
+                m_Scenes.erase(m_Scenes.begin() + (ptrdiff_t)i);
+                return;
+            }
+    }
+    PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) override
+    {
+        m_Kit.Record("sdk.createTriangleMesh " + std::to_string(desc.pointCount) + " " + std::to_string(desc.triangleCount));
+        return nullptr;
+    }
+    void ReleaseTriangleMesh(PhysicsTriangleMesh&) override { m_Kit.Record("sdk.releaseTriangleMesh"); }
+    void Release() override
+    {
+        m_Kit.Record("sdk.release");
+        m_Kit.sdk = nullptr;
+        delete this;
+    }
+
+private:
+    RecordingPhysicsKit& m_Kit;
+    float m_Parameters[kPhysicsParamCount] = {};
+    std::vector<std::unique_ptr<RecordingScene>> m_Scenes;
+};
+}
+
+RecordingPhysicsKit::RecordingPhysicsKit() {}
+
+RecordingPhysicsKit::~RecordingPhysicsKit()
+{
+    if (sdk != nullptr)
+        delete static_cast<RecordingSDK*>(sdk);
+}
+
+PhysicsSDK* RecordingPhysicsKit::CreatePhysicsSDK(uint32_t version, PhysicsKitAllocator* kitAllocator, PhysicsKitOutputStream* kitStream,
+                                                  const PhysicsSDKDesc& desc)
+{
+    char words[160];
+    snprintf(words, sizeof words, "%u %u %u %u 0x%X %u 0x%X", desc.pageSize, desc.pageMax, desc.convexMax, desc.threadMask, desc.flags,
+             desc.cacheSize, desc.cpuMask);
+    char versionText[16];
+    snprintf(versionText, sizeof versionText, "0x%08X", version);
+    Record(std::string("createSDK ") + versionText + " " + words + (kitAllocator ? " allocator" : " null") +
+           (kitStream ? " stream" : " null"));
+    allocator = kitAllocator;
+    stream = kitStream;
+    if (refuseSDK)
+        return nullptr;
+    sdk = new RecordingSDK(*this);
+    return sdk;
+}
+
+bool RecordingPhysicsKit::InitCooking(PhysicsKitAllocator* kitAllocator, PhysicsKitOutputStream* kitStream)
+{
+    Record(std::string("initCooking") + (kitAllocator ? " allocator" : " null") + (kitStream ? " stream" : " null"));
+    return !refuseCooking;
+}
+
+void RecordingPhysicsKit::CloseCooking() { Record("closeCooking"); }
+
+std::vector<std::string> RecordingPhysicsKit::Calls(const std::string& prefix) const
+{
+    std::vector<std::string> found;
+    for (const std::string& line : log)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(line);
+    return found;
+}
+
+std::string RecordingPhysicsKit::Float(float value)
+{
+    char text[48];
+    snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string RecordingPhysicsKit::Vector(const Vector3f& v) { return Float(v.x) + " " + Float(v.y) + " " + Float(v.z); }
