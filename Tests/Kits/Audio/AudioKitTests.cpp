@@ -419,3 +419,36 @@ TEST_F(AudioKitTest, StreamsAreFilledByTheStreamThreadAndPlayInOrder)
     for (int i = 0; i < 200; i++)
         ASSERT_EQ(static_cast<float>(i), out[i * 2]) << i;
 }
+
+TEST(AudioKitNoSound, TheClockAdvancesAndChannelsEndWithNothingHeard)
+{
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD::System_Create(&system));
+    ASSERT_EQ(FMOD_OK, system->setOutput(FMOD_OUTPUTTYPE_NOSOUND));
+    ASSERT_EQ(FMOD_OK, system->setDSPBufferSize(64, 4));
+    ASSERT_EQ(FMOD_OK, system->init(100, 0, nullptr));
+    std::vector<float> samples(4, 1.0f);
+    FMOD_CREATESOUNDEXINFO info;
+    info.length = static_cast<unsigned>(samples.size() * sizeof(float));
+    info.numchannels = 1;
+    info.defaultfrequency = 44100;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createSound(reinterpret_cast<const char*>(samples.data()), FMOD_OPENMEMORY | FMOD_OPENRAW, &info, &sound));
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    // Only a bound on the wait: the kit's own thread mixes at the output's pace.
+    bool playing = true;
+    for (int tries = 0; tries < 2000 && playing; tries++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        channel->isPlaying(&playing);
+    }
+    EXPECT_FALSE(playing);
+    unsigned hi = 0, lo = 0;
+    ASSERT_EQ(FMOD_OK, system->getDSPClock(&hi, &lo));
+    EXPECT_GE(lo, 64u);
+    float out[2];
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, system->mixToBuffer(out, 1));
+    EXPECT_EQ(FMOD_OK, system->release());
+}
