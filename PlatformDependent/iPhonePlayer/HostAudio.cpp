@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/HostAudio.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/AudioWavWriter.h"
@@ -20,20 +21,22 @@ struct HostAudioState
     double startTime = 0.0;       // host time the mixed sound starts from
     uint64_t framesMixed = 0;     // output frames mixed so far
     std::vector<float> block;
+    std::unique_ptr<AudioWavWriter> capture; // open while sound is captured
 };
 HostAudioState g_HostAudio;
-AudioWavWriter g_Capture;
 
 void OpenCapture(int rate, int channels)
 {
     std::string folder = HostKit::CapturePath();
-    if (folder.empty() || g_Capture.IsOpen() || g_HostAudio.captureFailed)
+    if (folder.empty() || g_HostAudio.capture || g_HostAudio.captureFailed)
         return;
     if (folder.back() != '/')
         folder += '/';
     std::string error;
-    if (!g_Capture.Open(folder + "audio.wav", rate, channels, error))
+    g_HostAudio.capture = std::make_unique<AudioWavWriter>();
+    if (!g_HostAudio.capture->Open(folder + "audio.wav", rate, channels, error))
     {
+        g_HostAudio.capture.reset();
         g_HostAudio.captureFailed = true;
         ErrorString("Sound capture stopped: " + error);
     }
@@ -74,16 +77,16 @@ void HostAudioRenderFrame()
     if (system->mixToBuffer(g_HostAudio.block.data(), static_cast<unsigned>(frames)) != FMOD_OK)
         return;
     OpenCapture(rate, channels);
-    if (g_Capture.IsOpen() && !g_Capture.Write(g_HostAudio.block.data(), frames))
+    if (g_HostAudio.capture && !g_HostAudio.capture->Write(g_HostAudio.block.data(), frames))
     {
         g_HostAudio.captureFailed = true;
-        g_Capture.Close();
+        g_HostAudio.capture.reset();
         ErrorString("Sound capture stopped: audio.wav cannot be written");
     }
 }
 
 void HostAudioShutdown()
 {
-    g_Capture.Close();
+    // Dropping the writer closes (and finishes) the file.
     g_HostAudio = HostAudioState();
 }
