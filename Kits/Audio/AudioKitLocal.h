@@ -2,6 +2,7 @@
 // The audio kit's private records, shared by its source files. Everything here is guarded by
 // the kit lock (KitLock()).
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -165,6 +166,22 @@ template<class T> T* As(const void* handle, HandleKind kind) { return static_cas
 template<class H> H* ToHandle(uintptr_t value) { return reinterpret_cast<H*>(value); }
 
 FMOD_RESULT CallHook(const char* call);
+// Bytes per sample of a PCM format; 0 for formats the kit does not take.
+inline int BytesPerSample(FMOD_SOUND_FORMAT format)
+{
+    switch (format)
+    {
+        case FMOD_SOUND_FORMAT_PCM8: return 1;
+        case FMOD_SOUND_FORMAT_PCM16: return 2;
+        case FMOD_SOUND_FORMAT_PCMFLOAT: return 4;
+        default: return 0;
+    }
+}
+inline bool Finite(float v) { return std::isfinite(v); }
+// An out-parameter the caller must give.
+#define KIT_OUT(pointer) \
+    if ((pointer) == nullptr) \
+    return FMOD_ERR_INVALID_PARAM
 void FillStreams(SystemRec& system);
 } // namespace Kit
 } // namespace FMOD
