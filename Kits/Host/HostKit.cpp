@@ -161,4 +161,5 @@ void Shutdown()
 bool IsStarted() { return G().started; }
 BackendKind Backend() { return G().options.backend; }
 const DeviceFacts& Device() { return G().options.device; }
+const std::string& CapturePath() { return G().options.capturePath; }
 }

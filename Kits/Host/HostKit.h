@@ -65,6 +65,8 @@ void Shutdown();
 bool IsStarted();
 BackendKind Backend();
 const DeviceFacts& Device();
+// The --capture folder; empty when frames (and sound) are not captured.
+const std::string& CapturePath();
 
 // ---- Geometry and views ---------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/HostAudio.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -70,6 +71,7 @@ void HostInitializePlayer(const char* bundlePath)
     std::string dataFolder = AppendPathName(bundle, "Data");
     std::string managedFolder = AppendPathName(dataFolder, "Managed");
     EngineStartupInterface& startup = GetEngineStartupInterface();
+    HostAudioSelectOutput();
 
     std::vector<std::string> searchFolders(1, managedFolder);
     if (!startup.InitializeMonoRuntime(searchFolders, managedFolder))
@@ -107,6 +109,7 @@ void HostPlayerLoopStep()
     if (GetPlayerPauseState() != kPlayerRunning)
         return;
     PlayerLoop(false, true, nullptr);
+    HostAudioRenderFrame();
     if (GetInputManagerInterface().GetQuitRequested())
     {
         HostCleanup();
@@ -120,7 +123,11 @@ void HostSetPaused(bool paused)
     GetPlayerPrefsInterface().Sync();
 }
 
-void HostCleanup() { ShutdownPlayer(true, true); }
+void HostCleanup()
+{
+    ShutdownPlayer(true, true);
+    HostAudioShutdown();
+}
 
 void HostSetAudioSessionActive(bool active)
 {

@@ -1,13 +1,17 @@
 #pragma once
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Utilities/LinkedList.h"
 
-// Class ID, registered name, base and abstract flag are final; the owning subsystem gives the
-// class its fields and behaviour here.
+// The audio listener. The audio manager links enabled listeners through this node; the first
+// one is the listener that sources measure their distance to.
 class AudioListener : public AudioBehaviour
 {
     DECLARE_OBJECT_CLASS(AudioListener, AudioBehaviour, 81)
 public:
     AudioListener(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+    ListNode<AudioListener> m_Node{ this };
+
 protected:
     virtual ~AudioListener() override {}
 };

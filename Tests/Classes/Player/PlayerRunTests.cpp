@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <sys/wait.h>
 #include <algorithm>
@@ -57,7 +60,8 @@ std::vector<std::string> CapturedFrames(const std::string& folder)
 {
     std::vector<std::string> frames;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        frames.push_back(entry.path().string());
+        if (entry.path().extension() == ".png")
+            frames.push_back(entry.path().string());
     std::sort(frames.begin(), frames.end());
     return frames;
 }
@@ -107,6 +111,20 @@ TEST(PlayerRun, HeadlessTenFramesCaptureEveryPresentAndExitZero)
     // Two frames at once after the first level, then one per display-link callback; the default
     // player settings keep the phone in portrait at scale 2.
     ExpectFrames(bundle.capture, 13, 960, 640);
+    // The sound of the run, mixed on the virtual clock: a float stereo WAV at 44100 Hz.
+    std::ifstream wav(bundle.capture + "/audio.wav", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::string("RIFF"), std::string(bytes.data(), 4));
+    EXPECT_EQ(std::string("WAVEfmt "), std::string(bytes.data() + 8, 8));
+    uint16_t format = 0, channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&format, bytes.data() + 20, 2);
+    std::memcpy(&channels, bytes.data() + 22, 2);
+    std::memcpy(&rate, bytes.data() + 24, 4);
+    EXPECT_EQ(3, format);
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(44100u, rate);
 }
 
 TEST(PlayerRun, InputScriptPausesResumesAndTerminates)

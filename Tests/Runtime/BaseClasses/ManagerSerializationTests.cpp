@@ -95,7 +95,7 @@ TEST_F(ManagerSerializationTest, ManagersWithoutFieldsWriteNothingAndDescribeOnl
 {
     const struct { int32_t classID; const char* rootType; } cases[] = {
         {127, "GameManager"},          // a level manager without fields of its own
-        {11, "GlobalGameManager"},     // a global manager without a routine of its own yet
+        {52, "GlobalGameManager"},     // a global manager without a routine of its own yet
     };
     for (const auto& c : cases)
     {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,31 @@ TEST(MainDataBuilder, AnUnwritableFolderIsReported)
     EXPECT_FALSE(BuildMainData(file + "/Data", error));
     EXPECT_NE(error.find("Could not create the folder"), std::string::npos) << error;
 }
+}
+
+TEST(MainDataBuilder, TheAudioManagerStoresItsSixFields)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, error)) << error;
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(data + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const SerializedObjectInfo* info = file->FindObject(kAudioManagerSlot + 1);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(11, info->classID);
+    EXPECT_EQ(24u, info->byteSize);
+    const UInt32 start = file->GetReadOffset() + info->byteStart; // the reader made it absolute
+    manager.Unlock();
+    std::ifstream in(data + "/mainData", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), start + 24u);
+    // Volume 1, roll-off scale 1, speed of sound 347, doppler factor 1, speaker mode 2, buffer 0.
+    const std::vector<UInt8> expected = { 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x80, 0xad, 0x43,
+                                          0x00, 0x00, 0x80, 0x3f, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 };
+    EXPECT_EQ(expected, std::vector<UInt8>(bytes.begin() + start, bytes.begin() + start + 24));
 }
 
 TEST(MainDataBuilder, ThePhysicsManagerIsWrittenWithTheKitsSettings)

@@ -1,0 +1,187 @@
+#pragma once
+// The audio kit's private records, shared by its source files. Everything here is guarded by
+// the kit lock (KitLock()).
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Kits/Audio/AudioKit.h"
+
+namespace FMOD
+{
+namespace Kit
+{
+std::recursive_mutex& KitLock();
+typedef std::lock_guard<std::recursive_mutex> Guard;
+
+enum HandleKind : uint8_t { kKindSystem = 1, kKindSound, kKindChannel, kKindGroup, kKindDSP, kKindReverb };
+
+struct SystemRec;
+
+struct SoundRec
+{
+    uintptr_t handle = 0;
+    SystemRec* system = nullptr;
+    FMOD_MODE mode = 0;
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_USER;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    int channels = 1;
+    float frequency = 44100.0f, volume = 1.0f, pan = 0.0f;
+    int priority = 128;
+    unsigned frames = 0;
+    std::vector<uint8_t> data;         // sample sounds: frames x channels in the sound's format
+    void* userdata = nullptr;
+    bool locked = false;
+    // Streams: the stream thread fills the ring from the read callback.
+    bool stream = false;
+    FMOD_SOUND_PCMREADCALLBACK read = nullptr;
+    FMOD_SOUND_PCMSETPOSCALLBACK setPosition = nullptr;
+    std::vector<float> ring;           // ringFrames x channels
+    unsigned ringFrames = 0;
+    uint64_t ringWritten = 0, ringRead = 0; // frames
+    bool streamEnded = false;
+    float Sample(unsigned frame, int channel) const;
+};
+
+struct DSPRec
+{
+    uintptr_t handle = 0;
+    SystemRec* system = nullptr;
+    FMOD_DSP_DESCRIPTION description;
+    FMOD_DSP_TYPE type = FMOD_DSP_TYPE_MIXER;
+    bool bypass = false;
+    float parameters[16] = {};
+    void* userdata = nullptr;
+    struct GroupRec* owner = nullptr;
+    struct ChannelRec* playing = nullptr; // a unit played as a channel (playDSP)
+    FMOD_DSP_STATE state{};
+};
+
+struct GroupRec
+{
+    uintptr_t handle = 0;
+    SystemRec* system = nullptr;
+    float volume = 1.0f;
+    GroupRec* parent = nullptr;
+    std::vector<GroupRec*> children;
+    std::vector<DSPRec*> chain;        // head first
+    std::vector<float> buffer;
+};
+
+struct ChannelRec
+{
+    uintptr_t handle = 0;              // 0: the slot is free
+    SoundRec* sound = nullptr;
+    DSPRec* dsp = nullptr;
+    GroupRec* group = nullptr;
+    void* userdata = nullptr;
+    FMOD_MODE mode = 0;
+    bool paused = false, mute = false;
+    float volume = 1.0f, frequency = 44100.0f, pan = 0.0f;
+    int priority = 128;
+    double position = 0.0;             // frames into the sound
+    uint64_t startClock = 0, endClock = 0; // 0: none
+    FMOD_VECTOR pos{}, vel{};
+    float minDistance = 1.0f, maxDistance = 10000.0f, dopplerLevel = 1.0f, panLevel = 1.0f, spread = 0.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    FMOD_VECTOR coneOrientation{0, 0, 1};
+};
+
+struct ReverbRec
+{
+    uintptr_t handle = 0;
+    FMOD_REVERB_PROPERTIES properties;
+    FMOD_VECTOR position{};
+    float minDistance = 0, maxDistance = 0;
+    bool active = true;
+};
+
+class Output
+{
+public:
+    virtual ~Output() {}
+    virtual int DriverCount() = 0;
+    virtual std::string DriverName(int index) = 0;
+    virtual FMOD_SPEAKERMODE DriverSpeakerMode(int index) = 0;
+    // Starts delivering; the system is mixed from the output's own thread, if it has one.
+    virtual FMOD_RESULT Start(SystemRec& system) = 0;
+    // Called without the kit lock: a callback thread may be waiting for it.
+    virtual void Stop() = 0;
+    // Device-list changes seen since the last call (main thread).
+    virtual bool TakeDeviceListChange() { return false; }
+};
+std::unique_ptr<Output> MakeNoSoundOutput();
+std::unique_ptr<Output> MakeBufferOutput();
+std::unique_ptr<Output> MakeSDLOutput();
+
+struct SystemRec
+{
+    uintptr_t handle = 0;
+    FMOD_OUTPUTTYPE outputType = FMOD_OUTPUTTYPE_AUTODETECT;
+    std::unique_ptr<Output> output;
+    bool initialized = false;
+    int driver = 0;
+    FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;
+    unsigned bufferLength = 1024;
+    int bufferCount = 4;
+    int sampleRate = 44100;
+    unsigned streamBufferSize = 16384;
+    FMOD_TIMEUNIT streamBufferUnit = FMOD_TIMEUNIT_RAWBYTES;
+    FMOD_SYSTEM_CALLBACK callback = nullptr;
+    FMOD_3D_ROLLOFFCALLBACK rolloff = nullptr;
+    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
+    FMOD_VECTOR listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
+    uint64_t clock = 0;                // output frames mixed since init
+    uint32_t nextGeneration = 1;
+    GroupRec* master = nullptr;
+    std::vector<GroupRec*> groups;
+    std::vector<SoundRec*> sounds;
+    std::vector<DSPRec*> dsps;
+    std::vector<ReverbRec*> reverbs;
+    std::vector<ChannelRec> channels;  // the virtual channels
+    std::vector<float> scratch;
+    // The stream thread.
+    std::thread streamThread;
+    std::condition_variable_any streamWake;
+    bool streamStop = false;
+
+    int OutputChannels() const;
+    // Mixes frames into out (interleaved, OutputChannels() wide) and advances the clock.
+    void Mix(float* out, unsigned frames);
+    void StopChannel(ChannelRec& channel);
+    void StartStreamThread();
+    void StopStreamThread();
+};
+
+// Handles: values that map to records in one table; a value is never given out twice.
+uintptr_t NewHandle(HandleKind kind, void* record);
+void DropHandle(uintptr_t handle);
+void* Resolve(const void* handle, HandleKind kind);
+template<class T> T* As(const void* handle, HandleKind kind) { return static_cast<T*>(Resolve(handle, kind)); }
+template<class H> H* ToHandle(uintptr_t value) { return reinterpret_cast<H*>(value); }
+
+FMOD_RESULT CallHook(const char* call);
+// Bytes per sample of a PCM format; 0 for formats the kit does not take.
+inline int BytesPerSample(FMOD_SOUND_FORMAT format)
+{
+    switch (format)
+    {
+        case FMOD_SOUND_FORMAT_PCM8: return 1;
+        case FMOD_SOUND_FORMAT_PCM16: return 2;
+        case FMOD_SOUND_FORMAT_PCMFLOAT: return 4;
+        default: return 0;
+    }
+}
+inline bool Finite(float v) { return std::isfinite(v); }
+// An out-parameter the caller must give.
+#define KIT_OUT(pointer) \
+    if ((pointer) == nullptr) \
+    return FMOD_ERR_INVALID_PARAM
+void FillStreams(SystemRec& system);
+} // namespace Kit
+} // namespace FMOD

@@ -1,0 +1,394 @@
+// The software mixer and the stream thread.
+//
+// A block (at most the DSP buffer length) is mixed under the kit lock: every live channel adds
+// its samples into its group's buffer, starting on the exact frame its start clock names; then
+// the group tree is folded bottom-up, each group running its DSP chain head first and scaling
+// by its volume, into the master group's buffer, which is the output. 3D channels compute their
+// gain, pan and doppler once per block against listener 0. The clock counts the frames mixed.
+//
+// The stream thread keeps each playing stream sound's ring filled from its read callback; the
+// callback runs without the kit lock (it may be engine code that takes locks of its own), and
+// what it delivered is dropped when the sound was released or seeked meanwhile.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <pthread.h>
+#include "Kits/Audio/AudioKitLocal.h"
+
+namespace FMOD
+{
+namespace Kit
+{
+namespace
+{
+const float kSpeedOfSound = 340.0f;
+
+struct BlockParams
+{
+    float gain = 1.0f, pan = 0.0f, step = 1.0f;
+};
+
+FMOD_VECTOR Sub(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return { a.x - b.x, a.y - b.y, a.z - b.z }; }
+float Dot(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+FMOD_VECTOR Cross(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+}
+
+float Attenuation(SystemRec& s, ChannelRec& c, float distance)
+{
+    if ((c.mode & FMOD_3D_CUSTOMROLLOFF) != 0)
+    {
+        if (s.rolloff == nullptr)
+            return 1.0f;
+        const float value = s.rolloff(ToHandle<Channel>(c.handle), distance);
+        return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    }
+    const float d = std::min(distance, c.maxDistance);
+    if (d <= c.minDistance)
+        return 1.0f;
+    if ((c.mode & FMOD_3D_LINEARROLLOFF) != 0)
+        return c.maxDistance > c.minDistance ? (c.maxDistance - d) / (c.maxDistance - c.minDistance) : 1.0f;
+    return c.minDistance / (c.minDistance + s.rolloffScale * (d - c.minDistance));
+}
+
+BlockParams Params(SystemRec& s, ChannelRec& c)
+{
+    BlockParams p;
+    p.gain = c.mute ? 0.0f : c.volume;
+    p.pan = c.pan;
+    const float rate = c.sound != nullptr ? c.frequency : 0.0f;
+    p.step = rate / static_cast<float>(s.sampleRate);
+    if ((c.mode & FMOD_3D) == 0)
+        return p;
+    const FMOD_VECTOR offset = Sub(c.pos, s.listenerPos);
+    const float distance = std::sqrt(Dot(offset, offset));
+    const float level = c.panLevel;
+    const float attenuation = Attenuation(s, c, distance);
+    float pan3D = 0.0f, doppler = 1.0f;
+    if (distance > 1e-6f)
+    {
+        const FMOD_VECTOR dir = { offset.x / distance, offset.y / distance, offset.z / distance };
+        const FMOD_VECTOR right = Cross(s.listenerUp, s.listenerForward);
+        const float rightLength = std::sqrt(Dot(right, right));
+        if (rightLength > 1e-6f)
+            pan3D = std::clamp(Dot(dir, right) / rightLength, -1.0f, 1.0f);
+        pan3D *= std::clamp(1.0f - c.spread / 180.0f, -1.0f, 1.0f);
+        // Source speed away from the listener, listener speed toward the source.
+        const float scale = c.dopplerLevel * s.dopplerScale;
+        const float c0 = kSpeedOfSound * s.distanceFactor;
+        const float away = Dot(c.vel, dir) * scale, toward = Dot(s.listenerVel, dir) * scale;
+        doppler = std::clamp((c0 + toward) / std::max(c0 + away, c0 * 0.1f), 0.1f, 10.0f);
+    }
+    p.gain *= 1.0f + (attenuation - 1.0f) * level;
+    p.pan = p.pan * (1.0f - level) + pan3D * level;
+    p.step *= 1.0f + (doppler - 1.0f) * level;
+    return p;
+}
+
+// Gain of source channel k into output channel o.
+float Route(int sourceChannels, int outputChannels, int k, int o, const BlockParams& p)
+{
+    if (outputChannels == 1)
+        return p.gain / static_cast<float>(sourceChannels);
+    const float left = std::min(1.0f, 1.0f - p.pan), right = std::min(1.0f, 1.0f + p.pan);
+    if (sourceChannels == 1)
+        return o == 0 ? p.gain * left : o == 1 ? p.gain * right : 0.0f;
+    if (k == 0 && o == 0)
+        return p.gain * left;
+    if (k == 1 && o == 1)
+        return p.gain * right;
+    return k == o && k >= 2 ? p.gain : 0.0f;
+}
+
+// The sample of a sound at frame index (whole frames); false when a stream has not got it yet.
+bool Fetch(const SoundRec& sound, int64_t frame, int channel, float& value)
+{
+    if (sound.stream)
+    {
+        if (frame < 0 || static_cast<uint64_t>(frame) >= sound.ringWritten)
+            return false;
+        const size_t at = static_cast<size_t>(static_cast<uint64_t>(frame) % sound.ringFrames);
+        value = sound.ring[at * static_cast<size_t>(sound.channels) + static_cast<size_t>(channel)];
+        return true;
+    }
+    value = sound.Sample(static_cast<unsigned>(frame), channel);
+    return true;
+}
+
+// Mixes one channel into its group's buffer for frames [from, n) of the block; false when it ended.
+bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsigned n, int outCh, uint64_t blockStart)
+{
+    const BlockParams p = Params(s, c);
+    if (c.dsp != nullptr)
+    {
+        std::vector<float>& scratch = s.scratch;
+        scratch.assign(static_cast<size_t>(n) * static_cast<size_t>(outCh), 0.0f);
+        std::vector<float> silence(scratch.size(), 0.0f);
+        if (!c.dsp->bypass)
+            c.dsp->description.read(&c.dsp->state, silence.data(), scratch.data(), n - from, outCh, outCh);
+        for (unsigned i = 0; i + from < n; i++)
+            for (int o = 0; o < outCh; o++)
+                buffer[(from + i) * outCh + o] += scratch[i * outCh + o] * p.gain;
+        return true;
+    }
+    SoundRec& sound = *c.sound;
+    if (sound.frames == 0 && !sound.stream)
+        return false;
+    const bool loop = (c.mode & FMOD_LOOP_NORMAL) != 0 || (c.mode & FMOD_LOOP_BIDI) != 0;
+    const double frames = static_cast<double>(sound.frames);
+    float gains[kFMODMaxOutputChannels][kFMODMaxOutputChannels];
+    for (int k = 0; k < sound.channels; k++)
+        for (int o = 0; o < outCh; o++)
+            gains[k][o] = Route(sound.channels, outCh, k, o, p);
+    const double step = sound.stream ? std::max(0.0f, p.step) : p.step;
+    for (unsigned i = from; i < n; i++)
+    {
+        if (c.endClock != 0 && blockStart + i >= c.endClock)
+            return false;
+        const int64_t i0 = static_cast<int64_t>(std::floor(c.position));
+        const float frac = static_cast<float>(c.position - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        if (!sound.stream && i1 >= static_cast<int64_t>(sound.frames))
+            i1 = loop ? 0 : i0;
+        for (int k = 0; k < sound.channels; k++)
+        {
+            float a = 0.0f, b = 0.0f;
+            if (!Fetch(sound, i0, k, a))
+            {
+                if (sound.streamEnded)
+                    return false;
+                return true; // starved: silence until the stream thread catches up
+            }
+            if (!Fetch(sound, i1, k, b))
+                b = a;
+            const float v = a + (b - a) * frac;
+            for (int o = 0; o < outCh; o++)
+                buffer[i * outCh + o] += v * gains[k][o];
+        }
+        c.position += step;
+        if (sound.stream)
+        {
+            if (sound.frames > 0 && !loop && c.position >= frames)
+                return false;
+            continue;
+        }
+        if (c.position >= frames)
+        {
+            if (!loop)
+                return false;
+            c.position = std::fmod(c.position, frames);
+        }
+        else if (c.position < 0.0)
+        {
+            if (!loop)
+                return false;
+            c.position = std::fmod(c.position, frames) + frames;
+            if (c.position >= frames)
+                c.position = 0.0;
+        }
+    }
+    return true;
+}
+
+void RunChain(SystemRec& s, GroupRec& g, unsigned n, int outCh)
+{
+    for (DSPRec* dsp : g.chain)
+    {
+        if (dsp->bypass)
+            continue;
+        if (dsp->type == FMOD_DSP_TYPE_GAIN)
+        {
+            for (unsigned i = 0; i < n * static_cast<unsigned>(outCh); i++)
+                g.buffer[i] *= dsp->parameters[0];
+        }
+        else if (dsp->description.read != nullptr)
+        {
+            s.scratch.assign(g.buffer.size(), 0.0f);
+            dsp->description.read(&dsp->state, g.buffer.data(), s.scratch.data(), n, outCh, outCh);
+            g.buffer.swap(s.scratch);
+        }
+    }
+}
+
+void FoldGroup(SystemRec& s, GroupRec& g, unsigned n, int outCh, int depth)
+{
+    // Depth is bounded by addGroup refusing cycles; the guard only protects the stack.
+    if (depth > 64)
+        return;
+    for (GroupRec* child : g.children)
+    {
+        FoldGroup(s, *child, n, outCh, depth + 1);
+        for (size_t i = 0; i < child->buffer.size(); i++)
+            g.buffer[i] += child->buffer[i];
+    }
+    RunChain(s, g, n, outCh);
+    for (float& v : g.buffer)
+        v *= g.volume;
+}
+} // namespace
+
+void SystemRec::Mix(float* out, unsigned frames)
+{
+    const int outCh = OutputChannels();
+    while (frames > 0)
+    {
+        const unsigned n = std::min(frames, bufferLength);
+        for (GroupRec* g : groups)
+            g->buffer.assign(static_cast<size_t>(n) * static_cast<size_t>(outCh), 0.0f);
+        for (ChannelRec& c : channels)
+        {
+            if (c.handle == 0 || c.paused || c.group == nullptr)
+                continue;
+            if (c.startClock >= clock + n)
+                continue;
+            const unsigned from = c.startClock > clock ? static_cast<unsigned>(c.startClock - clock) : 0;
+            if (!MixChannel(*this, c, c.group->buffer.data(), from, n, outCh, clock))
+                StopChannel(c);
+        }
+        if (master != nullptr)
+        {
+            FoldGroup(*this, *master, n, outCh, 0);
+            if (out != nullptr)
+                memcpy(out, master->buffer.data(), master->buffer.size() * sizeof(float));
+        }
+        else if (out != nullptr)
+            memset(out, 0, static_cast<size_t>(n) * static_cast<size_t>(outCh) * sizeof(float));
+        for (SoundRec* sound : sounds)
+            if (sound->stream)
+                for (const ChannelRec& c : channels)
+                    if (c.handle != 0 && c.sound == sound)
+                        sound->ringRead = static_cast<uint64_t>(std::max(0.0, std::floor(c.position)));
+        clock += n;
+        if (out != nullptr)
+            out += static_cast<size_t>(n) * static_cast<size_t>(outCh);
+        frames -= n;
+    }
+    streamWake.notify_all();
+}
+
+namespace
+{
+int BytesOf(FMOD_SOUND_FORMAT format) { return format == FMOD_SOUND_FORMAT_PCM8 ? 1 : format == FMOD_SOUND_FORMAT_PCM16 ? 2 : 4; }
+
+float Convert(FMOD_SOUND_FORMAT format, const uint8_t* at)
+{
+    if (format == FMOD_SOUND_FORMAT_PCM8)
+        return static_cast<float>(static_cast<int8_t>(*at)) / 128.0f;
+    if (format == FMOD_SOUND_FORMAT_PCM16)
+    {
+        int16_t v;
+        memcpy(&v, at, 2);
+        return static_cast<float>(v) / 32768.0f;
+    }
+    float v;
+    memcpy(&v, at, 4);
+    return v;
+}
+
+bool Playing(const SystemRec& s, const SoundRec* sound)
+{
+    for (const ChannelRec& c : s.channels)
+        if (c.handle != 0 && c.sound == sound)
+            return true;
+    return false;
+}
+} // namespace
+
+// Called with the kit lock held exactly once (by the stream thread's unique_lock).
+static void FillOneStream(SystemRec& s, SoundRec& sound, std::unique_lock<std::recursive_mutex>& lock)
+{
+    const bool loop = (sound.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
+    const uint64_t buffered = sound.ringWritten - std::min(sound.ringRead, sound.ringWritten);
+    if (sound.streamEnded || sound.read == nullptr || buffered >= sound.ringFrames)
+        return;
+    uint64_t chunk = std::min<uint64_t>(sound.ringFrames - buffered, 1024);
+    if (sound.frames > 0)
+    {
+        const uint64_t intoPass = sound.ringWritten % sound.frames;
+        if (!loop && sound.ringWritten >= sound.frames)
+        {
+            sound.streamEnded = true;
+            return;
+        }
+        if (loop && intoPass == 0 && sound.ringWritten > 0 && sound.setPosition != nullptr)
+            sound.setPosition(ToHandle<Sound>(sound.handle), 0, 0, FMOD_TIMEUNIT_PCM);
+        chunk = std::min<uint64_t>(chunk, sound.frames - intoPass);
+    }
+    const uintptr_t handle = sound.handle;
+    const uint64_t writtenBefore = sound.ringWritten;
+    const FMOD_SOUND_PCMREADCALLBACK read = sound.read;
+    const FMOD_SOUND_FORMAT format = sound.format;
+    const int channels = sound.channels;
+    std::vector<uint8_t> bytes(static_cast<size_t>(chunk) * static_cast<size_t>(channels * BytesOf(format)), 0);
+    lock.unlock();
+    const FMOD_RESULT result = read(ToHandle<Sound>(handle), bytes.data(), static_cast<unsigned>(bytes.size()));
+    lock.lock();
+    SoundRec* again = As<SoundRec>(reinterpret_cast<void*>(handle), kKindSound);
+    if (again == nullptr || again->ringWritten != writtenBefore)
+        return;
+    if (result != FMOD_OK)
+    {
+        again->streamEnded = true;
+        return;
+    }
+    const size_t frameBytes = static_cast<size_t>(channels * BytesOf(format));
+    for (uint64_t f = 0; f < chunk; f++)
+    {
+        const size_t at = static_cast<size_t>((writtenBefore + f) % again->ringFrames) * static_cast<size_t>(channels);
+        for (int k = 0; k < channels; k++)
+            again->ring[at + static_cast<size_t>(k)] = Convert(format, &bytes[static_cast<size_t>(f) * frameBytes + static_cast<size_t>(k * BytesOf(format))]);
+    }
+    again->ringWritten += chunk;
+}
+
+void SystemRec::StartStreamThread()
+{
+    streamStop = false;
+    const uintptr_t self = handle;
+    streamThread = std::thread([self]() {
+        pthread_setname_np(pthread_self(), "FMOD stream");
+        std::unique_lock<std::recursive_mutex> lock(KitLock());
+        for (;;)
+        {
+            SystemRec* s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
+            if (s == nullptr || s->streamStop)
+                return;
+            // One sound at a time: the list may change while a callback runs unlocked.
+            std::vector<uintptr_t> streams;
+            for (SoundRec* sound : s->sounds)
+                if (sound->stream && Playing(*s, sound))
+                    streams.push_back(sound->handle);
+            for (uintptr_t h : streams)
+            {
+                SoundRec* sound = As<SoundRec>(reinterpret_cast<void*>(h), kKindSound);
+                s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
+                if (s == nullptr || s->streamStop)
+                    return;
+                if (sound != nullptr)
+                    FillOneStream(*s, *sound, lock);
+            }
+            s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
+            if (s == nullptr || s->streamStop)
+                return;
+            s->streamWake.wait_for(lock, std::chrono::milliseconds(5));
+        }
+    });
+}
+
+// The caller must not hold the kit lock: the thread needs it to see the stop.
+void SystemRec::StopStreamThread()
+{
+    std::thread thread;
+    {
+        Guard guard(KitLock());
+        streamStop = true;
+        streamWake.notify_all();
+        thread = std::move(streamThread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+} // namespace Kit
+} // namespace FMOD

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include "Runtime/Mono/MonoTypes.h"
+
+// The two managed float arrays that script sound readers and script filters fill on the kit's
+// threads, made once per sound-system start so those calls allocate no managed memory. Each is
+// kept alive and fixed by a pinned handle. Without a script runtime (no common classes) both
+// arrays are null. Destroy frees the handles; the manager calls it when the sound system closes.
+class AudioScriptBuffers
+{
+public:
+    AudioScriptBuffers(uint32_t pcmCapacity, uint32_t filterCapacity);
+    ~AudioScriptBuffers();
+    AudioScriptBuffers(const AudioScriptBuffers&) = delete;
+    AudioScriptBuffers& operator=(const AudioScriptBuffers&) = delete;
+
+    MonoArray* GetPCMArray() const { return m_PCMArray; }
+    uint32_t GetPCMHandle() const { return m_PCMHandle; }
+    uint32_t GetPCMCapacity() const { return m_PCMCapacity; }
+    MonoArray* GetFilterArray() const { return m_FilterArray; }
+    uint32_t GetFilterHandle() const { return m_FilterHandle; }
+    uint32_t GetFilterCapacity() const { return m_FilterCapacity; }
+
+private:
+    MonoArray* m_PCMArray = nullptr;
+    uint32_t m_PCMHandle = 0;
+    uint32_t m_PCMCapacity;
+    MonoArray* m_FilterArray = nullptr;
+    uint32_t m_FilterHandle = 0;
+    uint32_t m_FilterCapacity;
+};
