@@ -140,16 +140,7 @@ void DynamicGLESVBO::DrawQuads(const ChannelAssigns &channels,
         GrowBuffer(nullptr, (uint64_t)kQuadCount * 6 * 2, kClientCopyAlign));
     if (m_QuadIndices == nullptr)
       return;
-    for (uint32_t q = 0; q < kQuadCount; ++q) {
-      const uint16_t v = (uint16_t)(q * 4);
-      uint16_t *i = m_QuadIndices + q * 6;
-      i[0] = v + 1;
-      i[1] = v + 2;
-      i[2] = v;
-      i[3] = v + 2;
-      i[4] = v + 3;
-      i[5] = v;
-    }
+    FillQuadIndicesGLES(m_QuadIndices, kQuadCount);
   }
   // More quads than the index buffer holds are drawn in pieces, each with
   // its arrays moved to the piece's first vertex. Only whole quads are drawn:

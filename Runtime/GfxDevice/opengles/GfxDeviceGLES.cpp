@@ -103,16 +103,7 @@ GfxDeviceSeamGLES g_Seam;
 DeviceStateGLES::DeviceStateGLES() {
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   viewMatrix = worldMatrix = projectionMatrix = Matrix4x4f(identity);
-  for (int q = 0; q < kImmediateQuadCount; ++q) {
-    const uint16_t v = (uint16_t)(q * 4);
-    uint16_t *i = immediateQuadIndices + q * 6;
-    i[0] = v + 1;
-    i[1] = v + 2;
-    i[2] = v;
-    i[3] = v + 2;
-    i[4] = v + 3;
-    i[5] = v;
-  }
+  FillQuadIndicesGLES(immediateQuadIndices, kImmediateQuadCount);
 }
 
 GfxDeviceGLES::GfxDeviceGLES() {

@@ -24,3 +24,17 @@ inline GLenum BlendDestToGLES(int mode) {
   return mode >= 0 && mode < kBlendCount ? kBlendDestGLES[mode]
                                          : kBlendUnsupportedGLES;
 }
+
+// Index list drawing quadCount quads (4 vertices each) as two triangles apiece.
+inline void FillQuadIndicesGLES(uint16_t *indices, uint32_t quadCount) {
+  for (uint32_t q = 0; q < quadCount; ++q) {
+    const uint16_t v = (uint16_t)(q * 4);
+    uint16_t *i = indices + q * 6;
+    i[0] = v + 1;
+    i[1] = v + 2;
+    i[2] = v;
+    i[3] = v + 2;
+    i[4] = v + 3;
+    i[5] = v;
+  }
+}

@@ -2,6 +2,7 @@
 // name, coroutines and invokes, driven frame by frame from here, with the fixtures of
 // Managed/MonoBehaviourTests.cs recording what their scripts were called with.
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ManualWWW.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -727,43 +728,13 @@ TEST_F(MonoBehaviourTest, GUIRenderObjectImageFilterAndAudioFilterAreJoinedForTh
     EXPECT_NE(std::string::npos, services.log.find("DestroyAudioFilter")) << services.log;
 }
 
-namespace
-{
-// A download the test finishes by hand.
-class ManualDownload : public WWW
-{
-public:
-    ManualDownload() : WWW(false, 0) {}
-    bool done = false;
-    int references = 1;
-    void Retain() override { references++; }
-    void Release() override { references--; }
-    const UInt8* GetData() override { return nullptr; }
-    const UInt8* GetPartialData() override { return nullptr; }
-    size_t GetSize() override { return 0; }
-    size_t GetPartialSize() override { return 0; }
-    double GetETA() override { return 0.0; }
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
-    void Cancel() override {}
-    bool IsDone() override { return done; }
-    float GetProgress() override { return done ? 1.0f : 0.0f; }
-    float GetUploadProgress() override { return 0.0f; }
-    const char* GetError() override { return nullptr; }
-    const char* GetUrl() override { return "http://localhost/"; }
-    bool IsDownloadingDone() override { return done; }
-    void BlockUntilDone() override {}
-    int GetType() override { return kWWWTypePlain; }
-};
-}
-
 TEST_F(MonoBehaviourTest, ADownloadYieldResumesOnceTheDownloadIsDone)
 {
     Velta::GameObject* gameObject = MakeObject("Coroutines");
     MonoBehaviour* behaviour = Add(*gameObject, "Coroutines");
     Frame();
     Journal();
-    ManualDownload download;
+    ManualWWW download;
     MonoObject* managed = mono_object_new(mono_domain_get(), GetActiveCommonScriptingClasses()->www);
     *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = &download;
     bool handle = true;

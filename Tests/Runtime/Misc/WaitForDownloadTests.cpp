@@ -1,39 +1,12 @@
 // Waiting for a download through the player's frames: the real delayed-call manager checks the
 // download in the first frame pass of each loop.
 #include <gtest/gtest.h>
+#include "Tests/TestSupport/ManualWWW.h"
 #include "Runtime/Misc/WWW.h"
 #include "Tests/Runtime/Misc/PlayerTestSupport.h"
 
 namespace
 {
-// A transport whose completion the test decides; it counts its references.
-class CountedWWW : public WWW
-{
-public:
-    CountedWWW() : WWW(false, 0) {}
-    int references = 1;
-    bool done = false;
-
-    void Retain() override { references++; }
-    void Release() override { references--; }
-    const UInt8* GetData() override { return nullptr; }
-    const UInt8* GetPartialData() override { return nullptr; }
-    size_t GetSize() override { return 0; }
-    size_t GetPartialSize() override { return 0; }
-    double GetETA() override { return 0; }
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
-    void Cancel() override {}
-    bool IsDone() override { return done; }
-    float GetProgress() override { return done ? 1.0f : 0.0f; }
-    float GetUploadProgress() override { return 0; }
-    const char* GetError() override { return nullptr; }
-    const char* GetUrl() override { return "http://example.org/level.velta"; }
-    bool IsDownloadingDone() override { return done; }
-    void BlockUntilDone() override {}
-    int GetType() override { return kWWWTypePlain; }
-};
-
 struct WaitState
 {
     int resumed = 0;
@@ -60,7 +33,7 @@ protected:
 
 TEST_F(WaitForDownloadTest, TheCallbackRunsInTheFirstFrameAfterTheDownloadIsDoneThenItCleansUp)
 {
-    CountedWWW download;
+    ManualWWW download;
     WaitState state;
     Velta::GameObject* target = CreateGameObject("waiting", nullptr);
     WaitForDownload(&download, &Resume, target, &state, &Clean);
@@ -86,7 +59,7 @@ TEST_F(WaitForDownloadTest, TheCallbackRunsInTheFirstFrameAfterTheDownloadIsDone
 
 TEST_F(WaitForDownloadTest, ADestroyedTargetEndsTheWaitWithOnlyTheCleanUp)
 {
-    CountedWWW download;
+    ManualWWW download;
     WaitState state;
     Velta::GameObject* target = CreateGameObject("gone", nullptr);
     WaitForDownload(&download, &Resume, target, &state, &Clean);
