@@ -117,8 +117,6 @@ namespace VeltaEngine
         public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
     }
 
-    // Stands for the engine's script component when the script derives from it.
-    public class ScriptableObject : Object {}
 
     public class Camera : Behaviour {}
 

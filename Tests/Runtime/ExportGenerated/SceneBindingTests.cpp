@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -114,4 +116,53 @@ TEST(SceneBindings, DisablingABehaviourLeavesTheUpdateListsAtOnce)
     GetBehaviourManager().Update();
     EXPECT_EQ(TakeJournal(), "");
     DestroyObjectImmediate(made);
+}
+
+namespace
+{
+// The scripts of the fixture classes, made for the test when the script manager has none.
+class ScriptObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TakeJournal();
+        for (const char* name : { "ScriptObjectLife", "SceneProbe" })
+        {
+            MonoClass* klass = FixtureClass(name);
+            ASSERT_NE(klass, nullptr) << name;
+            if (GetMonoManager()->FindScriptByClass(klass) == nullptr)
+                m_Made.push_back(CreateMonoScriptForClass(klass)->GetInstanceID());
+        }
+    }
+
+    void TearDown() override
+    {
+        for (int32_t instanceID : m_Made)
+        {
+            if (Object* object = LookupObjectByInstanceID(instanceID))
+                DestroyObjectImmediate(object);
+        }
+        TakeJournal();
+    }
+
+    std::vector<int32_t> m_Made;
+};
+}
+
+TEST_F(ScriptObjectTest, CreateInstanceMakesOnlyScriptObjects)
+{
+    ExpectReport behaviour("Instance of SceneProbe couldn't be created. The the script class needs to derive from ScriptableObject.", 1);
+    ExpectReport none("Instance couldn't be created because type was null.", 1);
+    EXPECT_MANAGED_PASS("SceneTests", "ScriptObjectsAreMadeByCreateInstance");
+    EXPECT_EQ(TakeJournal(), "OnEnable Awake OnDisable OnDestroy");
+}
+
+TEST_F(ScriptObjectTest, NewReportsAndLinksAnyway)
+{
+    ExpectReport warned("BindingTests.ScriptObjectLife must be instantiated using the ScriptableObject.CreateInstance method instead of new ScriptObjectLife.", 1);
+    ScriptingReportCapture capture;
+    EXPECT_MANAGED_PASS("SceneTests", "NewScriptObjectsAreLinkedAnyway");
+    ASSERT_FALSE(capture.reports.empty());
+    EXPECT_EQ(capture.reports[0].mode, (uint32_t)kLogModeWarning);
 }

@@ -151,6 +151,24 @@ namespace BindingTests
             Object.DestroyImmediate(made);
         }
 
+        public static void ScriptObjectsAreMadeByCreateInstance()
+        {
+            ScriptObjectLife made = ScriptableObject.CreateInstance<ScriptObjectLife>();
+            Check.True(made != null, "made");
+            Check.True(made.GetInstanceID() != 0, "linked");
+            Check.True(ScriptableObject.CreateInstance(typeof(SceneProbe)) == null, "a behaviour script");
+            Check.True(ScriptableObject.CreateInstance(null) == null, "no type");
+            Object.DestroyImmediate(made);
+        }
+
+        public static void NewScriptObjectsAreLinkedAnyway()
+        {
+            ScriptObjectLife made = new ScriptObjectLife();
+            Check.True(made != null, "linked");
+            Check.True(made.GetInstanceID() != 0, "an instance ID");
+            Object.DestroyImmediate(made);
+        }
+
         public static GameObject MakeTicker()
         {
             GameObject made = new GameObject("T");
