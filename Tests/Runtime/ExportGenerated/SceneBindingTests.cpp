@@ -166,3 +166,6 @@ TEST_F(ScriptObjectTest, NewReportsAndLinksAnyway)
     ASSERT_FALSE(capture.reports.empty());
     EXPECT_EQ(capture.reports[0].mode, (uint32_t)kLogModeWarning);
 }
+
+TEST(AttributeHelper, RequiredComponentsKeepTheirSlotsOnlyRightBelowMonoBehaviour) { EXPECT_MANAGED_PASS("AttributeHelperTests", "RequiredComponentsKeepTheirSlotsOnlyRightBelowMonoBehaviour"); }
+TEST(AttributeHelper, EditModeScriptsCarryTheAttributeThemselvesOrInABase) { EXPECT_MANAGED_PASS("AttributeHelperTests", "EditModeScriptsCarryTheAttributeThemselvesOrInABase"); }
