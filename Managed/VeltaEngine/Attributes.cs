@@ -41,35 +41,48 @@ namespace VeltaEngine
         }
     }
 
+    // Marks a script that also runs in edit mode.
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class RunInEditMode : Attribute
+    {
+        public RunInEditMode() {}
+    }
+
     // Attribute queries the engine makes through the runtime.
     internal class AttributeHelperEngine
     {
-        // The components that a class and its bases require, or null when there are none.
+        // The components that a class and its bases require, or null when there are none. A
+        // script right below MonoBehaviour with one attribute answers its three slots as they
+        // stand, nulls included; otherwise the non-null slots, most derived class first.
         public static Type[] GetRequiredComponents(Type klass)
         {
             System.Collections.Generic.List<Type> result = null;
-            for (Type t = klass; t != null && t != typeof(MonoBehaviour); t = t.BaseType)
+            while (klass != null && klass != typeof(MonoBehaviour))
             {
-                object[] attrs = t.GetCustomAttributes(typeof(RequireComponent), false);
+                object[] attrs = klass.GetCustomAttributes(typeof(RequireComponent), false);
                 foreach (RequireComponent req in attrs)
                 {
+                    if (result == null && attrs.Length == 1 && klass.BaseType == typeof(MonoBehaviour))
+                        return new Type[] { req.m_Type0, req.m_Type1, req.m_Type2 };
                     if (result == null)
                         result = new System.Collections.Generic.List<Type>();
                     if (req.m_Type0 != null) result.Add(req.m_Type0);
                     if (req.m_Type1 != null) result.Add(req.m_Type1);
                     if (req.m_Type2 != null) result.Add(req.m_Type2);
                 }
+                klass = klass.BaseType;
             }
             return result == null ? null : result.ToArray();
         }
 
-        // The player has no editor scripts.
+        // Whether the class or a base below MonoBehaviour carries the edit-mode attribute itself.
         public static bool CheckIsEditorScript(Type klass)
         {
-            for (Type t = klass; t != null; t = t.BaseType)
+            while (klass != null && klass != typeof(MonoBehaviour))
             {
-                if (t.Namespace == "VeltaEditor")
+                if (klass.GetCustomAttributes(typeof(RunInEditMode), false).Length > 0)
                     return true;
+                klass = klass.BaseType;
             }
             return false;
         }

@@ -106,10 +106,10 @@ MonoObject* LastManagedResult() { return g_State.lastResult; }
 
 namespace
 {
-void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t&, uint32_t mode, int32_t)
+void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t&, uint32_t mode, int32_t instanceID)
 {
     if (g_State.capture != nullptr)
-        g_State.capture->reports.push_back({ message, file, mode });
+        g_State.capture->reports.push_back({ message, file, mode, instanceID });
 }
 }
 

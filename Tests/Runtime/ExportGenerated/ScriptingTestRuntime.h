@@ -41,6 +41,7 @@ public:
         std::string message;
         std::string file;
         uint32_t mode;
+        int32_t instanceID;
     };
     ScriptingReportCapture();
     ~ScriptingReportCapture();

@@ -90,9 +90,11 @@ TEST_F(MonoManagerTest, ClassTableComesFromTheClassRegistryWithFallbackToTheNear
     EXPECT_EQ(manager->ClassIDToScriptingClass(0), object);
     EXPECT_EQ(manager->ClassIDToScriptingClass(20), manager->GetEngineClass("Camera"));
     EXPECT_EQ(manager->ClassIDToScriptingClass(114), manager->GetEngineClass("MonoBehaviour"));
-    EXPECT_EQ(manager->ClassIDToScriptingClass(4), component);       // Transform: no managed twin yet
-    EXPECT_EQ(manager->ClassIDToScriptingClass(108), manager->GetEngineClass("Behaviour"));   // Light
-    EXPECT_EQ(manager->ClassIDToScriptingClass(1), object);          // GameObject
+    EXPECT_EQ(manager->ClassIDToScriptingClass(4), manager->GetEngineClass("Transform"));
+    EXPECT_EQ(manager->ClassIDToScriptingClass(108), manager->GetEngineClass("Light"));
+    EXPECT_EQ(manager->ClassIDToScriptingClass(1), manager->GetEngineClass("GameObject"));
+    EXPECT_EQ(manager->ClassIDToScriptingClass(33), component);      // MeshFilter: no managed twin yet
+    EXPECT_EQ(manager->ClassIDToScriptingClass(81), manager->GetEngineClass("Behaviour"));   // AudioListener
     EXPECT_EQ(manager->ClassIDToScriptingClass(116), object);
     // Object creation by class ID now goes through this manager's vtables.
     MonoObject* camera = InstantiateScriptingClassForClassID(20);

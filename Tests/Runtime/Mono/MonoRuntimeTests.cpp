@@ -188,10 +188,10 @@ TEST(MonoRuntime, ClassTableFallsBackToTheNearestBaseWithAManagedTwin)
     EXPECT_EQ(tables.GetClassTableSize(), 115u);
     EXPECT_EQ(tables.ClassIDToScriptingClass(0), loaded.GetEngineClass("Object"));
     EXPECT_EQ(tables.ClassIDToScriptingClass(20), loaded.GetEngineClass("Camera"));
-    EXPECT_EQ(tables.ClassIDToScriptingClass(4), loaded.GetEngineClass("Component"));
-    EXPECT_EQ(tables.ClassIDToScriptingClass(7), loaded.GetEngineClass("Component"));
+    EXPECT_EQ(tables.ClassIDToScriptingClass(4), loaded.GetEngineClass("Transform"));
+    EXPECT_EQ(tables.ClassIDToScriptingClass(7), loaded.GetEngineClass("Transform"));
     EXPECT_EQ(tables.ClassIDToScriptingClass(50), loaded.GetEngineClass("Component"));
-    EXPECT_EQ(tables.ClassIDToScriptingClass(1), loaded.GetEngineClass("Object"));
+    EXPECT_EQ(tables.ClassIDToScriptingClass(1), loaded.GetEngineClass("GameObject"));
     EXPECT_EQ(tables.ClassIDToScriptingClass(3), nullptr);
     EXPECT_EQ(tables.ClassIDToScriptingClass(-1), nullptr);
     EXPECT_EQ(tables.ClassIDToScriptingClass(5000), nullptr);
