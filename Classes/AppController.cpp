@@ -8,6 +8,7 @@
 #include "Classes/VeltaViewController.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -104,6 +105,7 @@ AppController::AppController()
 {
     g_AppController = this;
     SetHostDisplayLinkCallback(DisplayLinkRateChanged);
+    SetOrientationUpdateRequest(&RequestOrientationUpdate);
 }
 
 AppController::~AppController()
@@ -111,6 +113,7 @@ AppController::~AppController()
     if (HostKit::GetAccelerometerDelegate() == this)
         HostKit::SetAccelerometerDelegate(nullptr);
     SetHostDisplayLinkCallback(nullptr);
+    SetOrientationUpdateRequest(nullptr);
     ReleaseWindowAndGLContext();
     if (g_AppController == this)
         g_AppController = nullptr;
@@ -220,6 +223,9 @@ void AppController::Repaint()
 void AppController::OrientationUpdate()
 {
     const int requested = HostGetRequestedOrientation();
+    // Scripts may request any value; only 1-5 are orientations (the rotation tables cover 1-4).
+    if (requested < 1 || requested > 5)
+        return;
     if (requested == 5)
     {
         if (isOS50 && orientationChangeRequested && viewController != nullptr)

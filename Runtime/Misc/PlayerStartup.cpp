@@ -2,6 +2,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -205,6 +206,7 @@ bool InitializeEngine()
     InitializeManagerContext();
     RegisterDefaultTagsAndLayerMasks();
     CreateJobScheduler();
+    InitScreenManager();
     return true;
 }
 
@@ -395,6 +397,7 @@ void CleanupEngine()
     CallCleanupClassFunctions();
     g_Services->CleanupGraphicsAfterUnload();
     DestroyJobScheduler();
+    CleanupScreenManager();
     SetPlayerLevelLoadInterface(nullptr);
     DeletePlayerPersistentManager();
     g_EngineGraphicsInitialized = false;

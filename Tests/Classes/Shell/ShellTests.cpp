@@ -291,6 +291,34 @@ TEST_F(Shell, OrientationChangesRebuildTheSurfaceOnlyBetweenPortraitAndLandscape
     }
 }
 
+TEST_F(Shell, TheDeviceScreenManagerGetsTheSurfaceSizeAndUnknownRequestsAreNotApplied)
+{
+    Launch();
+    ScreenManagerIPhone device;
+    device.SetIsOrientationEnabled(1, true);
+    SetScreenManagerInterface(&device);
+    app->PrepareRunLoop();
+    device.RequestOrientation(3);
+    app->Repaint();
+    EXPECT_EQ(device.GetScreenOrientation(), 3);
+    EXPECT_EQ(device.GetWidth(), 960);
+    EXPECT_EQ(device.GetHeight(), 640);
+
+    for (int requested : {0, 6, 99, -3})
+    {
+        SCOPED_TRACE(requested);
+        const uint32_t surfaces = SurfaceCreationCount();
+        device.RequestOrientation(requested);
+        app->Repaint();
+        EXPECT_EQ(SurfaceCreationCount(), surfaces);
+        EXPECT_EQ(app->currentViewOrientation, 3);
+        EXPECT_EQ(device.GetScreenOrientation(), 3);
+        EXPECT_EQ(HostKit::StatusBarOrientation(), 3);
+        EXPECT_EQ(device.GetWidth(), 960);
+    }
+    SetScreenManagerInterface(&screen);
+}
+
 TEST_F(Shell, AutomaticRotationFollowsTheDeviceWhenTheMaskAllowsIt)
 {
     Launch();   // the device lies in landscape left: interface orientation 4
