@@ -8,6 +8,7 @@
 #include "Classes/VeltaViewController.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -170,6 +171,7 @@ void AppController::PrepareRunLoop()
     if (isOS31)
         HostKit::StartDisplayLink([this] { RepaintDisplayLink(); }, DisplayLinkIntervalForFrameRate(HostTargetFrameRate()));
     RegisterAccelerometer();
+    CreateKeyboardDelegate();
 
     Repaint();
     Repaint();
@@ -237,6 +239,7 @@ void AppController::OrientationUpdate()
         return;
 
     HostFinishRendering();
+    HideKeyboardViewsForRotation();
     if (glView != nullptr)
         ApplyViewOrientation(glView->View(), requested);
     if (viewController != nullptr && requested >= 1 && requested <= 4)
@@ -256,6 +259,7 @@ void AppController::OrientationUpdate()
         inSurfaceRecreation = false;
         PresentSurface(surface);
     }
+    RestoreKeyboardAfterRotation();
     currentViewOrientation = requested;
 }
 

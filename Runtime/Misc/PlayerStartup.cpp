@@ -2,6 +2,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -167,6 +168,7 @@ namespace
     }
 }
 
+void LevelLoadServicesInterface::HideKeyboardIfPresent() { ::HideKeyboardIfPresent(); }
 void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
 void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
