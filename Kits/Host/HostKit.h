@@ -315,8 +315,8 @@ void SetKeyboardDelegate(KeyboardDelegate* delegate);
 bool BecomeFirstResponder(View* control);
 void ResignFirstResponder(View* control);
 View* FirstResponder();
-// The text control becomes first responder; the keyboard reports that it showed in the next
-// run-loop slice. Text typed (script "key text", window text input) goes to the control.
+// The text control becomes first responder; the keyboard reports that it showed (and its frame
+// change) in the next run-loop slice; hiding reports KeyboardWillHide and a frame below the view. Text typed (script "key text", window text input) goes to the control.
 void ShowKeyboard(const KeyboardSettings& settings, const std::string& text);
 void HideKeyboard();   // KeyboardWillHide follows at once when it was shown
 bool IsKeyboardShown();

@@ -28,8 +28,12 @@ void ShowKeyboard(const KeyboardSettings& settings, const std::string& text)
     g.keyboard.shown = true;
     g.loop.pending.push_back([]() {
         KitState& state = G();
+        if (!state.keyboard.shown || !state.keyboard.delegate)
+            return;
+        const Rect frame = KeyboardFrame();
+        state.keyboard.delegate->KeyboardDidShow(frame);
         if (state.keyboard.shown && state.keyboard.delegate)
-            state.keyboard.delegate->KeyboardDidShow(KeyboardFrame());
+            state.keyboard.delegate->KeyboardDidChangeFrame(frame);
     });
 }
 
@@ -40,8 +44,14 @@ void HideKeyboard()
     if (!g.keyboard.shown)
         return;
     g.keyboard.shown = false;
+    if (!g.keyboard.delegate)
+        return;
+    g.keyboard.delegate->KeyboardWillHide();
+    // The keyboard slides below the view.
+    Rect frame = KeyboardFrame();
+    frame.y += frame.height;
     if (g.keyboard.delegate)
-        g.keyboard.delegate->KeyboardWillHide();
+        g.keyboard.delegate->KeyboardDidChangeFrame(frame);
 }
 
 bool IsKeyboardShown() { return G().keyboard.shown; }

@@ -63,6 +63,7 @@ public:
 
     void KeyboardDidShow(const Rect& f) override { log.push_back(Tag("kbshow") + Format(" %g %g %g", f.y, f.width, f.height)); }
     void KeyboardWillHide() override { log.push_back(Tag("kbhide")); }
+    void KeyboardDidChangeFrame(const Rect& f) override { log.push_back(Tag("kbframe") + Format(" %g", f.y)); }
     void KeyboardDone(bool returnKey) override
     {
         log.push_back(Tag(returnKey ? "kbreturn " : "kbdone ") + KeyboardText());
@@ -280,6 +281,8 @@ TEST_F(RunLoop, KeyboardTextReturnAndAlerts)
     EXPECT_TRUE(has("f0 kbshow 158 480 162"));   // the landscape phone keyboard below the 480x320 view
     EXPECT_TRUE(has("f3 kbreturn hello, world"));
     EXPECT_TRUE(has("f3 kbhide"));
+    EXPECT_TRUE(has("f0 kbframe 158"));   // with the show
+    EXPECT_TRUE(has("f3 kbframe 320"));   // slid below the view
     EXPECT_FALSE(IsKeyboardShown());
     EXPECT_NE(std::string::npos, console.str().find("input line 3: no keyboard is shown"));
     EXPECT_NE(std::string::npos, console.str().find("input line 5: no alert with that button is shown"));
