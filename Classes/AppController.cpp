@@ -8,6 +8,8 @@
 #include "Classes/VeltaViewController.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -104,6 +106,7 @@ AppController::AppController()
 {
     g_AppController = this;
     SetHostDisplayLinkCallback(DisplayLinkRateChanged);
+    SetOrientationUpdateRequest(&RequestOrientationUpdate);
 }
 
 AppController::~AppController()
@@ -111,6 +114,7 @@ AppController::~AppController()
     if (HostKit::GetAccelerometerDelegate() == this)
         HostKit::SetAccelerometerDelegate(nullptr);
     SetHostDisplayLinkCallback(nullptr);
+    SetOrientationUpdateRequest(nullptr);
     ReleaseWindowAndGLContext();
     if (g_AppController == this)
         g_AppController = nullptr;
@@ -167,6 +171,7 @@ void AppController::PrepareRunLoop()
     if (isOS31)
         HostKit::StartDisplayLink([this] { RepaintDisplayLink(); }, DisplayLinkIntervalForFrameRate(HostTargetFrameRate()));
     RegisterAccelerometer();
+    CreateKeyboardDelegate();
 
     Repaint();
     Repaint();
@@ -220,6 +225,9 @@ void AppController::Repaint()
 void AppController::OrientationUpdate()
 {
     const int requested = HostGetRequestedOrientation();
+    // Scripts may request any value; only 1-5 are orientations (the rotation tables cover 1-4).
+    if (requested < 1 || requested > 5)
+        return;
     if (requested == 5)
     {
         if (isOS50 && orientationChangeRequested && viewController != nullptr)
@@ -231,6 +239,7 @@ void AppController::OrientationUpdate()
         return;
 
     HostFinishRendering();
+    HideKeyboardViewsForRotation();
     if (glView != nullptr)
         ApplyViewOrientation(glView->View(), requested);
     if (viewController != nullptr && requested >= 1 && requested <= 4)
@@ -250,6 +259,7 @@ void AppController::OrientationUpdate()
         inSurfaceRecreation = false;
         PresentSurface(surface);
     }
+    RestoreKeyboardAfterRotation();
     currentViewOrientation = requested;
 }
 

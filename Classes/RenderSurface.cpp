@@ -7,6 +7,7 @@
 #include "Classes/VeltaViewController.h"
 #include "Kits/Host/GLES1Ext.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
@@ -189,6 +190,7 @@ bool CreateSurface(EAGLView* view, RenderSurface& surface)
     // The render manager's window is the surface (HostInitGraphics makes the first one; a
     // rotation between portrait and landscape rebuilds it).
     SetRenderManagerWindowRect(0, 0, (int)width, (int)height);
+    GetScreenManagerInterface().SetScreenSize((int)width, (int)height);
     CreateFramebuffers(surface);
     GLES_CHK(Ext().BindRenderbufferOES(GL_RENDERBUFFER_OES, surface.colorRenderbuffer));
     ++g_SurfaceCreations;

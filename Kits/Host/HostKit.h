@@ -78,8 +78,28 @@ struct Rect { float x = 0, y = 0, width = 0, height = 0; };
 // default phone), and its scale.
 Rect MainScreenBounds();
 float MainScreenScale();
+// The part of the screen the application may use; the player hides the status bar, so it is the
+// whole screen.
+Rect ApplicationFrame();
 
-enum class ViewKind { kWindow, kGLView, kImageView, kActivityIndicator, kPlain };
+enum class ViewKind { kWindow, kGLView, kImageView, kActivityIndicator, kPlain, kTextView, kTextField, kToolbar };
+
+// What a text control asks of the keyboard when it becomes first responder.
+struct TextInputTraits
+{
+    int32_t keyboardType = 0;
+    int32_t autocorrectionType = 0;   // 0 default, 1 off
+    bool secureTextEntry = false;
+    int32_t keyboardAppearance = 0;   // 0 default, 1 alert
+    int32_t returnKeyType = 0;
+};
+
+// A toolbar item: a system Done button, or a view of its own.
+struct ToolbarItem
+{
+    bool doneButton = false;
+    class View* customView = nullptr;
+};
 
 struct Touch;
 typedef KitVector<const Touch*> TouchSet;
@@ -125,6 +145,14 @@ public:
     std::string imageName;       // image views
     int32_t indicatorStyle = 0;  // activity indicators
     bool animating = false;      // activity indicators
+    // Text views and text fields: the typed text, and what they ask of the keyboard.
+    std::string text;
+    std::string placeholder;     // text fields
+    float fontSize = 0;
+    int32_t borderStyle = 0;     // text fields: 3 rounded rectangle
+    int32_t clearButtonMode = 0; // text fields: 1 while editing
+    TextInputTraits traits;
+    KitVector<ToolbarItem> items;   // toolbars
 
     Rect Frame() const;          // centre and bounds as a frame in the superview (rotation ignored)
     void SetFrame(const Rect& frame);
@@ -155,6 +183,8 @@ private:
 View* CreateView(ViewKind kind, const Rect& frame);
 void DestroyView(View* view);   // detaches it and its subviews (which are not destroyed)
 View* KeyWindow();
+// The first GL view of the key window, or null.
+View* KeyWindowGLView();
 
 // ---- Application life cycle -------------------------------------------------------------------
 
@@ -281,8 +311,14 @@ public:
 };
 
 void SetKeyboardDelegate(KeyboardDelegate* delegate);
-// The text control becomes first responder; the keyboard reports that it showed in the next
-// run-loop slice. Text typed (script "key text", window text input) goes to the control.
+// A text view or text field becomes first responder: the keyboard shows with its traits and text,
+// and typed text goes into the control. False for other views. Resigning hides the keyboard when
+// the control is the first responder.
+bool BecomeFirstResponder(View* control);
+void ResignFirstResponder(View* control);
+View* FirstResponder();
+// The text control becomes first responder; the keyboard reports that it showed (and its frame
+// change) in the next run-loop slice; hiding reports KeyboardWillHide and a frame below the view. Text typed (script "key text", window text input) goes to the control.
 void ShowKeyboard(const KeyboardSettings& settings, const std::string& text);
 void HideKeyboard();   // KeyboardWillHide follows at once when it was shown
 bool IsKeyboardShown();

@@ -117,7 +117,7 @@ void HandleInputEvent(const InputEvent& event)
             break;
         case InputEventKind::kKeyText:
             if (g.keyboard.shown)
-                g.keyboard.text += event.text;
+                SetKeyboardText(KeyboardText() + event.text);
             else
                 Warn(event, "no keyboard is shown");
             break;

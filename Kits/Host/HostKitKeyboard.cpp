@@ -28,25 +28,75 @@ void ShowKeyboard(const KeyboardSettings& settings, const std::string& text)
     g.keyboard.shown = true;
     g.loop.pending.push_back([]() {
         KitState& state = G();
+        if (!state.keyboard.shown || !state.keyboard.delegate)
+            return;
+        const Rect frame = KeyboardFrame();
+        state.keyboard.delegate->KeyboardDidShow(frame);
         if (state.keyboard.shown && state.keyboard.delegate)
-            state.keyboard.delegate->KeyboardDidShow(KeyboardFrame());
+            state.keyboard.delegate->KeyboardDidChangeFrame(frame);
     });
 }
 
 void HideKeyboard()
 {
     KitState& g = G();
+    g.keyboard.responder = nullptr;
     if (!g.keyboard.shown)
         return;
     g.keyboard.shown = false;
+    if (!g.keyboard.delegate)
+        return;
+    g.keyboard.delegate->KeyboardWillHide();
+    // The keyboard slides below the view.
+    Rect frame = KeyboardFrame();
+    frame.y += frame.height;
     if (g.keyboard.delegate)
-        g.keyboard.delegate->KeyboardWillHide();
+        g.keyboard.delegate->KeyboardDidChangeFrame(frame);
 }
 
 bool IsKeyboardShown() { return G().keyboard.shown; }
 KeyboardSettings CurrentKeyboardSettings() { return G().keyboard.settings; }
-std::string KeyboardText() { return G().keyboard.text; }
-void SetKeyboardText(const std::string& text) { G().keyboard.text = text; }
+
+std::string KeyboardText()
+{
+    const KeyboardState& k = G().keyboard;
+    return k.responder != nullptr ? k.responder->text : k.text;
+}
+
+void SetKeyboardText(const std::string& text)
+{
+    KeyboardState& k = G().keyboard;
+    k.text = text;
+    if (k.responder != nullptr)
+        k.responder->text = text;
+}
+
+bool BecomeFirstResponder(View* control)
+{
+    if (control == nullptr || (control->Kind() != ViewKind::kTextView && control->Kind() != ViewKind::kTextField))
+        return false;
+    KeyboardSettings settings;
+    settings.type = control->traits.keyboardType;
+    settings.autocorrection = control->traits.autocorrectionType != 1;
+    settings.multiline = control->Kind() == ViewKind::kTextView;
+    settings.secure = control->traits.secureTextEntry;
+    settings.alert = control->traits.keyboardAppearance == 1;
+    settings.placeholder = control->placeholder;
+    G().keyboard.responder = control;
+    ShowKeyboard(settings, control->text);
+    return true;
+}
+
+void ResignFirstResponder(View* control)
+{
+    KeyboardState& k = G().keyboard;
+    if (control == nullptr || k.responder != control)
+        return;
+    k.responder = nullptr;
+    HideKeyboard();
+}
+
+View* FirstResponder() { return G().keyboard.responder; }
 
 // ---- Alerts -----------------------------------------------------------------------------------
 

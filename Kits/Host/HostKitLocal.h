@@ -99,6 +99,7 @@ struct KeyboardState
     bool shown = false;
     KeyboardSettings settings;
     std::string text;
+    View* responder = nullptr;   // the text control the keyboard types into, if any
 };
 
 struct AlertState

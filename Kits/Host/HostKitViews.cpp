@@ -29,6 +29,8 @@ Rect MainScreenBounds()
 }
 
 float MainScreenScale() { return Device().scale; }
+Rect ApplicationFrame() { return MainScreenBounds(); }
+View* KeyWindowGLView() { return FindGLView(G().views.keyWindow); }
 
 int32_t GLLayer::PixelWidth() const { return view ? static_cast<int32_t>(std::lround(view->bounds.width * view->contentScaleFactor)) : 0; }
 
@@ -50,6 +52,8 @@ View::~View()
         child->m_Superview = nullptr;
     if (G().views.keyWindow == this)
         G().views.keyWindow = nullptr;
+    if (G().keyboard.responder == this)
+        G().keyboard.responder = nullptr;
 }
 
 Rect View::Frame() const { return Rect{center.x - bounds.width * 0.5f, center.y - bounds.height * 0.5f, bounds.width, bounds.height}; }

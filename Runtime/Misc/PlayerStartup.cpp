@@ -2,6 +2,8 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -167,6 +169,7 @@ namespace
     }
 }
 
+void LevelLoadServicesInterface::HideKeyboardIfPresent() { ::HideKeyboardIfPresent(); }
 void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
 void LevelLoadServicesInterface::RecreatePhysicsScene() { GetPhysicsManagerInterface().RecreateScene(); }
@@ -209,6 +212,7 @@ bool InitializeEngine()
     InitializeManagerContext();
     RegisterDefaultTagsAndLayerMasks();
     CreateJobScheduler();
+    InitScreenManager();
     return true;
 }
 
@@ -399,6 +403,7 @@ void CleanupEngine()
     CallCleanupClassFunctions();
     g_Services->CleanupGraphicsAfterUnload();
     DestroyJobScheduler();
+    CleanupScreenManager();
     SetPlayerLevelLoadInterface(nullptr);
     DeletePlayerPersistentManager();
     g_EngineGraphicsInitialized = false;

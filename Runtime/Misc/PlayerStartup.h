@@ -83,7 +83,8 @@ public:
     // table (BuiltinResourceStore::RegisterBuiltinResources) and the default shader.
     virtual void InitializeGraphicsResources();
     virtual void CreateSharedIdentityTransform() {}
-    virtual void HideKeyboardIfPresent() {}
+    // The on-screen keyboard closes at the start of every level load's completion.
+    virtual void HideKeyboardIfPresent();
     virtual void PauseAllVideoTextures() {}
     virtual void FlushCullers() {}
     // The physics manager's scene re-creation (GetPhysicsManagerInterface).

@@ -12,6 +12,7 @@
 #include "Kits/Host/HostKit.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
@@ -97,6 +98,7 @@ protected:
         SetScreenManagerInterface(nullptr);
         SetTouchInputInterface(nullptr);
         ResetPlayerStateForTests();
+        ReleaseKeyboardDelegate();
         HostKit::Shutdown();
     }
 };
@@ -289,6 +291,63 @@ TEST_F(Shell, OrientationChangesRebuildTheSurfaceOnlyBetweenPortraitAndLandscape
         EXPECT_FLOAT_EQ(app->glView->View()->rotation, ViewRotationForOrientation(step.requested));
         EXPECT_NE(GetRenderSurface().colorRenderbuffer, 0u);
     }
+}
+
+TEST_F(Shell, TheDeviceScreenManagerGetsTheSurfaceSizeAndUnknownRequestsAreNotApplied)
+{
+    Launch();
+    ScreenManagerIPhone device;
+    device.SetIsOrientationEnabled(1, true);
+    SetScreenManagerInterface(&device);
+    app->PrepareRunLoop();
+    device.RequestOrientation(3);
+    app->Repaint();
+    EXPECT_EQ(device.GetScreenOrientation(), 3);
+    EXPECT_EQ(device.GetWidth(), 960);
+    EXPECT_EQ(device.GetHeight(), 640);
+
+    for (int requested : {0, 6, 99, -3})
+    {
+        SCOPED_TRACE(requested);
+        const uint32_t surfaces = SurfaceCreationCount();
+        device.RequestOrientation(requested);
+        app->Repaint();
+        EXPECT_EQ(SurfaceCreationCount(), surfaces);
+        EXPECT_EQ(app->currentViewOrientation, 3);
+        EXPECT_EQ(device.GetScreenOrientation(), 3);
+        EXPECT_EQ(HostKit::StatusBarOrientation(), 3);
+        EXPECT_EQ(device.GetWidth(), 960);
+    }
+    SetScreenManagerInterface(&screen);
+}
+
+TEST_F(Shell, TheKeyboardIsMadeAtRunLoopPreparationAndLaidOutAgainAfterARotation)
+{
+    Launch();
+    EXPECT_EQ(GetKeyboardDelegate(), nullptr);
+    app->PrepareRunLoop();
+    ASSERT_NE(GetKeyboardDelegate(), nullptr);
+    KeyboardDelegate& keyboard = *GetKeyboardDelegate();
+
+    KeyboardOnScreen notes("notes", 0, true, true, false, false, "");
+    while (HostKit::RunLoopRunOnce(0))
+    {
+    }
+    ASSERT_TRUE(IsKeyboardVisible());
+    EXPECT_EQ(keyboard.viewToolbar->Frame().width, 320.0f);
+
+    screen.RequestOrientation(3);
+    app->Repaint();
+    EXPECT_FALSE(keyboard.textView->hidden);
+    EXPECT_EQ(HostKit::FirstResponder(), keyboard.textView);
+    EXPECT_FALSE(IsKeyboardDone());
+    while (HostKit::RunLoopRunOnce(0))
+    {
+    }
+    EXPECT_TRUE(IsKeyboardVisible());
+    EXPECT_FALSE(keyboard.viewToolbar->hidden);
+    EXPECT_EQ(keyboard.viewToolbar->Frame().width, 480.0f);
+    EXPECT_EQ(keyboard.textView->Frame().width, 480.0f);
 }
 
 TEST_F(Shell, AutomaticRotationFollowsTheDeviceWhenTheMaskAllowsIt)

@@ -24,6 +24,7 @@ public:
     int32_t interval = 2;
     bool useAccelerometer = false;
     bool showKeyboard = false;
+    View* textField = nullptr;   // when set, the keyboard types into it
     std::vector<std::string> log;
     std::vector<double> frameTimes;
     std::vector<AccelerationSample> samples;
@@ -62,6 +63,7 @@ public:
 
     void KeyboardDidShow(const Rect& f) override { log.push_back(Tag("kbshow") + Format(" %g %g %g", f.y, f.width, f.height)); }
     void KeyboardWillHide() override { log.push_back(Tag("kbhide")); }
+    void KeyboardDidChangeFrame(const Rect& f) override { log.push_back(Tag("kbframe") + Format(" %g", f.y)); }
     void KeyboardDone(bool returnKey) override
     {
         log.push_back(Tag(returnKey ? "kbreturn " : "kbdone ") + KeyboardText());
@@ -77,7 +79,9 @@ public:
             SetAccelerometerUpdateInterval(1.0 / 60.0);
             SetAccelerometerDelegate(this);
         }
-        if (showKeyboard)
+        if (textField != nullptr)
+            EXPECT_TRUE(BecomeFirstResponder(textField));
+        else if (showKeyboard)
             ShowKeyboard(KeyboardSettings(), "hello");
         BeginDeviceOrientationNotifications();
         Repaint();
@@ -277,11 +281,33 @@ TEST_F(RunLoop, KeyboardTextReturnAndAlerts)
     EXPECT_TRUE(has("f0 kbshow 158 480 162"));   // the landscape phone keyboard below the 480x320 view
     EXPECT_TRUE(has("f3 kbreturn hello, world"));
     EXPECT_TRUE(has("f3 kbhide"));
+    EXPECT_TRUE(has("f0 kbframe 158"));   // with the show
+    EXPECT_TRUE(has("f3 kbframe 320"));   // slid below the view
     EXPECT_FALSE(IsKeyboardShown());
     EXPECT_NE(std::string::npos, console.str().find("input line 3: no keyboard is shown"));
     EXPECT_NE(std::string::npos, console.str().find("input line 5: no alert with that button is shown"));
     EXPECT_TRUE(has("f7 alert0"));
     EXPECT_TRUE(VisibleAlerts().empty());
+}
+
+TEST_F(RunLoop, TypingGoesIntoTheFirstResponderTextField)
+{
+    View* field = CreateView(ViewKind::kTextField, Rect{0, 0, 200, 30});
+    field->text = "hello";
+    field->placeholder = "name";
+    field->traits.keyboardType = 4;
+    field->traits.autocorrectionType = 1;
+    app.textField = field;
+    Run("2 key text  , world\n3 key done\n", 5);
+    auto has = [&](const std::string& line) { return std::find(app.log.begin(), app.log.end(), line) != app.log.end(); };
+    EXPECT_TRUE(has("f3 kbdone hello, world"));
+    EXPECT_EQ("hello, world", field->text);
+    EXPECT_EQ(4, CurrentKeyboardSettings().type);
+    EXPECT_FALSE(CurrentKeyboardSettings().autocorrection);
+    EXPECT_EQ("name", CurrentKeyboardSettings().placeholder);
+    EXPECT_EQ(nullptr, FirstResponder());   // hiding the keyboard ends the editing
+    EXPECT_FALSE(BecomeFirstResponder(app.screen.glView));
+    DestroyView(field);
 }
 
 TEST(Devices, ScreenFactsOfTheDefaultPhone)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -386,4 +387,19 @@ TEST(PlayerStartup, LevelPathsResolveFromTheBuildSettings)
         return failures;
     });
 }
+}
+
+TEST(LevelLoadServices, ALevelLoadClosesTheOnScreenKeyboard)
+{
+    LevelLoadServicesInterface services;
+    services.HideKeyboardIfPresent();   // no keyboard yet: nothing
+    EXPECT_EQ(nullptr, GetKeyboardDelegate());
+    {
+        KeyboardOnScreen keyboard("typed", 0, true, false, false, false, "");
+        EXPECT_FALSE(IsKeyboardDone());
+        services.HideKeyboardIfPresent();
+        EXPECT_TRUE(IsKeyboardDone());
+        EXPECT_FALSE(HostKit::IsKeyboardShown());
+    }
+    ReleaseKeyboardDelegate();
 }
