@@ -1,0 +1,99 @@
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Tests/Runtime/Graphics/TransformTestSupport.h"
+#include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+
+namespace
+{
+// A collider on a game object of its own whose Transform has the given scale.
+template<class T> T& MakeScaledCollider(HierarchyScope& hierarchy, const Vector3f& scale)
+{
+    Transform* transform = hierarchy.Make("collider");
+    transform->SetLocalScale(scale);
+    std::string error;
+    T* collider = static_cast<T*>(AddComponent(transform->GetGameObject(), T::GetClassIDStatic(), nullptr, &error));
+    EXPECT_NE(nullptr, collider) << error;
+    collider->Reset();
+    return *collider;
+}
+
+const char* const kColliderHead = "00 00 00 00  00 00 00 00"   // m_GameObject: none
+                                  " 00 00 00 00  00 00 00 00"  // m_Material: none
+                                  " 00 01 00 00";              // m_IsTrigger, m_Enabled, aligned
+}
+
+TEST_F(PhysicsManagerTest, PrimitiveSizesAreScaledByTheWorldScale)
+{
+    StartKit();
+    HierarchyScope hierarchy;
+    BoxCollider& box = MakeScaledCollider<BoxCollider>(hierarchy, Vector3f(2.0f, -1.0f, 1.0f));
+    EXPECT_EQ(Vector3f(1.0f, 0.5f, 0.5f), box.GetScaledHalfExtents());
+    box.SetSize(Vector3f(-2.0f, 4.0f, 0.0f));
+    EXPECT_EQ(Vector3f(2.0f, 2.0f, 0.0f), box.GetScaledHalfExtents()) << "negative sizes give positive extents, no lower bound";
+
+    SphereCollider& sphere = MakeScaledCollider<SphereCollider>(hierarchy, Vector3f(1.0f, 3.0f, 2.0f));
+    EXPECT_FLOAT_EQ(1.5f, sphere.GetScaledRadius());
+    sphere.SetRadius(0.0f);
+    EXPECT_FLOAT_EQ(1e-5f, sphere.GetScaledRadius());
+
+    struct CapsuleCase
+    {
+        Vector3f scale;
+        float radius, height, kitRadius, kitHeight;
+    };
+    const CapsuleCase capsules[] = {
+        {Vector3f(2.0f, 1.0f, 1.0f), 0.5f, 2.0f, 1.0f, 1e-5f},   // X widens it, whatever the axis
+        {Vector3f(1.0f, 2.0f, 1.0f), 0.5f, 2.0f, 0.5f, 3.0f},
+        {Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 1.0f, 1e-5f},   // shorter than its caps
+        {Vector3f(0.0f, 0.0f, 0.0f), 0.5f, 1.0f, 1e-5f, 1e-5f},
+    };
+    for (const CapsuleCase& c : capsules)
+    {
+        CapsuleCollider& capsule = MakeScaledCollider<CapsuleCollider>(hierarchy, c.scale);
+        capsule.SetDirection(0);
+        capsule.SetRadius(c.radius);
+        capsule.SetHeight(c.height);
+        EXPECT_FLOAT_EQ(c.kitRadius, capsule.GetScaledRadius()) << c.radius << " " << c.height;
+        EXPECT_FLOAT_EQ(c.kitHeight, capsule.GetScaledHeight()) << c.radius << " " << c.height;
+    }
+}
+
+TEST_F(PhysicsManagerTest, PrimitiveCollidersWriteTheColliderPartThenTheirOwnFields)
+{
+    BoxCollider* box = static_cast<BoxCollider*>(objects.Produce(BoxCollider::GetClassIDStatic()));
+    box->Reset();
+    box->SetCenter(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(Hex((std::string(kColliderHead) + " 00 00 80 3F  00 00 80 3F  00 00 80 3F"   // m_Size (1, 1, 1)
+                                              " 00 00 00 00  00 00 80 3F  00 00 00 00")   // m_Center (0, 1, 0)
+                      .c_str()),
+              WriteObjectBytes(*box));
+
+    CapsuleCollider* capsule = static_cast<CapsuleCollider*>(objects.Produce(CapsuleCollider::GetClassIDStatic()));
+    const std::string capsuleBytes = "00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
+                                     " 01 01 00 00"                 // a trigger, enabled
+                                     " 00 00 00 3F  00 00 40 40"    // m_Radius 0.5, m_Height 3
+                                     " 02 00 00 00"                 // m_Direction Z
+                                     " 00 00 80 3F  00 00 00 00  00 00 00 C0";   // m_Center (1, 0, -2)
+    EXPECT_EQ(Hex(capsuleBytes.c_str()).size(), ReadObjectBytes(*capsule, capsuleBytes));
+    EXPECT_TRUE(capsule->GetIsTrigger());
+    EXPECT_TRUE(capsule->GetEnabled());
+    EXPECT_EQ(0.5f, capsule->GetRadius());
+    EXPECT_EQ(3.0f, capsule->GetHeight());
+    EXPECT_EQ(2, capsule->GetDirection());
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, -2.0f), capsule->GetCenter());
+}
+
+TEST_F(PhysicsManagerTest, AColliderWithoutMaterialUsesTheDefaultMaterialIndex)
+{
+    StartKit();
+    SphereCollider* sphere = static_cast<SphereCollider*>(objects.Produce(SphereCollider::GetClassIDStatic()));
+    sphere->Reset();
+    EXPECT_EQ(0, sphere->GetMaterialIndex());
+    PhysicMaterial& material = MakeMaterial();
+    material.AwakeAfterLoad(0);
+    sphere->SetMaterial(&material);
+    EXPECT_EQ(material.GetMaterialIndex(), sphere->GetMaterialIndex());
+    EXPECT_NE(0, sphere->GetMaterialIndex());
+}
