@@ -11,6 +11,8 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     void Reset() override;
+    // Fits the collider to the game object; the default size and centre until object bounds exist.
+    void ResetFromAttachedData() override;
 
     const Vector3f& GetSize() const { return m_Size; }
     void SetSize(const Vector3f& size);

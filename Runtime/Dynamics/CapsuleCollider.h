@@ -11,6 +11,8 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     void Reset() override;
+    // Fits the collider to the game object; the default size and centre until object bounds exist.
+    void ResetFromAttachedData() override;
 
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);

@@ -42,6 +42,12 @@ void BoxCollider::Reset()
     m_Size = Vector3f(1.0f, 1.0f, 1.0f);
 }
 
+void BoxCollider::ResetFromAttachedData()
+{
+    SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
+}
+
 void BoxCollider::SetSize(const Vector3f& size)
 {
     if (size != m_Size)
@@ -66,6 +72,12 @@ void SphereCollider::Reset()
     Super::Reset();
     m_Radius = 0.5f;
     m_Center = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void SphereCollider::ResetFromAttachedData()
+{
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void SphereCollider::SetRadius(float radius)
@@ -94,6 +106,14 @@ void CapsuleCollider::Reset()
     m_Height = 1.0f;
     m_Direction = 1;
     m_Center = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// The axis stays as it is.
+void CapsuleCollider::ResetFromAttachedData()
+{
+    SetRadius(0.5f);
+    SetHeight(1.0f);
+    SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
 }
 
 void CapsuleCollider::SetRadius(float radius)

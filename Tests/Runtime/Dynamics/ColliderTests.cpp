@@ -97,3 +97,29 @@ TEST_F(PhysicsManagerTest, AColliderWithoutMaterialUsesTheDefaultMaterialIndex)
     EXPECT_EQ(material.GetMaterialIndex(), sphere->GetMaterialIndex());
     EXPECT_NE(0, sphere->GetMaterialIndex());
 }
+
+TEST_F(PhysicsManagerTest, FittingAColliderWithoutObjectBoundsGivesTheDefaultShapeAndKeepsTheAxis)
+{
+    BoxCollider* box = static_cast<BoxCollider*>(objects.Produce(BoxCollider::GetClassIDStatic()));
+    box->SetSize(Vector3f(3.0f, 4.0f, 5.0f));
+    box->SetCenter(Vector3f(1.0f, 1.0f, 1.0f));
+    box->ResetFromAttachedData();
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), box->GetSize());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), box->GetCenter());
+
+    SphereCollider* sphere = static_cast<SphereCollider*>(objects.Produce(SphereCollider::GetClassIDStatic()));
+    sphere->SetRadius(2.0f);
+    sphere->SetCenter(Vector3f(0.0f, 2.0f, 0.0f));
+    sphere->ResetFromAttachedData();
+    EXPECT_EQ(0.5f, sphere->GetRadius());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), sphere->GetCenter());
+
+    CapsuleCollider* capsule = static_cast<CapsuleCollider*>(objects.Produce(CapsuleCollider::GetClassIDStatic()));
+    capsule->SetRadius(2.0f);
+    capsule->SetHeight(6.0f);
+    capsule->SetDirection(2);
+    capsule->ResetFromAttachedData();
+    EXPECT_EQ(0.5f, capsule->GetRadius());
+    EXPECT_EQ(1.0f, capsule->GetHeight());
+    EXPECT_EQ(2, capsule->GetDirection());
+}
