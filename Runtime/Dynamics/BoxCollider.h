@@ -24,6 +24,8 @@ public:
 
 protected:
     virtual ~BoxCollider() override {}
+    bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
+    Vector3f GetLocalCenter() const override { return m_Center; }
 
 private:
     Vector3f m_Center = Vector3f(0.0f, 0.0f, 0.0f);

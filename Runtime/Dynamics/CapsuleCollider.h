@@ -30,6 +30,8 @@ public:
 
 protected:
     virtual ~CapsuleCollider() override {}
+    bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
+    Vector3f GetLocalCenter() const override { return m_Center; }
 
 private:
     float m_Radius = 0.5f;

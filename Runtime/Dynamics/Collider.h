@@ -5,7 +5,9 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 
 class PhysicsShape;
+class Rigidbody;
 class Transform;
+struct PhysicsShapeDesc;
 
 // The base of every component that gives its game object a shape in the physics kit. It keeps
 // the settings all colliders serialize; the subclasses supply the geometry.
@@ -18,6 +20,18 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     void Reset() override;
+    // Makes the shape when the game object is active and the collider enabled, else releases it.
+    void AwakeAfterLoad(int mode) override;
+    void Deactivate(int operation) override { Cleanup(); }
+
+    // Makes the shape again (releasing the old one). A collider without a body above it gets a
+    // static actor of its own placed at its centre; one under a body waits for the body's actor.
+    void Create();
+    // Releases the shape and, on a static actor of its own, the actor.
+    void Cleanup();
+    PhysicsShape* CreateIfNeeded();
+    // The first active Rigidbody on the game object or its nearest ancestor.
+    Rigidbody* FindNewAttachedRigidbody() const;
 
     // The kit material index of the collider's material; 0 (the scene's default) when it has none.
     SInt32 GetMaterialIndex() const;
@@ -31,7 +45,11 @@ public:
     Vector3f GetWorldScale() const;
 
 protected:
-    virtual ~Collider() override {}
+    virtual ~Collider() override;
+    // The subclass's primitive and its scaled size; false for colliders that make no primitive.
+    virtual bool FillShapeGeometry(PhysicsShapeDesc& desc) const { return false; }
+    // The shape's centre in the game object's local space.
+    virtual Vector3f GetLocalCenter() const { return Vector3f(0.0f, 0.0f, 0.0f); }
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsShape* m_Shape = nullptr;

@@ -24,6 +24,8 @@ public:
 
 protected:
     virtual ~SphereCollider() override {}
+    bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
+    Vector3f GetLocalCenter() const override { return m_Center; }
 
 private:
     float m_Radius = 0.5f;

@@ -4,6 +4,8 @@
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Tests/Runtime/Graphics/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+#include <cmath>
 
 namespace
 {
@@ -122,4 +124,60 @@ TEST_F(PhysicsManagerTest, FittingAColliderWithoutObjectBoundsGivesTheDefaultSha
     EXPECT_EQ(0.5f, capsule->GetRadius());
     EXPECT_EQ(1.0f, capsule->GetHeight());
     EXPECT_EQ(2, capsule->GetDirection());
+}
+
+TEST_F(PhysicsManagerTest, AColliderWithoutABodyGetsAStaticActorOfItsOwnAtItsCentre)
+{
+    StartKit();
+    HierarchyScope hierarchy;
+    BoxCollider& trigger = MakeScaledCollider<BoxCollider>(hierarchy, Vector3f(2.0f, 1.0f, 1.0f));
+    trigger.GetGameObject().SetLayer(5);
+    trigger.GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    trigger.SetCenter(Vector3f(0.0f, 1.0f, 0.0f));
+    trigger.Cleanup();
+    kit.ClearLog();
+    trigger.AwakeAfterLoad(0);
+    EXPECT_EQ(std::vector<std::string>({"scene2.createActor 0 1 3 3 0 1", "scene2.createActor.shape 0 1 0.5 0.5 0 0 0 5 0 0"}),
+              kit.Calls("scene2.createActor"));
+    ASSERT_NE(nullptr, trigger.GetShape());
+    EXPECT_EQ(&trigger, trigger.GetShape()->GetUserData());
+    EXPECT_EQ(nullptr, trigger.GetShape()->GetActor().GetUserData()) << "a static actor of the collider's own";
+    kit.ClearLog();
+    trigger.AwakeAfterLoad(0);
+    EXPECT_TRUE(kit.Calls("scene2.createActor").empty()) << "a shape that exists is kept";
+    trigger.Cleanup();
+    EXPECT_EQ(nullptr, trigger.GetShape());
+    EXPECT_EQ(std::vector<std::string>{"scene2.releaseActor"}, kit.Calls("scene2.releaseActor"));
+}
+
+TEST_F(PhysicsManagerTest, ATriggerShapeReportsEnteringLeavingAndStaying)
+{
+    StartKit();
+    HierarchyScope hierarchy;
+    // Owned by its game object, which the hierarchy destroys.
+    SphereCollider* trigger = static_cast<SphereCollider*>(ProduceObject(SphereCollider::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ReadObjectBytes(*trigger, std::string("00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  01 01 00 00") +
+                                  " 00 00 80 3F  00 00 00 00  00 00 00 00  00 00 00 00");   // radius 1, centre 0
+    Velta::GameObject& gameObject = hierarchy.Make("trigger")->GetGameObject();
+    kit.ClearLog();
+    gameObject.AddComponentInternal(trigger);   // wakes it
+    EXPECT_EQ(std::vector<std::string>{"scene2.createActor.shape 1 1 0 0 0 0 0 0 0 7"}, kit.Calls("scene2.createActor.shape"));
+    ASSERT_NE(nullptr, trigger->GetShape());
+    EXPECT_EQ(kPhysicsShapeFlagTrigger, trigger->GetShape()->GetFlags()) << "ray casts hit triggers by default";
+}
+
+TEST_F(PhysicsManagerTest, AColliderAtAnInfinitePositionMakesNoShape)
+{
+    StartKit();
+    HierarchyScope hierarchy;
+    BoxCollider& box = MakeScaledCollider<BoxCollider>(hierarchy, Vector3f(1.0f, 1.0f, 1.0f));
+    box.Cleanup();
+    box.GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(INFINITY, 0.0f, 0.0f));
+    kit.ClearLog();
+    {
+        ExpectReport invalid("Invalid parameter because it was infinity or nan.", 1);
+        box.AwakeAfterLoad(0);
+    }
+    EXPECT_EQ(nullptr, box.GetShape());
+    EXPECT_TRUE(kit.Calls("scene2.createActor").empty());
 }
