@@ -37,6 +37,15 @@ void Collider::AwakeAfterLoad(int mode)
         Cleanup();
 }
 
+void Collider::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    Cleanup();
+    CreateIfNeeded();
+}
+
 PhysicsShape* Collider::CreateIfNeeded()
 {
     if (m_Shape == nullptr && IsGameObjectActive() && m_Enabled)

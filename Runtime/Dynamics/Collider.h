@@ -39,6 +39,8 @@ public:
     void SetMaterial(PhysicMaterial* material) { m_Material = material; }
     bool GetIsTrigger() const { return m_IsTrigger; }
     bool GetEnabled() const { return m_Enabled; }
+    // Disabling releases the shape, enabling makes a new one.
+    void SetEnabled(bool enabled);
     PhysicsShape* GetShape() const { return m_Shape; }
 
     // The lossy world scale of the game object's Transform; (1, 1, 1) without one.

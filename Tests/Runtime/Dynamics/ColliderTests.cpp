@@ -181,3 +181,21 @@ TEST_F(PhysicsManagerTest, AColliderAtAnInfinitePositionMakesNoShape)
     EXPECT_EQ(nullptr, box.GetShape());
     EXPECT_TRUE(kit.Calls("scene2.createActor").empty());
 }
+
+TEST_F(PhysicsManagerTest, DisablingAColliderReleasesItsShapeAndEnablingMakesANewOne)
+{
+    StartKit();
+    HierarchyScope hierarchy;
+    SphereCollider& sphere = MakeScaledCollider<SphereCollider>(hierarchy, Vector3f(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(nullptr, sphere.GetShape()) << "adding it to an active game object wakes it";
+    kit.ClearLog();
+    sphere.SetEnabled(true);
+    EXPECT_TRUE(kit.log.empty()) << "an unchanged value does nothing";
+    sphere.SetEnabled(false);
+    EXPECT_EQ(nullptr, sphere.GetShape());
+    EXPECT_EQ(std::vector<std::string>{"scene2.releaseActor"}, kit.log);
+    kit.ClearLog();
+    sphere.SetEnabled(true);
+    EXPECT_NE(nullptr, sphere.GetShape());
+    EXPECT_EQ(1u, kit.Calls("scene2.createActor ").size());
+}
