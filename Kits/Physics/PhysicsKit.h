@@ -158,8 +158,12 @@ public:
     virtual uint32_t GetTriangleCount() const = 0;
 };
 
-const uint32_t kPhysicsShapeFlagTrigger = 0x1;
-const uint32_t kPhysicsShapeFlagDisableRaycast = 0x2;
+// A trigger reports entering, leaving and staying; any of the three makes the shape a trigger.
+const uint32_t kPhysicsShapeFlagTriggerOnEnter = 0x1;
+const uint32_t kPhysicsShapeFlagTriggerOnLeave = 0x2;
+const uint32_t kPhysicsShapeFlagTriggerOnStay = 0x4;
+const uint32_t kPhysicsShapeFlagTrigger = kPhysicsShapeFlagTriggerOnEnter | kPhysicsShapeFlagTriggerOnLeave | kPhysicsShapeFlagTriggerOnStay;
+const uint32_t kPhysicsShapeFlagDisableRaycast = 0x40;
 
 struct PhysicsShapeDesc
 {

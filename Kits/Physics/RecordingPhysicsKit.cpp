@@ -53,6 +53,55 @@ private:
     PhysicsMaterialDesc m_Desc;
 };
 
+class RecordingActor;
+
+// Keeps what its descriptor gave and answers it back.
+class RecordingShape : public PhysicsShape
+{
+public:
+    RecordingShape(RecordingActor& actor, const PhysicsShapeDesc& desc) : m_Actor(actor), m_Desc(desc) {}
+    PhysicsActor& GetActor() const override;
+    uint16_t GetGroup() const override { return m_Desc.group; }
+    void SetGroup(uint16_t group) override { m_Desc.group = group; }
+    uint16_t GetMaterial() const override { return m_Desc.materialIndex; }
+    void SetMaterial(uint16_t materialIndex) override { m_Desc.materialIndex = materialIndex; }
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    void SetFlags(uint32_t flags) override { m_Desc.flags = flags; }
+    void* GetUserData() const override { return m_Desc.userData; }
+
+private:
+    RecordingActor& m_Actor;
+    PhysicsShapeDesc m_Desc;
+};
+
+class RecordingActor : public PhysicsActor
+{
+public:
+    explicit RecordingActor(const PhysicsActorDesc& desc) : m_Desc(desc)
+    {
+        for (int i = 0; i < desc.shapeCount; i++)
+            m_Shapes.push_back(std::make_unique<RecordingShape>(*this, desc.shapes[i]));
+    }
+    bool IsDynamic() const override { return m_Desc.mass > 0.0f; }
+    Vector3f GetGlobalPosition() const override { return m_Desc.position; }
+    void SetGlobalPosition(const Vector3f& position) override { m_Desc.position = position; }
+    Vector3f GetLinearVelocity() const override { return m_Velocity; }
+    void SetLinearVelocity(const Vector3f& velocity) override { m_Velocity = velocity; }
+    int GetShapeCount() const override { return (int)m_Shapes.size(); }
+    PhysicsShape* GetShape(int index) const override
+    {
+        return index >= 0 && index < (int)m_Shapes.size() ? m_Shapes[(size_t)index].get() : nullptr;
+    }
+    void* GetUserData() const override { return m_Desc.userData; }
+
+private:
+    PhysicsActorDesc m_Desc;
+    Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    std::vector<std::unique_ptr<RecordingShape>> m_Shapes;
+};
+
+PhysicsActor& RecordingShape::GetActor() const { return m_Actor; }
+
 class RecordingScene : public PhysicsScene
 {
 public:
@@ -111,12 +160,32 @@ public:
                 m_Released.push_back(std::move(owned));
     }
 
-    PhysicsActor* CreateActor(const PhysicsActorDesc&) override
+    // Logs the actor ("createActor <mass> <position> <group> <shape count>") and each shape
+    // ("createActor.shape <type> <dimensions> <local position> <group> <material> <flags>").
+    PhysicsActor* CreateActor(const PhysicsActorDesc& desc) override
     {
-        Record("createActor");
-        return nullptr;
+        Record("createActor " + RecordingPhysicsKit::Float(desc.mass) + " " + RecordingPhysicsKit::Vector(desc.position) + " " +
+               std::to_string(desc.group) + " " + std::to_string(desc.shapeCount));
+        const int count = desc.shapeCount < 0 ? 0 : desc.shapeCount > kPhysicsMaxShapesPerActor ? kPhysicsMaxShapesPerActor : desc.shapeCount;
+        for (int i = 0; i < count; i++)
+        {
+            const PhysicsShapeDesc& shape = desc.shapes[i];
+            Record("createActor.shape " + std::to_string(shape.type) + " " + RecordingPhysicsKit::Vector(shape.dimensions) + " " +
+                   RecordingPhysicsKit::Vector(shape.localPosition) + " " + std::to_string(shape.group) + " " +
+                   std::to_string(shape.materialIndex) + " " + std::to_string(shape.flags));
+        }
+        if (m_Kit.refuseActors)
+            return nullptr;
+        m_Actors.push_back(std::make_unique<RecordingActor>(desc));
+        return m_Actors.back().get();
     }
-    void ReleaseActor(PhysicsActor&) override { Record("releaseActor"); }
+    void ReleaseActor(PhysicsActor& actor) override
+    {
+        Record("releaseActor");
+        for (size_t i = 0; i < m_Actors.size(); i++)
+            if (m_Actors[i].get() == &actor)
+                m_Actors.erase(m_Actors.begin() + (ptrdiff_t)i);
+    }
 
     void SetUserTriggerReport(PhysicsTriggerReport* report) override
     {
@@ -181,6 +250,7 @@ private:
     PhysicsTriggerReport* m_Trigger = nullptr;
     PhysicsContactReport* m_Contact = nullptr;
     PhysicsUserNotify* m_Notify = nullptr;
+    std::vector<std::unique_ptr<RecordingActor>> m_Actors;
 };
 
 class RecordingSDK : public PhysicsSDK

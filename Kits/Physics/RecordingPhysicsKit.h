@@ -22,6 +22,7 @@ public:
     // Scripted answers.
     bool refuseSDK = false;
     bool refuseCooking = false;
+    bool refuseActors = false;
     uint32_t actorCount = 0;
     uint32_t staticShapeCount = 0;
     uint32_t jointCount = 0;

@@ -1,13 +1,69 @@
 #pragma once
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
-// Class ID, registered name, base and abstract flag are final; the owning subsystem gives the
-// class its fields and behaviour here.
+class PhysicsShape;
+class Rigidbody;
+class Transform;
+struct PhysicsShapeDesc;
+
+// The base of every component that gives its game object a shape in the physics kit. It keeps
+// the settings all colliders serialize; the subclasses supply the geometry.
 class Collider : public Velta::Component
 {
     DECLARE_ABSTRACT_OBJECT_CLASS(Collider, Velta::Component, 56)
 public:
     Collider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    void Reset() override;
+    // Makes the shape when the game object is active and the collider enabled, else releases it.
+    void AwakeAfterLoad(int mode) override;
+    void Deactivate(int operation) override { Cleanup(); }
+
+    // Makes the shape again (releasing the old one). A collider without a body above it gets a
+    // static actor of its own placed at its centre; one under a body waits for the body's actor.
+    void Create();
+    // Releases the shape and, on a static actor of its own, the actor.
+    void Cleanup();
+    PhysicsShape* CreateIfNeeded();
+    // The first active Rigidbody on the game object or its nearest ancestor.
+    Rigidbody* FindNewAttachedRigidbody() const;
+
+    // The kit material index of the collider's material; 0 (the scene's default) when it has none.
+    SInt32 GetMaterialIndex() const;
+    PhysicMaterial* GetMaterial() const { return m_Material; }
+    void SetMaterial(PhysicMaterial* material) { m_Material = material; }
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    bool GetEnabled() const { return m_Enabled; }
+    // Disabling releases the shape, enabling makes a new one.
+    void SetEnabled(bool enabled);
+    PhysicsShape* GetShape() const { return m_Shape; }
+
+    // The lossy world scale of the game object's Transform; (1, 1, 1) without one.
+    Vector3f GetWorldScale() const;
+
 protected:
-    virtual ~Collider() override {}
+    virtual ~Collider() override;
+    // The subclass's primitive and its scaled size; false for colliders that make no primitive.
+    virtual bool FillShapeGeometry(PhysicsShapeDesc& desc) const { return false; }
+    // The shape's centre in the game object's local space.
+    virtual Vector3f GetLocalCenter() const { return Vector3f(0.0f, 0.0f, 0.0f); }
+
+    PPtr<PhysicMaterial> m_Material;
+    PhysicsShape* m_Shape = nullptr;
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
 };
+
+template<class TransferFunction> void Collider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Material, "m_Material", 2048);
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger", 2048);
+    transfer.Transfer(m_Enabled, "m_Enabled", 257);
+    transfer.Align();
+}

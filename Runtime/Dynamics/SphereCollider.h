@@ -1,13 +1,41 @@
 #pragma once
 #include "Runtime/Dynamics/Collider.h"
 
-// Class ID, registered name, base and abstract flag are final; the owning subsystem gives the
-// class its fields and behaviour here.
+// A sphere given by its centre and radius in the game object's local space.
 class SphereCollider : public Collider
 {
     DECLARE_OBJECT_CLASS(SphereCollider, Collider, 135)
 public:
     SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    void Reset() override;
+    // Fits the collider to the game object; the default size and centre until object bounds exist.
+    void ResetFromAttachedData() override;
+
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    const Vector3f& GetCenter() const { return m_Center; }
+    void SetCenter(const Vector3f& center);
+
+    // The kit's radius: scaled by the largest scale component, at least 1e-5.
+    float GetScaledRadius() const;
+
 protected:
     virtual ~SphereCollider() override {}
+    bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
+    Vector3f GetLocalCenter() const override { return m_Center; }
+
+private:
+    float m_Radius = 0.5f;
+    Vector3f m_Center = Vector3f(0.0f, 0.0f, 0.0f);
 };
+
+template<class TransferFunction> void SphereCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Radius, "m_Radius", 2048);
+    transfer.Transfer(m_Center, "m_Center");
+}

@@ -15,6 +15,11 @@ std::string LE32(int32_t value)
 
 // A persistent pointer outside a file: the instance ID, path ID 0.
 std::string PPtrBytes(int32_t instanceID) { return LE32(instanceID) + " 00 00 00 00"; }
+// A Rigidbody with its default settings after the owner.
+std::string RigidbodyBytes(int32_t owner)
+{
+    return PPtrBytes(owner) + " 00 00 80 3F  00 00 00 00  CD CC 4C 3D  01 00 00 00  00 00 00 00  00 00 00 00";
+}
 
 // A game object named "Arm", layer 0, untagged, with the given (class ID, instance ID) entries.
 std::string GameObjectBytes(const std::vector<std::pair<int32_t, int32_t>>& entries, bool active)
@@ -91,7 +96,7 @@ TEST_F(GameObjectSerializationTest, CheckConsistencyRepairsTheComponentList)
     Object* ownerless = objects.Produce(54);
     ReadObjectBytes(*transform, TransformBytes(a->GetInstanceID()));
     ReadObjectBytes(*ownedByB, PPtrBytes(b->GetInstanceID()));
-    ReadObjectBytes(*ownerless, PPtrBytes(0));
+    ReadObjectBytes(*ownerless, RigidbodyBytes(0));
     // Entries: a missing object, a component of B, an ownerless Rigidbody, the Transform, and a
     // Transform entry that names a game object.
     ReadObjectBytes(*a, GameObjectBytes({{33, 999990}, {33, ownedByB->GetInstanceID()}, {54, ownerless->GetInstanceID()},
@@ -123,7 +128,7 @@ TEST_F(GameObjectSerializationTest, AGameObjectWithoutTransformGetsOneAndACompon
     // A Rigidbody: the test program's MeshFilter handler expects its own fake components.
     Object* filter = objects.Produce(54);
     ReadObjectBytes(*go, GameObjectBytes({}, false));
-    ReadObjectBytes(*filter, PPtrBytes(go->GetInstanceID()));
+    ReadObjectBytes(*filter, RigidbodyBytes(go->GetInstanceID()));
     {
         ExpectReport relisted("CheckConsistency: GameObject does not reference component Rigidbody. Fixing.", 1);
         ExpectReport transformAdded("Transform component could not be found on game object. Adding one!", 1);
