@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "Runtime/BaseClasses/GameManager.h"
 #include <atomic>
 #include <string>
 #include <vector>
@@ -196,6 +197,9 @@ protected:
     void SetUp() override
     {
         PreloadManagerTest::SetUp();
+        for (int slot = 0; slot < kManagerCount; slot++)
+            if (GameManager* manager = GetManagerFromContext(slot))
+                managersBefore.push_back(manager->GetInstanceID());
         InstallPersistentManager(&persistent);
         SetPlayerLevelLoadInterface(&player);
         // Level file: a render settings (level manager 104), a lightmap settings (157), an
@@ -225,9 +229,21 @@ protected:
         for (SInt32 id : ids)
             if (Object* o = LookupObjectByInstanceIDLocked(id))
                 DestroySingleObject(o);
+        // The level refill makes the managers the table lacks (a sound system among them):
+        // they belong to this test.
+        for (int slot = 0; slot < kManagerCount; slot++)
+        {
+            GameManager* manager = GetManagerFromContext(slot);
+            if (manager != nullptr && std::find(managersBefore.begin(), managersBefore.end(), manager->GetInstanceID()) == managersBefore.end())
+            {
+                SetManagerInContext(slot, nullptr);
+                DestroySingleObject(manager);
+            }
+        }
         SetPlayerLevelLoadInterface(nullptr);
         InstallPersistentManager(nullptr);
     }
+    std::vector<SInt32> managersBefore;
     PreloadLevelOperation* Run(SInt32 mode, const std::string& levelPath)
     {
         PreloadLevelOperation* operation = PreloadLevelOperation::Create(levelPath, folder.Path() + "/shared", 1, mode, false);
