@@ -1,0 +1,203 @@
+#include "Runtime/GUI/GUIClip.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+GUIClipState g_ClipState;
+
+// The point (x, y, 0) through m with the perspective divide; the zero vector when w is about 0.
+Vector2f TransformPoint(const Matrix4x4f& m, Vector2f p)
+{
+    float x = m[0] * p.x + m[4] * p.y + m[12];
+    float y = m[1] * p.x + m[5] * p.y + m[13];
+    float w = m[3] * p.x + m[7] * p.y + m[15];
+    if (std::fabs(w) <= 1e-7f)
+        return Vector2f(0, 0);
+    return Vector2f(x / w, y / w);
+}
+
+void ClipEvent(InputEvent& event, int type)
+{
+    GUIClipState& s = g_ClipState;
+    if (s.stack.empty())
+        return;
+    const GUIClip& top = s.stack.back();
+    Vector2f local = GUIClip::Clip(s.absoluteMousePosition);
+    event.mousePositionX = local.x;
+    event.mousePositionY = local.y;
+    Vector2f q = TransformPoint(s.inverseMatrix, s.absoluteMousePosition);
+    // Written so that a NaN anywhere compares false.
+    s.enabled = q.x >= top.x && q.x < top.x + top.width && q.y >= top.y && q.y < top.y + top.height;
+    if (type != InputEvent::kScrollWheel)
+    {
+        Vector2f previous = GUIClip::Clip(s.absolutePreviousMousePosition);
+        event.deltaX = local.x - previous.x;
+        event.deltaY = local.y - previous.y;
+    }
+}
+
+void Apply(InputEvent& event, int type)
+{
+    GUIClipState& s = g_ClipState;
+    ClipEvent(event, type);
+    const GUIClip& top = s.stack.back();
+    s.visibleRect = Rectf(-top.scrollOffset.x, -top.scrollOffset.y, top.width, top.height);
+}
+}
+
+GUIClipState& GetGUIClipState() { return g_ClipState; }
+void InitGUIClipState() { g_ClipState = GUIClipState(); }
+
+const Matrix4x4f& GUIClip::GetMatrix() { return g_ClipState.matrix; }
+Rectf GUIClip::GetVisibleRect() { return g_ClipState.visibleRect; }
+bool GUIClip::GetEnabled() { return g_ClipState.enabled; }
+Vector2f GUIClip::GetAbsoluteMousePosition() { return g_ClipState.absoluteMousePosition; }
+
+Vector2f GUIClip::Clip(Vector2f p)
+{
+    if (g_ClipState.stack.empty())
+        return Vector2f(0, 0);
+    const GUIClip& top = g_ClipState.stack.back();
+    Vector2f q = TransformPoint(g_ClipState.inverseMatrix, p);
+    return Vector2f(q.x - top.scrollOffset.x - top.x, q.y - top.scrollOffset.y - top.y);
+}
+
+Vector2f GUIClip::Unclip(Vector2f p)
+{
+    if (g_ClipState.stack.empty())
+        return Vector2f(0, 0);
+    const GUIClip& top = g_ClipState.stack.back();
+    Vector2f q = TransformPoint(g_ClipState.matrix, p);
+    return Vector2f(q.x + top.scrollOffset.x + top.x, q.y + top.scrollOffset.y + top.y);
+}
+
+Rectf GUIClip::UnclipRect(const Rectf& r)
+{
+    if (g_ClipState.stack.empty())
+        return Rectf(0, 0, 0, 0);
+    const GUIClip& top = g_ClipState.stack.back();
+    return Rectf(r.x + top.scrollOffset.x + top.x, r.y + top.scrollOffset.y + top.y, r.width, r.height);
+}
+
+void GUIClip::Begin(InputEvent& event, int type)
+{
+    GUIClipState& s = g_ClipState;
+    s.absoluteMousePosition = Vector2f(event.mousePositionX, event.mousePositionY);
+    s.absolutePreviousMousePosition = Vector2f(event.mousePositionX - event.deltaX, event.mousePositionY - event.deltaY);
+    s.stack.clear();
+    s.matrix = Matrix4x4f::identity;
+    s.inverseMatrix = Matrix4x4f::identity;
+    // The top-level clip: its clip-local coordinates are screen coordinates.
+    GUIClip top;
+    top.x = -10000;
+    top.y = -10000;
+    top.width = 40000;
+    top.height = 40000;
+    top.scrollOffset = Vector2f(10000, 10000);
+    s.stack.push_back(top);
+    Apply(event, type);
+}
+
+void GUIClip::Push(InputEvent& event, int type, const Rectf& r, Vector2f scroll, Vector2f renderOffset, bool resetOffset)
+{
+    GUIClipState& s = g_ClipState;
+    if (s.stack.empty())
+    {
+        ErrorString("GUIClip pushing empty stack not allowed.");
+        return;
+    }
+    const GUIClip parent = s.stack.back();
+    float left = r.x + parent.x + parent.scrollOffset.x;
+    float top = r.y + parent.y + parent.scrollOffset.y;
+    float right = left + r.width;
+    float bottom = top + r.height;
+    // Cut at the parent's left and top edges; the scroll offset takes the cut so content keeps
+    // its place on screen.
+    if (parent.x > left)
+    {
+        scroll.x += left - parent.x;
+        left = parent.x;
+    }
+    if (top < parent.y)
+    {
+        scroll.y += top - parent.y;
+        top = parent.y;
+    }
+    right = std::min(right, parent.x + parent.width);
+    bottom = std::min(bottom, parent.y + parent.height);
+
+    GUIClip clip;
+    clip.x = left;
+    clip.y = top;
+    clip.width = std::max(right, left) - left;
+    clip.height = std::max(bottom, top) - top;
+    clip.scrollOffset = scroll;
+    clip.globalScrollOffset = Vector2f(parent.globalScrollOffset.x + scroll.x, parent.globalScrollOffset.y + scroll.y);
+    clip.renderOffset = resetOffset ? Vector2f(left + scroll.x + renderOffset.x, top + scroll.y + renderOffset.y) : parent.renderOffset;
+    s.stack.push_back(clip);
+    Apply(event, type);
+}
+
+void GUIClip::Pop(InputEvent& event, int type)
+{
+    GUIClipState& s = g_ClipState;
+    if (s.stack.size() <= 1)
+    {
+        ErrorString("Invalid GUIClip stack popping");
+        return;
+    }
+    s.stack.pop_back();
+    Apply(event, type);
+}
+
+void GUIClip::End(int type)
+{
+    GUIClipState& s = g_ClipState;
+    size_t n = s.stack.size();
+    bool unchecked = type == InputEvent::kIgnore || type == InputEvent::kUsed;
+    if (n > 1 && !unchecked)
+        ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced (type:" + std::to_string(type) + ")");
+    else if (n == 0 && !unchecked)
+        ErrorString("GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced (type:" + std::to_string(type) + ")");
+    if (n != 0)
+        s.stack.pop_back();
+}
+
+void GUIClip::EndThroughException() { g_ClipState.stack.clear(); }
+
+void GUIClip::SetMatrix(InputEvent& event, int type, const Matrix4x4f& m)
+{
+    Matrix4x4f inverse;
+    if (!InvertMatrix4x4Full(m, inverse))
+    {
+        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale by 0 on Z-axis?");
+        return;
+    }
+    g_ClipState.matrix = m;
+    g_ClipState.inverseMatrix = inverse;
+    Reapply(event, type);
+}
+
+void GUIClip::Reapply(InputEvent& event, int type)
+{
+    if (!g_ClipState.stack.empty())
+        Apply(event, type);
+}
+
+Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& r)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    Matrix4x4f m = Matrix4x4f::identity;
+    m[0] = r.width > 0 ? 0.875f / r.width : infinity;
+    m[5] = r.height > 0 ? 0.875f / r.height : infinity;
+    m[10] = 0;
+    m[12] = 0.0625f - r.x * m[0];
+    m[13] = 0.0625f - r.y * m[5];
+    m[14] = 1;
+    m[15] = 1;
+    return m;
+}
