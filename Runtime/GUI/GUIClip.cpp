@@ -3,11 +3,15 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 GUIClipState g_ClipState;
+Rectf g_GUIClipRect{0, 0, 0, 0};
 
 // The point (x, y, 0) through m with the perspective divide; the zero vector when w is about 0.
 Vector2f TransformPoint(const Matrix4x4f& m, Vector2f p)
@@ -201,3 +205,15 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& r)
     m[15] = 1;
     return m;
 }
+
+void SetGUIClipRect(const Rectf& rect)
+{
+    g_GUIClipRect = rect;
+    if (!IsGfxDevice())
+        return;
+    int index = -1;
+    if (FindBuiltinMatrixParam("_GUIClipTextureMatrix", index))
+        GetGfxDevice().GetBuiltinParamValues().SetMatrixParam(index, CalculateGUIClipTextureMatrix(rect));
+}
+
+const Rectf& GetGUIClipRect() { return g_GUIClipRect; }

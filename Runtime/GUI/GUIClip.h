@@ -56,3 +56,8 @@ void InitGUIClipState();
 // The matrix that maps clip-local points inside rect to clip-texture coordinates 1/16..15/16 (the
 // opaque texels); a width or height of 0 or less scales by +infinity so nothing is inside.
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
+// Remembers rect and loads its clip-texture matrix into the device's "_GUIClipTextureMatrix"
+// (when there is a device).
+void SetGUIClipRect(const Rectf& rect);
+// The rectangle last given to SetGUIClipRect; all zero at start-up.
+const Rectf& GetGUIClipRect();

@@ -262,3 +262,36 @@ TEST_F(GUIClipTest, ClipTextureMatrix)
     EXPECT_TRUE(std::isinf(empty[5]) && empty[5] > 0);
 }
 }
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Tests/TestSupport/ConsoleCapture.h"
+#include "Tests/TestSupport/FakeGLES.h"
+
+namespace
+{
+GfxDeviceGLES* FakeWindow() { return CreateGLESDeviceForAPIVersion(1); }
+void IgnorePresent(const GfxDeviceStats&) {}
+
+TEST(GUIClipRectTest, LoadsTheClipTextureMatrixIntoTheDevice)
+{
+    SetGUIClipRect(Rectf(1, 2, 3, 4));
+    EXPECT_EQ(Rectf(1, 2, 3, 4), GetGUIClipRect()) << "remembered without a device too";
+
+    FakeGLES gl;
+    ConsoleCapture console;
+    ResetGraphicsCaps();
+    UseGLESGfxDevice(&FakeWindow, &IgnorePresent);
+    ASSERT_TRUE(InitializeGfxDevice());
+    SetGUIClipRect(Rectf(10, 20, 100, 50));
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("_GUIClipTextureMatrix", index));
+    Matrix4x4f expected = CalculateGUIClipTextureMatrix(Rectf(10, 20, 100, 50));
+    EXPECT_EQ(0, memcmp(expected.GetPtr(), GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(index).GetPtr(), sizeof(Matrix4x4f)));
+    EXPECT_EQ(Rectf(10, 20, 100, 50), GetGUIClipRect());
+    DestroyGLESDevice();
+    ResetGraphicsCaps();
+    SetGUIClipRect(Rectf(0, 0, 0, 0));
+}
+}
