@@ -164,9 +164,11 @@ void GUIClip::End(int type)
     size_t n = s.stack.size();
     bool unchecked = type == InputEvent::kIgnore || type == InputEvent::kUsed;
     if (n > 1 && !unchecked)
-        ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced (type:" + std::to_string(type) + ")");
+        ErrorString("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced (type:" +
+                    std::to_string(type) + ")");
     else if (n == 0 && !unchecked)
-        ErrorString("GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced (type:" + std::to_string(type) + ")");
+        ErrorString("GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced (type:" +
+                    std::to_string(type) + ")");
     if (n != 0)
         s.stack.pop_back();
 }

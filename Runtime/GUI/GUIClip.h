@@ -52,7 +52,6 @@ struct GUIClipState
 // Back to the state of engine start-up (empty stack, identity matrices).
 void InitGUIClipState();
 
-
 // The matrix that maps clip-local points inside rect to clip-texture coordinates 1/16..15/16 (the
 // opaque texels); a width or height of 0 or less scales by +infinity so nothing is inside.
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);

@@ -21,10 +21,7 @@ constexpr uint16_t kCharacterTab = 9;
 constexpr uint16_t kCharacterBackTab = 25;
 constexpr int32_t kModifierShift = 1;
 
-MonoBehaviour* ResolveBehaviour(int32_t instanceID)
-{
-    return dynamic_cast<MonoBehaviour*>(DereferenceInstanceID(instanceID));
-}
+MonoBehaviour* ResolveBehaviour(int32_t instanceID) { return dynamic_cast<MonoBehaviour*>(DereferenceInstanceID(instanceID)); }
 }
 
 GUIManagerInterface& GetGUIManagerInterface() { return g_GUI.interface != nullptr ? *g_GUI.interface : g_GUI.defaultInterface; }
@@ -189,7 +186,8 @@ void GUIManager::DispatchEvent(InputEvent& event, bool processInput)
     std::stable_sort(m_Sorted.begin(), m_Sorted.end(), [](const GUIDepthEntry& a, const GUIDepthEntry& b) { return a.depth < b.depth; });
 
     MonoBehaviour* keyboard = m_KeyboardScript != 0 ? ResolveBehaviour(m_KeyboardScript) : nullptr;
-    bool keyboardKept = keyboard != nullptr && std::any_of(m_Sorted.begin(), m_Sorted.end(), [&](const GUIDepthEntry& e) { return e.behaviour == keyboard; });
+    bool keyboardKept = keyboard != nullptr &&
+                        std::any_of(m_Sorted.begin(), m_Sorted.end(), [&](const GUIDepthEntry& e) { return e.behaviour == keyboard; });
     if (!keyboardKept)
         m_KeyboardScript = m_Sorted.empty() ? 0 : m_Sorted.front().behaviour->GetInstanceID();
 

@@ -32,7 +32,10 @@ class GUIDispatchCalls
 public:
     virtual ~GUIDispatchCalls() {}
     // MonoBehaviour::DoGUI with the layout arguments; true when the script used the event.
-    virtual bool DoGUI(MonoBehaviour& behaviour, InputEvent& event, int layoutType, int skinMode, bool windowsHere, int reserved) { return false; }
+    virtual bool DoGUI(MonoBehaviour& behaviour, InputEvent& event, int layoutType, int skinMode, bool windowsHere, int reserved)
+    {
+        return false;
+    }
     // GUIUtility.BeginGUI and GUI.BeginWindows on a script-side copy of the event; true when the
     // windows used it.
     virtual bool DoWindows(InputEvent& event, int a, int b) { return false; }

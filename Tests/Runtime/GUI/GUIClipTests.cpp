@@ -230,7 +230,8 @@ TEST_F(GUIClipTest, MatrixScalesPointsAndRefusesSingular)
     Matrix4x4f flat;
     flat.SetScale(Vector3f(1, 1, 0));
     {
-        ExpectReport expected("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale by 0 on Z-axis?", 1);
+        ExpectReport expected(
+            "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale by 0 on Z-axis?", 1);
         GUIClip::SetMatrix(e, e.type, flat);
     }
     EXPECT_EQ(0, memcmp(scale.GetPtr(), GUIClip::GetMatrix().GetPtr(), sizeof(Matrix4x4f)));

@@ -164,15 +164,18 @@ TEST_F(GUIManagerTest, BehavioursWithoutLayoutRunFirstAndEqualDepthsKeepTheirOrd
     Add("first");
     Add("direct", 1, false);
     Add("second");
-    EXPECT_EQ((Log{"direct:3:direct", "windows:8", "first:8", "second:8:w", "windows:3", "first:3:w", "second:3"}), Dispatch(Event(InputEvent::kMouseDrag)));
-    EXPECT_EQ((Log{"direct:7:direct", "windows:8", "first:8", "second:8:w", "windows:7", "second:7", "first:7:w"}), Dispatch(Event(InputEvent::kRepaint), false));
+    EXPECT_EQ((Log{"direct:3:direct", "windows:8", "first:8", "second:8:w", "windows:3", "first:3:w", "second:3"}),
+              Dispatch(Event(InputEvent::kMouseDrag)));
+    EXPECT_EQ((Log{"direct:7:direct", "windows:8", "first:8", "second:8:w", "windows:7", "second:7", "first:7:w"}),
+              Dispatch(Event(InputEvent::kRepaint), false));
 }
 
 TEST_F(GUIManagerTest, WindowsComeBetweenDepthZeroAndAbove)
 {
     MonoBehaviour* back = Add("back", 5);
     Add("front", 0);
-    EXPECT_EQ((Log{"windows:8", "back:8", "front:8:w", "front:0", "windows:0", "back:0:w", "keyboard control 0"}), Dispatch(Event(InputEvent::kMouseDown)));
+    EXPECT_EQ((Log{"windows:8", "back:8", "front:8:w", "front:0", "windows:0", "back:0:w", "keyboard control 0"}),
+              Dispatch(Event(InputEvent::kMouseDown)));
     EXPECT_FALSE(gui->GetMouseUsed());
     EXPECT_EQ((Log{"windows:8", "back:8", "front:8:w", "windows:7", "back:7:w", "front:7"}), Dispatch(Event(InputEvent::kRepaint), false));
 
@@ -283,7 +286,8 @@ TEST_F(GUIManagerTest, ProcessInputEventsHandlesEventsQueuedDuringDispatch)
     gui->QueueEvent(Event(InputEvent::kMouseDown));
     calls.log.clear();
     gui->ProcessInputEvents();
-    EXPECT_EQ((Log{"windows:8", "a:8:w", "windows:0", "a:0:w", "keyboard control 0", "windows:8", "a:8:w", "windows:1", "a:1:w"}), calls.log);
+    EXPECT_EQ((Log{"windows:8", "a:8:w", "windows:0", "a:0:w", "keyboard control 0", "windows:8", "a:8:w", "windows:1", "a:1:w"}),
+              calls.log);
     EXPECT_EQ(0u, gui->GetQueuedEventCount());
 }
 

@@ -57,17 +57,51 @@ TEST(InputAxisPresetsTest, EachPresetWritesExactlyItsFields)
     };
     const Case cases[] = {
         {"keys", [](InputAxis& a) { MakeKeyAxis(a, 1, 2, 3, 4); },
-         [](InputAxis& a) { a.positiveButton = 1; a.negativeButton = 2; a.altPositiveButton = 3; a.altNegativeButton = 4;
-                            a.type = 0; a.gravity = 3; a.sensitivity = 3; a.snap = true; }},
+         [](InputAxis& a) {
+             a.positiveButton = 1;
+             a.negativeButton = 2;
+             a.altPositiveButton = 3;
+             a.altNegativeButton = 4;
+             a.type = 0;
+             a.gravity = 3;
+             a.sensitivity = 3;
+             a.snap = true;
+         }},
         {"button", [](InputAxis& a) { MakeButtonAxis(a, 6, 8); },
-         [](InputAxis& a) { a.positiveButton = 6; a.negativeButton = 0; a.altPositiveButton = 8; a.altNegativeButton = 0;
-                            a.type = 0; a.gravity = 1000; a.sensitivity = 1000; a.snap = false; }},
+         [](InputAxis& a) {
+             a.positiveButton = 6;
+             a.negativeButton = 0;
+             a.altPositiveButton = 8;
+             a.altNegativeButton = 0;
+             a.type = 0;
+             a.gravity = 1000;
+             a.sensitivity = 1000;
+             a.snap = false;
+         }},
         {"mouse", [](InputAxis& a) { MakeMouseAxis(a, 2); },
-         [](InputAxis& a) { a.type = 1; a.axis = 2; a.dead = 0; a.sensitivity = 0.1f; }},
+         [](InputAxis& a) {
+             a.type = 1;
+             a.axis = 2;
+             a.dead = 0;
+             a.sensitivity = 0.1f;
+         }},
         {"window shake", [](InputAxis& a) { MakeWindowShakeAxis(a, 1); },
-         [](InputAxis& a) { a.type = 3; a.axis = 1; a.dead = 0; a.sensitivity = 0.1f; }},
+         [](InputAxis& a) {
+             a.type = 3;
+             a.axis = 1;
+             a.dead = 0;
+             a.sensitivity = 0.1f;
+         }},
         {"joystick", [](InputAxis& a) { MakeJoystickAxis(a, 4); },
-         [](InputAxis& a) { a.type = 2; a.axis = 4; a.sensitivity = 1; a.dead = 0.19f; a.gravity = 0; a.snap = false; a.invert = false; }},
+         [](InputAxis& a) {
+             a.type = 2;
+             a.axis = 4;
+             a.sensitivity = 1;
+             a.dead = 0.19f;
+             a.gravity = 0;
+             a.snap = false;
+             a.invert = false;
+         }},
     };
     for (const Case& c : cases)
     {
@@ -105,13 +139,8 @@ TEST_F(InputAxisGravityTest, StepsTowardsRestAndStopsThere)
         float gravity, value, dt, expected;
     };
     const Case cases[] = {
-        {3, 0.9f, 0.1f, 0.6f},
-        {3, -0.9f, 0.1f, -0.6f},
-        {3, 0.2f, 0.1f, 0},
-        {3, -0.2f, 0.1f, 0},
-        {3, 0, 0.1f, 0},
-        {0, 0.7f, 10, 0.7f},
-        {0, -0.7f, 10, -0.7f},
+        {3, 0.9f, 0.1f, 0.6f}, {3, -0.9f, 0.1f, -0.6f}, {3, 0.2f, 0.1f, 0},    {3, -0.2f, 0.1f, 0},
+        {3, 0, 0.1f, 0},       {0, 0.7f, 10, 0.7f},     {0, -0.7f, 10, -0.7f},
     };
     for (const Case& c : cases)
     {
