@@ -6,12 +6,19 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 GUIClipState g_ClipState;
 Rectf g_GUIClipRect{0, 0, 0, 0};
+Texture2D* g_GUIClipTexture = nullptr;
+
+constexpr int kGUIClipTextureSize = 16;
+// Hidden and never saved.
+constexpr int kGUIHideFlags = 13;
 
 // The point (x, y, 0) through m with the perspective divide; the zero vector when w is about 0.
 Vector2f TransformPoint(const Matrix4x4f& m, Vector2f p)
@@ -219,3 +226,30 @@ void SetGUIClipRect(const Rectf& rect)
 }
 
 const Rectf& GetGUIClipRect() { return g_GUIClipRect; }
+
+Texture2D* InitializeGUIClipTexture()
+{
+    if (g_GUIClipTexture != nullptr)
+        return g_GUIClipTexture;
+    Texture2D* texture = ObjectCast<Texture2D>(ProduceObject(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->InitTexture(kGUIClipTextureSize, kGUIClipTextureSize, kTexFormatAlpha8, 0, 1))
+    {
+        DestroySingleObject(texture);
+        return nullptr;
+    }
+    uint8_t* texels = texture->GetRawImageData();
+    for (int y = 0; y < kGUIClipTextureSize; ++y)
+        for (int x = 0; x < kGUIClipTextureSize; ++x)
+        {
+            bool border = x == 0 || y == 0 || x == kGUIClipTextureSize - 1 || y == kGUIClipTextureSize - 1;
+            texels[y * kGUIClipTextureSize + x] = border ? 0 : 255;
+        }
+    texture->SetFilterMode(GLTextureSettings::kFilterPoint);
+    texture->SetWrapMode(GLTextureSettings::kWrapClamp);
+    texture->SetHideFlags(kGUIHideFlags);
+    texture->UpdateImageData();
+    g_GUIClipTexture = texture;
+    return texture;
+}

@@ -60,3 +60,9 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
 void SetGUIClipRect(const Rectf& rect);
 // The rectangle last given to SetGUIClipRect; all zero at start-up.
 const Rectf& GetGUIClipRect();
+
+class Texture2D;
+// The 16 x 16 one-byte clip texture the GUI materials mask with: 0 on the outermost texels, 255
+// inside, point filtered and clamped. Made on the first call and kept for the run; null only when
+// it cannot be made.
+Texture2D* InitializeGUIClipTexture();

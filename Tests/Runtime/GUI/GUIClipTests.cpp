@@ -296,3 +296,31 @@ TEST(GUIClipRectTest, LoadsTheClipTextureMatrixIntoTheDevice)
     SetGUIClipRect(Rectf(0, 0, 0, 0));
 }
 }
+
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureSettings.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+
+namespace
+{
+TEST(GUIClipTextureTest, TransparentBorderAroundOpaqueInside)
+{
+    EnsureEngineClassesInitialized();
+    Texture2D* texture = InitializeGUIClipTexture();
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(texture, InitializeGUIClipTexture()) << "made once";
+    ASSERT_EQ(16, texture->GetDataWidth());
+    ASSERT_EQ(16, texture->GetDataHeight());
+    EXPECT_EQ(kTexFormatAlpha8, texture->GetTextureFormat());
+    EXPECT_EQ(GLTextureSettings::kFilterPoint, texture->GetSettings().m_FilterMode);
+    EXPECT_EQ(GLTextureSettings::kWrapClamp, texture->GetSettings().m_WrapMode);
+    EXPECT_EQ(13, texture->GetHideFlags());
+    const uint8_t* texels = texture->GetRawImageData();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            bool border = x == 0 || y == 0 || x == 15 || y == 15;
+            ASSERT_EQ(border ? 0 : 255, texels[y * 16 + x]) << x << ", " << y;
+        }
+}
+}
