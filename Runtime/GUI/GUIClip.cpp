@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Math/Quaternion.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -51,12 +53,85 @@ void ClipEvent(InputEvent& event, int type)
     }
 }
 
+// Script rectangles and matrices may hold NaN, infinities or huge values: they convert to 0 or
+// to the end of the range instead of overflowing.
+int FloorToIntSafe(float v)
+{
+    if (!(v == v))
+        return 0;
+    double f = std::floor(double(v));
+    if (f <= double(INT32_MIN))
+        return INT32_MIN;
+    if (f >= double(INT32_MAX))
+        return INT32_MAX;
+    return int(f);
+}
+
+unsigned TruncateToUnsignedSafe(float v)
+{
+    if (!(v > 0))
+        return 0;
+    if (double(v) >= 4294967295.0)
+        return 4294967295u;
+    return unsigned(v);
+}
+
+void ApplyPixelCenterOffset(const GfxDeviceGLES& device, bool flip, Matrix4x4f& m)
+{
+    float ox = 0, oy = 0;
+    if (device.UsesHalfTexelOffset())
+    {
+        ox = 0.5f;
+        oy = device.IsProjectionFlipped() ? 0.5f : -0.5f;
+    }
+    if (flip)
+        oy = -oy;
+    m[12] += -m[0] * ox;
+    m[13] += -m[5] * oy;
+}
+
+// Loads the projection, view and viewport under which clip-local pixels of the top clip land on
+// screen, and the clip-texture matrix of its visible rect.
+void ApplyForRepaint(const GUIClip& top)
+{
+    GUIClipState& s = g_ClipState;
+    float w = top.width > 0 ? top.width : 0;
+    float h = top.height > 0 ? top.height : 0;
+    int ix = FloorToIntSafe(top.x - top.renderOffset.x + 0.5f);
+    int iy = FloorToIntSafe(top.y - top.renderOffset.y + 0.5f);
+    ScreenManagerInterface& screen = GetScreenManagerInterface();
+    int screenWidth = screen.GetWidth(), screenHeight = screen.GetHeight();
+    float sx = float(TruncateToUnsignedSafe(w + 0.5f)) / float(screenWidth);
+    float sy = float(TruncateToUnsignedSafe(h + 0.5f)) / float(screenHeight);
+    Vector2f p = TransformPoint(s.matrix, Vector2f(float(ix), float(iy)));
+    Matrix4x4f m1;
+    m1.SetTRS(Vector3f(p.x * sx, p.y * sy, 0), Quaternionf::identity(), Vector3f(sx, sy, 1));
+
+    GfxDeviceGLES& device = GetGfxDevice();
+    device.SetViewport(0, 0, screenWidth, screenHeight);
+    SetGUIClipRect(s.visibleRect);
+    Vector2f q = TransformPoint(s.matrix, Vector2f(-top.scrollOffset.x, -top.scrollOffset.y));
+    q.x *= sx;
+    q.y *= sy;
+    Matrix4x4f m2;
+    MultiplyMatrices4x4(&m1, &s.matrix, &m2);
+    Matrix4x4f ortho;
+    ortho.SetOrtho(q.x, q.x + std::floor(top.width + 0.5f), q.y + std::floor(top.height + 0.5f), q.y, -1, 100);
+    Matrix4x4f projection;
+    MultiplyMatrices4x4(&ortho, &m2, &projection);
+    ApplyPixelCenterOffset(device, true, projection);
+    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+}
+
 void Apply(InputEvent& event, int type)
 {
     GUIClipState& s = g_ClipState;
     ClipEvent(event, type);
     const GUIClip& top = s.stack.back();
     s.visibleRect = Rectf(-top.scrollOffset.x, -top.scrollOffset.y, top.width, top.height);
+    if (type == InputEvent::kRepaint && IsGfxDevice())
+        ApplyForRepaint(top);
 }
 }
 

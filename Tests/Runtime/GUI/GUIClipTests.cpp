@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -322,5 +323,100 @@ TEST(GUIClipTextureTest, TransparentBorderAroundOpaqueInside)
             bool border = x == 0 || y == 0 || x == 15 || y == 15;
             ASSERT_EQ(border ? 0 : 255, texels[y * 16 + x]) << x << ", " << y;
         }
+}
+}
+
+namespace
+{
+class FixedScreen : public ScreenManagerInterface
+{
+public:
+    int GetWidth() override { return 320; }
+    int GetHeight() override { return 480; }
+};
+
+// A repaint apply on a device over the fake GL with a 320 x 480 screen.
+class GUIClipRepaintTest : public ::testing::Test
+{
+protected:
+    FakeGLES gl;
+    ConsoleCapture console;
+    FixedScreen screen;
+    void SetUp() override
+    {
+        InitGUIClipState();
+        ResetGraphicsCaps();
+        UseGLESGfxDevice(&FakeWindow, &IgnorePresent);
+        ASSERT_TRUE(InitializeGfxDevice());
+        SetScreenManagerInterface(&screen);
+    }
+    void TearDown() override
+    {
+        SetScreenManagerInterface(nullptr);
+        DestroyGLESDevice();
+        ResetGraphicsCaps();
+        InitGUIClipState();
+        SetGUIClipRect(Rectf(0, 0, 0, 0));
+    }
+    // The screen pixel a clip-local point lands on through the device's projection.
+    static Vector2f ToScreen(Vector2f local)
+    {
+        Vector4f clip = GetGfxDevice().GetProjectionMatrix().MultiplyVector4(Vector4f(local.x, local.y, 0, 1));
+        return Vector2f((clip.x / clip.w + 1) * 0.5f * 320, (1 - clip.y / clip.w) * 0.5f * 480);
+    }
+    static void ExpectNear(Vector2f expected, Vector2f actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-2f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-2f);
+    }
+};
+
+TEST_F(GUIClipRepaintTest, ClipLocalPixelsLandOnTheClipOnScreen)
+{
+    InputEvent e;
+    e.type = InputEvent::kRepaint;
+    GUIClip::Begin(e, e.type);
+    int viewport[4] = {-1, -1, -1, -1};
+    GetGfxDevice().GetViewport(viewport);
+    EXPECT_EQ(0, viewport[0]);
+    EXPECT_EQ(0, viewport[1]);
+    EXPECT_EQ(320, viewport[2]);
+    EXPECT_EQ(480, viewport[3]);
+    ExpectNear(Vector2f(0, 0), ToScreen(Vector2f(0, 0)));
+    ExpectNear(Vector2f(320, 480), ToScreen(Vector2f(320, 480)));
+    EXPECT_EQ(0, memcmp(Matrix4x4f::identity.GetPtr(), GetGfxDevice().GetViewMatrix().GetPtr(), sizeof(Matrix4x4f)));
+
+    GUIClip::Push(e, e.type, Rectf(20, 30, 100, 50), Vector2f(0, 0), Vector2f(0, 0), false);
+    ExpectNear(Vector2f(20, 30), ToScreen(Vector2f(0, 0)));
+    ExpectNear(Vector2f(120, 80), ToScreen(Vector2f(100, 50)));
+    EXPECT_EQ(Rectf(0, 0, 100, 50), GetGUIClipRect());
+
+    // Scrolled content moves with its scroll offset; the clip texture rect is the visible part.
+    GUIClip::Push(e, e.type, Rectf(10, 10, 40, 20), Vector2f(-5, -6), Vector2f(0, 0), false);
+    ExpectNear(Vector2f(25, 34), ToScreen(Vector2f(0, 0)));
+    EXPECT_EQ(Rectf(5, 6, 40, 20), GetGUIClipRect());
+
+    // Other event types leave the device alone.
+    Matrix4x4f before = GetGfxDevice().GetProjectionMatrix();
+    InputEvent down;
+    down.type = InputEvent::kMouseDown;
+    GUIClip::Pop(down, down.type);
+    EXPECT_EQ(0, memcmp(before.GetPtr(), GetGfxDevice().GetProjectionMatrix().GetPtr(), sizeof(Matrix4x4f)));
+}
+
+TEST_F(GUIClipRepaintTest, HostileRectanglesConvertSafely)
+{
+    InputEvent e;
+    e.type = InputEvent::kRepaint;
+    const Rectf hostile[] = {Rectf(NAN, NAN, NAN, NAN), Rectf(INFINITY, -INFINITY, INFINITY, INFINITY), Rectf(3e38f, -3e38f, 3e38f, 3e38f),
+                             Rectf(-1e20f, 0, 1e30f, -1e30f)};
+    for (const Rectf& r : hostile)
+    {
+        GUIClip::Begin(e, e.type);
+        GUIClip::Push(e, e.type, r, Vector2f(NAN, 1e30f), Vector2f(INFINITY, NAN), true);
+        EXPECT_FALSE(GUIClip::GetEnabled());
+        GUIClip::Pop(e, e.type);
+        GUIClip::End(e.type);
+    }
 }
 }
