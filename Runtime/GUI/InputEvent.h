@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // One GUI input event, the record the managed Event copies field by field (same order; the
-// command name is pointer-sized). A reset event has type kIgnore and every other field 0.
+// command name is pointer-sized). A reset event has type kIgnore and every other field 0. The
+// event owns its command name: a copy duplicates it and the event frees it.
 struct InputEvent
 {
     enum Type : int32_t
@@ -33,5 +34,15 @@ struct InputEvent
     uint16_t character = 0;
     uint16_t keyCode = 0;
     char* commandName = nullptr;
+
+    InputEvent() = default;
+    InputEvent(const InputEvent& other) { *this = other; }
+    InputEvent& operator=(const InputEvent& other);
+    ~InputEvent();
+
+    // Back to a reset event, freeing the command name.
+    void Init();
+    // Replaces the command name with a copy of name (none for null).
+    void SetCommandName(const char* name);
 };
 static_assert(offsetof(InputEvent, commandName) == 40, "InputEvent is laid out as the managed Event");
