@@ -205,6 +205,7 @@ struct LiteralCell { float v[4]; };
 %type <vector> ColorValue
 %type <literal> LiteralVector
 
+// Values a mid-rule action consumed are set to null, so an error later in the rule frees nothing twice.
 %destructor { delete[] $$; } <str>
 %destructor { delete $$; } <properties> <texEnv> <subShader> <grabPass> <tags> <bindings> <stages> <stage> <texts> <vector> <literal>
 %destructor { if ($$) { for (Tinctor::ParserBasePass* p : *$$) delete p; delete $$; } } <passes>
@@ -216,8 +217,8 @@ struct LiteralCell { float v[4]; };
 %%
 
 ShaderDefinition
-    : T_SHADER T_STRING { CTX.shader->name = TakeText($2); CTX.shaderName = CTX.shader->name; }
-      '{' PropertiesBlock { if ($5) CTX.shader->properties = *$5; delete $5; }
+    : T_SHADER T_STRING { CTX.shader->name = TakeText($2); $2 = nullptr; CTX.shaderName = CTX.shader->name; }
+      '{' PropertiesBlock { if ($5) CTX.shader->properties = *$5; delete $5; $5 = nullptr; }
       ShaderBody '}'
     ;
 
