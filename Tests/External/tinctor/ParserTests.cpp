@@ -8,6 +8,7 @@
 #include "External/tinctor/Library/ParserObjects.h"
 #include "External/tinctor/Library/ShaderErrors.h"
 #include "External/tinctor/Library/ShaderTags.h"
+#include "Tests/External/tinctor/ShaderTexts.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
@@ -48,36 +49,9 @@ protected:
     }
 };
 
-const char kSimpleShader[] =
-    "Shader \"Simple/Diffuse\" {\n"
-    "  Properties {\n"
-    "    _Color (\"Main Color\", Color) = (1, 0.5, 0.25)\n"
-    "    _Shift (\"Shift\", Float) = (1, 2, 3, 4)\n"
-    "    _Gloss (\"Gloss\", Float) = 0.5\n"
-    "    _Cut (\"Cutoff\", Range(0.01, 1)) = 0.5\n"
-    "    _MainTex (\"Base\", 2D) = \"white\" { TexGen CubeReflect }\n"
-    "  }\n"
-    "  SubShader {\n"
-    "    Tags { \"Queue\" = \"Geometry\" }\n"
-    "    LOD -2.5\n"
-    "    Pass {\n"
-    "      Name \"base\"\n"
-    "      Material { Diffuse [_Color] Shininess 0.7 }\n"
-    "      Lighting On\n"
-    "      ZTest True\n"
-    "      Blend SrcAlpha OneMinusSrcAlpha\n"
-    "      SetTexture [_MainTex] { Combine Texture * Primary Double }\n"
-    "      SetTexture [_MainTex] { Combine Texture, Primary }\n"
-    "    }\n"
-    "    ZWrite Off\n"
-    "    Pass { Blend Off }\n"
-    "  }\n"
-    "  Fallback \"X\", 2\n"
-    "}\n";
-
 TEST_F(ShaderParser, WholeSimpleShader)
 {
-    std::unique_ptr<ParserShader> shader = Parse(kSimpleShader);
+    std::unique_ptr<ParserShader> shader = Parse(TinctorTestTexts::kSimpleShader);
     ASSERT_TRUE(shader);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(errors.empty());
