@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
 
@@ -230,4 +231,44 @@ TEST(iPhoneWWW, DroppedAndRefusedConnectionsFinishWithAnError)
     EXPECT_TRUE(t->IsDone());
     ASSERT_NE(nullptr, t->GetError());
     EXPECT_NE(std::string(), t->GetError());
+}
+
+TEST(iPhoneWWW, APlayerDataStreamBodyGoesToTheStreamReaderAsItArrives)
+{
+    // Version 2, empty versions, field 5, header size 0x23, no levels, complete size 0x23.
+    const std::string signature("VeltaRaw\0\0\0\0", 12);
+    const std::string rest("\x02\0\0\0\0\0\0\0\0\0\x23\0\0\0\0\0\0\0\0\0\0\0\x23", 23);
+    std::atomic<bool> more{false};
+    LoopbackHttpServer server([&](const LoopbackRequest& request, LoopbackHttpServer& self, int socket) {
+        const bool drops = request.Line() == "GET /dropped HTTP/1.1";
+        LoopbackHttpServer::Send(socket, std::string("HTTP/1.1 200 OK\r\nContent-Length: ") + (drops ? "100" : "35") + "\r\n\r\n" + signature);
+        while (!more && !self.Stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        LoopbackHttpServer::Send(socket, rest);
+        return false;
+    });
+    {
+        Transfer t(server.Url("/stream"));
+        for (int i = 0; i < 2000 && t->GetSize() < signature.size(); ++i)
+            PollWWWTransfers(0.01);
+        EXPECT_FALSE(t->IsHeaderChecked()) << "the header is not whole yet";
+        EXPECT_EQ(nullptr, t->GetWebStream());
+        more = true;
+        for (int i = 0; i < 2000 && !t->IsDownloadingDone(); ++i)
+            PollWWWTransfers(0.01);
+        ASSERT_NE(nullptr, t->GetWebStream());
+        t->GetWebStream()->WaitForWebStream();
+        EXPECT_EQ(0x23u, GetStreamCompleteSize(t.www));
+        EXPECT_TRUE(t->IsDone());
+    }
+    more = true;
+    {
+        // A connection that fails after the reader started still finishes the transfer.
+        Transfer t(server.Url("/dropped"));
+        for (int i = 0; i < 2000 && !t->IsDownloadingDone(); ++i)
+            PollWWWTransfers(0.01);
+        ASSERT_NE(nullptr, t->GetWebStream());
+        EXPECT_NE(nullptr, t->GetError());
+        EXPECT_TRUE(t->IsDone());
+    }
 }
