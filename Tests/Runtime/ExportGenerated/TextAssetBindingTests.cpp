@@ -44,3 +44,4 @@ protected:
 
 TEST_F(TextAssetBindings, TextEndsAtTheFirstZeroBytesHoldEverything) { EXPECT_MANAGED_PASS("TextAssetTests", "TextEndsAtTheFirstZeroBytesHoldEverything"); }
 TEST_F(TextAssetBindings, NameToLayerGivesTheIndexOrMinusOne) { EXPECT_MANAGED_PASS("TextAssetTests", "NameToLayerGivesTheIndexOrMinusOne"); }
+TEST(PointerReference, AZeroPointerEqualsNull) { EXPECT_MANAGED_PASS("PointerReferenceTests", "AZeroPointerEqualsNull"); }

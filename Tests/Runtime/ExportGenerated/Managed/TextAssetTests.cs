@@ -31,3 +31,31 @@ namespace BindingTests
         }
     }
 }
+
+namespace BindingTests
+{
+    public static class PointerReferenceTests
+    {
+        static PointerReference At(long address)
+        {
+            PointerReference handle = new PointerReference();
+            typeof(PointerReference).GetField("nativePtr", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                .SetValue(handle, new IntPtr(address));
+            return handle;
+        }
+
+        public static void AZeroPointerEqualsNull()
+        {
+            PointerReference none = At(0);
+            Check.True(none == null, "zero == null");
+            Check.True(null == none, "null == zero");
+            Check.True(none.Equals(null), "Equals(null)");
+            Check.True(!none, "a zero handle tests false");
+            Check.True(none.Equals("text"), "another class counts as null");
+            PointerReference some = At(16);
+            Check.True(some != null && (bool)some, "a live handle");
+            Check.True(some == At(16) && some != At(32), "equal exactly at the same address");
+            Check.Equal(16, some.GetHashCode(), "the hash is the address");
+        }
+    }
+}
