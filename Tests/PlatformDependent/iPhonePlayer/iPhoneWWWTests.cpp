@@ -272,3 +272,15 @@ TEST(iPhoneWWW, APlayerDataStreamBodyGoesToTheStreamReaderAsItArrives)
         EXPECT_TRUE(t->IsDone());
     }
 }
+
+TEST(iPhoneWWW, AnAnnouncedLengthSizesTheBufferOnlyUpToItsCap)
+{
+    LoopbackHttpServer server([](const LoopbackRequest&, LoopbackHttpServer&, int socket) {
+        return Reply(socket, "HTTP/1.1 200 OK\r\nContent-Length: 4000000000\r\n\r\nabc");
+    });
+    Transfer t(server.Url("/huge"));
+    PollUntilDone(t.www);
+    EXPECT_EQ("abc", t.Body()) << "the data arrived without a buffer of the announced size";
+    EXPECT_NE(nullptr, t->GetError()) << "the body ended early";
+    EXPECT_EQ(4000000000u, t->GetEstimatedSize());
+}
