@@ -36,9 +36,25 @@ namespace VeltaEngine
 
     // A download; the first instance field holds the engine's download while it exists.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class WWW : WaitInstruction
+    public sealed class WWW : WaitInstruction, IDisposable
     {
         internal IntPtr m_Ptr;
+
+        public WWW(string url) { InitWWW(url, null, null); }
+        // Posts the data (a GET when it is empty).
+        public WWW(string url, byte[] postData) { InitWWW(url, postData, null); }
+        // Posts the data with the headers given as alternating names and values.
+        public WWW(string url, byte[] postData, string[] headers) { InitWWW(url, postData, headers); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void InitWWW(string url, byte[] postData, string[] headers);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void DestroyWWW(bool cancel);
+
+        public void Dispose() { DestroyWWW(true); }
+        ~WWW() { DestroyWWW(false); }
+
+        public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
     public sealed class WaitForEndOfFrame : WaitInstruction

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine
@@ -10,6 +11,10 @@ namespace VeltaEngine
     {
         private int m_Mask;
         public int value { get { return m_Mask; } set { m_Mask = value; } }
+
+        // The index of the named layer, -1 when no layer has the name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int NameToLayer(string layerName);
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -1,4 +1,5 @@
 #include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -34,6 +35,8 @@ public:
     void DispatchQueuedScriptMessages() override
     {
         DrainFinalizerReleases();
+        // Transfers move on here, so a coroutine waiting on one sees it done in this frame.
+        PollWWWTransfers(0.0);
         g_ScriptMessageQueueInterface->DispatchQueuedScriptMessages();
     }
 };

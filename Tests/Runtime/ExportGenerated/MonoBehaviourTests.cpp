@@ -14,6 +14,8 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/WWW.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Tests/TestSupport/LoopbackHttpServer.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -757,6 +759,39 @@ TEST_F(MonoBehaviourTest, ADownloadYieldResumesOnceTheDownloadIsDone)
     ASSERT_EQ("", Run("Start", none));
     Frame();
     EXPECT_EQ("V0 Update", Journal());
+}
+
+TEST_F(MonoBehaviourTest, ACoroutineYieldingATransferResumesWhenItIsDone)
+{
+    Velta::GameObject* gameObject = MakeObject("Coroutines");
+    MonoBehaviour* behaviour = Add(*gameObject, "Coroutines");
+    Frame();
+    Journal();
+    LoopbackHttpServer server([](const LoopbackRequest&, LoopbackHttpServer&, int socket) {
+        LoopbackHttpServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody");
+        return false;
+    });
+    iPhoneWWW* transfer = CreateWWW(server.Url("/").c_str(), nullptr, -1, {}, false, 0);
+    transfer->Retain();
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetActiveCommonScriptingClasses()->www);
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = transfer;
+    bool handle = true;
+    void* arguments[] = { behaviour->GetInstance(), Enumerator(behaviour, "YieldsValue", managed), &handle };
+    ASSERT_EQ("", Run("Start", arguments));
+    EXPECT_EQ(2, transfer->GetReferenceCount()) << "the wait holds the transfer";
+    std::string journal = Journal();
+    for (int i = 0; i < 2000 && !transfer->IsDone(); ++i)
+    {
+        PollWWWTransfers(0.01);
+        Frame();
+        journal += " " + Journal();
+    }
+    Frame();
+    journal += " " + Journal();
+    EXPECT_NE(std::string::npos, journal.find("V1")) << journal;
+    EXPECT_EQ(1, transfer->GetReferenceCount());
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = nullptr;
+    transfer->Release();
 }
 
 TEST_F(MonoBehaviourTest, StartWrittenAsACoroutineRunsAsOneAfterMain)
