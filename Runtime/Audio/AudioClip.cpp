@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -399,4 +400,22 @@ void AudioClip::ReloadFromDisk()
     if (m_AudioData.empty() && GetPersistentManagerPtr() != nullptr)
         GetPersistentManagerPtr()->RereadObjectFromFile(this);
     Reload();
+}
+
+int AudioClip::GetTypeFromExtension(const std::string& url)
+{
+    const std::string extension = StringToLower(GetPathNameExtension(url));
+    if (extension == "mp2" || extension == "mp3")
+        return FMOD_SOUND_TYPE_MPEG;
+    if (extension == "wav")
+        return FMOD_SOUND_TYPE_WAV;
+    if (extension == "it")
+        return FMOD_SOUND_TYPE_IT;
+    if (extension == "xm")
+        return FMOD_SOUND_TYPE_XM;
+    if (extension == "s3m")
+        return FMOD_SOUND_TYPE_S3M;
+    if (extension == "mod")
+        return FMOD_SOUND_TYPE_MOD;
+    return 0;
 }

@@ -59,6 +59,10 @@ public:
     void GetData(float* data, int frames, int offset);
     void SetData(const float* data, int frames, int offset);
 
+    // The kit sound type for a URL's extension (any letter case): mp2/mp3 13, wav 20, it 10,
+    // xm 21, s3m 17, mod 12; 0 for anything else.
+    static int GetTypeFromExtension(const std::string& url);
+
     // Created again after the sound system was re-opened.
     void ReloadFromDisk();
 

@@ -461,4 +461,15 @@ TEST_F(AudioClipTest, ClipsWithoutASoundReadAndWriteNothing)
     EXPECT_EQ(0u, clip->GetSampleCount());
     EXPECT_FALSE(clip->Reload());
 }
+
+TEST(AudioClipTypes, FromTheUrlExtensionInAnyCase)
+{
+    struct Case { const char* url; int type; } cases[] = {
+        { "http://host/a/song.MP3", 13 }, { "http://host/a.mp2", 13 }, { "http://host/x.wav", 20 }, { "file:///t.It", 10 },
+        { "http://host/t.xm", 21 }, { "http://host/t.s3m", 17 }, { "http://host/t.mod", 12 }, { "http://host/t.ogg", 0 },
+        { "http://host/noextension", 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.type, AudioClip::GetTypeFromExtension(c.url)) << c.url;
+}
 }
