@@ -241,6 +241,20 @@ TEST_F(AudioClipTest, DecodesAWavFromItsBytesAndDropsThem)
     EXPECT_GE(kitBytes, 4000u);
 }
 
+// The threaded part of loading already made the sound when the mode has bit 2.
+TEST_F(AudioClipTest, AfterLoadMakesTheSoundUnlessTheLoadingThreadDid)
+{
+    AudioClip* clip = Clip(StereoWav());
+    clip->AwakeAfterLoad(2);
+    EXPECT_EQ(nullptr, clip->GetSound());
+    clip->AwakeAfterLoadThreaded(0);
+    FMOD::Sound* threaded = clip->GetSound();
+    EXPECT_NE(nullptr, threaded);
+    AudioClip* other = Clip(StereoWav());
+    other->AwakeAfterLoad(0);
+    EXPECT_EQ(1000u, other->GetSampleCount());
+}
+
 TEST_F(AudioClipTest, ReadsWrapPastTheEndToTheStart)
 {
     AudioClip* clip = Clip(StereoWav());
