@@ -42,7 +42,7 @@ bool KeepsCompressedSample(int type)
 
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Frequency(0), m_Type(0), m_Format(0), m_Channels(0), m_3D(true), m_UseHardware(false),
-      m_BitsPerSample(0), m_AudioData(kMemAudioData), m_Stream(kDecompressOnLoad), m_StreamOffset(0), m_StreamSize(0),
+      m_BitsPerSample(0), m_SampleFormat(0), m_AudioData(kMemAudioData), m_Stream(kDecompressOnLoad), m_StreamOffset(0), m_StreamSize(0),
       m_Sound(nullptr), m_LoadState(3)
 {
 }
@@ -181,6 +181,7 @@ void AudioClip::ReadSoundFormat()
             m_Format = format;
         m_Channels = channels;
         m_BitsPerSample = bits;
+        m_SampleFormat = format;
     }
     float frequency = 0.0f;
     if (m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr) == FMOD_OK)
@@ -322,13 +323,13 @@ void AudioClip::GetData(float* data, int frames, int offset)
         return;
     }
     if (len2 == 0)
-        ConvertSamplesToFloat(m_Format, ptr1, data, len1 / sampleBytes);
+        ConvertSamplesToFloat(m_SampleFormat, ptr1, data, len1 / sampleBytes);
     else if (wanted < (UInt64)len1 + len2)
         WarningString(Format("Array can not hold the number of samples (%d)", (int)((UInt64)len1 + len2 - wanted)));
     else
     {
-        ConvertSamplesToFloat(m_Format, ptr1, data, len1 / sampleBytes);
-        ConvertSamplesToFloat(m_Format, ptr2, data + len1 / sampleBytes, len2 / sampleBytes);
+        ConvertSamplesToFloat(m_SampleFormat, ptr1, data, len1 / sampleBytes);
+        ConvertSamplesToFloat(m_SampleFormat, ptr2, data + len1 / sampleBytes, len2 / sampleBytes);
     }
     m_Sound->unlock(ptr1, ptr2, len1, len2);
 }
@@ -357,11 +358,11 @@ void AudioClip::SetData(const float* data, int frames, int offset)
     }
     const UInt64 floats = (UInt64)frames * (UInt64)m_Channels;
     if (len2 == 0)
-        ConvertSamplesFromFloat(m_Format, data, ptr1, (uint32_t)std::min<UInt64>(floats, len1 / sampleBytes));
+        ConvertSamplesFromFloat(m_SampleFormat, data, ptr1, (uint32_t)std::min<UInt64>(floats, len1 / sampleBytes));
     else
     {
-        ConvertSamplesFromFloat(m_Format, data, ptr1, len1 / sampleBytes);
-        ConvertSamplesFromFloat(m_Format, data + len1 / sampleBytes, ptr2, len2 / sampleBytes);
+        ConvertSamplesFromFloat(m_SampleFormat, data, ptr1, len1 / sampleBytes);
+        ConvertSamplesFromFloat(m_SampleFormat, data + len1 / sampleBytes, ptr2, len2 / sampleBytes);
         if (given > (UInt64)len1 + len2)
             WarningString(Format("Data too long to fit the audioclip. %i bytes discarded", (int)(given - len1 - len2)));
     }

@@ -80,6 +80,9 @@ private:
     bool m_3D;
     bool m_UseHardware;
     int m_BitsPerSample;
+    // The format of the kit sound's samples; sample access converts in it, so a serialized
+    // m_Format that disagrees with the decoded bytes never sizes a conversion.
+    int m_SampleFormat;
     dynamic_array<UInt8> m_AudioData;
     int m_Stream;
     UInt32 m_StreamOffset;

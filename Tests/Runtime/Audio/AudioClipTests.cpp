@@ -464,6 +464,22 @@ TEST_F(AudioClipTest, TypesTheKitCannotDecodeAnswerFormatAndAudioQueueStreamsRet
     EXPECT_EQ(FMOD_SOUND_TYPE_MPEG, clip->GetType());
 }
 
+// A serialized float format over 16-bit bytes: access follows the decoded samples.
+TEST_F(AudioClipTest, SampleAccessFollowsTheDecodedFormat)
+{
+    const std::string hex = "01 00 00 00 43 00 00 00 05 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00";
+    AudioClip* clip = NewClip();
+    ReadObjectBytes(*clip, hex);
+    const std::vector<UInt8> wav = StereoWav();
+    clip->SetAudioData(wav.data(), wav.size(), AudioClip::kDecompressOnLoad, true);
+    ASSERT_TRUE(clip->Reload());
+    EXPECT_EQ(5, clip->GetFormat());
+    std::vector<float> data(4, 9.0f);
+    clip->GetData(data.data(), 2, 998);
+    EXPECT_FLOAT_EQ(998 / 32768.0f, data[0]);
+    EXPECT_FLOAT_EQ(-999 / 32768.0f, data[3]);
+}
+
 TEST_F(AudioClipTest, ClipsWithoutASoundReadAndWriteNothing)
 {
     AudioClip* clip = NewClip();
