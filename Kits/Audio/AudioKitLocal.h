@@ -173,6 +173,8 @@ inline int BytesPerSample(FMOD_SOUND_FORMAT format)
     {
         case FMOD_SOUND_FORMAT_PCM8: return 1;
         case FMOD_SOUND_FORMAT_PCM16: return 2;
+        case FMOD_SOUND_FORMAT_PCM24: return 3;
+        case FMOD_SOUND_FORMAT_PCM32: return 4;
         case FMOD_SOUND_FORMAT_PCMFLOAT: return 4;
         default: return 0;
     }
@@ -183,5 +185,23 @@ inline bool Finite(float v) { return std::isfinite(v); }
     if ((pointer) == nullptr) \
     return FMOD_ERR_INVALID_PARAM
 void FillStreams(SystemRec& system);
+
+// An encoded sound decoded whole: interleaved frames in format.
+struct DecodedSound
+{
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int frequency = 0;
+    unsigned frames = 0;
+    std::vector<uint8_t> data;
+};
+// Decodes size bytes at data through libsndfile (memory only, never past size). Raw PCM
+// takes its layout from the record; suggested types libsndfile cannot decode answer
+// FMOD_ERR_FORMAT. Output larger than maxBytes answers FMOD_ERR_MEMORY.
+FMOD_RESULT DecodeMemory(const uint8_t* data, size_t size, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO& info,
+                         size_t maxBytes, DecodedSound& out);
+FMOD_RESULT CreateDecodedSound(SystemRec& system, const char* name_or_data, FMOD_MODE mode,
+                               const FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
 } // namespace Kit
 } // namespace FMOD

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include "Kits/Audio/AudioKitLocal.h"
 
 namespace FMOD
@@ -13,6 +14,30 @@ using namespace Kit;
 namespace
 {
 const unsigned kLargestSoundBytes = 1u << 30;
+// Encoded input, in memory or read from a file range, and its decoded samples.
+const size_t kLargestEncodedBytes = 1u << 30;
+
+// Reads [offset, offset + length) of the file at path (length 0: to its end); the range must
+// lie inside the file.
+FMOD_RESULT ReadFileRange(const char* path, unsigned offset, unsigned length, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return FMOD_ERR_FILE_NOTFOUND;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(offset) > static_cast<uint64_t>(size))
+        return FMOD_ERR_FILE_BAD;
+    const uint64_t available = static_cast<uint64_t>(size) - offset;
+    const uint64_t wanted = length == 0 ? available : length;
+    if (wanted > available || wanted > kLargestEncodedBytes)
+        return FMOD_ERR_FILE_BAD;
+    bytes.resize(static_cast<size_t>(wanted));
+    in.seekg(offset, std::ios::beg);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return FMOD_ERR_FILE_EOF;
+    return FMOD_OK;
+}
 }
 
 float Kit::SoundRec::Sample(unsigned frame, int channel) const
@@ -27,6 +52,18 @@ float Kit::SoundRec::Sample(unsigned frame, int channel) const
             memcpy(&v, &data[index * 2], 2);
             return static_cast<float>(v) / 32768.0f;
         }
+        case FMOD_SOUND_FORMAT_PCM24:
+        {
+            const uint8_t* b = &data[index * 3];
+            const int32_t v = static_cast<int32_t>((uint32_t(b[0]) << 8) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 24)) >> 8;
+            return static_cast<float>(v) / 8388608.0f;
+        }
+        case FMOD_SOUND_FORMAT_PCM32:
+        {
+            int32_t v;
+            memcpy(&v, &data[index * 4], 4);
+            return static_cast<float>(static_cast<double>(v) / 2147483648.0);
+        }
         default:
         {
             float v;
@@ -34,6 +71,44 @@ float Kit::SoundRec::Sample(unsigned frame, int channel) const
             return v;
         }
     }
+}
+
+// An encoded sound from memory (FMOD_OPENMEMORY) or from a file range (the name is the path,
+// exinfo's fileoffset and length the range), decoded whole into a sample sound. Streamed and
+// compressed modes are decoded the same way and keep their mode bits.
+FMOD_RESULT Kit::CreateDecodedSound(SystemRec& s, const char* name_or_data, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound)
+{
+    FMOD_CREATESOUNDEXINFO none;
+    const FMOD_CREATESOUNDEXINFO& info = exinfo != nullptr ? *exinfo : none;
+    if (name_or_data == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    std::vector<uint8_t> fileBytes;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name_or_data);
+    size_t size = info.length;
+    if ((mode & FMOD_OPENMEMORY) == 0)
+    {
+        if (FMOD_RESULT read = ReadFileRange(name_or_data, info.fileoffset, info.length, fileBytes))
+            return read;
+        bytes = fileBytes.data();
+        size = fileBytes.size();
+    }
+    DecodedSound decoded;
+    if (FMOD_RESULT result = DecodeMemory(bytes, size, mode, info, kLargestSoundBytes, decoded))
+        return result;
+    SoundRec* rec = new SoundRec();
+    rec->system = &s;
+    rec->mode = mode;
+    rec->format = decoded.format;
+    rec->type = decoded.type;
+    rec->channels = decoded.channels;
+    rec->frequency = static_cast<float>(decoded.frequency);
+    rec->frames = decoded.frames;
+    rec->data = std::move(decoded.data);
+    rec->userdata = info.userdata;
+    rec->handle = NewHandle(kKindSound, rec);
+    s.sounds.push_back(rec);
+    *sound = ToHandle<Sound>(rec->handle);
+    return FMOD_OK;
 }
 
 FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound)
@@ -51,9 +126,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
         return FMOD_ERR_UNINITIALIZED;
     const bool user = (mode & FMOD_OPENUSER) != 0;
     const bool rawMemory = (mode & FMOD_OPENMEMORY) != 0 && (mode & FMOD_OPENRAW) != 0;
-    // Encoded files and memory images are decoded by the clips' own loaders into raw memory.
     if (!user && !rawMemory)
-        return FMOD_ERR_FORMAT;
+        return CreateDecodedSound(*s, name_or_data, mode, exinfo, sound);
     if (exinfo == nullptr || exinfo->numchannels < 1 || exinfo->numchannels > kFMODMaxOutputChannels || exinfo->defaultfrequency <= 0)
         return FMOD_ERR_INVALID_PARAM;
     const int sampleBytes = BytesPerSample(exinfo->format);
@@ -170,13 +244,19 @@ FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, v
         return FMOD_ERR_UNSUPPORTED;
     if (d->locked)
         return FMOD_ERR_ALREADYLOCKED;
-    if (offset > d->data.size() || length > d->data.size() - offset)
+    const size_t size = d->data.size();
+    if (offset > size)
+        return FMOD_ERR_INVALID_PARAM;
+    // A range past the end wraps to the start in the second pointer, when the caller takes one.
+    const size_t first = std::min<size_t>(length, size - offset);
+    const size_t rest = std::min<size_t>(length - first, size);
+    if (rest > 0 && (ptr2 == nullptr || len2 == nullptr))
         return FMOD_ERR_INVALID_PARAM;
     d->locked = true;
     *ptr1 = d->data.data() + offset;
-    *len1 = length;
-    if (ptr2) *ptr2 = nullptr;
-    if (len2) *len2 = 0;
+    *len1 = static_cast<unsigned>(first);
+    if (ptr2) *ptr2 = rest > 0 ? d->data.data() : nullptr;
+    if (len2) *len2 = static_cast<unsigned>(rest);
     return FMOD_OK;
 }
 

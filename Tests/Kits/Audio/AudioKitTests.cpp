@@ -355,7 +355,7 @@ TEST_F(AudioKitTest, SampleSoundsCheckTheirSizesAndRanges)
     info.format = FMOD_SOUND_FORMAT_PCM16;
     info.length = 8;
     FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(FMOD_ERR_FORMAT, system->createSound("missing.ogg", FMOD_DEFAULT, &info, &sound));
+    EXPECT_EQ(FMOD_ERR_FILE_NOTFOUND, system->createSound("missing.ogg", FMOD_DEFAULT, &info, &sound));
     info.numchannels = 9;
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, system->createSound(nullptr, FMOD_OPENUSER, &info, &sound));
     info.numchannels = 1;
@@ -369,6 +369,15 @@ TEST_F(AudioKitTest, SampleSoundsCheckTheirSizesAndRanges)
     void* p1 = nullptr;
     unsigned l1 = 0;
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, sound->lock(4, 5, &p1, nullptr, &l1, nullptr));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, sound->lock(9, 1, &p1, nullptr, &l1, nullptr));
+    // With a second pointer, a range past the end wraps to the start (never past the data).
+    void* p2 = nullptr;
+    unsigned l2 = 0;
+    ASSERT_EQ(FMOD_OK, sound->lock(6, 20, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(2u, l1);
+    EXPECT_EQ(8u, l2);
+    EXPECT_EQ(static_cast<uint8_t*>(p1) - 6, static_cast<uint8_t*>(p2));
+    ASSERT_EQ(FMOD_OK, sound->unlock(p1, p2, l1, l2));
     ASSERT_EQ(FMOD_OK, sound->lock(2, 6, &p1, nullptr, &l1, nullptr));
     EXPECT_EQ(FMOD_ERR_ALREADYLOCKED, sound->lock(0, 2, &p1, nullptr, &l1, nullptr));
     const int16_t half = 16384;

@@ -409,7 +409,8 @@ TEST_F(AudioManagerTest, CloseKeepsTheSystemAndReloadStartsAgainOnIt)
     // Failed kit wrappers keep the kit's text and code and do not log.
     g_Rec.reports.clear();
     FMOD_CREATESOUNDEXINFO info;
-    EXPECT_EQ(nullptr, manager->CreateSound("clip.ogg", info, FMOD_DEFAULT, false));
-    EXPECT_EQ(FMOD_ERR_FORMAT, manager->GetLastErrorCode());
+    EXPECT_EQ(nullptr, manager->CreateSound("no-such-clip.ogg", info, FMOD_DEFAULT, false));
+    EXPECT_EQ(FMOD_ERR_FILE_NOTFOUND, manager->GetLastErrorCode());
+    EXPECT_EQ("File not found.", manager->GetLastError());
     EXPECT_TRUE(g_Rec.reports.empty());
 }
