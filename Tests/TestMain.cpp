@@ -12,7 +12,10 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libdbus-1.so\nleak:libEGL_mesa.so\n"
            // The script runtime keeps its metadata until exit; web streams keep a small pool of
            // download chunks for the life of the process.
-           "leak:libmonosgen-2.0.so\nleak:VeltaWebStream::AcquireChunk\n";
+           "leak:libmonosgen-2.0.so\nleak:VeltaWebStream::AcquireChunk\n"
+           // The sound-file library's Ogg reader loses its stream state when a cut file fails
+           // to open, though the decoder closes every file it opened.
+           "leak:vorbis_info_init\n";
 }
 // Mesa unloads its driver when the display goes; the leak check at exit could then not tell
 // which library the driver's frames belong to, and the suppressions above could not match.
