@@ -1,0 +1,385 @@
+// The script fields of a script component under the four transfer kinds, against bytes written
+// out by hand and type trees checked node by node, with the fixture scripts of
+// Managed/SerializationFixtures.cs.
+#include <cstring>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Serialize/TransferTestUtilities.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+
+namespace
+{
+std::string HexInt(int32_t value)
+{
+    char text[16];
+    const uint32_t bits = (uint32_t)value;
+    snprintf(text, sizeof(text), "%02x%02x%02x%02x ", bits & 0xff, (bits >> 8) & 0xff, (bits >> 16) & 0xff, bits >> 24);
+    return text;
+}
+
+std::vector<std::string> ChildNames(const TypeTree& tree)
+{
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name);
+    return names;
+}
+
+const TypeTree* Child(const TypeTree& tree, const char* name)
+{
+    for (const TypeTree& child : tree.m_Children)
+        if (child.m_Name == name)
+            return &child;
+    return nullptr;
+}
+
+class MonoBehaviourSerializationTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (int32_t instanceID : m_Created)
+        {
+            if (Object* object = LookupObjectByInstanceID(instanceID))
+                DestroyObjectImmediate(object);
+        }
+    }
+
+    MonoScript* Script(const char* className)
+    {
+        MonoClass* klass = FixtureClass(className);
+        EXPECT_NE(klass, nullptr) << className;
+        MonoScript* script = CreateMonoScriptForClass(klass);
+        m_Created.push_back(script->GetInstanceID());
+        return script;
+    }
+
+    MonoBehaviour* Behaviour(const char* className)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(ProduceObject(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Created.push_back(behaviour->GetInstanceID());
+        behaviour->SetScript(PPtr<MonoScript>(Script(className)));
+        EXPECT_NE(behaviour->GetInstance(), nullptr) << className;
+        return behaviour;
+    }
+
+    // The head as a component without a game object writes it: m_GameObject, m_Enabled (1),
+    // m_Script, the empty m_Name.
+    static std::string Head(MonoBehaviour& behaviour)
+    {
+        return "00000000 00000000 | 01000000 | " + HexInt(behaviour.GetScriptPPtr().GetInstanceID()) + "00000000 | 00000000 | ";
+    }
+
+    static MonoClassField* Field(MonoBehaviour& behaviour, const char* name)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(behaviour.GetClass(), name);
+        EXPECT_NE(field, nullptr) << name;
+        return field;
+    }
+    template<class T> static void Set(MonoObject* instance, MonoClassField* field, T value) { mono_field_set_value(instance, field, &value); }
+    template<class T> static T Get(MonoObject* instance, MonoClassField* field)
+    {
+        T value{};
+        mono_field_get_value(instance, field, &value);
+        return value;
+    }
+    static MonoObject* GetObject(MonoObject* instance, MonoClassField* field)
+    {
+        MonoObject* value = nullptr;
+        mono_field_get_value(instance, field, &value);
+        return value;
+    }
+
+    std::vector<int32_t> m_Created;
+};
+
+// count 7, on, "abcde", (1, 2, 3) and a MyData of weight 0.5.
+const char* kWorkedFields =
+    "07000000 | 01 000000 | 05000000 6162636465 000000 | 0000803f 00000040 00004040 | 0000003f";
+
+TEST_F(MonoBehaviourSerializationTest, WorkedLayoutIsWrittenByteForByte)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    MonoObject* instance = behaviour->GetInstance();
+    Set<int32_t>(instance, Field(*behaviour, "count"), 7);
+    Set<uint8_t>(instance, Field(*behaviour, "on"), 1);
+    mono_field_set_value(instance, Field(*behaviour, "title"), ScriptingStringNew("abcde"));
+    float offset[3] = {1.0f, 2.0f, 3.0f};
+    mono_field_set_value(instance, Field(*behaviour, "offset"), offset);
+    MonoObject* data = GetObject(instance, Field(*behaviour, "data"));
+    ASSERT_EQ(data, nullptr);
+
+    // The null nested object is made by the write itself.
+    std::vector<UInt8> first = WriteObjectBytes(*behaviour);
+    data = GetObject(instance, Field(*behaviour, "data"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(first, Hex((Head(*behaviour) + "07000000 01000000 05000000 6162636465 000000 0000803f 00000040 00004040 00000000").c_str()));
+
+    float weight = 0.5f;
+    mono_field_set_value(data, mono_class_get_field_from_name(mono_object_get_class(data), "weight"), &weight);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + kWorkedFields).c_str()));
+}
+
+TEST_F(MonoBehaviourSerializationTest, WorkedLayoutReadsBackIntoANewComponent)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + kWorkedFields).c_str());
+    MonoBehaviour* read = static_cast<MonoBehaviour*>(ProduceObject(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Created.push_back(read->GetInstanceID());
+
+    // The read sets the script (making the instance) before the fields are read into it.
+    EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
+    ASSERT_NE(read->GetInstance(), nullptr);
+    EXPECT_EQ(read->GetScriptPPtr(), behaviour->GetScriptPPtr());
+    MonoObject* instance = read->GetInstance();
+    EXPECT_EQ(Get<int32_t>(instance, Field(*read, "count")), 7);
+    EXPECT_EQ(Get<uint8_t>(instance, Field(*read, "on")), 1);
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(GetObject(instance, Field(*read, "title")))), "abcde");
+    float offset[3] = {};
+    mono_field_get_value(instance, Field(*read, "offset"), offset);
+    EXPECT_EQ(offset[0], 1.0f);
+    EXPECT_EQ(offset[1], 2.0f);
+    EXPECT_EQ(offset[2], 3.0f);
+    MonoObject* data = GetObject(instance, Field(*read, "data"));
+    ASSERT_NE(data, nullptr);
+    float weight = 0;
+    mono_field_get_value(data, mono_class_get_field_from_name(mono_object_get_class(data), "weight"), &weight);
+    EXPECT_EQ(weight, 0.5f);
+
+    // What was read writes the same bytes again.
+    EXPECT_EQ(WriteObjectBytes(*read), bytes);
+}
+
+TEST_F(MonoBehaviourSerializationTest, WorkedLayoutTypeTreeNodeByNode)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "MonoBehaviour");
+    EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name", "count", "on", "title", "offset", "data"}));
+
+    const TypeTree* script = Child(tree, "m_Script");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->m_Type, "PPtr<MonoScript>");
+    EXPECT_EQ(script->m_MetaFlag & 0x1, 0u);
+    const TypeTree* name = Child(tree, "m_Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->m_Type, "string");
+    EXPECT_EQ(name->m_MetaFlag & 0x1, 0x1u);
+
+    struct Expected { const char* name; const char* type; UInt32 metaFlags; SInt32 byteSize; };
+    const Expected fields[] = {
+        {"count", "int", 0x800, 4},
+        {"on", "UInt8", 0x900 | kAlignBytesFlag, 1},
+        // The string's alignment mark sits on its character array.
+        {"title", "string", 0x800 | kAnyChildUsesAlignBytesFlag, -1},
+        {"offset", "Vector3f", 0x800 | kTransferUsingFlowMappingStyle, 12},
+        {"data", "MyData", 0x800, 4},
+    };
+    for (const Expected& expected : fields)
+    {
+        const TypeTree* node = Child(tree, expected.name);
+        ASSERT_NE(node, nullptr) << expected.name;
+        EXPECT_EQ(node->m_Type, expected.type) << expected.name;
+        EXPECT_EQ(node->m_MetaFlag, expected.metaFlags) << expected.name;
+        EXPECT_EQ(node->m_ByteSize, expected.byteSize) << expected.name;
+    }
+    const TypeTree* data = Child(tree, "data");
+    ASSERT_EQ(data->m_Children.size(), 1u);
+    EXPECT_EQ(data->m_Children.front().m_Name, "weight");
+    EXPECT_EQ(data->m_Children.front().m_Type, "float");
+    EXPECT_EQ(data->m_Children.front().m_MetaFlag, 0x800u);
+    EXPECT_EQ(ChildNames(*Child(tree, "offset")), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST_F(MonoBehaviourSerializationTest, FieldSizesAndPadding)
+{
+    struct Case { const char* className; const char* fields; };
+    const Case cases[] = {
+        // Two bools and a byte enum: each one byte padded to four.
+        {"TwoBools", "01000000 01000000 02000000"},
+        // A double takes 8 bytes with nothing after it.
+        {"DoubleField", "000000000000f03f 05000000"},
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour* behaviour = Behaviour(c.className);
+        MonoObject* instance = behaviour->GetInstance();
+        if (std::string(c.className) == "TwoBools")
+        {
+            Set<uint8_t>(instance, Field(*behaviour, "first"), 1);
+            Set<uint8_t>(instance, Field(*behaviour, "second"), 1);
+            Set<uint8_t>(instance, Field(*behaviour, "third"), 2);
+        }
+        else
+        {
+            Set<double>(instance, Field(*behaviour, "value"), 1.0);
+            Set<int32_t>(instance, Field(*behaviour, "after"), 5);
+        }
+        const std::vector<UInt8> bytes = Hex((Head(*behaviour) + c.fields).c_str());
+        EXPECT_EQ(WriteObjectBytes(*behaviour), bytes) << c.className;
+        MonoBehaviour* read = Behaviour(c.className);
+        EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size()) << c.className;
+        EXPECT_EQ(WriteObjectBytes(*read), bytes) << c.className;
+    }
+
+    MonoBehaviour* doubles = Behaviour("DoubleField");
+    TypeTree tree = ObjectTypeTree(*doubles);
+    const TypeTree* value = Child(tree, "value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->m_Type, "double");
+    EXPECT_EQ(value->m_ByteSize, 8);
+
+    TypeTree bools = ObjectTypeTree(*Behaviour("TwoBools"));
+    EXPECT_EQ(Child(bools, "first")->m_MetaFlag, 0x900u | kAlignBytesFlag);
+    // A byte enum carries the plain field flags.
+    EXPECT_EQ(Child(bools, "third")->m_Type, "UInt8");
+    EXPECT_EQ(Child(bools, "third")->m_MetaFlag, 0x800u | kAlignBytesFlag);
+}
+
+TEST_F(MonoBehaviourSerializationTest, NullStringIsWrittenEmptyAndReadsBackEmptyNotNull)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    const std::vector<UInt8> written = WriteObjectBytes(*behaviour);
+    EXPECT_EQ(written, Hex((Head(*behaviour) + "00000000 00000000 00000000 00000000 00000000 00000000 00000000").c_str()));
+    MonoBehaviour* read = Behaviour("WorkedLayout");
+    EXPECT_EQ(ReadObjectBytes(*read, written), written.size());
+    MonoObject* title = GetObject(read->GetInstance(), Field(*read, "title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(title)), "");
+}
+
+TEST_F(MonoBehaviourSerializationTest, ScriptWithoutTakingFieldsTransfersItsHeadAlone)
+{
+    MonoBehaviour* behaviour = Behaviour("NoFields");
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex(Head(*behaviour).c_str()));
+    EXPECT_EQ(ChildNames(ObjectTypeTree(*behaviour)), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}));
+}
+
+TEST_F(MonoBehaviourSerializationTest, FieldSelection)
+{
+    struct Case { const char* className; std::vector<std::string> fields; };
+    const Case cases[] = {
+        // Base-class fields first; the base's private field only with SerializeField (the
+        // base does not carry SerializePrivateVariables); static, const, read-only,
+        // not-serialized, long, uint, short, char, object, struct and self fields never.
+        {"Selection", {"baseFirst", "baseMarked", "ownPrivate", "ownProtected", "ownInternal", "byteEnum", "intEnum", "last"}},
+        {"PrivateFields", {"marked", "markedProtected"}},
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour* behaviour = Behaviour(c.className);
+        std::vector<std::string> names = ChildNames(ObjectTypeTree(*behaviour));
+        names.erase(names.begin(), names.begin() + 4);
+        EXPECT_EQ(names, c.fields) << c.className;
+    }
+
+    // The bytes follow the same selection: baseFirst 1, baseMarked 3, ownPrivate 7,
+    // ownProtected 8.0, ownInternal 9, the two enums, last 10.
+    MonoBehaviour* selection = Behaviour("Selection");
+    EXPECT_EQ(WriteObjectBytes(*selection), Hex((Head(*selection) + "01000000 03000000 07000000 00000041 09000000 00000000 00000000 0a000000").c_str()));
+}
+
+TEST_F(MonoBehaviourSerializationTest, WideEnumsAreReportedOncePerTransferAndNeverSaved)
+{
+    MonoBehaviour* behaviour = Behaviour("WideEnums");
+    Set<int32_t>(behaviour->GetInstance(), Field(*behaviour, "after"), 4);
+    std::vector<UInt8> bytes;
+    {
+        ExpectReport wide("Unsupported enum type: wide", 1);
+        ExpectReport narrow("Unsupported enum type: narrow", 1);
+        bytes = WriteObjectBytes(*behaviour);
+    }
+    EXPECT_EQ(bytes, Hex((Head(*behaviour) + "04000000").c_str()));
+    ExpectReport wide("Unsupported enum type: wide", 2);
+    ExpectReport narrow("Unsupported enum type: narrow", 2);
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    EXPECT_EQ(Child(tree, "wide"), nullptr);
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+}
+
+TEST_F(MonoBehaviourSerializationTest, NestedObjectsStopAtTheDepthBound)
+{
+    MonoBehaviour* behaviour = Behaviour("DeepChain");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    // root is at depth 1; each link holds value, then next, then its own tail. The link at
+    // depth 8 keeps value but stops at next; its tail (declared by the derived class) still goes.
+    int depth = 0;
+    const TypeTree* node = Child(tree, "root");
+    while (node != nullptr)
+    {
+        depth++;
+        const std::vector<std::string> names = ChildNames(*node);
+        if (depth < 8)
+            EXPECT_EQ(names, (std::vector<std::string>{"value", "next", "tail"})) << depth;
+        else
+            EXPECT_EQ(names, (std::vector<std::string>{"value", "tail"})) << depth;
+        node = Child(*node, "next");
+    }
+    EXPECT_EQ(depth, 8);
+    EXPECT_EQ(ChildNames(tree).back(), "after");
+
+    // 8 levels of value and tail, then after; the type-tree build filled every null link.
+    const std::vector<UInt8> bytes = WriteObjectBytes(*behaviour);
+    EXPECT_EQ(bytes.size(), Hex(Head(*behaviour).c_str()).size() + 8 * 8 + 4);
+    MonoObject* link = GetObject(behaviour->GetInstance(), Field(*behaviour, "root"));
+    for (int i = 1; i < 8; i++)
+    {
+        ASSERT_NE(link, nullptr) << i;
+        link = GetObject(link, mono_class_get_field_from_name(FixtureClass("ChainNode"), "next"));
+    }
+    EXPECT_NE(link, nullptr);
+}
+
+TEST_F(MonoBehaviourSerializationTest, MathValuesTakeTheirSerializedTypes)
+{
+    MonoBehaviour* behaviour = Behaviour("MathValues");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    struct Expected { const char* name; const char* type; SInt32 byteSize; };
+    const Expected fields[] = {
+        {"v2", "Vector2f", 8}, {"rotation", "Quaternionf", 16}, {"area", "Rectf", 16}, {"tint", "ColorRGBA", 16},
+        {"packed", "ColorRGBA", 4}, {"mask", "BitField", 4}, {"bounds", "AABB", 24}, {"matrix", "Matrix4x4f", 64},
+    };
+    for (const Expected& expected : fields)
+    {
+        const TypeTree* node = Child(tree, expected.name);
+        ASSERT_NE(node, nullptr) << expected.name;
+        EXPECT_EQ(node->m_Type, expected.type) << expected.name;
+        EXPECT_EQ(node->m_ByteSize, expected.byteSize) << expected.name;
+    }
+    EXPECT_EQ(ChildNames(*Child(tree, "mask")), (std::vector<std::string>{"m_Bits"}));
+
+    // Written in place from the instance: a changed colour channel and mask come out as stored.
+    Set<uint32_t>(behaviour->GetInstance(), Field(*behaviour, "packed"), 0x11223344u);
+    Set<uint32_t>(behaviour->GetInstance(), Field(*behaviour, "mask"), 0x80000001u);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*behaviour);
+    const size_t head = Hex(Head(*behaviour).c_str()).size();
+    ASSERT_EQ(bytes.size(), head + 8 + 16 + 16 + 16 + 4 + 4 + 24 + 64);
+    EXPECT_EQ(std::vector<UInt8>(bytes.begin() + (ptrdiff_t)(head + 56), bytes.begin() + (ptrdiff_t)(head + 64)), Hex("44332211 01000080"));
+    MonoBehaviour* read = Behaviour("MathValues");
+    EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
+    EXPECT_EQ(WriteObjectBytes(*read), bytes);
+}
+
+TEST_F(MonoBehaviourSerializationTest, RemapVisitsTheScriptFieldsWithoutChangingThem)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    Set<int32_t>(behaviour->GetInstance(), Field(*behaviour, "count"), 3);
+    const std::vector<UInt8> before = WriteObjectBytes(*behaviour);
+    PPtrRemapTransfer remap(0, false);
+    const size_t depth = remap.GetMetaFlagDepth();
+    behaviour->VirtualTransferRemap(remap);
+    // Every nested object's flags were popped again.
+    EXPECT_EQ(remap.GetMetaFlagDepth(), depth);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), before);
+}
+}
