@@ -223,11 +223,13 @@ template<class TransferFunction> bool TransferField(const ScriptFieldContext& co
         transfer.EndTransfer();
         break;
     }
-    // References, arrays and curves are passed over by every kind alike until they have their
+    // References and curves are passed over by every kind alike until they have their
     // transfer, so the bytes written are still the bytes read.
+    case ScriptFieldForm::Array:
+        TransferScriptArrayField(context, field, name, transfer);
+        break;
     case ScriptFieldForm::Reference:
     case ScriptFieldForm::Curve:
-    case ScriptFieldForm::Array:
     case ScriptFieldForm::None:
         break;
     }
@@ -243,15 +245,20 @@ bool HasSerializePrivateVariables(MonoClass* klass)
     return HasAttribute(mono_custom_attrs_from_class(klass), manager->GetCommonClasses().serializePrivateVariables);
 }
 
+bool IsNestableScriptClass(MonoClass* klass)
+{
+    if (klass == nullptr || (mono_class_get_flags(klass) & kTypeSerializable) == 0)
+        return false;
+    if (mono_class_get_image(klass) == mono_get_corlib())
+        return false;
+    MonoManager* manager = GetMonoManager();
+    return manager != nullptr && manager->GetAssemblyIndexFromImage(mono_class_get_image(klass)) != -1;
+}
+
 bool PrepareNestedScriptObject(MonoClassField* field, MonoClass* fieldClass, MonoObject* owner, int ownerDepth,
                                const CommonScriptingClasses& commonClasses, ScriptFieldContext& child)
 {
-    if ((mono_class_get_flags(fieldClass) & kTypeSerializable) == 0)
-        return false;
-    if (mono_class_get_image(fieldClass) == mono_get_corlib())
-        return false;
-    MonoManager* manager = GetMonoManager();
-    if (manager == nullptr || manager->GetAssemblyIndexFromImage(mono_class_get_image(fieldClass)) == -1)
+    if (!IsNestableScriptClass(fieldClass))
         return false;
 
     MonoObject* nested = nullptr;

@@ -28,6 +28,14 @@ template<class TransferFunction> void TransferScriptFields(const ScriptFieldCont
 // The class's own attributes contain SerializePrivateVariables (base classes are not asked).
 bool HasSerializePrivateVariables(MonoClass* klass);
 
+// The class may be nested in script data: marked serializable, outside the core library, in
+// an assembly the script manager loaded.
+bool IsNestableScriptClass(MonoClass* klass);
+
+// An array or list field of the walked context (nothing for element types that are not
+// transferred).
+template<class TransferFunction> void TransferScriptArrayField(const ScriptFieldContext& context, MonoClassField* field, const char* name, TransferFunction& transfer);
+
 // The context of a nested serializable object held by the field; a null field gets a new
 // object (stored into the owner when there is one). False when the class does not qualify.
 bool PrepareNestedScriptObject(MonoClassField* field, MonoClass* fieldClass, MonoObject* owner, int ownerDepth,

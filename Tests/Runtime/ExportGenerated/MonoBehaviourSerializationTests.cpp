@@ -383,3 +383,161 @@ TEST_F(MonoBehaviourSerializationTest, RemapVisitsTheScriptFieldsWithoutChanging
     EXPECT_EQ(WriteObjectBytes(*behaviour), before);
 }
 }
+
+namespace
+{
+class ScriptArrayTest : public MonoBehaviourSerializationTest
+{
+protected:
+    static MonoArray* NewArray(MonoClass* elementClass, int count) { return mono_array_new(mono_domain_get(), elementClass, (uintptr_t)count); }
+    static MonoArray* ArrayOf(MonoObject* instance, MonoClassField* field) { return reinterpret_cast<MonoArray*>(GetObject(instance, field)); }
+    static MonoClass* ElementClass(MonoArray* array) { return mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(array))); }
+    // The items array and size of a List`1.
+    static MonoArray* ListItems(MonoObject* list) { return ArrayOf(list, mono_class_get_field_from_name(mono_object_get_class(list), "_items")); }
+    static int32_t ListSize(MonoObject* list) { return Get<int32_t>(list, mono_class_get_field_from_name(mono_object_get_class(list), "_size")); }
+};
+
+// numbers [1, 2], flags [true, false, true], names ["ab", null], the rest null, after 5.
+const char* kArrayFields =
+    "02000000 01000000 02000000 | 03000000 010001 00 | 02000000 02000000 6162 0000 00000000 | 00000000 | 00000000 | 00000000 | 00000000 | 05000000";
+
+TEST_F(ScriptArrayTest, ArraysAndListsAreWrittenByHand)
+{
+    MonoBehaviour* behaviour = Behaviour("Arrays");
+    MonoObject* instance = behaviour->GetInstance();
+    MonoArray* numbers = NewArray(mono_get_int32_class(), 2);
+    mono_array_set(numbers, int32_t, 0, 1);
+    mono_array_set(numbers, int32_t, 1, 2);
+    mono_field_set_value(instance, Field(*behaviour, "numbers"), numbers);
+    MonoArray* flags = NewArray(mono_get_boolean_class(), 3);
+    mono_array_set(flags, uint8_t, 0, 1);
+    mono_array_set(flags, uint8_t, 2, 1);
+    mono_field_set_value(instance, Field(*behaviour, "flags"), flags);
+    MonoArray* names = NewArray(mono_get_string_class(), 2);
+    mono_array_setref(names, 0, ScriptingStringNew("ab"));
+    mono_field_set_value(instance, Field(*behaviour, "names"), names);
+    // Never transferred: arrays of bounds, doubles and longs, other generic types.
+    mono_field_set_value(instance, Field(*behaviour, "doubles"), NewArray(mono_get_double_class(), 4));
+    Set<int32_t>(instance, Field(*behaviour, "after"), 5);
+
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + kArrayFields).c_str()));
+    // The write made the null list.
+    MonoObject* list = GetObject(instance, Field(*behaviour, "list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ListSize(list), 0);
+}
+
+TEST_F(ScriptArrayTest, ReadMakesNewPlainArraysAndKeepsObjectArraysOfTheRightLength)
+{
+    MonoBehaviour* behaviour = Behaviour("Arrays");
+    MonoObject* instance = behaviour->GetInstance();
+    MonoArray* oldNumbers = NewArray(mono_get_int32_class(), 2);
+    mono_field_set_value(instance, Field(*behaviour, "numbers"), oldNumbers);
+    MonoArray* oldItems = NewArray(FixtureClass("MyData"), 2);
+    mono_field_set_value(instance, Field(*behaviour, "items"), oldItems);
+
+    // numbers [1, 2], items of weight 0.5 and 2, list [7, 8, 9], dataList of one with weight 3.
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) +
+        "02000000 01000000 02000000 | 00000000 | 00000000 | 00000000 | 03000000 07000000 08000000 09000000 |"
+        "02000000 0000003f 00000040 | 01000000 00004040 | 05000000").c_str());
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+
+    MonoArray* numbers = ArrayOf(instance, Field(*behaviour, "numbers"));
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_NE(numbers, oldNumbers);
+    EXPECT_EQ(mono_array_get(numbers, int32_t, 1), 2);
+    // Null and empty arrays read back empty, not null.
+    MonoArray* names = ArrayOf(instance, Field(*behaviour, "names"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(GetScriptingArraySize(names), 0u);
+
+    MonoArray* items = ArrayOf(instance, Field(*behaviour, "items"));
+    EXPECT_EQ(items, oldItems);
+    MonoObject* second = mono_array_get(items, MonoObject*, 1);
+    ASSERT_NE(second, nullptr);
+    float weight = 0;
+    mono_field_get_value(second, mono_class_get_field_from_name(FixtureClass("MyData"), "weight"), &weight);
+    EXPECT_EQ(weight, 2.0f);
+
+    // The list's items hold exactly its elements.
+    MonoObject* list = GetObject(instance, Field(*behaviour, "list"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ListSize(list), 3);
+    ASSERT_EQ(GetScriptingArraySize(ListItems(list)), 3u);
+    EXPECT_EQ(mono_array_get(ListItems(list), int32_t, 2), 9);
+    MonoObject* dataList = GetObject(instance, Field(*behaviour, "dataList"));
+    ASSERT_NE(dataList, nullptr);
+    EXPECT_EQ(ListSize(dataList), 1);
+    EXPECT_EQ(Get<int32_t>(instance, Field(*behaviour, "after")), 5);
+
+    EXPECT_EQ(WriteObjectBytes(*behaviour), bytes);
+}
+
+TEST_F(ScriptArrayTest, TypeTreeOfArraysAndLists)
+{
+    MonoBehaviour* behaviour = Behaviour("Arrays");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    std::vector<std::string> names = ChildNames(tree);
+    names.erase(names.begin(), names.begin() + 4);
+    EXPECT_EQ(names, (std::vector<std::string>{"numbers", "flags", "names", "points", "list", "items", "dataList", "after"}));
+
+    struct Expected { const char* name; const char* type; UInt32 metaFlags; const char* dataType; };
+    const Expected fields[] = {
+        {"numbers", "vector", 0x800, "int"},
+        // As for any byte vector, the alignment mark sits on its array.
+        {"flags", "vector", 0x900 | kAnyChildUsesAlignBytesFlag, "UInt8"},
+        {"names", "vector", 0x800 | kAnyChildUsesAlignBytesFlag, "string"},
+        {"points", "vector", 0x800, "Vector3f"},
+        {"list", "vector", 0x800, "int"},
+        {"items", "MyData", 0x800, "Generic Mono"},
+        {"dataList", "MyData", 0x800, "Generic Mono"},
+    };
+    for (const Expected& expected : fields)
+    {
+        const TypeTree* node = Child(tree, expected.name);
+        ASSERT_NE(node, nullptr) << expected.name;
+        EXPECT_EQ(node->m_Type, expected.type) << expected.name;
+        EXPECT_EQ(node->m_MetaFlag, expected.metaFlags) << expected.name;
+        ASSERT_EQ(node->m_Children.size(), 1u) << expected.name;
+        const TypeTree& array = node->m_Children.front();
+        EXPECT_EQ(array.m_Name, "Array");
+        EXPECT_EQ(array.m_Type, "Array");
+        EXPECT_TRUE(array.m_IsArray);
+        EXPECT_EQ(ChildNames(array), (std::vector<std::string>{"size", "data"})) << expected.name;
+        EXPECT_EQ(array.m_Children.back().m_Type, expected.dataType) << expected.name;
+    }
+    const TypeTree& element = Child(tree, "dataList")->m_Children.front().m_Children.back();
+    EXPECT_EQ(ChildNames(element), (std::vector<std::string>{"weight"}));
+    // The build made the null list, not the array.
+    EXPECT_NE(GetObject(behaviour->GetInstance(), Field(*behaviour, "list")), nullptr);
+    EXPECT_EQ(GetObject(behaviour->GetInstance(), Field(*behaviour, "numbers")), nullptr);
+}
+
+TEST_F(ScriptArrayTest, BadSizesAreRefusedBeforeAnythingIsMade)
+{
+    struct Case { const char* what; const char* size; };
+    const Case cases[] = {
+        {"negative", "ffffffff"},
+        {"more elements than bytes left", "00000010"},
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour* behaviour = Behaviour("Arrays");
+        const std::vector<UInt8> bytes = Hex((Head(*behaviour) + c.size + " 01000000").c_str());
+        ExpectReport refused("Position out of bounds!");
+        ReadObjectBytes(*behaviour, bytes);
+        MonoArray* numbers = ArrayOf(behaviour->GetInstance(), Field(*behaviour, "numbers"));
+        ASSERT_NE(numbers, nullptr) << c.what;
+        EXPECT_EQ(GetScriptingArraySize(numbers), 0u) << c.what;
+    }
+}
+
+TEST_F(ScriptArrayTest, ListOfAWideEnumIsReportedAndNotStored)
+{
+    MonoBehaviour* behaviour = Behaviour("ShortEnumList");
+    Set<int32_t>(behaviour->GetInstance(), Field(*behaviour, "after"), 6);
+    ExpectReport reported("Unsupported enum type: shorts", 1);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + "06000000").c_str()));
+    EXPECT_EQ(GetObject(behaviour->GetInstance(), Field(*behaviour, "shorts")), nullptr);
+}
+}

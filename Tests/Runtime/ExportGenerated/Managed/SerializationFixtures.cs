@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
@@ -132,5 +133,27 @@ namespace BindingTests
         public LayerMask mask;
         public Bounds bounds;
         public Matrix4x4 matrix;
+    }
+
+    public class Arrays : MonoBehaviour
+    {
+        public int[] numbers;
+        public bool[] flags;
+        public string[] names;
+        public Vector3[] points;
+        public List<int> list;
+        public MyData[] items;
+        public List<MyData> dataList;
+        public Bounds[] bounds;
+        public double[] doubles;
+        public long[] longs;
+        public Dictionary<int, int> table;
+        public int after;
+    }
+
+    public class ShortEnumList : MonoBehaviour
+    {
+        public List<ShortEnum> shorts;
+        public int after;
     }
 }
