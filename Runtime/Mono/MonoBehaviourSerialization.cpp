@@ -223,12 +223,14 @@ template<class TransferFunction> bool TransferField(const ScriptFieldContext& co
         transfer.EndTransfer();
         break;
     }
-    // References and curves are passed over by every kind alike until they have their
-    // transfer, so the bytes written are still the bytes read.
+    // Curves are passed over by every kind alike until they have their transfer, so the bytes
+    // written are still the bytes read.
     case ScriptFieldForm::Array:
         TransferScriptArrayField(context, field, name, transfer);
         break;
     case ScriptFieldForm::Reference:
+        TransferScriptPPtrField(context, field, name, fieldClass, transfer);
+        break;
     case ScriptFieldForm::Curve:
     case ScriptFieldForm::None:
         break;

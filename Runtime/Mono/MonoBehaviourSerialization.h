@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "Runtime/Mono/MonoTypes.h"
 
 struct CommonScriptingClasses;
@@ -35,6 +36,18 @@ bool IsNestableScriptClass(MonoClass* klass);
 // An array or list field of the walked context (nothing for element types that are not
 // transferred).
 template<class TransferFunction> void TransferScriptArrayField(const ScriptFieldContext& context, MonoClassField* field, const char* name, TransferFunction& transfer);
+
+// "PPtr<$" + the class's name + ">", the type-tree name of a reference to an engine object or
+// script of that class.
+std::string BuildScriptPPtrTypeName(MonoClass* klass);
+
+// The managed object a reference read from data names, or null: for 0, a missing object, an
+// object without a managed side, or one that is not of the declared class (damaged data must
+// not put an object of another class into a typed field). threadSafe on the loading thread.
+MonoObject* ScriptReferenceTarget(int instanceID, MonoClass* declaredClass, bool threadSafe);
+
+// A single reference field of the walked context.
+template<class TransferFunction> void TransferScriptPPtrField(const ScriptFieldContext& context, MonoClassField* field, const char* name, MonoClass* fieldClass, TransferFunction& transfer);
 
 // The context of a nested serializable object held by the field; a null field gets a new
 // object (stored into the owner when there is one). False when the class does not qualify.

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -35,7 +36,7 @@ struct ScriptArrayTarget
 
 enum class ElementForm
 {
-    None, Int, Float, Byte, String, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Color, Color32, Rect, Nested
+    None, Int, Float, Byte, String, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Color, Color32, Rect, Reference, Nested
 };
 
 bool ResolveScriptArrayField(MonoClassField* field, MonoObject* owner, ScriptArrayTarget& target)
@@ -147,6 +148,8 @@ ElementForm ClassifyElement(const ScriptFieldContext& context, const ScriptArray
             return ElementForm::None;
         }
     }
+    if (target.elementTypeCode == MONO_TYPE_CLASS && ScriptingClassToClassID(target.elementClass) != -1)
+        return ElementForm::Reference;
     if (target.elementTypeCode == MONO_TYPE_CLASS && IsNestableScriptClass(target.elementClass))
         return ElementForm::Nested;
     return ElementForm::None;
@@ -242,6 +245,62 @@ template<class T, class TransferFunction> void TransferPlainArray(ScriptArrayTar
         if (kIsByte)
             transfer.Align();
         StoreArray(target, array, size);
+    }
+}
+
+// Each element as a persistent pointer; a read makes a new array of exactly the count read.
+template<class TransferFunction> void TransferReferenceArray(ScriptArrayTarget& target, const char* name, UInt32 metaFlags, TransferFunction& transfer)
+{
+    const std::string typeName = BuildScriptPPtrTypeName(target.elementClass);
+    const bool threadSafe = (transfer.GetFlags() & kThreadedLoadUnregistered) != 0;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+    {
+        SInt32 size = 0, instanceID = 0;
+        transfer.BeginTransfer(name, "vector", nullptr, metaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", size, 0);
+        transfer.TransferPPtr(instanceID, typeName.c_str(), "data", 0);
+        transfer.EndArrayTransfer();
+        transfer.EndTransfer();
+    }
+    else if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        if (ReadFromResourceImage(transfer))
+        {
+            StoreArray(target, mono_array_new(mono_domain_get(), target.elementClass, 0), 0);
+            return;
+        }
+        SInt32 size = 0;
+        transfer.BeginArrayTransfer("Array", "Array", size, 0, 2 * sizeof(SInt32));
+        MonoArray* array = mono_array_new(mono_domain_get(), target.elementClass, (uintptr_t)size);
+        if (array == nullptr)
+            return;
+        for (SInt32 i = 0; i < size; i++)
+        {
+            SInt32 instanceID = 0;
+            transfer.TransferPPtr(instanceID, typeName.c_str(), "data", 0);
+            mono_array_setref(array, (uintptr_t)i, ScriptReferenceTarget(instanceID, target.elementClass, threadSafe));
+        }
+        StoreArray(target, array, size);
+    }
+    else
+    {
+        MonoArray* array = HeldArray(target);
+        SInt32 size = ElementCount(target);
+        if constexpr (std::is_same_v<TransferFunction, BinaryWriteTransfer>)
+            transfer.BeginArrayTransfer("Array", "Array", size, 0);
+        else
+            transfer.BeginTransfer(name, "vector", nullptr, metaFlags);
+        for (SInt32 i = 0; i < size; i++)
+        {
+            const SInt32 before = GetManagedInstanceIDField(mono_array_get(array, MonoObject*, (uintptr_t)i));
+            SInt32 instanceID = before;
+            transfer.TransferPPtr(instanceID, typeName.c_str(), "data", 0);
+            // A remap that writes back gives new IDs; one that does not leaves the elements.
+            if (instanceID != before)
+                mono_array_setref(array, (uintptr_t)i, ScriptReferenceTarget(instanceID, target.elementClass, threadSafe));
+        }
+        if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+            transfer.EndTransfer();
     }
 }
 
@@ -343,6 +402,7 @@ template<class TransferFunction> void TransferScriptArrayField(const ScriptField
     case ElementForm::Color: TransferPlainArray<ColorRGBAf>(target, name, metaFlags, transfer); break;
     case ElementForm::Color32: TransferPlainArray<ColorRGBA32>(target, name, metaFlags, transfer); break;
     case ElementForm::Rect: TransferPlainArray<Rectf>(target, name, metaFlags, transfer); break;
+    case ElementForm::Reference: TransferReferenceArray(target, name, metaFlags, transfer); break;
     case ElementForm::Nested:
         if (context.depth > kMaxNestedScriptObjectDepth)
             return;

@@ -2,15 +2,18 @@
 // out by hand and type trees checked node by node, with the fixture scripts of
 // Managed/SerializationFixtures.cs.
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
@@ -271,8 +274,10 @@ TEST_F(MonoBehaviourSerializationTest, FieldSelection)
     const Case cases[] = {
         // Base-class fields first; the base's private field only with SerializeField (the
         // base does not carry SerializePrivateVariables); static, const, read-only,
-        // not-serialized, long, uint, short, char, object, struct and self fields never.
-        {"Selection", {"baseFirst", "baseMarked", "ownPrivate", "ownProtected", "ownInternal", "byteEnum", "intEnum", "last"}},
+        // not-serialized, long, uint, short, char, object and struct fields never. A field of
+        // the script's own class is a reference; a plain class's field of its own class is
+        // passed over.
+        {"Selection", {"baseFirst", "baseMarked", "self", "selfNested", "ownPrivate", "ownProtected", "ownInternal", "byteEnum", "intEnum", "last"}},
         {"PrivateFields", {"marked", "markedProtected"}},
     };
     for (const Case& c : cases)
@@ -283,10 +288,11 @@ TEST_F(MonoBehaviourSerializationTest, FieldSelection)
         EXPECT_EQ(names, c.fields) << c.className;
     }
 
-    // The bytes follow the same selection: baseFirst 1, baseMarked 3, ownPrivate 7,
-    // ownProtected 8.0, ownInternal 9, the two enums, last 10.
+    // The bytes follow the same selection: baseFirst 1, baseMarked 3, the null self, selfNested
+    // with v 11, ownPrivate 7, ownProtected 8.0, ownInternal 9, the two enums, last 10.
     MonoBehaviour* selection = Behaviour("Selection");
-    EXPECT_EQ(WriteObjectBytes(*selection), Hex((Head(*selection) + "01000000 03000000 07000000 00000041 09000000 00000000 00000000 0a000000").c_str()));
+    EXPECT_EQ(ChildNames(*Child(ObjectTypeTree(*selection), "selfNested")), (std::vector<std::string>{"v"}));
+    EXPECT_EQ(WriteObjectBytes(*selection), Hex((Head(*selection) + "01000000 03000000 00000000 00000000 0b000000 07000000 00000041 09000000 00000000 00000000 0a000000").c_str()));
 }
 
 TEST_F(MonoBehaviourSerializationTest, WideEnumsAreReportedOncePerTransferAndNeverSaved)
@@ -539,5 +545,165 @@ TEST_F(ScriptArrayTest, ListOfAWideEnumIsReportedAndNotStored)
     ExpectReport reported("Unsupported enum type: shorts", 1);
     EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + "06000000").c_str()));
     EXPECT_EQ(GetObject(behaviour->GetInstance(), Field(*behaviour, "shorts")), nullptr);
+}
+}
+
+namespace
+{
+// Maps every instance ID to one other.
+class MapAllTo : public GenerateIDFunctor
+{
+public:
+    explicit MapAllTo(SInt32 target) : m_Target(target) {}
+    SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32) override { return oldInstanceID != 0 ? m_Target : 0; }
+private:
+    SInt32 m_Target;
+};
+
+class ScriptReferenceTest : public ScriptArrayTest
+{
+protected:
+    Object* Texture()
+    {
+        Object* texture = ProduceObject(StringToClassID("Texture2D"), 0, kMemBaseObject, kCreateObjectDefault);
+        m_Created.push_back(texture->GetInstanceID());
+        return texture;
+    }
+    static size_t ReadWithFlags(Object& object, const std::vector<UInt8>& bytes, UInt32 flags)
+    {
+        MemoryCacheReader cacher(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer(flags);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        object.VirtualTransferRead(transfer);
+        return transfer.GetCachedReader().End();
+    }
+};
+
+TEST_F(ScriptReferenceTest, TypeTreeNamesTheDeclaredClass)
+{
+    MonoBehaviour* behaviour = Behaviour("References");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    struct Expected { const char* name; const char* type; };
+    const Expected fields[] = {{"texture", "PPtr<$Texture2D>"}, {"anything", "PPtr<$Object>"}, {"script", "PPtr<$WorkedLayout>"}};
+    for (const Expected& expected : fields)
+    {
+        const TypeTree* node = Child(tree, expected.name);
+        ASSERT_NE(node, nullptr) << expected.name;
+        EXPECT_EQ(node->m_Type, expected.type);
+        EXPECT_EQ(node->m_MetaFlag, 0x800u);
+        EXPECT_EQ(ChildNames(*node), (std::vector<std::string>{"m_FileID", "m_PathID"}));
+    }
+    for (const char* name : {"textures", "textureList"})
+    {
+        const TypeTree* node = Child(tree, name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_EQ(node->m_Type, "vector");
+        const TypeTree& data = node->m_Children.front().m_Children.back();
+        EXPECT_EQ(data.m_Type, "PPtr<$Texture2D>");
+        EXPECT_EQ(ChildNames(data), (std::vector<std::string>{"m_FileID", "m_PathID"}));
+    }
+    EXPECT_EQ(BuildScriptPPtrTypeName(FixtureClass("References")), "PPtr<$References>");
+    // Script classes stand for the script component, the engine's base class for Object.
+    EXPECT_EQ(ScriptingClassToClassID(FixtureClass("WorkedLayout")), 114);
+    EXPECT_EQ(ScriptingClassToClassID(EngineClass("Object")), 0);
+}
+
+TEST_F(ScriptReferenceTest, ReferencesAreWrittenAsInstanceIDsAndReadBack)
+{
+    MonoBehaviour* behaviour = Behaviour("References");
+    MonoBehaviour* other = Behaviour("WorkedLayout");
+    Object* texture = Texture();
+    MonoObject* instance = behaviour->GetInstance();
+    MonoObject* wrapper = ObjectToScriptingObject(texture);
+    ASSERT_NE(wrapper, nullptr);
+    mono_field_set_value(instance, Field(*behaviour, "texture"), wrapper);
+    mono_field_set_value(instance, Field(*behaviour, "script"), other->GetInstance());
+    MonoArray* textures = NewArray(mono_object_get_class(wrapper), 2);
+    mono_array_setref(textures, 0, wrapper);
+    mono_field_set_value(instance, Field(*behaviour, "textures"), textures);
+    Set<int32_t>(instance, Field(*behaviour, "after"), 1);
+
+    const std::string id = HexInt(texture->GetInstanceID());
+    // texture, null anything, script, [texture, null], the empty list, after.
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + id + "00000000 | 00000000 00000000 | " + HexInt(other->GetInstanceID()) +
+        "00000000 | 02000000 " + id + "00000000 00000000 00000000 | 00000000 | 01000000").c_str());
+    EXPECT_EQ(WriteObjectBytes(*behaviour), bytes);
+
+    MonoBehaviour* read = Behaviour("References");
+    EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
+    MonoObject* readInstance = read->GetInstance();
+    EXPECT_EQ(GetObject(readInstance, Field(*read, "texture")), wrapper);
+    EXPECT_EQ(GetObject(readInstance, Field(*read, "anything")), nullptr);
+    EXPECT_EQ(GetObject(readInstance, Field(*read, "script")), other->GetInstance());
+    MonoArray* readTextures = ArrayOf(readInstance, Field(*read, "textures"));
+    ASSERT_EQ(GetScriptingArraySize(readTextures), 2u);
+    EXPECT_EQ(mono_array_get(readTextures, MonoObject*, 0), wrapper);
+    EXPECT_EQ(mono_array_get(readTextures, MonoObject*, 1), nullptr);
+    EXPECT_EQ(WriteObjectBytes(*read), bytes);
+}
+
+TEST_F(ScriptReferenceTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
+{
+    MonoBehaviour* behaviour = Behaviour("References");
+    MonoBehaviour* other = Behaviour("WorkedLayout");
+    Object* texture = Texture();
+    const std::string script = HexInt(other->GetInstanceID());
+    // The texture field and the array name the script component; the script field the texture.
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + script + "00000000 | " + script + "00000000 | " +
+        HexInt(texture->GetInstanceID()) + "00000000 | 01000000 " + script + "00000000 | 00000000 | 01000000").c_str());
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+    MonoObject* instance = behaviour->GetInstance();
+    EXPECT_EQ(GetObject(instance, Field(*behaviour, "texture")), nullptr);
+    // A field of the base class Object takes any engine object.
+    EXPECT_EQ(GetObject(instance, Field(*behaviour, "anything")), other->GetInstance());
+    EXPECT_EQ(GetObject(instance, Field(*behaviour, "script")), nullptr);
+    MonoArray* textures = ArrayOf(instance, Field(*behaviour, "textures"));
+    ASSERT_EQ(GetScriptingArraySize(textures), 1u);
+    EXPECT_EQ(mono_array_get(textures, MonoObject*, 0), nullptr);
+}
+
+TEST_F(ScriptReferenceTest, RemapChangesReferencesOnlyWhenItWritesBack)
+{
+    MonoBehaviour* behaviour = Behaviour("References");
+    Object* first = Texture();
+    Object* second = Texture();
+    MonoObject* instance = behaviour->GetInstance();
+    MonoObject* wrapper = ObjectToScriptingObject(first);
+    mono_field_set_value(instance, Field(*behaviour, "texture"), wrapper);
+    MonoArray* textures = NewArray(mono_object_get_class(wrapper), 1);
+    mono_array_setref(textures, 0, wrapper);
+    mono_field_set_value(instance, Field(*behaviour, "textures"), textures);
+
+    MapAllTo functor(second->GetInstanceID());
+    PPtrRemapTransfer visit(0, false);
+    visit.SetGenerateIDFunctor(&functor);
+    behaviour->VirtualTransferRemap(visit);
+    EXPECT_EQ(GetObject(instance, Field(*behaviour, "texture")), wrapper);
+    EXPECT_EQ(mono_array_get(textures, MonoObject*, 0), wrapper);
+
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    behaviour->VirtualTransferRemap(remap);
+    EXPECT_EQ(GetObject(instance, Field(*behaviour, "texture")), ObjectToScriptingObject(second));
+    EXPECT_EQ(mono_array_get(ArrayOf(instance, Field(*behaviour, "textures")), MonoObject*, 0), ObjectToScriptingObject(second));
+}
+
+TEST_F(ScriptReferenceTest, AReferenceReadOnTheLoadingThreadResolves)
+{
+    MonoBehaviour* behaviour = Behaviour("References");
+    Object* texture = Texture();
+    MonoObject* wrapper = ObjectToScriptingObject(texture);
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + HexInt(texture->GetInstanceID()) +
+        "00000000 | 00000000 00000000 | 00000000 00000000 | 00000000 | 00000000 | 01000000").c_str());
+    size_t end = 0;
+    MonoDomain* domain = mono_domain_get();
+    std::thread loader([&] {
+        AttachMonoThread(domain);
+        end = ReadWithFlags(*behaviour, bytes, kThreadedLoadUnregistered);
+        DetachMonoThread();
+    });
+    loader.join();
+    EXPECT_EQ(end, bytes.size());
+    EXPECT_EQ(GetObject(behaviour->GetInstance(), Field(*behaviour, "texture")), wrapper);
 }
 }

@@ -55,6 +55,13 @@ namespace BindingTests
         public int x;
     }
 
+    [Serializable]
+    public class SelfNested
+    {
+        public int v = 11;
+        public SelfNested again;
+    }
+
     public class SelectionBase : MonoBehaviour
     {
         public int baseFirst = 1;
@@ -78,6 +85,7 @@ namespace BindingTests
         public ScriptStruct structValue;
         public SerializableStruct serializableStruct;
         public Selection self;
+        public SelfNested selfNested;
         private int ownPrivate = 7;
         protected float ownProtected = 8;
         internal int ownInternal = 9;
@@ -154,6 +162,16 @@ namespace BindingTests
     public class ShortEnumList : MonoBehaviour
     {
         public List<ShortEnum> shorts;
+        public int after;
+    }
+
+    public class References : MonoBehaviour
+    {
+        public Texture2D texture;
+        public VeltaEngine.Object anything;
+        public WorkedLayout script;
+        public Texture2D[] textures;
+        public List<Texture2D> textureList;
         public int after;
     }
 }
