@@ -6,6 +6,7 @@
 
 #include <string>
 #include <type_traits>
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -323,6 +324,14 @@ template<class TransferFunction> void TransferMonoBehaviourScriptFields(MonoBeha
     context.commonClasses = &manager->GetCommonClasses();
     context.depth = 0;
     TransferScriptFields(context, transfer);
+}
+
+void ReleaseBehaviourForDestroyedScript(MonoBehaviour& behaviour)
+{
+    if (behaviour.GetInstance() == nullptr)
+        return;
+    GetDelayedCallManager().CancelAllCallDelayed(PPtr<Object>(&behaviour));
+    behaviour.ReleaseInstance();
 }
 
 #define VELTA_INSTANTIATE_SCRIPT_FIELDS(TransferFunction) \

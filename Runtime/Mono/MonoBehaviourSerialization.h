@@ -57,3 +57,7 @@ bool PrepareNestedScriptObject(MonoClassField* field, MonoClass* fieldClass, Mon
 class MonoBehaviour;
 // The fields of the component's script instance (nothing when it has none).
 template<class TransferFunction> void TransferMonoBehaviourScriptFields(MonoBehaviour& behaviour, TransferFunction& transfer);
+
+// For a script asset being destroyed: the component's delayed calls are cancelled and its
+// script instance released, so that it transfers its head alone from then on.
+void ReleaseBehaviourForDestroyedScript(MonoBehaviour& behaviour);

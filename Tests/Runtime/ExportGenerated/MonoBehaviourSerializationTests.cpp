@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -705,5 +706,31 @@ TEST_F(ScriptReferenceTest, AReferenceReadOnTheLoadingThreadResolves)
     loader.join();
     EXPECT_EQ(end, bytes.size());
     EXPECT_EQ(GetObject(behaviour->GetInstance(), Field(*behaviour, "texture")), wrapper);
+}
+}
+
+namespace
+{
+int g_DelayedCalls = 0;
+void CountDelayedCall(Object*, void*) { g_DelayedCalls++; }
+
+TEST_F(MonoBehaviourSerializationTest, DestroyingTheScriptReleasesItsComponentsInstance)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    MonoBehaviour* bystander = Behaviour("TwoBools");
+    g_DelayedCalls = 0;
+    CallDelayed(&CountDelayedCall, PPtr<Object>(behaviour), -1.0f, nullptr, 0.0f, nullptr, kDelayedCallDynamicFrame);
+    CallDelayed(&CountDelayedCall, PPtr<Object>(bystander), -1.0f, nullptr, 0.0f, nullptr, kDelayedCallDynamicFrame);
+
+    DestroySingleObject(behaviour->GetScript());
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_NE(bystander->GetInstance(), nullptr);
+    GetDelayedCallManager().Update(kDelayedCallDynamicFrame);
+    EXPECT_EQ(g_DelayedCalls, 1);
+
+    // Its head alone from now on: the script pointer still names the destroyed asset.
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex(Head(*behaviour).c_str()));
+    EXPECT_EQ(ChildNames(ObjectTypeTree(*behaviour)).size(), 4u);
+    GetDelayedCallManager().ClearAll();
 }
 }
