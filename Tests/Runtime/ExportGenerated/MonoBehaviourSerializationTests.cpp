@@ -734,3 +734,19 @@ TEST_F(MonoBehaviourSerializationTest, DestroyingTheScriptReleasesItsComponentsI
     GetDelayedCallManager().ClearAll();
 }
 }
+
+namespace
+{
+TEST_F(MonoBehaviourSerializationTest, ReadingAnotherScriptReplacesTheInstanceBeforeTheFields)
+{
+    MonoBehaviour* worked = Behaviour("WorkedLayout");
+    const std::vector<UInt8> bytes = Hex((Head(*worked) + kWorkedFields).c_str());
+    MonoBehaviour* behaviour = Behaviour("TwoBools");
+    MonoObject* before = behaviour->GetInstance();
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_NE(behaviour->GetInstance(), before);
+    EXPECT_EQ(behaviour->GetClass(), FixtureClass("WorkedLayout"));
+    EXPECT_EQ(Get<int32_t>(behaviour->GetInstance(), Field(*behaviour, "count")), 7);
+}
+}
