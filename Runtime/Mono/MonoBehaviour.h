@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -158,11 +159,14 @@ template<class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& 
     Super::Transfer(transfer);
     PPtr<MonoScript> script = m_Script;
     transfer.Transfer(script, "m_Script", 0);
-    transfer.Transfer(m_Name, "m_Name", 0);
+    transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
     if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
         SetScript(script);
     else
         m_Script = script;
+    // The script instance's fields follow the head; the read has set the script (and made a
+    // new instance for a changed one) before they are read.
+    TransferMonoBehaviourScriptFields(*this, transfer);
 }
 
 // The script support of the component rules and queries, installed at class initialisation.

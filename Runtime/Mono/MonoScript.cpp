@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
@@ -101,6 +102,15 @@ MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
 
 MonoScript::~MonoScript()
 {
+    // Components of this script keep no instance of a class that is going away.
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfType(MonoBehaviour::GetClassIDStatic(), &behaviours, false);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+        if (behaviour->GetScriptPPtr().GetInstanceID() == GetInstanceID())
+            ReleaseBehaviourForDestroyedScript(*behaviour);
+    }
     m_MethodMap.clear();
 }
 
