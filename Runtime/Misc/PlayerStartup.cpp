@@ -14,15 +14,18 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
@@ -213,6 +216,8 @@ bool InitializeEngine()
     RegisterDefaultTagsAndLayerMasks();
     CreateJobScheduler();
     InitScreenManager();
+    GUIManager::Create();
+    SetScriptComponentServices(&GetPlayerScriptComponentServices());
     return true;
 }
 
@@ -404,6 +409,10 @@ void CleanupEngine()
     g_Services->CleanupGraphicsAfterUnload();
     DestroyJobScheduler();
     CleanupScreenManager();
+    // After the unload: the behaviours being destroyed still leave the GUI list.
+    if (&GetScriptComponentServices() == &GetPlayerScriptComponentServices())
+        SetScriptComponentServices(nullptr);
+    GUIManager::Destroy();
     SetPlayerLevelLoadInterface(nullptr);
     DeletePlayerPersistentManager();
     g_EngineGraphicsInitialized = false;

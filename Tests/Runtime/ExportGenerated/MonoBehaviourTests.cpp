@@ -2,6 +2,7 @@
 // name, coroutines and invokes, driven frame by frame from here, with the fixtures of
 // Managed/MonoBehaviourTests.cs recording what their scripts were called with.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "Tests/TestSupport/ManualWWW.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,10 +10,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Misc/WWW.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
@@ -728,6 +731,61 @@ TEST_F(MonoBehaviourTest, GUIRenderObjectImageFilterAndAudioFilterAreJoinedForTh
     services.log.clear();
     DestroyObjectImmediate(gameObject);
     EXPECT_NE(std::string::npos, services.log.find("DestroyAudioFilter")) << services.log;
+}
+
+namespace
+{
+// The player's GUI manager with its join installed; the dispatch records whose OnGUI it reaches.
+class PlayerGUIList : public GUIDispatchCalls
+{
+public:
+    PlayerGUIList()
+    {
+        GUIManager::Create();
+        SetScriptComponentServices(&GetPlayerScriptComponentServices());
+        SetGUIDispatchCalls(this);
+    }
+    ~PlayerGUIList() override
+    {
+        SetGUIDispatchCalls(nullptr);
+        SetScriptComponentServices(nullptr);
+        GUIManager::Destroy();
+    }
+    bool DoGUI(MonoBehaviour& behaviour, InputEvent&, int, int, bool, int) override
+    {
+        reached.push_back(&behaviour);
+        return false;
+    }
+    // The behaviours one repaint reaches, each once.
+    std::vector<MonoBehaviour*> Repaint()
+    {
+        reached.clear();
+        GetGUIManager()->Repaint();
+        std::vector<MonoBehaviour*> unique;
+        for (MonoBehaviour* behaviour : reached)
+            if (std::find(unique.begin(), unique.end(), behaviour) == unique.end())
+                unique.push_back(behaviour);
+        return unique;
+    }
+    std::vector<MonoBehaviour*> reached;
+};
+}
+
+TEST_F(MonoBehaviourTest, AnOnGUIBehaviourIsInTheGUIManagersListWhileEnabledAndAlive)
+{
+    PlayerGUIList gui;
+    MonoBehaviour* effects = Add(*MakeObject("GUI"), "Effects");
+    Add(*MakeObject("NoGUI"), "Ticker");
+    using List = std::vector<MonoBehaviour*>;
+    EXPECT_EQ(List{effects}, gui.Repaint()) << "only the class with OnGUI joins";
+
+    effects->SetEnabled(false);
+    EXPECT_EQ(List{}, gui.Repaint()) << "disabling leaves";
+    effects->SetEnabled(true);
+    EXPECT_EQ(List{effects}, gui.Repaint()) << "enabling joins once again";
+
+    DestroyObjectImmediate(effects);
+    EXPECT_EQ(List{}, gui.Repaint()) << "destruction leaves";
 }
 
 TEST_F(MonoBehaviourTest, ADownloadYieldResumesOnceTheDownloadIsDone)

@@ -14,11 +14,14 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -153,6 +156,35 @@ TEST(PlayerStartup, StartsFromMainDataLoadsTheFirstLevelAndCleansUp)
 
         CleanupEngine();
         Check(failures, GetPersistentManagerPtr() == nullptr, "persistent manager deleted");
+        return failures;
+    });
+}
+
+TEST(PlayerStartup, TheGUIManagerLivesFromStartUpToShutdownAndTheLoopDispatchesToIt)
+{
+    EXPECT_SCENARIO([] {
+        std::string failures;
+        Bundle bundle;
+        Check(failures, bundle.Build(), "build");
+        GUIManagerInterface* idle = &GetGUIManagerInterface();
+        Check(failures, GetGUIManager() == nullptr, "no GUI manager before start-up");
+        Check(failures, StartEngine(bundle), "start");
+        GUIManager* gui = GetGUIManager();
+        Check(failures, gui != nullptr && &GetGUIManagerInterface() == gui, "the loop's GUI is the manager");
+        Check(failures, &GetScriptComponentServices() == &GetPlayerScriptComponentServices(), "script components join the player's lists");
+        PlayerLoadFirstLevel();
+
+        InputEvent down;
+        down.Init();
+        down.type = InputEvent::kMouseDown;
+        GetGUIManagerInterface().QueueEvent(down);
+        Check(failures, gui != nullptr && gui->GetQueuedEventCount() == 1 && gui->AnyTouchesOnScreen(), "queued on the manager");
+        PlayerLoop(true, false, nullptr);
+        Check(failures, gui != nullptr && gui->GetQueuedEventCount() == 0, "the frame's update dispatched the queue");
+
+        CleanupEngine();
+        Check(failures, GetGUIManager() == nullptr && &GetGUIManagerInterface() == idle, "shutdown removes the manager");
+        Check(failures, &GetScriptComponentServices() != &GetPlayerScriptComponentServices(), "shutdown removes the player's lists");
         return failures;
     });
 }
