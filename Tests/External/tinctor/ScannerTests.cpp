@@ -182,6 +182,9 @@ TEST_F(ShaderScanner, LineCountingCommentsAndLineDirective)
     // Beyond the int range the line saturates.
     Scan("#line 99999999999999999999\n");
     EXPECT_EQ(Line(), 2147483647);
+    // Breaks after it stay on the last line instead of overflowing.
+    Scan("#line 2147483646\na\nb\n/* c\n */ \"d\ne\"\n");
+    EXPECT_EQ(Line(), 2147483647);
     EXPECT_TRUE(errors.empty());
 }
 
