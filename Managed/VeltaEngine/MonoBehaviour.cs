@@ -30,6 +30,8 @@ namespace VeltaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopCoroutine(string methodName);
 
+        public static void print(object message) { Debug.Log(message); }
+
         public extern bool useGUILayout { [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

@@ -1,121 +1,211 @@
 using System;
+using System.Diagnostics;
 using System.Text;
 
 namespace VeltaEngine
 {
     // Turns the runtime's stack traces into the engine's form: one frame per line, the source
-    // location as "(at File.cs:12)" with the project folder removed from its path.
+    // location as "(at File.cs:12)" with the project folder removed from its path. The texts
+    // below follow the frame lines of the Mono class library in use, for example
+    // "  at Game.Player.Jump (System.Int32 height) [0x00012] in /game/Scripts/Player.cs:33 ".
     public class StackTraceUtility
     {
         static string projectFolder = "";
 
+        const string kNamespaceSeparator = ".";
+        const string kMemberSeparator = ":";
+        const string kParameterSeparator = ", ";
+        const string kMessageSeparator = ": ";
+        const string kParameterOpener = "(";
+        const string kParameterCloser = ")";
+        const string kLocationOpener = " (at ";
+        const string kLineBreak = "\n";
+        const string kRethrowPrefix = "Rethrow as ";
+
+        // Frames of this class show no location: a log call's own frame would hide the caller's.
+        const string kHiddenClassName = "Debug";
+        const string kHiddenClassNamespace = "VeltaEngine";
+
+        // The engine, the class library and the script dialect's run time, as Mono prints them.
+        static readonly string[] kHiddenFramePrefixes =
+        {
+            "at VeltaEngine.", "at System.", "at Mono.", "at DialectRuntime.", "at VeltaScript.Lang.", "at (wrapper "
+        };
+
+        const string kSkipPrefix = "--- End of";                 // inner-exception and rethrow separators
+        const string kStopPrefix = "at VeltaEngine.SetupCoroutine"; // below it only the engine's invoke frames
+        const string kFrameCutMarker = " in ";
+        static readonly string[] kNoiseFragments =
+        {
+            "VeltaEngine.StackTraceUtility:", "VeltaEngine.StackTraceUtility.", "System.Diagnostics.StackTrace."
+        };
+        const string kWrapperPrefix = "at (wrapper ";
+        const string kWrapperSuffix = "]";
+        const string kFramePrefix = "at ";
+        const string kBracketOpener = "[0x";
+        const string kRemovalFragment = "  in <filename unknown>:0";
+        const string kLocationMarker = "  in ";
+
         internal static void SetProjectFolder(string folder)
         {
-            projectFolder = folder == null ? "" : folder.Replace('\\', '/');
+            projectFolder = folder == null ? "" : folder;
         }
 
         public static string ExtractStackTrace()
         {
-            var trace = new System.Diagnostics.StackTrace(1, true);
-            return PostprocessStacktrace(trace.ToString(), true);
+            StackTrace trace = new StackTrace(1, true);
+            return FormatStackTrace(trace);
         }
 
-        // The message of an exception, and the stack traces of it and of the exceptions it wraps,
-        // innermost first so that the first location is where the fault happened.
+        internal static bool IsHiddenFrameLine(object name)
+        {
+            string line = (string)name;
+            foreach (string prefix in kHiddenFramePrefixes)
+            {
+                if (line.StartsWith(prefix))
+                    return true;
+            }
+            return false;
+        }
+
+        internal static string ExtractStringFromException(object exception)
+        {
+            string message, stackTrace;
+            ExtractStringFromExceptionInternal(exception, out message, out stackTrace);
+            return message + kLineBreak + stackTrace;
+        }
+
+        // message ends as the innermost exception's description; the trace lists the innermost
+        // exception's frames first, each outer level after the rethrow prefix, then the frames
+        // current at extraction.
         internal static void ExtractStringFromExceptionInternal(object exceptiono, out string message, out string stackTrace)
         {
+            if (exceptiono == null)
+                throw new ArgumentException("ExtractStringFromExceptionInternal called with null exception");
             Exception exception = exceptiono as Exception;
             if (exception == null)
-                throw new ArgumentException("ExtractStringFromExceptionInternal called with null exception");
+                throw new ArgumentException("ExtractStringFromExceptionInternal called with an object that is not an exception");
 
-            message = Describe(exception);
-            var trace = new StringBuilder();
-            Exception inner = exception;
-            var chain = new System.Collections.Generic.List<Exception>();
-            while (inner != null)
+            StringBuilder builder = new StringBuilder(exception.StackTrace == null ? 512 : exception.StackTrace.Length * 2);
+            message = "";
+            string trace = "";
+            while (exception != null)
             {
-                chain.Add(inner);
-                inner = inner.InnerException;
+                if (trace.Length == 0)
+                    trace = exception.StackTrace;
+                else
+                    trace = exception.StackTrace + kLineBreak + trace;
+                string text = exception.GetType().Name;
+                string exceptionMessage = exception.Message;
+                if (exceptionMessage != null && exceptionMessage.Trim().Length != 0)
+                    text = text + kMessageSeparator + exceptionMessage;
+                message = text;
+                if (exception.InnerException != null)
+                    trace = kRethrowPrefix + text + kLineBreak + trace;
+                exception = exception.InnerException;
             }
-            for (int i = chain.Count - 1; i >= 0; i--)
-            {
-                if (i != chain.Count - 1)
-                    trace.Append("Rethrow as ").Append(Describe(chain[i])).Append('\n');
-                string frames = chain[i].StackTrace;
-                if (!string.IsNullOrEmpty(frames))
-                {
-                    trace.Append(frames);
-                    if (!frames.EndsWith("\n"))
-                        trace.Append('\n');
-                }
-            }
-            stackTrace = trace.ToString();
-        }
-
-        static string Describe(Exception e)
-        {
-            string name = e.GetType().Name;
-            return string.IsNullOrEmpty(e.Message) ? name : name + ": " + e.Message;
+            builder.Append(trace + kLineBreak);
+            builder.Append(FormatStackTrace(new StackTrace(1, true)));
+            stackTrace = builder.ToString();
         }
 
         internal static string PostprocessStacktrace(string oldString, bool stripEngineInternalInformation)
         {
             if (oldString == null)
-                return string.Empty;
+                return String.Empty;
             string[] lines = oldString.Split('\n');
-            var result = new StringBuilder(oldString.Length);
-            foreach (string raw in lines)
+            for (int i = 0; i < lines.Length; i++)
+                lines[i] = lines[i].Trim();
+
+            StringBuilder builder = new StringBuilder(oldString.Length);
+            for (int i = 0; i < lines.Length; i++)
             {
-                string line = raw.Trim();
-                if (line.Length == 0)
+                string line = lines[i];
+                if (line.Length == 0 || line.StartsWith(kSkipPrefix))
                     continue;
-                if (line.StartsWith("at "))
-                    line = line.Substring(3);
-                if (stripEngineInternalInformation)
+                if (stripEngineInternalInformation && line.StartsWith(kStopPrefix))
+                    break;
+                if (stripEngineInternalInformation && i < lines.Length - 1 && IsHiddenFrameLine(line))
                 {
-                    if (line.StartsWith("(wrapper "))
+                    if (IsHiddenFrameLine(lines[i + 1]))
                         continue;
-                    if (line.StartsWith("VeltaEngine.StackTraceUtility") || line.StartsWith("VeltaEngine.SetupCoroutine")
-                        || line.StartsWith("System.Reflection.") || line.StartsWith("System.RuntimeType.")
-                        || line.StartsWith("System.Type.InvokeMember"))
-                        continue;
+                    int cut = line.IndexOf(kFrameCutMarker);
+                    if (cut != -1)
+                        line = line.Substring(0, cut);
                 }
-                result.Append(ProcessFrame(line)).Append('\n');
+                if (ContainsNoise(line))
+                    continue;
+                if (stripEngineInternalInformation && line.StartsWith(kWrapperPrefix) && line.EndsWith(kWrapperSuffix))
+                    continue;
+                if (line.StartsWith(kFramePrefix))
+                    line = line.Remove(0, 3);
+                int bracket = line.IndexOf(kBracketOpener);
+                int closing = bracket == -1 ? -1 : line.IndexOf(kWrapperSuffix, bracket);
+                if (bracket != -1 && closing != -1)
+                    line = line.Remove(bracket, closing - bracket + kWrapperSuffix.Length);
+                line = line.Replace(kRemovalFragment, "");
+                if (projectFolder.Length != 0)
+                    line = line.Replace(projectFolder, "");
+                line = line.Replace('\\', '/');
+                int location = line.LastIndexOf(kLocationMarker);
+                if (location != -1)
+                {
+                    line = line.Remove(location, 5);
+                    line = line.Insert(location, kLocationOpener);
+                    line = line + kParameterCloser;
+                }
+                builder.Append(line + kLineBreak);
             }
-            return result.ToString();
+            return builder.ToString();
         }
 
-        // "Method (args) [0x00001] in /path/File.cs:12" becomes "Method (args) (at File.cs:12)".
-        static string ProcessFrame(string line)
+        static bool ContainsNoise(string line)
         {
-            string location = null;
-            int offset = line.IndexOf(" [0x");
-            if (offset >= 0)
+            foreach (string fragment in kNoiseFragments)
             {
-                int inPos = line.IndexOf("] in ", offset);
-                if (inPos >= 0)
-                    location = line.Substring(inPos + 5).Trim();
-                line = line.Substring(0, offset);
+                if (line.IndexOf(fragment) != -1)
+                    return true;
             }
-            else
+            return false;
+        }
+
+        internal static string FormatStackTrace(StackTrace trace)
+        {
+            StringBuilder builder = new StringBuilder(255);
+            for (int i = 0; i < trace.FrameCount; i++)
             {
-                int inPos = line.LastIndexOf(" in ");
-                if (inPos >= 0 && line.IndexOf(':', inPos) >= 0)
+                StackFrame frame = trace.GetFrame(i);
+                System.Reflection.MethodBase method = frame.GetMethod();
+                if (method == null)
+                    continue;
+                Type type = method.DeclaringType;
+                if (type == null)
+                    continue;
+                string typeNamespace = type.Namespace;
+                if (typeNamespace != null && typeNamespace.Length != 0)
+                    builder.Append(typeNamespace).Append(kNamespaceSeparator);
+                builder.Append(type.Name).Append(kMemberSeparator).Append(method.Name).Append(kParameterOpener);
+                System.Reflection.ParameterInfo[] parameters = method.GetParameters();
+                for (int p = 0; p < parameters.Length; p++)
                 {
-                    location = line.Substring(inPos + 4).Trim();
-                    line = line.Substring(0, inPos);
+                    if (p != 0)
+                        builder.Append(kParameterSeparator);
+                    builder.Append(parameters[p].ParameterType.Name);
                 }
+                builder.Append(kParameterCloser);
+
+                string file = frame.GetFileName();
+                bool hidden = type.Name == kHiddenClassName && type.Namespace == kHiddenClassNamespace;
+                if (file != null && !hidden)
+                {
+                    if (projectFolder.Length != 0 && file.StartsWith(projectFolder))
+                        file = file.Substring(projectFolder.Length);
+                    builder.Append(kLocationOpener).Append(file).Append(kMemberSeparator)
+                        .Append(frame.GetFileLineNumber()).Append(kParameterCloser);
+                }
+                builder.Append(kLineBreak);
             }
-            if (location == null || location.StartsWith("<"))
-                return line;
-            int colon = location.LastIndexOf(':');
-            if (colon <= 0)
-                return line;
-            string path = location.Substring(0, colon).Replace('\\', '/');
-            string lineNumber = location.Substring(colon + 1);
-            if (projectFolder.Length != 0 && path.StartsWith(projectFolder))
-                path = path.Substring(projectFolder.Length);
-            return line + " (at " + path + ":" + lineNumber + ")";
+            return builder.ToString();
         }
     }
 }
