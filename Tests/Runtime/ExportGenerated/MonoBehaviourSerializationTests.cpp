@@ -1,6 +1,7 @@
 // The script fields of a script component under the four transfer kinds, against bytes written
 // out by hand and type trees checked node by node, with the fixture scripts of
 // Managed/SerializationFixtures.cs.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -21,6 +22,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Tools/VeltaData/SerializedFileWriter.h"
 
 namespace
 {
@@ -163,6 +165,46 @@ TEST_F(MonoBehaviourSerializationTest, WorkedLayoutReadsBackIntoANewComponent)
 
     // What was read writes the same bytes again.
     EXPECT_EQ(WriteObjectBytes(*read), bytes);
+}
+
+// Through a file: the data tool's writer stores the script and its component, and the reader
+// loads the component with the same fields, its script pointer resolved within the file.
+TEST_F(MonoBehaviourSerializationTest, WorkedLayoutGoesThroughTheFileWriterAndTheReader)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    ASSERT_EQ(ReadObjectBytes(*behaviour, Head(*behaviour) + kWorkedFields), Hex((Head(*behaviour) + kWorkedFields).c_str()).size());
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*behaviour->GetScript(), 1));
+    ASSERT_TRUE(writer.AddObject(*behaviour, 2));
+    std::vector<UInt8> written;
+    ASSERT_TRUE(writer.WriteToMemory(written));
+    // The component's bytes: the script as (0, 1), then the fields unchanged.
+    const std::vector<UInt8> component = Hex((std::string("00000000 00000000 | 01000000 | 00000000 01000000 | 00000000 | ") + kWorkedFields).c_str());
+    EXPECT_NE(std::search(written.begin(), written.end(), component.begin(), component.end()), written.end());
+
+    PathNamePersistentManager manager;
+    InstallPersistentManager(&manager);
+    TemporaryFolder folder;
+    const std::string path = folder.Write("worked.assets", written);
+    MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(LoadPersistentObject(manager.GetInstanceIDForPathAndLocalID(path, 2)));
+    ASSERT_NE(loaded, nullptr);
+    MonoScript* script = loaded->GetScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script, behaviour->GetScript());
+    EXPECT_EQ(script->GetClass(), behaviour->GetClass());
+    MonoObject* instance = loaded->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Get<int32_t>(instance, Field(*loaded, "count")), 7);
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(GetObject(instance, Field(*loaded, "title")))), "abcde");
+    MonoObject* data = GetObject(instance, Field(*loaded, "data"));
+    ASSERT_NE(data, nullptr);
+    float weight = 0;
+    mono_field_get_value(data, mono_class_get_field_from_name(mono_object_get_class(data), "weight"), &weight);
+    EXPECT_EQ(weight, 0.5f);
+    EXPECT_EQ(WriteObjectBytes(*loaded), Hex((HexInt(0) + HexInt(0) + "01000000 " + HexInt(script->GetInstanceID()) + "00000000 00000000 " + kWorkedFields).c_str()));
+    DestroyObjectImmediate(loaded);
+    DestroyObjectImmediate(script);
+    InstallPersistentManager(nullptr);
 }
 
 TEST_F(MonoBehaviourSerializationTest, WorkedLayoutTypeTreeNodeByNode)
