@@ -8,7 +8,7 @@ target_link_libraries(VeltaDataLib PUBLIC VeltaEngine)
 add_executable(VeltaData ${CMAKE_SOURCE_DIR}/Tools/VeltaData/main.cpp)
 target_link_libraries(VeltaData PRIVATE VeltaDataLib)
 
-foreach(user TestRuntimeSerialize TestRuntimeMisc TestClassesPlayer TestToolsVeltaData BenchSerializedFileLoad BenchThreadedLevelLoad)
+foreach(user TestRuntimeSerialize TestRuntimeMisc TestRuntimeExportGenerated TestClassesPlayer TestToolsVeltaData BenchSerializedFileLoad BenchThreadedLevelLoad)
   if(TARGET ${user})
     target_link_libraries(${user} PRIVATE VeltaDataLib)
   endif()

@@ -2,10 +2,25 @@ using System;
 using VeltaEngine;
 
 // The sample game's first script: on the first scene's object, it shows that scripts run every
-// frame by printing a line every 60th frame.
+// frame by printing a line every 60th frame, and that its fields come from the data by printing
+// them once at start.
 public class Heartbeat : MonoBehaviour
 {
+    public float rate;
+    public string greeting;
+    public Transform anchor;
     int m_Frames;
+
+    void Start()
+    {
+        string anchorName = anchor != null ? anchor.gameObject.name : "none";
+        // In tenths with integers: formatting a float needs the runtime's native number support,
+        // which the player does not ship.
+        int tenths = (int)(rate * 10 + (rate < 0 ? -0.5f : 0.5f));
+        string sign = tenths < 0 ? "-" : "";
+        tenths = Math.Abs(tenths);
+        Console.WriteLine("Heartbeat: rate " + sign + (tenths / 10).ToString() + "." + (tenths % 10).ToString() + ", greeting \"" + greeting + "\", anchor " + anchorName);
+    }
 
     void Update()
     {

@@ -1,6 +1,7 @@
 #include "Tools/VeltaData/MainDataBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,6 +34,30 @@ namespace
         return object;
     }
 
+    void PutLE32(std::vector<UInt8>& out, UInt32 value)
+    {
+        for (int i = 0; i < 4; i++)
+            out.push_back((UInt8)(value >> (8 * i)));
+    }
+
+    // The sample behaviour's fields as its script lays them out: the float, the string (length,
+    // characters, padded to 4) and the reference as (m_FileID, m_PathID).
+    std::vector<UInt8> SampleFieldBytes(const MainDataOptions& options, const SerializedFileWriter& writer, SInt32 anchorInstanceID)
+    {
+        std::vector<UInt8> bytes;
+        UInt32 rate = 0;
+        memcpy(&rate, &options.sampleRate, sizeof(rate));
+        PutLE32(bytes, rate);
+        PutLE32(bytes, (UInt32)options.sampleGreeting.size());
+        bytes.insert(bytes.end(), options.sampleGreeting.begin(), options.sampleGreeting.end());
+        bytes.resize((bytes.size() + 3) / 4 * 4, 0);
+        SInt32 fileID = 0, pathID = 0;
+        writer.Translate(anchorInstanceID, fileID, pathID);
+        PutLE32(bytes, (UInt32)fileID);
+        PutLE32(bytes, (UInt32)pathID);
+        return bytes;
+    }
+
     void Configure(Object& object, const MainDataOptions& options)
     {
         if (BuildSettings* build = ObjectCast<BuildSettings>(&object))
@@ -51,6 +76,9 @@ MainDataOptions SampleMainDataOptions()
     options.assemblyNames = { "VeltaEngine.dll", "Unused.dll", "SampleScripts.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll" };
     options.firstObjectScript = "Heartbeat";
     options.firstObjectScriptAssembly = "SampleScripts.dll";
+    options.firstObjectSampleFields = true;
+    options.sampleRate = 72.5f;
+    options.sampleGreeting = "Hello from the data";
     return options;
 }
 
@@ -133,8 +161,11 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
             first->AddComponentInternal(behaviour);
         }
         SetGameObjectUtilityInterface(&previous);
+        std::vector<UInt8> fields;
+        if (options.firstObjectSampleFields)
+            fields = SampleFieldBytes(options, writer, first->GetComponentAtIndex(0)->GetInstanceID());
         ok = script != nullptr && behaviour != nullptr && writer.AddObject(*script, kFirstSceneScriptLocalID) &&
-             writer.AddObject(*behaviour, kFirstSceneBehaviourLocalID);
+             writer.AddObject(*behaviour, kFirstSceneBehaviourLocalID, fields);
         if (!ok)
             error = "Could not create the first scene's behaviour";
     }

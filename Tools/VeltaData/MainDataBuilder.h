@@ -25,10 +25,16 @@ struct MainDataOptions
     // assembly; the script manager lists its script.
     std::string firstObjectScript;
     std::string firstObjectScriptAssembly;
+    // The sample behaviour's serialized fields, in its declaration order: a float, a string and
+    // a reference to the first scene's Transform. The tool loads no scripts, so it writes them in
+    // the script's layout itself; off for scripts without these fields.
+    bool firstObjectSampleFields = false;
+    float sampleRate = 0;
+    std::string sampleGreeting;
 };
 
 // What "VeltaData build" writes: the engine's assemblies and the sample script assembly
-// (entry 2), and the sample behaviour on the first scene.
+// (entry 2), and the sample behaviour on the first scene with its fields set.
 MainDataOptions SampleMainDataOptions();
 
 // The local ID of the first scene's game object; its Transform follows it, then the behaviour's

@@ -70,11 +70,17 @@ SerializedFileWriter::SerializedFileWriter() : m_EngineVersion("3.5.5f3"), m_Tar
 
 bool SerializedFileWriter::AddObject(Object& object, SInt32 localID)
 {
+    return AddObject(object, localID, std::vector<UInt8>());
+}
+
+bool SerializedFileWriter::AddObject(Object& object, SInt32 localID, const std::vector<UInt8>& appended)
+{
     if (localID == 0 || m_Objects.count(localID) != 0)
         return false;
     Entry& entry = m_Objects[localID];
     entry.classID = object.GetClassID();
     entry.object = &object;
+    entry.bytes = appended;
     m_InstanceIDs[object.GetInstanceID()] = Location{0, localID};
     return true;
 }
@@ -137,6 +143,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
             if (!transfer.GetCachedWriter().CompleteWriting())
                 return false;
             data.push_back(std::vector<UInt8>(bytes.begin(), bytes.end()));
+            data.back().insert(data.back().end(), entry.second.bytes.begin(), entry.second.bytes.end());
         }
     }
 

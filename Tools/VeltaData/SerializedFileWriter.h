@@ -23,6 +23,9 @@ public:
 
     // False when the local ID is 0 or already taken.
     bool AddObject(Object& object, SInt32 localID);
+    // With bytes written after the object's own encoding: the fields of a script behaviour that
+    // this process has no script class for, encoded in the script's layout by the caller.
+    bool AddObject(Object& object, SInt32 localID, const std::vector<UInt8>& appended);
     // An object whose bytes are already encoded (fixtures, benchmarks).
     bool AddRawObject(SInt32 localID, SInt32 classID, const std::vector<UInt8>& bytes);
     // The m_FileID (1-based) under which this file names the other file; a path added twice
@@ -43,7 +46,7 @@ private:
     {
         SInt32 classID = 0;
         Object* object = nullptr;
-        std::vector<UInt8> bytes;
+        std::vector<UInt8> bytes;   // the raw object's bytes, else those after the object's own
     };
     struct Location
     {

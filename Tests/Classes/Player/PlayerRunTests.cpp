@@ -165,7 +165,9 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
     ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
-// The sample Data of "VeltaData build": its behaviour on the first scene prints every 60th frame.
+// The sample Data of "VeltaData build": its behaviour on the first scene prints the fields the
+// tool wrote for it once at start (the reference resolved to the scene's Transform), then every
+// 60th frame.
 TEST(PlayerRun, SampleBehaviourPrintsEverySixtiethFrame)
 {
     Bundle bundle(SampleMainDataOptions());
@@ -175,7 +177,9 @@ TEST(PlayerRun, SampleBehaviourPrintsEverySixtiethFrame)
         std::filesystem::copy_file(std::string(VELTA_MANAGED_PATH) + "/" + assembly, managed + "/" + assembly);
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 130");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(LinesInOrder(run.output, {"Heartbeat: frame 60", "Heartbeat: frame 120", "-> applicationWillTerminate()"})) << run.output;
+    const std::string fields = "Heartbeat: rate 72.5, greeting \"Hello from the data\", anchor Main";
+    EXPECT_TRUE(LinesInOrder(run.output, {fields, "Heartbeat: frame 60", "Heartbeat: frame 120", "-> applicationWillTerminate()"})) << run.output;
+    EXPECT_EQ(run.output.find(fields, run.output.find(fields) + 1), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Heartbeat: frame 180"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Heartbeat: frame 30\n"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 // The script fields of a script component under the four transfer kinds, against bytes written
 // out by hand and type trees checked node by node, with the fixture scripts of
 // Managed/SerializationFixtures.cs.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -16,9 +17,12 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Tools/VeltaData/SerializedFileWriter.h"
 
 namespace
 {
@@ -163,6 +167,46 @@ TEST_F(MonoBehaviourSerializationTest, WorkedLayoutReadsBackIntoANewComponent)
     EXPECT_EQ(WriteObjectBytes(*read), bytes);
 }
 
+// Through a file: the data tool's writer stores the script and its component, and the reader
+// loads the component with the same fields, its script pointer resolved within the file.
+TEST_F(MonoBehaviourSerializationTest, WorkedLayoutGoesThroughTheFileWriterAndTheReader)
+{
+    MonoBehaviour* behaviour = Behaviour("WorkedLayout");
+    ASSERT_EQ(ReadObjectBytes(*behaviour, Head(*behaviour) + kWorkedFields), Hex((Head(*behaviour) + kWorkedFields).c_str()).size());
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*behaviour->GetScript(), 1));
+    ASSERT_TRUE(writer.AddObject(*behaviour, 2));
+    std::vector<UInt8> written;
+    ASSERT_TRUE(writer.WriteToMemory(written));
+    // The component's bytes: the script as (0, 1), then the fields unchanged.
+    const std::vector<UInt8> component = Hex((std::string("00000000 00000000 | 01000000 | 00000000 01000000 | 00000000 | ") + kWorkedFields).c_str());
+    EXPECT_NE(std::search(written.begin(), written.end(), component.begin(), component.end()), written.end());
+
+    PathNamePersistentManager manager;
+    InstallPersistentManager(&manager);
+    TemporaryFolder folder;
+    const std::string path = folder.Write("worked.assets", written);
+    MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(LoadPersistentObject(manager.GetInstanceIDForPathAndLocalID(path, 2)));
+    ASSERT_NE(loaded, nullptr);
+    MonoScript* script = loaded->GetScript();
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script, behaviour->GetScript());
+    EXPECT_EQ(script->GetClass(), behaviour->GetClass());
+    MonoObject* instance = loaded->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Get<int32_t>(instance, Field(*loaded, "count")), 7);
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(GetObject(instance, Field(*loaded, "title")))), "abcde");
+    MonoObject* data = GetObject(instance, Field(*loaded, "data"));
+    ASSERT_NE(data, nullptr);
+    float weight = 0;
+    mono_field_get_value(data, mono_class_get_field_from_name(mono_object_get_class(data), "weight"), &weight);
+    EXPECT_EQ(weight, 0.5f);
+    EXPECT_EQ(WriteObjectBytes(*loaded), Hex((HexInt(0) + HexInt(0) + "01000000 " + HexInt(script->GetInstanceID()) + "00000000 00000000 " + kWorkedFields).c_str()));
+    DestroyObjectImmediate(loaded);
+    DestroyObjectImmediate(script);
+    InstallPersistentManager(nullptr);
+}
+
 TEST_F(MonoBehaviourSerializationTest, WorkedLayoutTypeTreeNodeByNode)
 {
     MonoBehaviour* behaviour = Behaviour("WorkedLayout");
@@ -267,6 +311,57 @@ TEST_F(MonoBehaviourSerializationTest, ScriptWithoutTakingFieldsTransfersItsHead
     MonoBehaviour* behaviour = Behaviour("NoFields");
     EXPECT_EQ(WriteObjectBytes(*behaviour), Hex(Head(*behaviour).c_str()));
     EXPECT_EQ(ChildNames(ObjectTypeTree(*behaviour)), (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}));
+}
+
+// A script whose class no assembly has leaves its component without an instance, so the component
+// reads its head alone; loaded from a file, the reader reports the field bytes left over.
+TEST_F(MonoBehaviourSerializationTest, MissingScriptClassReadsTheHeadAloneAndTheFileReportsTheRest)
+{
+    MonoScript* missing = static_cast<MonoScript*>(ProduceObject(MonoScript::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Created.push_back(missing->GetInstanceID());
+    missing->Reset();
+    missing->SetName("NoSuchBehaviour");
+    missing->SetClassName("NoSuchBehaviour");
+    missing->AwakeAfterLoad(kAwakeFromDataCopy);
+    ASSERT_EQ(missing->GetClass(), nullptr);
+    const std::string fields = "07000000 ";
+    // Once for each component made of the script, here and from the file.
+    ExpectReport notFound("The class defined in script file named 'NoSuchBehaviour' does not match the file name!", 2);
+
+    MonoBehaviour* direct = static_cast<MonoBehaviour*>(ProduceObject(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Created.push_back(direct->GetInstanceID());
+    const std::string head = "00000000 00000000 | 01000000 | " + HexInt(missing->GetInstanceID()) + "00000000 | 00000000 | ";
+    EXPECT_EQ(ReadObjectBytes(*direct, head + fields), Hex(head.c_str()).size());
+    EXPECT_EQ(direct->GetScriptPPtr().GetInstanceID(), missing->GetInstanceID());
+    EXPECT_EQ(direct->GetInstance(), nullptr);
+
+    // In a file: the script at local ID 1, the component at 2 pointing at it with its field.
+    TestFileSpec spec;
+    spec.data = WriteObjectBytes(*missing);
+    const UInt32 scriptSize = (UInt32)spec.data.size();
+    spec.data.resize((spec.data.size() + 3) / 4 * 4, 0);
+    const std::vector<UInt8> component = Hex(("00000000 00000000 | 01000000 | 00000000 01000000 | 00000000 | " + fields).c_str());
+    spec.objects.push_back({1, 0, scriptSize, (SInt16)MonoScript::GetClassIDStatic()});
+    spec.objects.push_back({2, (UInt32)spec.data.size(), (UInt32)component.size(), (SInt16)MonoBehaviour::GetClassIDStatic()});
+    spec.data.insert(spec.data.end(), component.begin(), component.end());
+
+    PathNamePersistentManager manager;
+    InstallPersistentManager(&manager);
+    TemporaryFolder folder;
+    const std::string path = folder.Write("missing.assets", spec.Build());
+    {
+        ExpectReport layout("A script behaviour has a different serialization layout when loading. (Read 24 bytes but expected 28 bytes)", 1);
+        MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(LoadPersistentObject(manager.GetInstanceIDForPathAndLocalID(path, 2)));
+        ASSERT_NE(loaded, nullptr);
+        MonoScript* script = loaded->GetScript();
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->GetScriptClassName(), "NoSuchBehaviour");
+        EXPECT_EQ(script->GetClass(), nullptr);
+        EXPECT_EQ(loaded->GetInstance(), nullptr);
+        DestroyObjectImmediate(loaded);
+        DestroyObjectImmediate(script);
+    }
+    InstallPersistentManager(nullptr);
 }
 
 TEST_F(MonoBehaviourSerializationTest, FieldSelection)

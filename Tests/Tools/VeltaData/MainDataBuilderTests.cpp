@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/HexBytes.h"
 
 namespace
 {
@@ -143,6 +144,34 @@ TEST(MainDataBuilder, TheAudioManagerStoresItsSixFields)
     const std::vector<UInt8> expected = { 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x80, 0x3f, 0x00, 0x80, 0xad, 0x43,
                                           0x00, 0x00, 0x80, 0x3f, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 };
     EXPECT_EQ(expected, std::vector<UInt8>(bytes.begin() + start, bytes.begin() + start + 24));
+}
+
+// The tool loads no scripts: the sample behaviour's fields follow its head in the script's layout.
+TEST(MainDataBuilder, TheSampleBehaviourCarriesItsFieldsAfterItsHead)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, SampleMainDataOptions(), error)) << error;
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(data + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const SerializedObjectInfo* info = file->FindObject(kFirstSceneBehaviourLocalID);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(114, info->classID);
+    const UInt32 start = file->GetReadOffset() + info->byteStart;
+    const UInt32 size = info->byteSize;
+    manager.Unlock();
+    std::ifstream in(data + "/mainData", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), (size_t)start + size);
+    // The game object (0, 19), enabled, the script (0, 21), no name; rate 72.5, the greeting
+    // (19 characters and one byte of padding) and the anchor, the Transform (0, 20).
+    const std::vector<UInt8> expected = Hex("00000000 13000000 | 01000000 | 00000000 15000000 | 00000000 | "
+                                            "00009142 | 13000000 48656c6c6f 2066726f6d 20746865 2064617461 00 | "
+                                            "00000000 14000000");
+    EXPECT_EQ(expected, std::vector<UInt8>(bytes.begin() + start, bytes.begin() + start + size));
 }
 
 TEST(MainDataBuilder, ThePhysicsManagerIsWrittenWithTheKitsSettings)
