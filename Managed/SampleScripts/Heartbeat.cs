@@ -14,12 +14,7 @@ public class Heartbeat : MonoBehaviour
     void Start()
     {
         string anchorName = anchor != null ? anchor.gameObject.name : "none";
-        // In tenths with integers: formatting a float needs the runtime's native number support,
-        // which the player does not ship.
-        int tenths = (int)(rate * 10 + (rate < 0 ? -0.5f : 0.5f));
-        string sign = tenths < 0 ? "-" : "";
-        tenths = Math.Abs(tenths);
-        Console.WriteLine("Heartbeat: rate " + sign + (tenths / 10).ToString() + "." + (tenths % 10).ToString() + ", greeting \"" + greeting + "\", anchor " + anchorName);
+        Console.WriteLine("Heartbeat: rate " + rate.ToString(System.Globalization.CultureInfo.InvariantCulture) + ", greeting \"" + greeting + "\", anchor " + anchorName);
     }
 
     void Update()

@@ -34,8 +34,11 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     // Stack traces of managed exceptions carry file and line.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
-    // The class library lives in the system prefix on this platform, not in the data folder.
-    mono_set_dirs(nullptr, configFolder.empty() ? nullptr : configFolder.c_str());
+    // The class library and the runtime's configuration live in the system prefix on this
+    // platform, not in the data folder: a configuration folder inside the data has no library
+    // map, and every float ToString of a player script would raise.
+    (void)configFolder;
+    mono_set_dirs(nullptr, nullptr);
     // The runtime's library map: without it the class library's native helpers (number
     // formatting, time zones, files) are not found and every float ToString raises.
     mono_config_parse(nullptr);
