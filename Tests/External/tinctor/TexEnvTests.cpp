@@ -106,7 +106,7 @@ TEST(TexEnv, AUVScaleScalesTheFirstTwoRowsAndTheLinkedVector)
 {
     TexEnv env;
     Vector4f scaleOffset(1, 1, 0, 0);
-    env.SetTexture(7, Tinctor::kTexDim2D, &scaleOffset);
+    env.SetTexture(7, Tinctor::kTexDim2D, nullptr, &scaleOffset);
     env.SetScale(2.0f, 4.0f);
     env.SetOffset(0.5f, 0.25f);
     env.SetUVScale(0.5f, 0.75f);
@@ -146,7 +146,7 @@ TEST(TexEnv, ACopyJoinsTheSameUsersWithoutSheetOrVector)
     List<TexEnv> users;
     TexEnv env;
     Vector4f scaleOffset(1, 1, 0, 0);
-    env.SetTexture(3, Tinctor::kTexDim2D, &scaleOffset);
+    env.SetTexture(3, Tinctor::kTexDim2D, nullptr, &scaleOffset);
     users.PushBack(env.GetUserNode());
     env.SetScale(2.0f, 2.0f);
     {
@@ -183,7 +183,7 @@ protected:
 TEST_F(TextureBindingTest, ABoundTextureFillsTheBinding)
 {
     TexEnv env;
-    env.SetTexture(9, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(9, Tinctor::kTexDim2D, nullptr, nullptr);
     env.SetMipBias(-0.5f);
     env.SetTexGen(3);
     Tinctor::TextureBinding binding;
@@ -201,7 +201,7 @@ TEST_F(TextureBindingTest, AWhiteDefaultBindsTheDevicesWhiteTexture)
 {
     TexEnv env;
     env.SetDefaultTexture(FastPropertyName("white").index);
-    env.SetTexture(0, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(0, Tinctor::kTexDim2D, nullptr, nullptr);
     EXPECT_EQ(env.GetEffectiveTextureID(), 200u);
 }
 
@@ -225,7 +225,7 @@ TEST_F(TextureBindingTest, AMatrixPropertyReplacesTheOwnMatrix)
     FastPropertyName name("_ProjMatrix");
     sheet->SetMatrix(name, matrix);
     TexEnv env;
-    env.SetTexture(5, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(5, Tinctor::kTexDim2D, nullptr, nullptr);
     env.SetMatrixName(name.index);
     Tinctor::TextureBinding binding;
     Tinctor::PrepareBinding(env, 0, sheet, binding);
