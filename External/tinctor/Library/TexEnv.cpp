@@ -285,7 +285,7 @@ bool IsTextureStageSupported(int dimension)
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (dimension == kTexDim3D)
         return caps.has3DTextures;
-    if (dimension == kTexDimCube)
+    if (dimension == kTexDimCUBE)
         return caps.hasCubemapTextures;
     return true;
 }

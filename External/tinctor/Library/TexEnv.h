@@ -1,5 +1,6 @@
 #pragma once
 #include "External/tinctor/Library/ShaderValues.h"
+#include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -12,18 +13,8 @@ namespace Tinctor
 
 class PropertySheet;
 
-// Texture dimensions as the language names them ("NONE", "1D", "2D", "3D",
-// "cubemap", "any"); the values are the engine's texture dimensions.
-enum
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDimAny = 5,
-    kTexDimCount = 6
-};
+// The language's dimension names ("NONE", "1D", "2D", "3D", "cubemap", "any")
+// of the engine's texture dimensions (TextureDimension).
 const char* GetTextureDimensionName(int dimension);
 
 // The seven transform values a script or data may set by index.

@@ -62,7 +62,7 @@ TEST_F(TextureOnSheet, ATextureOnAnUndeclaredNameMakesItsCompanionsAndANullReset
     ASSERT_NE(env, nullptr);
     EXPECT_EQ(env->GetTextureID(), texture->GetTextureID());
     EXPECT_EQ(env->GetEffectiveTextureID(), texture->GetTextureID());
-    EXPECT_EQ(env->GetDimension(), Tinctor::kTexDim2D);
+    EXPECT_EQ(env->GetDimension(), kTexDim2D);
     EXPECT_EQ(env->GetScaleOffsetVector(), sheet->FindVector(FastPropertyName("_DetailTex_ST")));
     ExpectVector(sheet->FindVector(FastPropertyName("_DetailTex_ST")), 1, 1, 0, 0);
     ExpectVector(sheet->FindVector(FastPropertyName("_DetailTex_TexelSize")), 0.125f, 0.25f, 8, 4);
@@ -78,20 +78,20 @@ TEST_F(TextureOnSheet, ATextureOnAnUndeclaredNameMakesItsCompanionsAndANullReset
 TEST_F(TextureOnSheet, AnotherDimensionIsReportedAndStaysBoundUnlessThePropertyTakesAny)
 {
     Cubemap* cube = objects.Produce<Cubemap>();
-    ASSERT_EQ(cube->GetDimension(), Tinctor::kTexDimCube);
+    ASSERT_EQ(cube->GetDimension(), kTexDimCUBE);
     FastPropertyName name("_MainTex");
-    sheet->GetOrCreateTextureProperty(name).texEnv->SetDimensions(Tinctor::kTexDim2D, Tinctor::kTexDim2D);
+    sheet->GetOrCreateTextureProperty(name).texEnv->SetDimensions(kTexDim2D, kTexDim2D);
     {
         ExpectReport named("Error assigning cubemap texture to 2D texture property '_MainTex': Dimensions must match", 1);
         ExpectReport unnamed("Error assigning cubemap texture to 2D texture property: Dimensions must match", 1);
         TexEnv* env = sheet->SetTexture(name, cube);
         EXPECT_EQ(env->GetEffectiveTextureID(), cube->GetTextureID());
-        EXPECT_EQ(env->GetDimension(), Tinctor::kTexDimCube);
+        EXPECT_EQ(env->GetDimension(), kTexDimCUBE);
     }
     FastPropertyName anyName("_Anything");
     TexEnv* any = sheet->SetTexture(anyName, cube);   // a new property takes any dimension
     EXPECT_EQ(any->GetEffectiveTextureID(), cube->GetTextureID());
-    EXPECT_EQ(any->GetDimension(), Tinctor::kTexDimCube);
+    EXPECT_EQ(any->GetDimension(), kTexDimCUBE);
 }
 
 TEST_F(TextureOnSheet, PlacementSetsTheTransformBeforeTheCompanions)
@@ -177,7 +177,7 @@ protected:
 TEST_F(BindingOnFakeGL, TheTextureIsBoundBeforeItsBiasGoesToTheActiveUnit)
 {
     TexEnv env;
-    env.SetTexture(12, Tinctor::kTexDim2D, nullptr, nullptr);
+    env.SetTexture(12, kTexDim2D, nullptr, nullptr);
     env.SetScale(2.0f, 1.0f);
     env.SetMipBias(-0.5f);
     Tinctor::TextureBinding binding;
