@@ -18,3 +18,4 @@ enum TextureDimension {
   kTexDimCUBE = 4,
   kTexDimAny = 5
 };
+const int kTexDimCount = 6;

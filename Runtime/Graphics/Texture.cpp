@@ -3,6 +3,7 @@
 // thread (quality settings); a change walks every live texture.
 #include "Runtime/Graphics/Texture.h"
 
+#include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
@@ -37,6 +38,18 @@ void Texture::ApplySettings()
 {
     m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace());
     NotifyMipBiasChanged();
+}
+
+void Texture::NotifyMipBiasChanged()
+{
+    for (auto& node : m_TexEnvUsers)
+        node.GetData()->SetMipBias(m_TextureSettings.m_MipBias);
+}
+
+void Texture::NotifyUVScaleChanged()
+{
+    for (auto& node : m_TexEnvUsers)
+        node.GetData()->SetUVScale(m_UVScaleX, m_UVScaleY);
 }
 
 void Texture::SetFilterMode(int mode)

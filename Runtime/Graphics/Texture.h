@@ -2,8 +2,13 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class ImageReference;
+namespace Tinctor
+{
+class TexEnv;
+}
 
 // The base of every texture kind: sampler settings, the device texture ID
 // (drawn at construction, also on the loading thread), the colour-space and
@@ -51,9 +56,12 @@ public:
     float GetUVScaleY() const { return m_UVScaleY; }
 
     // The texture environments that sample this texture are told about mip
-    // bias and UV scale changes; none are linked yet.
-    void NotifyMipBiasChanged() {}
-    void NotifyUVScaleChanged() {}
+    // bias and UV scale changes. An environment joins when it is bound to this
+    // texture (leaving any other list) and leaves when rebound or destroyed.
+    void AddTexEnvUser(ListNode<Tinctor::TexEnv>& node) { m_TexEnvUsers.PushBack(node); }
+    const List<Tinctor::TexEnv>& GetTexEnvUsers() const { return m_TexEnvUsers; }
+    void NotifyMipBiasChanged();
+    void NotifyUVScaleChanged();
 
     // Mode 0 limits anisotropy to (1, 1), 1 to (1, 16), 2 to (9, 16); a change
     // re-applies the settings of every texture.
@@ -73,4 +81,5 @@ protected:
     int m_ColorSpace = 0;
     float m_UVScaleX = 1.0f, m_UVScaleY = 1.0f;
     float m_TexelSizeX = 1.0f, m_TexelSizeY = 1.0f;
+    List<Tinctor::TexEnv> m_TexEnvUsers;
 };

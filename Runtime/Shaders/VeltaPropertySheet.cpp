@@ -103,14 +103,6 @@ void VeltaPropertySheet::ApplyToSheet(Tinctor::PropertySheet& sheet) const
             sheet.ClearTexture(name);
             continue;
         }
-        // Placement of a resolved texture; the texture object binds its device
-        // values (ID, dimension, UV scale, texel size) through the environment.
-        Tinctor::TexEnv& env = *sheet.GetOrCreateTextureProperty(name).texEnv;
-        env.SetOffset(slot.m_Offset.x, slot.m_Offset.y);
-        env.SetScale(slot.m_Scale.x, slot.m_Scale.y);
-        env.SetRotationPivot(slot.m_RotationPivot.x, slot.m_RotationPivot.y);
-        env.SetRotation(slot.m_Rotation);
-        sheet.SetTextureScale(name, env.GetScaleX(), env.GetScaleY());
-        sheet.SetTextureOffset(name, env.GetOffsetX(), env.GetOffsetY());
+        sheet.SetTextureWithPlacement(name, texture, slot.m_Scale, slot.m_Offset, slot.m_RotationPivot, slot.m_Rotation);
     }
 }

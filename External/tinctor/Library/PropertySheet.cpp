@@ -6,6 +6,9 @@
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <string>
 
@@ -106,10 +109,58 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTextureProperty(FastPr
 TexEnv* PropertySheet::ClearTexture(FastPropertyName name)
 {
     TextureProperty& property = GetOrCreateTextureProperty(name);
-    property.texEnv->SetTexture(0, kTexDimNone, nullptr);
+    property.texEnv->SetTexture(0, kTexDimNone, nullptr, nullptr);
     *property.scaleOffset = kDefaultScaleOffset;
     *property.texelSize = kDefaultTexelSize;
     return property.texEnv;
+}
+
+TexEnv* PropertySheet::BindTexture(FastPropertyName name, Texture* texture, TextureProperty*& property)
+{
+    property = &GetOrCreateTextureProperty(name);
+    MakeCompanionVectors(name, *property, nullptr);
+    property->texEnv->SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, property->scaleOffset);
+    return property->texEnv;
+}
+
+void PropertySheet::FinishTexture(FastPropertyName name, Texture* texture, TextureProperty& property)
+{
+    const TexEnv& env = *property.texEnv;
+    *property.scaleOffset = Vector4f(env.GetScaleX() * env.GetUVScaleX(), env.GetScaleY() * env.GetUVScaleY(), env.GetOffsetX(),
+                                     env.GetOffsetY());
+    *property.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), (float)texture->GetGLWidth(),
+                                   (float)texture->GetGLHeight());
+    // After binding the environment's own dimension is the texture's; the
+    // property's declared dimension is the one that must match.
+    const int wanted = env.GetWantedDimension();
+    if (wanted != kTexDimAny && wanted != texture->GetDimension())
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                           GetTextureDimensionName(texture->GetDimension()), GetTextureDimensionName(wanted), name.GetName()));
+}
+
+TexEnv* PropertySheet::SetTexture(FastPropertyName name, Texture* texture)
+{
+    if (!texture)
+        return ClearTexture(name);
+    TextureProperty* property = nullptr;
+    TexEnv* env = BindTexture(name, texture, property);
+    FinishTexture(name, texture, *property);
+    return env;
+}
+
+TexEnv* PropertySheet::SetTextureWithPlacement(FastPropertyName name, Texture* texture, const Vector2f& scale, const Vector2f& offset,
+                                               const Vector2f& pivot, float rotation)
+{
+    if (!texture)
+        return ClearTexture(name);
+    TextureProperty* property = nullptr;
+    TexEnv* env = BindTexture(name, texture, property);
+    env->SetOffset(offset.x, offset.y);
+    env->SetScale(scale.x, scale.y);
+    env->SetRotationPivot(pivot.x, pivot.y);
+    env->SetRotation(rotation);
+    FinishTexture(name, texture, *property);
+    return env;
 }
 
 void PropertySheet::SetTextureScale(FastPropertyName name, float x, float y)

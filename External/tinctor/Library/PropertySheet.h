@@ -1,12 +1,15 @@
 #pragma once
 #include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <map>
 #include <set>
+
+class Texture;
 
 namespace Tinctor
 {
@@ -52,6 +55,15 @@ public:
     // own values (UV scale, texel size, mip bias, user list) are handed over by
     // the texture through the environment.
     TexEnv* ClearTexture(FastPropertyName name);
+    // Binds the texture (null: ClearTexture) and refreshes "_ST" from the
+    // environment's transform and "_TexelSize" from the texture. A texture whose
+    // dimension differs from the property's (unless "any") is reported and
+    // stays bound.
+    TexEnv* SetTexture(FastPropertyName name, Texture* texture);
+    // The same with the environment's offset, scale, rotation pivot and rotation
+    // set before the companions are refreshed (a saved texture slot).
+    TexEnv* SetTextureWithPlacement(FastPropertyName name, Texture* texture, const Vector2f& scale, const Vector2f& offset,
+                                    const Vector2f& pivot, float rotation);
     void SetTextureScale(FastPropertyName name, float x, float y);
     void SetTextureOffset(FastPropertyName name, float x, float y);
     // component 0, 1 scale x, y; 2, 3 offset x, y; outside that nothing changes.
@@ -89,6 +101,8 @@ protected:
 
 private:
     void MakeCompanionVectors(FastPropertyName name, TextureProperty& property, const TextureProperty* source);
+    TexEnv* BindTexture(FastPropertyName name, Texture* texture, TextureProperty*& property);
+    void FinishTexture(FastPropertyName name, Texture* texture, TextureProperty& property);
     Vector4f* CompanionVector(FastPropertyName name, const char* suffix, const Vector4f& initial);
 
     Floats m_Floats;

@@ -6,7 +6,10 @@
 
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -30,7 +33,9 @@ enum
 };
 enum
 {
-    kBindingIdentityBit = 1
+    kBindingIdentityBit = 1,
+    // The device keeps texture matrices for units 0-7 only.
+    kMaxTextureMatrixUnits = 8
 };
 
 struct SeamState
@@ -79,7 +84,7 @@ TexEnv::TexEnv(const TexEnv& other)
         ListNode<TexEnv>::InsertBefore(const_cast<ListNode<TexEnv>&>(other.m_UserNode), m_UserNode);
 }
 
-void TexEnv::SetTexture(uint32_t textureID, int dimension, Vector4f* scaleOffset)
+void TexEnv::SetTexture(uint32_t textureID, int dimension, Texture* texture, Vector4f* scaleOffset)
 {
     m_Texture = textureID;
     m_ScaleOffset = scaleOffset;
@@ -87,8 +92,17 @@ void TexEnv::SetTexture(uint32_t textureID, int dimension, Vector4f* scaleOffset
     m_UVScale[0] = m_UVScale[1] = 1.0f;
     m_Dimension = dimension;
     m_MipBias = 0.0f;
-    // Binding by ID alone ties the environment to no texture object.
-    m_UserNode.RemoveFromList();
+    if (!texture)
+    {
+        // Binding by ID alone ties the environment to no texture object.
+        m_UserNode.RemoveFromList();
+        return;
+    }
+    m_UVScale[0] = texture->GetUVScaleX();
+    m_UVScale[1] = texture->GetUVScaleY();
+    m_MipBias = texture->GetSettings().m_MipBias;
+    texture->AddTexEnvUser(m_UserNode);
+    CheckDimension(texture->GetDimension(), m_WantedDimension);
 }
 
 void TexEnv::CheckDimension(int actual, int wanted)
@@ -257,12 +271,21 @@ void PrepareBinding(TexEnv& env, int nameIndex, const PropertySheet* sheet, Text
     std::memcpy(binding.matrix, &matrix[0], sizeof(binding.matrix));
 }
 
+void ApplyBinding(int unit, const TextureBinding& binding)
+{
+    GfxDeviceGLES& device = GetGfxDevice();
+    device.SetTexture(unit, (int)binding.textureID, binding.GetDimension());
+    if (unit < kMaxTextureMatrixUnits)
+        device.SetTextureTransform(unit, binding.GetDimension(), binding.GetTexGen(), binding.IsIdentity(), binding.matrix);
+    device.SetTextureBias(unit, binding.mipBias);
+}
+
 bool IsTextureStageSupported(int dimension)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (dimension == kTexDim3D)
         return caps.has3DTextures;
-    if (dimension == kTexDimCube)
+    if (dimension == kTexDimCUBE)
         return caps.hasCubemapTextures;
     return true;
 }

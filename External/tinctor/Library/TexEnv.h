@@ -1,27 +1,20 @@
 #pragma once
 #include "External/tinctor/Library/ShaderValues.h"
+#include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
+
+class Texture;
 
 namespace Tinctor
 {
 
 class PropertySheet;
 
-// Texture dimensions as the language names them ("NONE", "1D", "2D", "3D",
-// "cubemap", "any"); the values are the engine's texture dimensions.
-enum
-{
-    kTexDimNone = 0,
-    kTexDim1D = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDimAny = 5,
-    kTexDimCount = 6
-};
+// The language's dimension names ("NONE", "1D", "2D", "3D", "cubemap", "any")
+// of the engine's texture dimensions (TextureDimension).
 const char* GetTextureDimensionName(int dimension);
 
 // The seven transform values a script or data may set by index.
@@ -93,9 +86,11 @@ public:
 
     // Binds by ID. A zero ID takes the effective texture from the default texture
     // (the global sheet's environment of that name; built-in defaults resolve
-    // when a binding is prepared). UV scale and mip bias go back to (1, 1) and 0:
-    // a texture object hands its own through SetUVScale and SetMipBias.
-    void SetTexture(uint32_t textureID, int dimension, Vector4f* scaleOffset);
+    // when a binding is prepared). UV scale and mip bias go back to (1, 1) and 0;
+    // with a texture object they are the texture's, the environment joins the
+    // texture's users and the texture's dimension is checked against the wanted
+    // one. Without one the environment leaves any texture's users.
+    void SetTexture(uint32_t textureID, int dimension, Texture* texture, Vector4f* scaleOffset);
     // Reports (texenv line 221) when wanted is neither "any" nor actual.
     static void CheckDimension(int actual, int wanted);
 
@@ -180,6 +175,9 @@ private:
 // texture of its wanted dimension (GetDefaultTextureID), and a dimension of
 // none or any becomes 2D.
 void PrepareBinding(TexEnv& env, int nameIndex, const PropertySheet* sheet, TextureBinding& binding);
+// Sets a prepared binding on a unit of the installed device: the texture, then
+// for units 0-7 the transform, then the mip bias.
+void ApplyBinding(int unit, const TextureBinding& binding);
 
 // Whether a stage of this dimension can run on the device: 3D and cube need
 // their capabilities.

@@ -132,7 +132,7 @@ TEST(TinctorGlobals, InitializeOnceAndCleanupEmptiesTheTables)
     ASSERT_NE(global, nullptr);
     EXPECT_EQ(global->GetRefCount(), 1);
     EXPECT_EQ(Tinctor::GetGlobalMaximumLOD(), 2147483647);
-    for (int dimension = 0; dimension < Tinctor::kTexDimCount; ++dimension)
+    for (int dimension = 0; dimension < kTexDimCount; ++dimension)
     {
         Tinctor::TexEnv* env = Tinctor::GetDefaultTexEnv(dimension);
         ASSERT_NE(env, nullptr);

@@ -37,8 +37,8 @@ struct ReportedAt
 TEST(TexEnv, ANewEnvironmentIsTheIdentityWithoutTexture)
 {
     TexEnv env;
-    EXPECT_EQ(env.GetDimension(), Tinctor::kTexDimNone);
-    EXPECT_EQ(env.GetWantedDimension(), Tinctor::kTexDimAny);
+    EXPECT_EQ(env.GetDimension(), kTexDimNone);
+    EXPECT_EQ(env.GetWantedDimension(), kTexDimAny);
     EXPECT_EQ(env.GetEffectiveTextureID(), 0u);
     EXPECT_EQ(env.GetDefaultTexture(), -1);
     EXPECT_EQ(env.GetMatrixName(), -1);
@@ -106,7 +106,7 @@ TEST(TexEnv, AUVScaleScalesTheFirstTwoRowsAndTheLinkedVector)
 {
     TexEnv env;
     Vector4f scaleOffset(1, 1, 0, 0);
-    env.SetTexture(7, Tinctor::kTexDim2D, &scaleOffset);
+    env.SetTexture(7, kTexDim2D, nullptr, &scaleOffset);
     env.SetScale(2.0f, 4.0f);
     env.SetOffset(0.5f, 0.25f);
     env.SetUVScale(0.5f, 0.75f);
@@ -130,14 +130,14 @@ TEST(TexEnv, DimensionMismatchIsReportedFromTexenvLine221)
     ExpectReport expected("Error assigning cubemap texture to");
     ConsoleCapture console;
     SetLogReportRewriteHook(&ReportedAt::Hook);
-    TexEnv::CheckDimension(Tinctor::kTexDimCube, Tinctor::kTexDim2D);
+    TexEnv::CheckDimension(kTexDimCUBE, kTexDim2D);
     SetLogReportRewriteHook(nullptr);
     EXPECT_EQ(console.Count("Error assigning cubemap texture to 2D texture property: Dimensions must match"), 1);
     EXPECT_EQ(ReportedAt::File(), "texenv");
     EXPECT_EQ(ReportedAt::Line(), 221);
     console.clear();
-    TexEnv::CheckDimension(Tinctor::kTexDimCube, Tinctor::kTexDimAny);
-    TexEnv::CheckDimension(Tinctor::kTexDim3D, Tinctor::kTexDim3D);
+    TexEnv::CheckDimension(kTexDimCUBE, kTexDimAny);
+    TexEnv::CheckDimension(kTexDim3D, kTexDim3D);
     EXPECT_EQ(console.str(), "");
 }
 
@@ -146,7 +146,7 @@ TEST(TexEnv, ACopyJoinsTheSameUsersWithoutSheetOrVector)
     List<TexEnv> users;
     TexEnv env;
     Vector4f scaleOffset(1, 1, 0, 0);
-    env.SetTexture(3, Tinctor::kTexDim2D, &scaleOffset);
+    env.SetTexture(3, kTexDim2D, nullptr, &scaleOffset);
     users.PushBack(env.GetUserNode());
     env.SetScale(2.0f, 2.0f);
     {
@@ -170,12 +170,12 @@ class TextureBindingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetDefaultTextureID(Tinctor::kTexDimCube, 104);
+        SetDefaultTextureID(kTexDimCUBE, 104);
         Tinctor::SetBuiltinTextureIDFunction(&BuiltinTextureOf);
     }
     void TearDown() override
     {
-        SetDefaultTextureID(Tinctor::kTexDimCube, 0);
+        SetDefaultTextureID(kTexDimCUBE, 0);
         Tinctor::SetBuiltinTextureIDFunction(nullptr);
     }
 };
@@ -183,7 +183,7 @@ protected:
 TEST_F(TextureBindingTest, ABoundTextureFillsTheBinding)
 {
     TexEnv env;
-    env.SetTexture(9, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(9, kTexDim2D, nullptr, nullptr);
     env.SetMipBias(-0.5f);
     env.SetTexGen(3);
     Tinctor::TextureBinding binding;
@@ -201,18 +201,18 @@ TEST_F(TextureBindingTest, AWhiteDefaultBindsTheDevicesWhiteTexture)
 {
     TexEnv env;
     env.SetDefaultTexture(FastPropertyName("white").index);
-    env.SetTexture(0, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(0, kTexDim2D, nullptr, nullptr);
     EXPECT_EQ(env.GetEffectiveTextureID(), 200u);
 }
 
 TEST_F(TextureBindingTest, NothingBoundFallsBackToTheDefaultOfTheWantedDimension)
 {
     TexEnv env;
-    env.SetDimensions(Tinctor::kTexDimAny, Tinctor::kTexDimCube);
+    env.SetDimensions(kTexDimAny, kTexDimCUBE);
     Tinctor::TextureBinding binding;
     Tinctor::PrepareBinding(env, 0, nullptr, binding);
     EXPECT_EQ(binding.textureID, 104u);
-    EXPECT_EQ(binding.GetDimension(), Tinctor::kTexDim2D);
+    EXPECT_EQ(binding.GetDimension(), kTexDim2D);
     EXPECT_EQ(env.GetEffectiveTextureID(), 104u);
 }
 
@@ -225,7 +225,7 @@ TEST_F(TextureBindingTest, AMatrixPropertyReplacesTheOwnMatrix)
     FastPropertyName name("_ProjMatrix");
     sheet->SetMatrix(name, matrix);
     TexEnv env;
-    env.SetTexture(5, Tinctor::kTexDim2D, nullptr);
+    env.SetTexture(5, kTexDim2D, nullptr, nullptr);
     env.SetMatrixName(name.index);
     Tinctor::TextureBinding binding;
     Tinctor::PrepareBinding(env, 0, sheet, binding);
@@ -237,14 +237,14 @@ TEST_F(TextureBindingTest, AMatrixPropertyReplacesTheOwnMatrix)
 TEST(TextureStage, ThreeDAndCubeStagesFollowTheCapabilities)
 {
     ResetGraphicsCaps();
-    EXPECT_TRUE(Tinctor::IsTextureStageSupported(Tinctor::kTexDim2D));
-    EXPECT_TRUE(Tinctor::IsTextureStageSupported(Tinctor::kTexDimAny));
-    EXPECT_FALSE(Tinctor::IsTextureStageSupported(Tinctor::kTexDim3D));
-    EXPECT_FALSE(Tinctor::IsTextureStageSupported(Tinctor::kTexDimCube));
+    EXPECT_TRUE(Tinctor::IsTextureStageSupported(kTexDim2D));
+    EXPECT_TRUE(Tinctor::IsTextureStageSupported(kTexDimAny));
+    EXPECT_FALSE(Tinctor::IsTextureStageSupported(kTexDim3D));
+    EXPECT_FALSE(Tinctor::IsTextureStageSupported(kTexDimCUBE));
     GetGraphicsCaps().has3DTextures = true;
     GetGraphicsCaps().hasCubemapTextures = true;
-    EXPECT_TRUE(Tinctor::IsTextureStageSupported(Tinctor::kTexDim3D));
-    EXPECT_TRUE(Tinctor::IsTextureStageSupported(Tinctor::kTexDimCube));
+    EXPECT_TRUE(Tinctor::IsTextureStageSupported(kTexDim3D));
+    EXPECT_TRUE(Tinctor::IsTextureStageSupported(kTexDimCUBE));
     ResetGraphicsCaps();
 }
 
