@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/External/tinctor/SheetExpectations.h"
 
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/ShaderTags.h"
@@ -9,15 +10,6 @@ namespace
 {
 
 using Tinctor::PropertySheet;
-
-void ExpectVector(const Vector4f* v, float x, float y, float z, float w)
-{
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->x, x);
-    EXPECT_EQ(v->y, y);
-    EXPECT_EQ(v->z, z);
-    EXPECT_EQ(v->w, w);
-}
 
 class PropertySheetTest : public ::testing::Test
 {

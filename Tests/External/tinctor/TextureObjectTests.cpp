@@ -1,6 +1,7 @@
 // Texture objects on property sheets and environments, and prepared bindings
 // reaching the texture units of a device on the recording GL.
 #include <gtest/gtest.h>
+#include "Tests/External/tinctor/SheetExpectations.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 
 #include <memory>
@@ -22,15 +23,6 @@ namespace
 
 using Tinctor::PropertySheet;
 using Tinctor::TexEnv;
-
-void ExpectVector(const Vector4f* v, float x, float y, float z, float w)
-{
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->x, x);
-    EXPECT_EQ(v->y, y);
-    EXPECT_EQ(v->z, z);
-    EXPECT_EQ(v->w, w);
-}
 
 // A sheet and textures made without a device (the textures only keep state).
 class TextureOnSheet : public ::testing::Test
