@@ -1,0 +1,111 @@
+using System;
+using System.Runtime.CompilerServices;
+using VeltaEngine;
+
+namespace BindingTests
+{
+    // Clips made on the engine side (registered by AudioClipBindingTests.cpp).
+    public static class AudioClipNative
+    {
+        // 16-bit stereo at 8000 Hz, 1000 frames: frame f is left f, right -f (in 16-bit units).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip MakeStereo();
+        // Mono Ogg Vorbis kept compressed, so it plays as a stream.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip MakeStreamed();
+        // A clip with no sound yet, hence no channels.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip MakeEmpty();
+    }
+
+    public static class AudioClipTests
+    {
+        static float Unit(int value) { return value / 32768.0f; }
+
+        public static void PropertiesDescribeTheClip()
+        {
+            AudioClip clip = AudioClipNative.MakeStereo();
+            Check.Equal(2, clip.channels, "channels");
+            Check.Equal(8000, clip.frequency, "frequency");
+            Check.Equal(1000, clip.samples, "sample frames");
+            Check.Equal(0.125f, clip.length, "seconds");
+            Check.True(clip.isReadyToPlay, "ready");
+        }
+
+        public static void GetDataCountsFramesByChannelsAndWraps()
+        {
+            AudioClip clip = AudioClipNative.MakeStereo();
+            float[] data = new float[200];
+            clip.GetData(data, 950);
+            for (int i = 0; i < 100; i++)
+            {
+                int frame = i < 50 ? 950 + i : i - 50;
+                Check.Equal(Unit(frame), data[i * 2], "left of read frame " + i);
+                Check.Equal(Unit(-frame), data[i * 2 + 1], "right of read frame " + i);
+            }
+            // Five floats hold two whole stereo frames; the fifth is left alone.
+            float[] odd = new float[] { 9, 9, 9, 9, 9 };
+            clip.GetData(odd, 3);
+            Check.Equal(Unit(4), odd[2], "left of the second frame");
+            Check.Equal(9.0f, odd[4], "the float past the last frame");
+        }
+
+        public static void SetDataStoresWhatGetDataReads()
+        {
+            AudioClip clip = AudioClipNative.MakeStereo();
+            clip.SetData(new float[] { 1.0f, 0.5f, -1.0f, 0.0f }, 10);
+            float[] back = new float[4];
+            clip.GetData(back, 10);
+            Check.Equal(-1.0f, back[0], "1.0 kept in 16 bits");
+            Check.Equal(0.5f, back[1], "0.5");
+            Check.Equal(-1.0f, back[2], "-1.0");
+            Check.Equal(0.0f, back[3], "0.0");
+
+            // 1000 floats on a stereo clip are 500 frames: frame 500 keeps its samples.
+            float[] quarter = new float[1000];
+            for (int i = 0; i < quarter.Length; i++)
+                quarter[i] = 0.25f;
+            clip.SetData(quarter, 0);
+            float[] edge = new float[4];
+            clip.GetData(edge, 499);
+            Check.Equal(0.25f, edge[1], "the last written frame");
+            Check.Equal(Unit(500), edge[2], "the first frame after");
+            Check.Equal(Unit(-500), edge[3], "its right sample");
+        }
+
+        public static void AClipWithoutChannelsIgnoresData()
+        {
+            AudioClip clip = AudioClipNative.MakeEmpty();
+            Check.Equal(0, clip.channels, "channels");
+            float[] data = new float[] { 7, 7, 7, 7 };
+            clip.GetData(data, 0);
+            clip.SetData(data, 0);
+            clip.GetData(null, 0);
+            clip.SetData(null, 0);
+            Check.Equal(7.0f, data[0], "untouched");
+        }
+
+        public static void AStreamedClipRefusesData()
+        {
+            AudioClip clip = AudioClipNative.MakeStreamed();
+            Check.Equal(1, clip.channels, "channels");
+            float[] data = new float[] { 7, 7 };
+            clip.GetData(data, 0);
+            clip.SetData(data, 0);
+            Check.Equal(7.0f, data[0], "untouched");
+        }
+
+        public static void ADestroyedClipRaisesNullReference()
+        {
+            AudioClip clip = AudioClipNative.MakeStereo();
+            VeltaEngine.Object.DestroyImmediate(clip);
+            Check.Throws<NullReferenceException>(() => { int n = clip.channels; }, "channels");
+            Check.Throws<NullReferenceException>(() => { int n = clip.samples; }, "samples");
+            Check.Throws<NullReferenceException>(() => { float s = clip.length; }, "length");
+            Check.Throws<NullReferenceException>(() => { int f = clip.frequency; }, "frequency");
+            Check.Throws<NullReferenceException>(() => { bool r = clip.isReadyToPlay; }, "isReadyToPlay");
+            Check.Throws<NullReferenceException>(() => clip.GetData(new float[2], 0), "GetData");
+            Check.Throws<NullReferenceException>(() => clip.SetData(new float[2], 0), "SetData");
+        }
+    }
+}
