@@ -122,6 +122,8 @@ void AudioClip::SetAudioData(const UInt8* data, size_t size, int loadType, bool 
 unsigned AudioClip::GetMode() const
 {
     const unsigned base = m_3D ? kBaseMode3D : kBaseMode2D;
+    if (m_ScriptClip)
+        return base | FMOD_OPENUSER | (m_ScriptStream ? FMOD_CREATESTREAM : 0u);
     if (HasStreamPath())
         return base | FMOD_SOFTWARE | FMOD_CREATESTREAM;
     unsigned mode = base | FMOD_SOFTWARE | FMOD_OPENMEMORY;
@@ -145,6 +147,13 @@ void AudioClip::FillCreationInfo(FMOD_CREATESOUNDEXINFO& info) const
     info.format = static_cast<FMOD_SOUND_FORMAT>(m_Format);
     info.userdata = const_cast<AudioClip*>(this);
     info.suggestedsoundtype = static_cast<FMOD_SOUND_TYPE>(m_Type);
+    if (m_ScriptClip)
+    {
+        info.length = (unsigned)std::min<UInt64>((UInt64)m_ScriptLengthSamples * (UInt64)std::max(m_Channels, 0) * sizeof(float), 0xFFFFFFFFull);
+        info.suggestedsoundtype = FMOD_SOUND_TYPE_USER;
+        info.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
+        info.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
+    }
 }
 
 FMOD::Sound* AudioClip::CreateSound()
@@ -158,6 +167,11 @@ FMOD::Sound* AudioClip::CreateSound()
     if (HasStreamPath())
     {
         m_Sound = manager->CreateSound(m_StreamPath.c_str(), info, mode, m_UseHardware);
+        return m_Sound;
+    }
+    if (m_ScriptClip)
+    {
+        m_Sound = manager->CreateSound(nullptr, info, mode, m_UseHardware);
         return m_Sound;
     }
     if (m_AudioData.empty())

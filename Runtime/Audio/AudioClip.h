@@ -6,7 +6,11 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Mono/MonoTypes.h"
+
 namespace FMOD { class Sound; class Channel; }
+enum FMOD_RESULT : int;
+enum FMOD_TIMEUNIT : unsigned;
 struct FMOD_CREATESOUNDEXINFO;
 
 // One sound of the audio kit, from the clip's serialized bytes (decoded at load, kept
@@ -66,11 +70,19 @@ public:
     // Created again after the sound system was re-opened.
     void ReloadFromDisk();
 
+    // Makes the clip a user sound of 32-bit floats whose samples come from its managed object's
+    // reader and position methods (a stream when streamed, else read whole at creation).
+    bool InitWithCallbacks(const std::string& name, int lengthSamples, int channels, int frequency, bool threeD, bool stream);
+    bool IsScriptClip() const { return m_ScriptClip; }
+    static FMOD_RESULT ScriptPCMReadCallback(FMOD::Sound* sound, void* data, unsigned bytes);
+    static FMOD_RESULT ScriptPCMSetPositionCallback(FMOD::Sound* sound, int subsound, unsigned position, FMOD_TIMEUNIT unit);
+
 protected:
     virtual ~AudioClip() override;
 
 private:
     void ReadSoundFormat();
+    void CacheScriptCallbacks();
     bool HasStreamPath() const { return !m_StreamPath.empty(); }
 
     int m_Frequency;
@@ -92,4 +104,11 @@ private:
     int m_LoadState;
     // One (sound, channel) per concurrent playback of a streamed clip.
     std::vector<std::pair<FMOD::Sound*, FMOD::Channel*>> m_StreamInstances;
+    // Script clips: the shape given by the script and the managed methods that feed the sound.
+    bool m_ScriptClip = false;
+    bool m_ScriptStream = false;
+    int m_ScriptLengthSamples = 0;
+    MonoDomain* m_ScriptDomain = nullptr;
+    MonoMethod* m_ScriptReadMethod = nullptr;
+    MonoMethod* m_ScriptSetPositionMethod = nullptr;
 };

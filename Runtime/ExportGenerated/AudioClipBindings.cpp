@@ -1,4 +1,5 @@
-// Internal calls of VeltaEngine.AudioClip: the clip's shape and its samples as floats.
+// Internal calls of VeltaEngine.AudioClip: the clip's shape, its samples as floats, and clips
+// made by scripts.
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
@@ -52,6 +53,23 @@ ScriptingBool AudioClip_get_isReadyToPlay(MonoObject* self)
     return clip != nullptr && clip->IsReadyToPlay();
 }
 
+// static AudioClip AudioClip.Construct_Internal() -> a new run-time clip with its wrapper
+MonoObject* AudioClip_Construct_Internal()
+{
+    Object* clip = ProduceObject(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    return clip == nullptr ? nullptr : ObjectToScriptingObject(clip);
+}
+
+// void AudioClip.Init_Internal(string name, int lengthSamples, int channels, int frequency, bool _3D, bool stream)
+//     -> AudioClip::InitWithCallbacks
+void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels, int frequency, ScriptingBool threeD, ScriptingBool stream)
+{
+    AudioClip* clip = ScriptingSelf<AudioClip>(self);
+    if (clip == nullptr)
+        return;
+    clip->InitWithCallbacks(ScriptingStringArgument(name), lengthSamples, channels, frequency, threeD, stream);
+}
+
 // void AudioClip.GetData(float[] data, int offsetSamples) -> AudioClip::GetData
 void AudioClip_GetData(MonoObject* self, MonoArray* data, int offset)
 {
@@ -82,6 +100,8 @@ void RegisterAudioClipBindings(InternalCallList& calls)
     calls.Add<&AudioClip_get_channels>("VeltaEngine.AudioClip::get_channels");
     calls.Add<&AudioClip_get_frequency>("VeltaEngine.AudioClip::get_frequency");
     calls.Add<&AudioClip_get_isReadyToPlay>("VeltaEngine.AudioClip::get_isReadyToPlay");
+    calls.Add<&AudioClip_Construct_Internal>("VeltaEngine.AudioClip::Construct_Internal");
+    calls.Add<&AudioClip_Init_Internal>("VeltaEngine.AudioClip::Init_Internal");
     calls.Add<&AudioClip_GetData>("VeltaEngine.AudioClip::GetData");
     calls.Add<&AudioClip_SetData>("VeltaEngine.AudioClip::SetData");
 }

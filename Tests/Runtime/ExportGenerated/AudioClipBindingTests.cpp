@@ -109,8 +109,25 @@ MonoObject* AudioClipNative_MakeEmpty()
     return ObjectToScriptingObject(NewClip());
 }
 
+// static int AudioClipNative.Mode(AudioClip clip)
+int AudioClipNative_Mode(MonoObject* managed)
+{
+    AudioClip* clip = ManagedReferenceTo<AudioClip>(managed);
+    return clip == nullptr ? -1 : (int)clip->GetMode();
+}
+
+// static void AudioClipNative.Play(AudioClip clip): a channel of the clip, unpaused
+void AudioClipNative_Play(MonoObject* managed)
+{
+    AudioClip* clip = ManagedReferenceTo<AudioClip>(managed);
+    if (FMOD::Channel* channel = clip == nullptr ? nullptr : clip->CreateChannel())
+        channel->setPaused(false);
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.AudioClipNative::Play", reinterpret_cast<const void*>(&AudioClipNative_Play));
+    mono_add_internal_call("BindingTests.AudioClipNative::Mode", reinterpret_cast<const void*>(&AudioClipNative_Mode));
     mono_add_internal_call("BindingTests.AudioClipNative::MakeStereo", reinterpret_cast<const void*>(&AudioClipNative_MakeStereo));
     mono_add_internal_call("BindingTests.AudioClipNative::MakeStreamed", reinterpret_cast<const void*>(&AudioClipNative_MakeStreamed));
     mono_add_internal_call("BindingTests.AudioClipNative::MakeEmpty", reinterpret_cast<const void*>(&AudioClipNative_MakeEmpty));
@@ -157,3 +174,11 @@ TEST_F(AudioClipBindings, AStreamedClipRefusesData)
     EXPECT_MANAGED_PASS("AudioClipTests", "AStreamedClipRefusesData");
 }
 TEST_F(AudioClipBindings, ADestroyedClipRaisesNullReference) { EXPECT_MANAGED_PASS("AudioClipTests", "ADestroyedClipRaisesNullReference"); }
+TEST_F(AudioClipBindings, AScriptClipReadsItsSamplesFromTheReaderInPieces) { EXPECT_MANAGED_PASS("AudioClipTests", "AScriptClipReadsItsSamplesFromTheReaderInPieces"); }
+TEST_F(AudioClipBindings, AThrowingReaderLeavesTheSamplesAsTheyWere)
+{
+    ExpectReport thrown("reader broke", 1);
+    EXPECT_MANAGED_PASS("AudioClipTests", "AThrowingReaderLeavesTheSamplesAsTheyWere");
+}
+TEST_F(AudioClipBindings, CreateWithoutCallbacksLeavesTheFieldsNull) { EXPECT_MANAGED_PASS("AudioClipTests", "CreateWithoutCallbacksLeavesTheFieldsNull"); }
+TEST_F(AudioClipBindings, AStreamedScriptClipIsReadOnTheStreamThread) { EXPECT_MANAGED_PASS("AudioClipTests", "AStreamedScriptClipIsReadOnTheStreamThread"); }

@@ -16,6 +16,11 @@ namespace BindingTests
         // A clip with no sound yet, hence no channels.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip MakeEmpty();
+        // The kit mode words of the clip.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int Mode(AudioClip clip);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Play(AudioClip clip);
     }
 
     public static class AudioClipTests
@@ -106,6 +111,76 @@ namespace BindingTests
             Check.Throws<NullReferenceException>(() => { bool r = clip.isReadyToPlay; }, "isReadyToPlay");
             Check.Throws<NullReferenceException>(() => clip.GetData(new float[2], 0), "GetData");
             Check.Throws<NullReferenceException>(() => clip.SetData(new float[2], 0), "SetData");
+        }
+
+        public static void AScriptClipReadsItsSamplesFromTheReaderInPieces()
+        {
+            System.Collections.Generic.List<int> requests = new System.Collections.Generic.List<int>();
+            int next = 0;
+            AudioClip clip = AudioClip.Create("tone", 5000, 1, 8000, false, false, data =>
+            {
+                requests.Add(data.Length);
+                for (int i = 0; i < data.Length; i++)
+                    data[i] = (next++ % 1000) / 1000.0f;
+            });
+            Check.Equal("tone", clip.name, "name");
+            Check.Equal(1, clip.channels, "channels");
+            Check.Equal(8000, clip.frequency, "frequency");
+            Check.Equal(5000, clip.samples, "sample frames");
+            Check.Equal(0x400800A | 0x400, AudioClipNative.Mode(clip), "mode of a 2D script clip");
+            Check.Equal(2, requests.Count, "reads");
+            Check.Equal(4096, requests[0], "the first piece is the whole array");
+            Check.Equal(904, requests[1], "the rest");
+            float[] back = new float[3];
+            clip.GetData(back, 4095);
+            Check.Equal(0.095f, back[0], "the last float of the first piece");
+            Check.Equal(0.096f, back[1], "the first float of the second piece");
+            VeltaEngine.Object.DestroyImmediate(clip);
+        }
+
+        public static void AThrowingReaderLeavesTheSamplesAsTheyWere()
+        {
+            AudioClip clip = AudioClip.Create("broken", 10, 2, 8000, true, false, data =>
+            {
+                data[0] = 1.0f;
+                throw new InvalidOperationException("reader broke");
+            });
+            float[] back = new float[] { 9, 9 };
+            clip.GetData(back, 0);
+            Check.Equal(0.0f, back[0], "nothing copied");
+            Check.Equal(0x4008012 | 0x400, AudioClipNative.Mode(clip), "mode of a 3D script clip");
+            VeltaEngine.Object.DestroyImmediate(clip);
+        }
+
+        public static void CreateWithoutCallbacksLeavesTheFieldsNull()
+        {
+            AudioClip clip = AudioClip.Create("silent", 10, 1, 8000, false, true);
+            System.Reflection.BindingFlags flags = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic;
+            Check.True(typeof(AudioClip).GetField("m_PCMReaderCallback", flags).GetValue(clip) == null, "reader");
+            Check.True(typeof(AudioClip).GetField("m_PCMSetPositionCallback", flags).GetValue(clip) == null, "position");
+            Check.Equal(0x400800A | 0x400 | 0x80, AudioClipNative.Mode(clip), "mode of a streamed script clip");
+            VeltaEngine.Object.DestroyImmediate(clip);
+        }
+
+        public static void AStreamedScriptClipIsReadOnTheStreamThread()
+        {
+            int mainThread = System.Threading.Thread.CurrentThread.ManagedThreadId;
+            int calls = 0, otherThread = 0, largest = 0;
+            AudioClip clip = AudioClip.Create("stream", 100000, 2, 8000, false, true, data =>
+            {
+                if (System.Threading.Thread.CurrentThread.ManagedThreadId != mainThread)
+                    System.Threading.Interlocked.Increment(ref otherThread);
+                if (data.Length > largest)
+                    largest = data.Length;
+                System.Threading.Interlocked.Increment(ref calls);
+            });
+            AudioClipNative.Play(clip);
+            for (int wait = 0; wait < 500 && System.Threading.Volatile.Read(ref calls) == 0; wait++)
+                System.Threading.Thread.Sleep(10);
+            VeltaEngine.Object.DestroyImmediate(clip);
+            Check.True(calls > 0, "the reader was called");
+            Check.Equal(calls, otherThread, "calls off the main thread");
+            Check.True(largest <= 4096, "no piece above the array");
         }
     }
 }
