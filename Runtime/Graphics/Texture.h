@@ -52,6 +52,7 @@ public:
     int GetLightmapFormat() const { return m_LightmapFormat; }
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
+    void SetTexelSize(float x, float y) { m_TexelSizeX = x; m_TexelSizeY = y; }
     float GetUVScaleX() const { return m_UVScaleX; }
     float GetUVScaleY() const { return m_UVScaleY; }
 

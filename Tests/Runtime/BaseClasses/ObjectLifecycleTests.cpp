@@ -259,16 +259,18 @@ TEST(InstanceIDCounterDeathTest, FirstRunTimeIDsAndTheLoweredFloor)
 
 TEST_F(ObjectLifecycle, BulkDataAndScriptBehaviourQueriesFollowTheClass)
 {
-    struct Case { int classID; bool bulk, script; };
-    const Case cases[] = {{43, true, false}, {28, true, false}, {89, true, false}, {84, true, false},
-                          {114, false, true}, {1, false, false}, {49, false, false}};
+    // A render texture counts the surfaces its description asks for.
+    struct Case { int classID; bool bulk, script, memory; };
+    const Case cases[] = {{43, true, false, false}, {28, true, false, false}, {89, true, false, false},
+                          {84, true, false, true},  {114, false, true, false}, {1, false, false, false},
+                          {49, false, false, false}};
     for (const Case& c : cases)
     {
         Object* o = objects.Produce(c.classID);
         ASSERT_NE(nullptr, o) << c.classID;
         EXPECT_EQ(c.bulk, o->IsBulkDataAsset()) << c.classID;
         EXPECT_EQ(c.script, o->IsScriptBehaviour()) << c.classID;
-        EXPECT_EQ(0, o->GetRuntimeMemoryBytes());
+        EXPECT_EQ(c.memory, o->GetRuntimeMemoryBytes() != 0) << c.classID;
     }
 }
 
