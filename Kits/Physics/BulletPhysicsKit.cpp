@@ -123,6 +123,13 @@ btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
     return nullptr;
 }
 
+btVector3 LocalInertia(btCompoundShape& compound, float mass)
+{
+    btVector3 inertia(0, 0, 0);
+    compound.calculateLocalInertia(mass, inertia);
+    return inertia;
+}
+
 class BulletBackend : public PhysicsKitBackend
 {
 public:
@@ -348,7 +355,8 @@ void BulletScene::ReleaseMaterial(PhysicsMaterial& material)
 
 PhysicsActor* BulletScene::CreateActor(const PhysicsActorDesc& desc)
 {
-    bool valid = desc.shapeCount > 0 && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
+    // A dynamic actor may begin without shapes: a body's colliders attach to it afterwards.
+    bool valid = (desc.shapeCount > 0 || (desc.shapeCount == 0 && desc.mass > 0.0f)) && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
     // Triangle meshes have no volume: they only collide on static actors.
     for (int i = 0; valid && i < desc.shapeCount; i++)
         valid = desc.shapes[i].group < 32 && !(desc.mass > 0.0f && desc.shapes[i].type == kPhysicsShapeTriangleMesh);
@@ -415,9 +423,10 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
     for (int i = 0; i < desc.shapeCount; i++)
         if (!AddShape(desc.shapes[i]))
             break;
+    // Without shapes a body has the unit inertia.
     btVector3 inertia(0, 0, 0);
     if (m_Dynamic)
-        m_Compound->calculateLocalInertia(desc.mass, inertia);
+        inertia = m_Compound->getNumChildShapes() > 0 ? LocalInertia(*m_Compound, desc.mass) : btVector3(1, 1, 1);
     btRigidBody::btRigidBodyConstructionInfo info(m_Dynamic ? desc.mass : 0.0f, nullptr, m_Compound, inertia);
     info.m_startWorldTransform.setIdentity();
     info.m_startWorldTransform.setOrigin(ToBullet(desc.position));
@@ -610,9 +619,7 @@ void BulletActor::ShapesChanged()
         world.removeRigidBody(m_Body);
     if (m_Dynamic)
     {
-        btVector3 inertia(0, 0, 0);
-        if (m_Compound->getNumChildShapes() > 0)
-            m_Compound->calculateLocalInertia(m_Mass, inertia);
+        const btVector3 inertia = m_Compound->getNumChildShapes() > 0 ? LocalInertia(*m_Compound, m_Mass) : btVector3(1, 1, 1);
         m_Body->setMassProps(m_Mass, inertia);
         m_Body->updateInertiaTensor();
     }
