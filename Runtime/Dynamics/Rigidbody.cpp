@@ -2,10 +2,22 @@
 // actor in the kit.
 #include "Runtime/Dynamics/Rigidbody.h"
 
+#include <algorithm>
+#include <vector>
 #include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
+
+namespace
+{
+// The bodies that have an actor, in the order they got it.
+struct RigidbodyState
+{
+    std::vector<Rigidbody*> withActor;
+};
+RigidbodyState g_Rigidbodies;
+}
 
 void Rigidbody::Reset()
 {
@@ -71,6 +83,7 @@ void Rigidbody::Create()
     m_Actor = scene->CreateActor(desc);
     if (m_Actor == nullptr)
         return;
+    g_Rigidbodies.withActor.push_back(this);
     for (int i = 0; i < gameObject->GetComponentCount(); i++)
     {
         Velta::Component* component = gameObject->GetComponentAtIndex(i);
@@ -89,6 +102,8 @@ void Rigidbody::ReleaseActor()
     if (m_Actor == nullptr)
         return;
     PhysicsActor* actor = m_Actor;
+    std::vector<Rigidbody*>& bodies = g_Rigidbodies.withActor;
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), this), bodies.end());
     // Without a scene the kit has already freed the actor with everything else.
     PhysicsScene* scene = PhysicsManager::GetScene();
     if (scene != nullptr)
@@ -123,6 +138,19 @@ void Rigidbody::SetAngularDrag(float drag)
     m_AngularDrag = drag;
     if (m_Actor != nullptr)
         m_Actor->SetAngularDamping(drag);
+}
+
+void Rigidbody::CopyPosesFromActors()
+{
+    for (Rigidbody* body : g_Rigidbodies.withActor)
+    {
+        PhysicsActor* actor = body->m_Actor;
+        Velta::GameObject* gameObject = body->GetGameObjectPtr();
+        Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+        if (transform == nullptr || body->m_IsKinematic || actor->IsSleeping())
+            continue;
+        transform->SetPositionAndRotation(actor->GetGlobalPosition(), actor->GetGlobalOrientation());
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)

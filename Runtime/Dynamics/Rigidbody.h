@@ -65,6 +65,10 @@ public:
 
     PhysicsActor* GetActor() const { return m_Actor; }
 
+    // After a step: every awake, non-kinematic body with an actor moves its Transform to the
+    // actor's pose.
+    static void CopyPosesFromActors();
+
 protected:
     virtual ~Rigidbody() override { ReleaseActor(); }
 

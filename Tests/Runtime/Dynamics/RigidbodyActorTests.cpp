@@ -95,12 +95,42 @@ TEST_F(RigidbodyOnBulletTest, ABoxBodyFallsOntoAStaticBoxAndComesToRest)
     box.AwakeAfterLoad(0);
     ASSERT_NE(nullptr, body.GetActor());
     ASSERT_EQ(1, body.GetActor()->GetShapeCount());
+    // Three seconds of fixed steps through the seam the frame loop calls.
     for (int step = 0; step < 150; step++)
-    {
-        scene->Simulate(0.02f);
-        scene->FlushStream();
-        scene->FetchResults(1, true);
-    }
+        GetPhysicsManagerInterface().Simulate();
     EXPECT_NEAR(0.5f, body.GetActor()->GetGlobalPosition().y, 0.06f);
     EXPECT_NEAR(0.0f, body.GetActor()->GetLinearVelocity().y, 0.05f);
+    EXPECT_NEAR(0.5f, falling->GetPosition().y, 0.06f) << "the Transform follows the body";
+    EXPECT_NEAR(0.0f, falling->GetPosition().x, 1e-3f);
+}
+
+TEST_F(PhysicsManagerTest, AFixedStepAdvancesTheSceneAndMovesAwakeBodiesToTheirActors)
+{
+    GetPhysicsManagerInterface().Simulate();   // no kit: nothing to step
+    StartKit();
+    HierarchyScope hierarchy;
+    Transform* awake = hierarchy.Make("awake");
+    Transform* asleep = hierarchy.Make("asleep");
+    Transform* kinematic = hierarchy.Make("kinematic");
+    Rigidbody& moving = Add<Rigidbody>(awake);
+    Add<Rigidbody>(asleep).GetActor()->PutToSleep();
+    Rigidbody& held = Add<Rigidbody>(kinematic);
+    held.SetIsKinematic(true);
+    for (Rigidbody* body : {&moving, &held})
+        body->GetActor()->SetGlobalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    asleep->GetGameObject().QueryComponent<Rigidbody>()->GetActor()->SetGlobalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    moving.GetActor()->SetGlobalOrientation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    kit.ClearLog();
+
+    GetPhysicsManagerInterface().Simulate();
+    EXPECT_EQ(std::vector<std::string>({"scene2.simulate 0.02", "scene2.flushStream", "scene2.fetchResults 1 1"}), kit.log);
+    EXPECT_EQ(Vector3f(0.0f, 5.0f, 0.0f), awake->GetPosition());
+    EXPECT_NEAR(1.0f, std::fabs(awake->GetRotation().y), 1e-6f);
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), asleep->GetPosition()) << "sleeping bodies are not copied";
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), kinematic->GetPosition()) << "kinematic bodies are moved by their Transform";
+
+    moving.ReleaseActor();
+    awake->SetPosition(Vector3f(1.0f, 1.0f, 1.0f));
+    GetPhysicsManagerInterface().Simulate();
+    EXPECT_EQ(Vector3f(1.0f, 1.0f, 1.0f), awake->GetPosition()) << "a body without an actor is left alone";
 }
