@@ -15,6 +15,9 @@ struct BulletKitObject
 
 void BulletReportError(int code, const char* message, const char* file, int line);
 
+inline btVector3 ToBullet(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3f FromBullet(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
+
 class BulletMaterial : public PhysicsMaterial, public BulletKitObject
 {
 public:
