@@ -95,34 +95,6 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
     return true;
 }
 
-btVector3 ToBullet(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
-Vector3f FromBullet(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
-
-btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
-{
-    const Vector3f& d = desc.dimensions;
-    switch (desc.type)
-    {
-        case kPhysicsShapeBox:
-            if (d.x > 0.0f && d.y > 0.0f && d.z > 0.0f)
-                return new btBoxShape(ToBullet(d));
-            break;
-        case kPhysicsShapeSphere:
-            if (d.x > 0.0f)
-                return new btSphereShape(d.x);
-            break;
-        case kPhysicsShapeCapsule:
-            if (d.x > 0.0f && d.y >= 0.0f)
-                return new btCapsuleShape(d.x, d.y);
-            break;
-        case kPhysicsShapeTriangleMesh:
-            if (desc.mesh != nullptr)
-                return static_cast<const BulletTriangleMesh*>(desc.mesh)->MakeShape();
-            break;
-    }
-    return nullptr;
-}
-
 class BulletBackend : public PhysicsKitBackend
 {
 public:
@@ -348,7 +320,8 @@ void BulletScene::ReleaseMaterial(PhysicsMaterial& material)
 
 PhysicsActor* BulletScene::CreateActor(const PhysicsActorDesc& desc)
 {
-    bool valid = desc.shapeCount > 0 && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
+    // A dynamic actor may begin without shapes: a body's colliders attach to it afterwards.
+    bool valid = (desc.shapeCount > 0 || (desc.shapeCount == 0 && desc.mass > 0.0f)) && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
     // Triangle meshes have no volume: they only collide on static actors.
     for (int i = 0; valid && i < desc.shapeCount; i++)
         valid = desc.shapes[i].group < 32 && !(desc.mass > 0.0f && desc.shapes[i].type == kPhysicsShapeTriangleMesh);
@@ -404,64 +377,4 @@ void BulletScene::Simulate(float elapsedTime)
         if (m_Actors[i]->IsDynamic() && maxAngular > 0.0f && speed > maxAngular)
             body->setAngularVelocity(body->getAngularVelocity() * (maxAngular / speed));
     }
-}
-
-// --- Actors ------------------------------------------------------------------------------------
-
-BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
-    : m_Scene(scene), m_Dynamic(desc.mass > 0.0f), m_UserData(desc.userData)
-{
-    m_Compound = new btCompoundShape(false, desc.shapeCount);
-    for (int i = 0; i < desc.shapeCount; i++)
-    {
-        btCollisionShape* shape = MakeShape(desc.shapes[i]);
-        if (shape == nullptr)
-            break;
-        BulletShape* child = new BulletShape(*this, desc.shapes[i], shape);
-        shape->setUserPointer(child);
-        btTransform local;
-        local.setIdentity();
-        local.setOrigin(ToBullet(desc.shapes[i].localPosition));
-        m_Compound->addChildShape(local, shape);
-        m_Shapes.push_back(child);
-    }
-    btVector3 inertia(0, 0, 0);
-    if (m_Dynamic)
-        m_Compound->calculateLocalInertia(desc.mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(m_Dynamic ? desc.mass : 0.0f, nullptr, m_Compound, inertia);
-    info.m_startWorldTransform.setIdentity();
-    info.m_startWorldTransform.setOrigin(ToBullet(desc.position));
-    m_Body = new btRigidBody(info);
-    m_Body->setUserPointer(this);
-    m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-}
-
-BulletActor::~BulletActor()
-{
-    delete m_Body;
-    delete m_Compound;
-    for (int i = 0; i < m_Shapes.size(); i++)
-        delete m_Shapes[i];
-}
-
-PhysicsActor& BulletShape::GetActor() const { return m_Actor; }
-
-Vector3f BulletActor::GetGlobalPosition() const { return FromBullet(m_Body->getWorldTransform().getOrigin()); }
-
-void BulletActor::SetGlobalPosition(const Vector3f& position)
-{
-    btTransform transform = m_Body->getWorldTransform();
-    transform.setOrigin(ToBullet(position));
-    m_Body->setWorldTransform(transform);
-    m_Body->activate(true);
-}
-
-Vector3f BulletActor::GetLinearVelocity() const { return FromBullet(m_Body->getLinearVelocity()); }
-
-void BulletActor::SetLinearVelocity(const Vector3f& velocity)
-{
-    if (!m_Dynamic)
-        return;
-    m_Body->setLinearVelocity(ToBullet(velocity));
-    m_Body->activate(true);
 }

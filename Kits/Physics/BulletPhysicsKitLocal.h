@@ -15,6 +15,9 @@ struct BulletKitObject
 
 void BulletReportError(int code, const char* message, const char* file, int line);
 
+inline btVector3 ToBullet(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3f FromBullet(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
+
 class BulletMaterial : public PhysicsMaterial, public BulletKitObject
 {
 public:
@@ -89,8 +92,25 @@ public:
     bool IsDynamic() const override { return m_Dynamic; }
     Vector3f GetGlobalPosition() const override;
     void SetGlobalPosition(const Vector3f& position) override;
+    Quaternionf GetGlobalOrientation() const override;
+    void SetGlobalOrientation(const Quaternionf& rotation) override;
     Vector3f GetLinearVelocity() const override;
     void SetLinearVelocity(const Vector3f& velocity) override;
+    Vector3f GetAngularVelocity() const override;
+    void SetAngularVelocity(const Vector3f& velocity) override;
+    float GetMass() const override { return m_Dynamic ? m_Mass : 0.0f; }
+    void SetMass(float mass) override;
+    float GetLinearDamping() const override { return m_Body->getLinearDamping(); }
+    void SetLinearDamping(float damping) override;
+    float GetAngularDamping() const override { return m_Body->getAngularDamping(); }
+    void SetAngularDamping(float damping) override;
+    void AddForce(const Vector3f& force, PhysicsForceMode mode) override;
+    void AddTorque(const Vector3f& torque, PhysicsForceMode mode) override;
+    bool IsSleeping() const override { return m_Body->getActivationState() == ISLAND_SLEEPING; }
+    void WakeUp() override { m_Body->activate(true); }
+    void PutToSleep() override;
+    PhysicsShape* CreateShape(const PhysicsShapeDesc& desc) override;
+    void ReleaseShape(PhysicsShape& shape) override;
     int GetShapeCount() const override { return m_Shapes.size(); }
     PhysicsShape* GetShape(int index) const override { return index >= 0 && index < m_Shapes.size() ? m_Shapes[index] : nullptr; }
     void* GetUserData() const override { return m_UserData; }
@@ -100,9 +120,16 @@ public:
     btCompoundShape* Compound() const { return m_Compound; }
     BulletShape* Child(int index) const { return m_Shapes[index]; }
 
+    // Adds the shape to the compound; false (nothing kept) when the descriptor makes none.
+    bool AddShape(const PhysicsShapeDesc& desc);
+
 private:
+    // Mass properties after the shapes changed, with the body re-entered so the world sees them.
+    void ShapesChanged();
+
     BulletScene& m_Scene;
     bool m_Dynamic;
+    float m_Mass;
     void* m_UserData;
     btCompoundShape* m_Compound = nullptr;
     btRigidBody* m_Body = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 // The physics kit: the small interface the engine's physics code is written against. One SDK
@@ -193,10 +194,23 @@ public:
 
 const int kPhysicsMaxShapesPerActor = 32;
 
+// How AddForce and AddTorque read their vector: a force (mass times acceleration over the step),
+// an impulse (a change of momentum), a change of velocity or an acceleration (mass left out).
+enum PhysicsForceMode
+{
+    kPhysicsForce = 0,
+    kPhysicsImpulse = 1,
+    kPhysicsVelocityChange = 2,
+    kPhysicsAcceleration = 3
+};
+
 struct PhysicsActorDesc
 {
     float mass = 0.0f;   // 0: a static actor
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf rotation = Quaternionf::identity();
+    float linearDamping = 0.0f;    // dynamic actors only
+    float angularDamping = 0.05f;
     uint16_t group = 0;   // the contact-notification group
     int shapeCount = 0;
     PhysicsShapeDesc shapes[kPhysicsMaxShapesPerActor];
@@ -210,8 +224,35 @@ public:
     virtual bool IsDynamic() const = 0;
     virtual Vector3f GetGlobalPosition() const = 0;
     virtual void SetGlobalPosition(const Vector3f& position) = 0;
+    virtual Quaternionf GetGlobalOrientation() const = 0;
+    // The rotation is normalized first; one that cannot be (zero, NaN) is reported and ignored.
+    virtual void SetGlobalOrientation(const Quaternionf& rotation) = 0;
     virtual Vector3f GetLinearVelocity() const = 0;
     virtual void SetLinearVelocity(const Vector3f& velocity) = 0;
+    virtual Vector3f GetAngularVelocity() const = 0;
+    virtual void SetAngularVelocity(const Vector3f& velocity) = 0;
+
+    // Mass and damping of a dynamic actor: a mass must be above 0 and damping not negative, both
+    // finite; other values are reported and ignored. A static actor's mass reads 0.
+    virtual float GetMass() const = 0;
+    virtual void SetMass(float mass) = 0;
+    virtual float GetLinearDamping() const = 0;
+    virtual void SetLinearDamping(float damping) = 0;
+    virtual float GetAngularDamping() const = 0;
+    virtual void SetAngularDamping(float damping) = 0;
+
+    // World-space force or torque on a dynamic actor, applied over the next step; wakes it.
+    virtual void AddForce(const Vector3f& force, PhysicsForceMode mode) = 0;
+    virtual void AddTorque(const Vector3f& torque, PhysicsForceMode mode) = 0;
+
+    virtual bool IsSleeping() const = 0;
+    virtual void WakeUp() = 0;
+    virtual void PutToSleep() = 0;
+
+    // Adds a shape to the actor (null when the descriptor is not valid or the actor is full);
+    // a dynamic actor's inertia follows its shapes.
+    virtual PhysicsShape* CreateShape(const PhysicsShapeDesc& desc) = 0;
+    virtual void ReleaseShape(PhysicsShape& shape) = 0;
     virtual int GetShapeCount() const = 0;
     virtual PhysicsShape* GetShape(int index) const = 0;
     virtual void* GetUserData() const = 0;

@@ -74,19 +74,103 @@ private:
     PhysicsShapeDesc m_Desc;
 };
 
+// Keeps its pose, velocities, mass and damping as they were set, and its shapes. The calls that
+// change it are logged as "<scene>.actor.<call> <arguments>".
 class RecordingActor : public PhysicsActor
 {
 public:
-    explicit RecordingActor(const PhysicsActorDesc& desc) : m_Desc(desc)
+    RecordingActor(RecordingPhysicsKit& kit, const std::string& scene, const PhysicsActorDesc& desc)
+        : m_Kit(kit), m_Prefix(scene + ".actor."), m_Desc(desc)
     {
         for (int i = 0; i < desc.shapeCount; i++)
             m_Shapes.push_back(std::make_unique<RecordingShape>(*this, desc.shapes[i]));
     }
     bool IsDynamic() const override { return m_Desc.mass > 0.0f; }
     Vector3f GetGlobalPosition() const override { return m_Desc.position; }
-    void SetGlobalPosition(const Vector3f& position) override { m_Desc.position = position; }
+    void SetGlobalPosition(const Vector3f& position) override
+    {
+        Record("setGlobalPosition " + RecordingPhysicsKit::Vector(position));
+        m_Desc.position = position;
+    }
+    Quaternionf GetGlobalOrientation() const override { return m_Desc.rotation; }
+    void SetGlobalOrientation(const Quaternionf& r) override
+    {
+        Record("setGlobalOrientation " + RecordingPhysicsKit::Float(r.x) + " " + RecordingPhysicsKit::Float(r.y) + " " +
+               RecordingPhysicsKit::Float(r.z) + " " + RecordingPhysicsKit::Float(r.w));
+        m_Desc.rotation = r;
+    }
     Vector3f GetLinearVelocity() const override { return m_Velocity; }
-    void SetLinearVelocity(const Vector3f& velocity) override { m_Velocity = velocity; }
+    void SetLinearVelocity(const Vector3f& velocity) override
+    {
+        Record("setLinearVelocity " + RecordingPhysicsKit::Vector(velocity));
+        m_Velocity = velocity;
+    }
+    Vector3f GetAngularVelocity() const override { return m_AngularVelocity; }
+    void SetAngularVelocity(const Vector3f& velocity) override
+    {
+        Record("setAngularVelocity " + RecordingPhysicsKit::Vector(velocity));
+        m_AngularVelocity = velocity;
+    }
+    float GetMass() const override { return IsDynamic() ? m_Desc.mass : 0.0f; }
+    void SetMass(float mass) override
+    {
+        Record("setMass " + RecordingPhysicsKit::Float(mass));
+        if (IsDynamic() && mass > 0.0f)
+            m_Desc.mass = mass;
+    }
+    float GetLinearDamping() const override { return m_Desc.linearDamping; }
+    void SetLinearDamping(float damping) override
+    {
+        Record("setLinearDamping " + RecordingPhysicsKit::Float(damping));
+        m_Desc.linearDamping = damping;
+    }
+    float GetAngularDamping() const override { return m_Desc.angularDamping; }
+    void SetAngularDamping(float damping) override
+    {
+        Record("setAngularDamping " + RecordingPhysicsKit::Float(damping));
+        m_Desc.angularDamping = damping;
+    }
+    void AddForce(const Vector3f& force, PhysicsForceMode mode) override
+    {
+        Record("addForce " + RecordingPhysicsKit::Vector(force) + " " + std::to_string(mode));
+    }
+    void AddTorque(const Vector3f& torque, PhysicsForceMode mode) override
+    {
+        Record("addTorque " + RecordingPhysicsKit::Vector(torque) + " " + std::to_string(mode));
+    }
+    bool IsSleeping() const override { return m_Sleeping; }
+    void WakeUp() override
+    {
+        Record("wakeUp");
+        m_Sleeping = false;
+    }
+    void PutToSleep() override
+    {
+        Record("putToSleep");
+        m_Sleeping = true;
+    }
+    // Logged like the shapes of createActor: "createShape <type> <dimensions> <local position>
+    // <group> <material> <flags>".
+    PhysicsShape* CreateShape(const PhysicsShapeDesc& desc) override
+    {
+        Record("createShape " + std::to_string(desc.type) + " " + RecordingPhysicsKit::Vector(desc.dimensions) + " " +
+               RecordingPhysicsKit::Vector(desc.localPosition) + " " + std::to_string(desc.group) + " " +
+               std::to_string(desc.materialIndex) + " " + std::to_string(desc.flags));
+        if (m_Kit.refuseActors || m_Shapes.size() >= (size_t)kPhysicsMaxShapesPerActor)
+            return nullptr;
+        m_Shapes.push_back(std::make_unique<RecordingShape>(*this, desc));
+        return m_Shapes.back().get();
+    }
+    void ReleaseShape(PhysicsShape& shape) override
+    {
+        Record("releaseShape");
+        for (size_t i = 0; i < m_Shapes.size(); i++)
+            if (m_Shapes[i].get() == &shape)
+            {
+                m_Shapes.erase(m_Shapes.begin() + (ptrdiff_t)i);
+                return;
+            }
+    }
     int GetShapeCount() const override { return (int)m_Shapes.size(); }
     PhysicsShape* GetShape(int index) const override
     {
@@ -95,8 +179,14 @@ public:
     void* GetUserData() const override { return m_Desc.userData; }
 
 private:
+    void Record(const std::string& what) { m_Kit.Record(m_Prefix + what); }
+
+    RecordingPhysicsKit& m_Kit;
+    std::string m_Prefix;
     PhysicsActorDesc m_Desc;
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    bool m_Sleeping = false;
     std::vector<std::unique_ptr<RecordingShape>> m_Shapes;
 };
 
@@ -176,7 +266,7 @@ public:
         }
         if (m_Kit.refuseActors)
             return nullptr;
-        m_Actors.push_back(std::make_unique<RecordingActor>(desc));
+        m_Actors.push_back(std::make_unique<RecordingActor>(m_Kit, m_Name, desc));
         return m_Actors.back().get();
     }
     void ReleaseActor(PhysicsActor& actor) override

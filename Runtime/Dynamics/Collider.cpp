@@ -78,8 +78,9 @@ void Collider::Create()
     Velta::GameObject* gameObject = GetGameObjectPtr();
     if (scene == nullptr || gameObject == nullptr)
         return;
-    // Shapes on bodies need the body's actor.
-    if (FindNewAttachedRigidbody() != nullptr)
+    // Shapes on bodies go on the body's actor; until it has one they wait for it.
+    Rigidbody* body = FindNewAttachedRigidbody();
+    if (body != nullptr && body->GetActor() == nullptr)
         return;
 
     PhysicsActorDesc actor;
@@ -105,6 +106,19 @@ void Collider::Create()
         ErrorString("Invalid parameter because it was infinity or nan.");
         return;
     }
+    if (body != nullptr)
+    {
+        PhysicsActor& bodyActor = *body->GetActor();
+        // Posed in the body's frame: the offset from the body turned back by its rotation.
+        const Vector3f offset = position - bodyActor.GetGlobalPosition();
+        const Quaternionf q = bodyActor.GetGlobalOrientation();
+        const Quaternionf local = Conjugate(q) * Quaternionf(offset.x, offset.y, offset.z, 0.0f) * q;
+        shape.localPosition = Vector3f(local.x, local.y, local.z);
+        m_Shape = bodyActor.CreateShape(shape);
+        if (m_Shape == nullptr)
+            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+        return;
+    }
     actor.position = position;
     PhysicsActor* created = scene->CreateActor(actor);
     if (created == nullptr || created->GetShapeCount() == 0)
@@ -127,10 +141,12 @@ void Collider::Cleanup()
     PhysicsScene* scene = PhysicsManager::GetScene();
     if (scene == nullptr)
         return;
-    // Only static actors of the collider's own exist so far; they go with their shape.
+    // A static actor of the collider's own goes with its shape; a body keeps its actor.
     PhysicsActor& actor = shape->GetActor();
     if (actor.GetUserData() == nullptr)
         scene->ReleaseActor(actor);
+    else
+        actor.ReleaseShape(*shape);
 }
 
 SInt32 Collider::GetMaterialIndex() const

@@ -20,8 +20,9 @@ public:
     virtual ~PhysicsManagerInterface() {}
     virtual void SimulateZeroStep() {}
     virtual void ResetInterpolatedTransforms() {}
-    // One fixed step with its collision, trigger and joint messages.
-    virtual void Simulate() {}
+    // One fixed step with its collision, trigger and joint messages. By default: the main scene
+    // advances by the fixed time step, then the bodies' Transforms take their actors' poses.
+    virtual void Simulate();
     virtual void InterpolateRigidbodies() {}
     // PhysicsManager::Update: after the scripts' Update.
     virtual void UpdateCharacterControllers();

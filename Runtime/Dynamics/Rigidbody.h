@@ -17,8 +17,9 @@ const SInt32 kRigidbodyConstraintsMask = 0x7E;
 // The smallest mass a body keeps.
 const float kRigidbodyMinMass = 1e-7f;
 
-// The component that makes its game object a dynamic body. Its settings are kept here until
-// the body has an actor of the kit to mirror them into.
+// The component that makes its game object a dynamic body: a dynamic actor of the kit, which
+// the colliders of the game object put their shapes on. Settings are kept here and mirrored into
+// the actor.
 class Rigidbody : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(Rigidbody, Velta::Component, 54)
@@ -28,15 +29,25 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
     void Reset() override;
+    // Makes the actor when the game object is active, else releases it.
+    void AwakeAfterLoad(int mode) override;
+    void Deactivate(int operation) override { ReleaseActor(); }
+
+    // Makes the body's dynamic actor at the Transform's pose (releasing an old one) and attaches
+    // the colliders of the game object to it.
+    void Create();
+    // Takes the colliders' shapes off the actor first, so that none keeps a shape the actor freed.
+    void ReleaseActor();
     // A mass that is not above the smallest one (NaN included) becomes the smallest one.
     void CheckConsistency() override;
 
     float GetMass() const { return m_Mass; }
-    void SetMass(float mass) { m_Mass = mass; }
+    // The settings reach the actor too, when there is one.
+    void SetMass(float mass);
     float GetDrag() const { return m_Drag; }
-    void SetDrag(float drag) { m_Drag = drag; }
+    void SetDrag(float drag);
     float GetAngularDrag() const { return m_AngularDrag; }
-    void SetAngularDrag(float drag) { m_AngularDrag = drag; }
+    void SetAngularDrag(float drag);
     bool GetUseGravity() const { return m_UseGravity; }
     void SetUseGravity(bool useGravity) { m_UseGravity = useGravity; }
     bool IsKinematic() const { return m_IsKinematic; }
@@ -54,8 +65,12 @@ public:
 
     PhysicsActor* GetActor() const { return m_Actor; }
 
+    // After a step: every awake, non-kinematic body with an actor moves its Transform to the
+    // actor's pose.
+    static void CopyPosesFromActors();
+
 protected:
-    virtual ~Rigidbody() override {}
+    virtual ~Rigidbody() override { ReleaseActor(); }
 
 private:
     PhysicsActor* m_Actor = nullptr;
