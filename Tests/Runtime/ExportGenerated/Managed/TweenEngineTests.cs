@@ -1,0 +1,248 @@
+using System;
+using System.Collections;
+using VeltaEngine;
+
+namespace BindingTests
+{
+    // The tween engine's pure parts as tables of cases, and the tween component driven over
+    // frames by the native side (TweenEngineTests.cpp).
+    public static class TweenEngineTests
+    {
+        static GameObject s_Mover;
+
+        static TweenEngine Component()
+        {
+            GameObject holder = new GameObject("Easing");
+            TweenEngine tween = (TweenEngine)holder.AddComponent("TweenEngine");
+            return tween;
+        }
+
+        static void Near(float expected, float actual, float tolerance, string what)
+        {
+            if (!(Math.Abs(expected - actual) <= tolerance))
+                throw new CheckFailed(what + ": expected <" + expected.ToString("R") + "> but was <" + actual.ToString("R") + ">");
+        }
+
+        struct EaseCase
+        {
+            public EaseKind kind;
+            public float start, end, value, expected, tolerance;
+            public EaseCase(EaseKind kind, float start, float end, float value, float expected, float tolerance)
+            {
+                this.kind = kind; this.start = start; this.end = end; this.value = value; this.expected = expected; this.tolerance = tolerance;
+            }
+        }
+
+        public static void EasingCurves()
+        {
+            const float exact = 0f;
+            const float near = 1e-6f;
+            EaseCase[] cases =
+            {
+                new EaseCase(EaseKind.QuadIn, 0f, 10f, 0.5f, 2.5f, exact),
+                new EaseCase(EaseKind.QuadOut, 0f, 10f, 0.5f, 7.5f, exact),
+                new EaseCase(EaseKind.QuadInOut, 0f, 10f, 0.25f, 1.25f, exact),
+                new EaseCase(EaseKind.QuadInOut, 0f, 10f, 0.75f, 8.75f, exact),
+                new EaseCase(EaseKind.CubicIn, 0f, 10f, 0.5f, 1.25f, exact),
+                new EaseCase(EaseKind.CubicOut, 0f, 10f, 0.5f, 8.75f, exact),
+                new EaseCase(EaseKind.CubicInOut, 0f, 10f, 0.5f, 5f, exact),
+                new EaseCase(EaseKind.QuartIn, 0f, 16f, 0.5f, 1f, exact),
+                new EaseCase(EaseKind.QuartOut, 0f, 16f, 0.5f, 15f, exact),
+                new EaseCase(EaseKind.QuartInOut, 0f, 16f, 0.25f, 0.5f, exact),
+                new EaseCase(EaseKind.QuintIn, 0f, 32f, 0.5f, 1f, exact),
+                new EaseCase(EaseKind.QuintOut, 0f, 32f, 0.5f, 31f, exact),
+                new EaseCase(EaseKind.QuintInOut, 0f, 32f, 0.75f, 31.5f, exact),
+                new EaseCase(EaseKind.SineIn, 0f, 1f, 1f, 1f, near),
+                new EaseCase(EaseKind.SineOut, 0f, 1f, 1f, 1f, near),
+                new EaseCase(EaseKind.SineInOut, 0f, 1f, 0.5f, 0.5f, near),
+                new EaseCase(EaseKind.ExpoIn, 0f, 1f, 0f, 0.0009765625f, exact),
+                new EaseCase(EaseKind.ExpoOut, 0f, 1f, 1f, 0.9990234375f, exact),
+                new EaseCase(EaseKind.ExpoInOut, 0f, 1f, 0.5f, 0.5f, exact),
+                new EaseCase(EaseKind.CircIn, 0f, 1f, 1f, 1f, exact),
+                new EaseCase(EaseKind.CircOut, 0f, 1f, 0f, 0f, exact),
+                new EaseCase(EaseKind.CircInOut, 0f, 1f, 0.5f, 0.5f, exact),
+                new EaseCase(EaseKind.Linear, 0f, 10f, 0.25f, 2.5f, exact),
+                new EaseCase(EaseKind.Linear, 0f, 10f, 1.5f, 10f, exact),
+                new EaseCase(EaseKind.Linear, 0f, 10f, -0.5f, 0f, exact),
+                new EaseCase(EaseKind.Spring, 0f, 1f, 0.5f, 1.0510159f, near),
+                new EaseCase(EaseKind.Spring, 0f, 1f, 2f, 1f, exact),
+                new EaseCase(EaseKind.Spring, 0f, 1f, -1f, 0f, exact),
+                new EaseCase(EaseKind.BounceOut, 0f, 1f, 0.2f, 0.3025f, near),
+                new EaseCase(EaseKind.BounceOut, 0f, 1f, 1f, 1f, exact),
+                new EaseCase(EaseKind.BounceIn, 0f, 1f, 0f, 0f, exact),
+                new EaseCase(EaseKind.BounceInOut, 0f, 1f, 0.5f, 0.5f, exact),
+                new EaseCase(EaseKind.BackIn, 0f, 1f, 0.5f, -0.0876975f, near),
+                new EaseCase(EaseKind.BackOut, 0f, 1f, 1f, 1f, exact),
+                new EaseCase(EaseKind.BackInOut, 0f, 1f, 0.5f, 0.5f, near),
+                new EaseCase(EaseKind.ElasticIn, 0f, 1f, 0f, 0f, exact),
+                new EaseCase(EaseKind.ElasticIn, 0f, 1f, 1f, 1f, exact),
+                new EaseCase(EaseKind.ElasticOut, 0f, 1f, 0f, 0f, exact),
+                new EaseCase(EaseKind.ElasticOut, 0f, 1f, 1f, 1f, exact),
+                new EaseCase(EaseKind.ElasticInOut, 0f, 1f, 0f, 0f, exact),
+                new EaseCase(EaseKind.ElasticInOut, 0f, 1f, 1f, 1f, exact),
+                // No clamping outside 0..1 except Linear and Spring.
+                new EaseCase(EaseKind.QuadIn, 0f, 1f, 2f, 4f, exact),
+                new EaseCase(EaseKind.CubicIn, 0f, 1f, -1f, -1f, exact),
+            };
+            TweenEngine tween = Component();
+            foreach (EaseCase c in cases)
+            {
+                tween.easeFunction = null;
+                tween.easeKind = (int)c.kind;
+                tween.SelectEaseFunction();
+                Check.True(tween.easeFunction != null, c.kind + " has a function");
+                Near(c.expected, tween.easeFunction(c.start, c.end, c.value), c.tolerance, c.kind + " (" + c.start + ", " + c.end + ", " + c.value + ")");
+            }
+            // Punch and values outside the curves leave the component without a function.
+            foreach (int kind in new int[] { (int)EaseKind.Punch, 33, -1 })
+            {
+                tween.easeFunction = null;
+                tween.easeKind = kind;
+                tween.SelectEaseFunction();
+                Check.True(tween.easeFunction == null, "no function for " + kind);
+            }
+            VeltaEngine.Object.DestroyImmediate(tween.gameObject);
+        }
+
+        public static void AngleAndPunch()
+        {
+            Check.Equal(360f, TweenEngine.EaseAngle(350f, 10f, 0.5f), "350 to 10");
+            Check.Equal(0f, TweenEngine.EaseAngle(10f, 350f, 0.5f), "10 to 350");
+            Check.Equal(30f, TweenEngine.EaseAngle(10f, 50f, 0.5f), "10 to 50");
+            Check.Equal(0f, TweenEngine.Punch(1f, 0f), "punch at 0");
+            Check.Equal(0f, TweenEngine.Punch(1f, 1f), "punch at 1");
+            Near(Mathf.Pow(2f, -1f) * Mathf.Sin(0.1f * 6.28318548f / 0.3f), TweenEngine.Punch(1f, 0.1f), 1e-6f, "punch at 0.1");
+        }
+
+        public static void Defaults()
+        {
+            Check.Equal(1f, TweenDefaults.duration, "duration");
+            Check.Equal(0f, TweenDefaults.startDelay, "start delay");
+            Check.Equal(16, (int)TweenDefaults.easeKind, "ease kind");
+            Check.Equal(1, (int)TweenDefaults.space, "space");
+            Check.Equal(0.05f, TweenDefaults.stepTime, "step time");
+            Check.Equal(999999, TweenDefaults.cameraFadeDepth, "fade depth");
+            Check.Equal(0.05f, TweenDefaults.pathLookAhead, "look-ahead");
+            Check.Equal(new Vector3(0f, 1f, 0f), TweenDefaults.upVector, "up");
+            Check.Equal(15, TweenEngine.GenerateId().Length, "identifier length");
+        }
+
+        public static void BuildArgsPairsValues()
+        {
+            Hashtable table = TweenEngine.BuildArgs("duration", 2f, "easing", "Linear");
+            Check.Equal(2, table.Count, "pairs");
+            Check.Equal(2f, table["duration"], "duration");
+            Check.Equal(0, TweenEngine.BuildArgs().Count, "empty");
+            Check.Throws<ArgumentException>(() => TweenEngine.BuildArgs("x", 1f, "x", 2f), "repeated key");
+        }
+
+        // An odd count: one error (checked by the native side), no table.
+        public static void BuildArgsOddCount()
+        {
+            Check.True(TweenEngine.BuildArgs("duration", 2f, "easing") == null, "null for three values");
+        }
+
+        public static void CleanArgsLowersKeysAndMakesFloats()
+        {
+            Hashtable table = new Hashtable();
+            table.Add("Duration", 2);
+            table.Add("StartDelay", 0.5);
+            table.Add("easing", "QuadIn");
+            Hashtable cleaned = TweenEngine.CleanArgs(table);
+            Check.Equal(2f, cleaned["duration"], "duration as float");
+            Check.Equal(0.5f, cleaned["startdelay"], "double as float");
+            Check.Equal("QuadIn", cleaned["easing"], "string values unchanged");
+            Check.Equal(2f, table["Duration"], "caller's table converted in place");
+            Check.True(!cleaned.Contains("Duration"), "capitalised key gone");
+
+            Hashtable twice = new Hashtable();
+            twice.Add("Duration", 1f);
+            twice.Add("duration", 2f);
+            Check.Throws<ArgumentException>(() => TweenEngine.CleanArgs(twice), "case variants");
+        }
+
+        // Wakes a component on its own table and returns it (the table holds no kind: it runs nothing).
+        static TweenEngine Woken(params object[] values)
+        {
+            GameObject holder = new GameObject("Woken");
+            Hashtable table = TweenEngine.CleanArgs(TweenEngine.BuildArgs(values));
+            TweenEngine.Launch(holder, table);
+            TweenEngine tween = (TweenEngine)holder.GetComponent(typeof(TweenEngine));
+            Check.True(tween != null, "component added");
+            Check.True(tween.args == table, "own table taken");
+            return tween;
+        }
+
+        static void Drop(TweenEngine tween)
+        {
+            tween.Dispose();
+            VeltaEngine.Object.DestroyImmediate(tween.gameObject);
+        }
+
+        public static void RetrieveArgsReadsSettings()
+        {
+            TweenEngine plain = Woken();
+            Check.Equal(1f, plain.duration, "default duration");
+            Check.Equal(0f, plain.delay, "default delay");
+            Check.Equal(16, plain.easeKind, "default easing");
+            Check.Equal(0, plain.loopKind, "default repeat");
+            Check.Equal(1, plain.space, "default space");
+            Check.Equal(15, plain.tweenId.Length, "generated id");
+            Drop(plain);
+
+            TweenEngine lower = Woken("easing", "quadin", "repeat", "ALTERNATE", "duration", 3, "startdelay", 0.5, "label", "hop");
+            Check.Equal((int)EaseKind.QuadIn, lower.easeKind, "lower-case name");
+            Check.Equal((int)LoopKind.Alternate, lower.loopKind, "upper-case name");
+            Check.Equal(3f, lower.duration, "duration");
+            Check.Equal(0.5f, lower.delay, "delay");
+            Check.Equal("hop", lower.label, "label");
+            Drop(lower);
+
+            TweenEngine upper = Woken("easing", "QUADIN", "coordspace", Space.World);
+            Check.Equal((int)EaseKind.QuadIn, upper.easeKind, "upper-case ease name");
+            Check.Equal(0, upper.space, "enumeration value");
+            Drop(upper);
+        }
+
+        // Unknown names warn (checked by the native side) and fall back.
+        public static void RetrieveArgsUnknownNames()
+        {
+            TweenEngine tween = Woken("easing", "Wobble", "repeat", "Sometimes");
+            Check.Equal(16, tween.easeKind, "ease fallback");
+            Check.Equal(0, tween.loopKind, "repeat fallback");
+            Drop(tween);
+        }
+
+        public static void TwoLaunchesTakeTheirOwnTables()
+        {
+            GameObject holder = new GameObject("Twice");
+            Hashtable first = TweenEngine.BuildArgs("label", "first");
+            Hashtable second = TweenEngine.BuildArgs("label", "second");
+            TweenEngine.Launch(holder, first);
+            TweenEngine.Launch(holder, second);
+            Component[] tweens = holder.GetComponents(typeof(TweenEngine));
+            Check.Equal(2, tweens.Length, "two components");
+            Check.Equal("first", ((TweenEngine)tweens[0]).label, "first table");
+            Check.Equal("second", ((TweenEngine)tweens[1]).label, "second table");
+            ((TweenEngine)tweens[0]).Dispose();
+            ((TweenEngine)tweens[1]).Dispose();
+            Check.Equal(0, TweenEngine.registry.Count, "registry emptied");
+            VeltaEngine.Object.DestroyImmediate(holder);
+        }
+
+        // A straight move to (10, 0, 0), linear, over 0.1 s; the native side runs the frames.
+        public static void LaunchMove()
+        {
+            s_Mover = new GameObject("Mover");
+            Hashtable table = TweenEngine.CleanArgs(TweenEngine.BuildArgs("position", new Vector3(10f, 0f, 0f), "easing", "linear", "duration", 0.1));
+            table["kind"] = "move";
+            table["variant"] = "to";
+            TweenEngine.Launch(s_Mover, table);
+        }
+
+        public static float MoverX() { return s_Mover.transform.position.x; }
+        public static int MoverTweens() { return s_Mover.GetComponents(typeof(TweenEngine)).Length; }
+        public static int RegistryCount() { return TweenEngine.registry.Count; }
+        public static void DropMover() { VeltaEngine.Object.DestroyImmediate(s_Mover); s_Mover = null; }
+    }
+}

@@ -1,0 +1,112 @@
+// The tween engine (TweenEngine.dll) inside the script runtime: its curves, argument tables and
+// settings as the C# fixtures of Managed/TweenEngineTests.cs check them, and a tween moving a
+// transform over player-loop frames on the virtual clock.
+#include <gtest/gtest.h>
+#include "Tests/TestSupport/ExpectedReports.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+
+namespace
+{
+const char* const kFixture = "TweenEngineTests";
+
+// One frame in the frame loop's order of passes, 0.02 s of game time.
+void Frame()
+{
+    TimeManager& time = GetTimeManager();
+    time.Update();
+    time.SetTime(time.GetCurTime() + 0.02);
+    DelayedCallManager& calls = GetDelayedCallManager();
+    calls.Update(kDelayedCallStartupFrame);
+    GetFixedBehaviourManager().Update();
+    calls.Update(kDelayedCallFixedStep);
+    GetBehaviourManager().Update();
+    calls.Update(kDelayedCallDynamicFrame);
+    GetLateBehaviourManager().Update();
+    calls.Update(kDelayedCallDynamicFrame);
+    calls.Update(kDelayedCallEndOfFrame);
+}
+
+// AddComponent by class name finds the scripts the manager knows, as a player's data lists them.
+class TweenEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
+            return;
+        MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(kTweenAssembly), "", "TweenEngine");
+        ASSERT_NE(klass, nullptr);
+        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
+    }
+
+    static constexpr int kTweenAssembly = 4;
+};
+
+template<typename T>
+T Result(const char* method)
+{
+    EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method;
+    MonoObject* boxed = LastManagedResult();
+    return boxed != nullptr ? *static_cast<T*>(mono_object_unbox(boxed)) : T();
+}
+}
+
+TEST_F(TweenEngineTest, EasingCurvesAngleAndPunch)
+{
+    EXPECT_MANAGED_PASS(kFixture, "EasingCurves");
+    EXPECT_MANAGED_PASS(kFixture, "AngleAndPunch");
+}
+
+TEST_F(TweenEngineTest, Defaults)
+{
+    EXPECT_MANAGED_PASS(kFixture, "Defaults");
+}
+
+TEST_F(TweenEngineTest, BuildArgsAndCleanArgs)
+{
+    EXPECT_MANAGED_PASS(kFixture, "BuildArgsPairsValues");
+    EXPECT_MANAGED_PASS(kFixture, "CleanArgsLowersKeysAndMakesFloats");
+    {
+        ExpectReport error("the arguments must come in key/value pairs", 1);
+        EXPECT_MANAGED_PASS(kFixture, "BuildArgsOddCount");
+    }
+}
+
+TEST_F(TweenEngineTest, RetrieveArgsReadsSettingsByTheEnumerationRule)
+{
+    EXPECT_MANAGED_PASS(kFixture, "RetrieveArgsReadsSettings");
+    ExpectReport easing("\"Wobble\" under \"easing\" is not a member of EaseKind", 1);
+    ExpectReport repeat("\"Sometimes\" under \"repeat\" is not a member of LoopKind", 1);
+    EXPECT_MANAGED_PASS(kFixture, "RetrieveArgsUnknownNames");
+}
+
+TEST_F(TweenEngineTest, TwoLaunchesOnOneActiveObjectTakeTheirOwnTables)
+{
+    EXPECT_MANAGED_PASS(kFixture, "TwoLaunchesTakeTheirOwnTables");
+}
+
+// Linear over 0.1 s in frames of 0.02 s: the first frame applies 0, each frame the percentage
+// of the one before, and the completing frame snaps to the end and disposes the tween.
+TEST_F(TweenEngineTest, MoveToCarriesTheTransformOverFramesThenDisposes)
+{
+    EXPECT_MANAGED_PASS(kFixture, "LaunchMove");
+    EXPECT_EQ(1, Result<int32_t>("RegistryCount"));
+    Frame();
+    EXPECT_EQ(0.0f, Result<float>("MoverX"));
+    Frame();
+    EXPECT_NEAR(2.0f, Result<float>("MoverX"), 1e-4f);
+    Frame();
+    EXPECT_NEAR(4.0f, Result<float>("MoverX"), 1e-4f);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    EXPECT_EQ(10.0f, Result<float>("MoverX"));
+    EXPECT_EQ(0, Result<int32_t>("RegistryCount"));
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+}
