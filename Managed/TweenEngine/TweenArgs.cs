@@ -58,11 +58,22 @@ public partial class TweenEngine
         }
     }
 
+    bool TakenByAnother(Component[] tweens, Hashtable table)
+    {
+        foreach (Component component in tweens)
+            if (component != this && ((TweenEngine)component).args == table)
+                return true;
+        return false;
+    }
+
     public void RetrieveArgs()
     {
+        // The newest table for this object that no other tween of it took: on an inactive object
+        // several launches queue before any component wakes.
+        Component[] tweens = GetComponents(typeof(TweenEngine));
         foreach (Hashtable table in registry)
         {
-            if ((GameObject)table["object"] == gameObject)
+            if ((GameObject)table["object"] == gameObject && !TakenByAnother(tweens, table))
             {
                 args = table;
                 break;

@@ -32,6 +32,9 @@ public partial class TweenEngine : MonoBehaviour
     public int colorProperty;
     public float lastRealTime;
     public bool useRealTime;
+    // Set by Dispose: a tween disposed during its own start (by its generator or the conflict
+    // check) never runs.
+    bool disposed;
 
     public static void Launch(GameObject target, Hashtable args)
     {
@@ -96,7 +99,8 @@ public partial class TweenEngine : MonoBehaviour
             ConflictCheck();
             GenerateTargets();
         }
-        isRunning = true;
+        if (!disposed)
+            isRunning = true;
     }
 
     void Update()
@@ -174,6 +178,8 @@ public partial class TweenEngine : MonoBehaviour
 
     public void Dispose()
     {
+        disposed = true;
+        isRunning = false;
         for (int i = 0; i < registry.Count; i++)
         {
             Hashtable table = (Hashtable)registry[i];

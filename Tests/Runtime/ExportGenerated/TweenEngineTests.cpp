@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
 namespace
@@ -109,4 +110,89 @@ TEST_F(TweenEngineTest, MoveToCarriesTheTransformOverFramesThenDisposes)
     EXPECT_EQ(0, Result<int32_t>("RegistryCount"));
     EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
     EXPECT_MANAGED_PASS(kFixture, "DropMover");
+}
+
+TEST_F(TweenEngineTest, LaunchesOnAnInactiveObjectTakeDistinctTables)
+{
+    EXPECT_MANAGED_PASS(kFixture, "TwoLaunchesOnAnInactiveObjectTakeDistinctTables");
+}
+
+namespace
+{
+std::string Messages()
+{
+    EXPECT_EQ("", RunManagedMethod(kFixture, "Messages"));
+    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(LastManagedResult()));
+}
+
+void RunWithMessages(const char* repeat)
+{
+    void* arguments[] = { ScriptingStringNew(repeat) };
+    EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchWithMessages", arguments));
+}
+}
+
+// The end message comes after the tween left the registry.
+TEST_F(TweenEngineTest, SendsBeginAndEndMessagesOnce)
+{
+    RunWithMessages("none");
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ("begin@0 end:done@10/0 ", Messages());
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+}
+
+// Restart jumps back at once and begins again; Alternate runs the next pass backwards. Without a
+// delay the repetition starts inside the completion, so its begin comes before the end message.
+TEST_F(TweenEngineTest, RepeatsRestartAndAlternate)
+{
+    RunWithMessages("restart");
+    for (int frame = 0; frame < 7; ++frame)
+        Frame();
+    EXPECT_EQ("begin@0 begin@0 end:done@0/1 ", Messages());
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+    EXPECT_MANAGED_PASS(kFixture, "ClearRegistry");
+
+    RunWithMessages("alternate");
+    for (int frame = 0; frame < 7; ++frame)
+        Frame();
+    EXPECT_EQ("begin@0 begin@10 end:done@10/1 ", Messages());
+    Frame();
+    Frame();
+    EXPECT_NEAR(8.0f, Result<float>("MoverX"), 1e-4f);
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+    EXPECT_MANAGED_PASS(kFixture, "ClearRegistry");
+}
+
+TEST_F(TweenEngineTest, ConflictCheckDropsIdenticalAndReplacesDiffering)
+{
+    for (bool differing : { false, true })
+    {
+        SCOPED_TRACE(differing ? "differing" : "identical");
+        void* arguments[] = { &differing };
+        EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchConflicting", arguments));
+        Frame();
+        EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchSecond", arguments));
+        Frame();
+        EXPECT_EQ(1, Result<int32_t>("RunningMoverTweens"));
+        EXPECT_EQ(differing ? 20.0f : 10.0f, Result<float>("RunningEndX"));
+        EXPECT_EQ(1, Result<int32_t>("RegistryCount"));
+        Frame();
+        EXPECT_EQ(1, Result<int32_t>("MoverTweens"));
+        EXPECT_MANAGED_PASS(kFixture, "DropMover");
+        EXPECT_MANAGED_PASS(kFixture, "ClearRegistry");
+    }
+}
+
+TEST_F(TweenEngineTest, NonStringCallbackLogsAndDestroysTheComponent)
+{
+    ExpectReport error("callback method references must be given as strings", 1);
+    EXPECT_MANAGED_PASS(kFixture, "LaunchBadCallback");
+    Frame();
+    Frame();
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_EQ(1, Result<int32_t>("RegistryCount"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+    EXPECT_MANAGED_PASS(kFixture, "ClearRegistry");
 }

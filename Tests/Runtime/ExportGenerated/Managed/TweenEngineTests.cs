@@ -244,5 +244,89 @@ namespace BindingTests
         public static int MoverTweens() { return s_Mover.GetComponents(typeof(TweenEngine)).Length; }
         public static int RegistryCount() { return TweenEngine.registry.Count; }
         public static void DropMover() { VeltaEngine.Object.DestroyImmediate(s_Mover); s_Mover = null; }
+    
+        // Two launches queued on an inactive object: each component takes a table no other took.
+        public static void TwoLaunchesOnAnInactiveObjectTakeDistinctTables()
+        {
+            GameObject holder = new GameObject("Sleeping");
+            holder.active = false;
+            TweenEngine.Launch(holder, TweenEngine.BuildArgs("label", "first"));
+            TweenEngine.Launch(holder, TweenEngine.BuildArgs("label", "second"));
+            holder.active = true;
+            Component[] tweens = holder.GetComponents(typeof(TweenEngine));
+            Check.Equal(2, tweens.Length, "two components");
+            string first = ((TweenEngine)tweens[0]).label;
+            string second = ((TweenEngine)tweens[1]).label;
+            Check.True(first != null && second != null && first != second, "distinct tables: " + first + ", " + second);
+            ((TweenEngine)tweens[0]).Dispose();
+            ((TweenEngine)tweens[1]).Dispose();
+            Check.Equal(0, TweenEngine.registry.Count, "none left in the registry");
+            VeltaEngine.Object.DestroyImmediate(holder);
+        }
+
+        static Hashtable MoveTable(params object[] values)
+        {
+            Hashtable table = TweenEngine.CleanArgs(TweenEngine.BuildArgs(values));
+            table["kind"] = "move";
+            table["variant"] = "to";
+            return table;
+        }
+
+        // A tween with messages to a recorder: begin, end, and a looping variant.
+        public static void LaunchWithMessages(string repeat)
+        {
+            s_Mover = new GameObject("Mover");
+            s_Mover.AddComponent(typeof(TweenRecorder));
+            TweenRecorder.journal = "";
+            TweenEngine.Launch(s_Mover, MoveTable("position", new Vector3(10f, 0f, 0f), "easing", "linear", "duration", 0.1,
+                "repeat", repeat, "onbegin", "Began", "onend", "Ended", "onendarg", "done"));
+        }
+
+        public static string Messages() { string text = TweenRecorder.journal; TweenRecorder.journal = ""; return text; }
+
+        // An identical second launch is dropped; one differing argument replaces the running one.
+        public static void LaunchConflicting(bool differing)
+        {
+            s_Mover = new GameObject("Mover");
+            TweenEngine.Launch(s_Mover, MoveTable("position", new Vector3(10f, 0f, 0f), "easing", "linear", "label", "running"));
+        }
+
+        public static void LaunchSecond(bool differing)
+        {
+            TweenEngine.Launch(s_Mover, MoveTable("position", new Vector3(differing ? 20f : 10f, 0f, 0f), "easing", "linear", "label", "running"));
+        }
+
+        public static int RunningMoverTweens()
+        {
+            int running = 0;
+            foreach (Component component in s_Mover.GetComponents(typeof(TweenEngine)))
+                if (((TweenEngine)component).isRunning)
+                    running++;
+            return running;
+        }
+
+        public static float RunningEndX()
+        {
+            foreach (Component component in s_Mover.GetComponents(typeof(TweenEngine)))
+                if (((TweenEngine)component).isRunning)
+                    return ((TweenEngine)component).vector3Targets[1].x;
+            return float.NaN;
+        }
+
+        // A callback that is no string: an error, and the component goes.
+        public static void LaunchBadCallback()
+        {
+            s_Mover = new GameObject("Mover");
+            TweenEngine.Launch(s_Mover, MoveTable("position", new Vector3(1f, 0f, 0f), "onbegin", 5));
+        }
+
+        public static void ClearRegistry() { TweenEngine.registry.Clear(); }
+    }
+
+    public class TweenRecorder : MonoBehaviour
+    {
+        public static string journal = "";
+        void Began() { journal += "begin@" + transform.position.x + " "; }
+        void Ended(object argument) { journal += "end:" + argument + "@" + transform.position.x + "/" + TweenEngine.registry.Count + " "; }
     }
 }
