@@ -9,6 +9,18 @@ public partial class TweenEngine
             return;
         switch (kind)
         {
+            case "value":
+                if (variant == "float")
+                {
+                    GenerateFloatTargets();
+                    applyStep = new ApplyStep(ApplyFloatTargets);
+                }
+                else if (variant == "vector3")
+                {
+                    GenerateVector3Targets();
+                    applyStep = new ApplyStep(ApplyVector3Targets);
+                }
+                break;
             case "move":
                 if (variant == "to" && !args.Contains("waypoints"))
                 {
@@ -64,5 +76,42 @@ public partial class TweenEngine
             transform.localPosition = position;
         else
             transform.position = position;
+    }
+
+    // The value kind writes nothing on the object: it reports the value through onstep.
+    void GenerateFloatTargets()
+    {
+        floatTargets = new float[3];
+        floatTargets[0] = (float)args["from"];
+        floatTargets[1] = (float)args["to"];
+        if (args.Contains("pace"))
+            duration = Mathf.Abs(floatTargets[0] - floatTargets[1]) / (float)args["pace"];
+    }
+
+    void ApplyFloatTargets()
+    {
+        floatTargets[2] = easeFunction(floatTargets[0], floatTargets[1], percentage);
+        args["onsteparg"] = floatTargets[2];
+        if (percentage == 1f)
+            args["onsteparg"] = floatTargets[1];
+    }
+
+    void GenerateVector3Targets()
+    {
+        vector3Targets = new Vector3[3];
+        vector3Targets[0] = (Vector3)args["from"];
+        vector3Targets[1] = (Vector3)args["to"];
+        if (args.Contains("pace"))
+            duration = Mathf.Abs(Vector3.Distance(vector3Targets[0], vector3Targets[1])) / (float)args["pace"];
+    }
+
+    void ApplyVector3Targets()
+    {
+        vector3Targets[2].x = easeFunction(vector3Targets[0].x, vector3Targets[1].x, percentage);
+        vector3Targets[2].y = easeFunction(vector3Targets[0].y, vector3Targets[1].y, percentage);
+        vector3Targets[2].z = easeFunction(vector3Targets[0].z, vector3Targets[1].z, percentage);
+        args["onsteparg"] = vector3Targets[2];
+        if (percentage == 1f)
+            args["onsteparg"] = vector3Targets[1];
     }
 }

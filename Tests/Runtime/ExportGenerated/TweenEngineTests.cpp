@@ -2,6 +2,8 @@
 // settings as the C# fixtures of Managed/TweenEngineTests.cs check them, and a tween moving a
 // transform over player-loop frames on the virtual clock.
 #include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -195,4 +197,26 @@ TEST_F(TweenEngineTest, NonStringCallbackLogsAndDestroysTheComponent)
     EXPECT_EQ(1, Result<int32_t>("RegistryCount"));
     EXPECT_MANAGED_PASS(kFixture, "DropMover");
     EXPECT_MANAGED_PASS(kFixture, "ClearRegistry");
+}
+
+// Pace gives the duration; the completion reports the end value once more, exactly.
+TEST_F(TweenEngineTest, FloatValueReportsEachStepThenTheEndOnceMore)
+{
+    EXPECT_MANAGED_PASS(kFixture, "LaunchFloatValue");
+    Frame();
+    EXPECT_FLOAT_EQ(0.2f, Result<float>("MoverDuration"));
+    for (int frame = 0; frame < 14; ++frame)
+        Frame();
+    // 0.02 s frames over 0.2 s: eleven steps from 0 (the last just under 10 as the frame times
+    // add up), then the completion's report of exactly 10.
+    std::istringstream messages(Messages());
+    std::vector<float> values;
+    for (float value; messages >> value;)
+        values.push_back(value);
+    ASSERT_EQ(12u, values.size());
+    EXPECT_EQ(0.0f, values.front());
+    EXPECT_NEAR(5.0f, values[5], 1e-4f);
+    EXPECT_EQ(10.0f, values.back());
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
 }

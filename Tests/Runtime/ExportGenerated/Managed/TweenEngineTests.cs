@@ -320,6 +320,23 @@ namespace BindingTests
             TweenEngine.Launch(s_Mover, MoveTable("position", new Vector3(1f, 0f, 0f), "onbegin", 5));
         }
 
+        // A float value from 0 to 10 at pace 50 (0.2 s), reported through onstep.
+        public static void LaunchFloatValue()
+        {
+            s_Mover = new GameObject("Mover");
+            s_Mover.AddComponent(typeof(TweenRecorder));
+            TweenRecorder.journal = "";
+            Hashtable table = TweenEngine.CleanArgs(TweenEngine.BuildArgs("from", 0, "to", 10, "pace", 50, "easing", "linear", "onstep", "Stepped"));
+            table["kind"] = "value";
+            table["variant"] = "float";
+            TweenEngine.Launch(s_Mover, table);
+        }
+
+        public static float MoverDuration()
+        {
+            return ((TweenEngine)s_Mover.GetComponent(typeof(TweenEngine))).duration;
+        }
+
         public static void ClearRegistry() { TweenEngine.registry.Clear(); }
     }
 
@@ -327,6 +344,7 @@ namespace BindingTests
     {
         public static string journal = "";
         void Began() { journal += "begin@" + transform.position.x + " "; }
+        void Stepped(object value) { journal += value + " "; }
         void Ended(object argument) { journal += "end:" + argument + "@" + transform.position.x + "/" + TweenEngine.registry.Count + " "; }
     }
 }
