@@ -66,6 +66,11 @@ TEST_F(TweenEngineTest, EasingCurvesAngleAndPunch)
     EXPECT_MANAGED_PASS(kFixture, "AngleAndPunch");
 }
 
+TEST_F(TweenEngineTest, PathsControlPointsSplineAndLength)
+{
+    EXPECT_MANAGED_PASS(kFixture, "Paths");
+}
+
 TEST_F(TweenEngineTest, Defaults)
 {
     EXPECT_MANAGED_PASS(kFixture, "Defaults");

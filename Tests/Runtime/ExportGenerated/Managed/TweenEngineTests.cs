@@ -337,6 +337,44 @@ namespace BindingTests
             return ((TweenEngine)s_Mover.GetComponent(typeof(TweenEngine))).duration;
         }
 
+        static void SameVector(Vector3 expected, Vector3 actual, string what)
+        {
+            if (expected.x != actual.x || expected.y != actual.y || expected.z != actual.z)
+                throw new CheckFailed(what + ": expected <" + expected + "> but was <" + actual + ">");
+        }
+
+        public static void Paths()
+        {
+            Vector3[] line = { new Vector3(0f, 0f, 0f), new Vector3(10f, 0f, 0f) };
+            Vector3[] control = TweenEngine.PathControlPoints(line);
+            Check.Equal(4, control.Length, "control point count");
+            SameVector(new Vector3(-10f, 0f, 0f), control[0], "leading point");
+            SameVector(new Vector3(0f, 0f, 0f), control[1], "first point");
+            SameVector(new Vector3(10f, 0f, 0f), control[2], "last point");
+            SameVector(new Vector3(20f, 0f, 0f), control[3], "trailing point");
+            SameVector(new Vector3(5f, 0f, 0f), TweenEngine.Interpolate(control, 0.5f), "middle of the line");
+            SameVector(new Vector3(10f, 0f, 0f), TweenEngine.Interpolate(control, 1f), "end of the line");
+            Near(10f, TweenEngine.PathLength(line), 1e-4f, "line length");
+            SameVector(new Vector3(5f, 0f, 0f), new TweenPathSpline(control).Interp(0.5f), "spline object");
+
+            Vector3[] corner = { new Vector3(0f, 0f, 0f), new Vector3(10f, 0f, 0f), new Vector3(10f, 10f, 0f) };
+            SameVector(new Vector3(10f, 0f, 0f), TweenEngine.PointOnPath(corner, 0.5f), "three points: the middle one");
+
+            // A closed path wraps its extra points to the other end.
+            Vector3[] loop = { new Vector3(0f, 0f, 0f), new Vector3(10f, 0f, 0f), new Vector3(10f, 10f, 0f), new Vector3(0f, 0f, 0f) };
+            Vector3[] wrapped = TweenEngine.PathControlPoints(loop);
+            SameVector(loop[2], wrapped[0], "leading point wraps");
+            SameVector(loop[1], wrapped[wrapped.Length - 1], "trailing point wraps");
+            SameVector(new Vector3(0f, 0f, 0f), loop[0], "caller's path unchanged");
+
+            GameObject holder = new GameObject("OnPath");
+            TweenEngine.PutOnPath(holder, line, 0.5f);
+            SameVector(new Vector3(5f, 0f, 0f), holder.transform.position, "put on the path");
+            VeltaEngine.Object.DestroyImmediate(holder);
+
+            Check.Throws<ArgumentException>(() => TweenEngine.PathControlPoints(new Vector3[] { Vector3.zero }), "one point");
+        }
+
         public static void ClearRegistry() { TweenEngine.registry.Clear(); }
     }
 
