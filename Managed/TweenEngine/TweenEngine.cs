@@ -21,6 +21,7 @@ public partial class TweenEngine : MonoBehaviour
     public ApplyStep applyStep;
     public Vector3[] vector3Targets;
     public float[] floatTargets;
+    public TweenPathSpline pathSpline;
     public int easeKind;
     public float duration, delay;
     public int loopKind;

@@ -27,6 +27,11 @@ public partial class TweenEngine
                     GenerateMoveToTargets();
                     applyStep = new ApplyStep(ApplyMoveToTargets);
                 }
+                else if (variant == "to")
+                {
+                    GenerateMovePathTargets();
+                    applyStep = new ApplyStep(ApplyMovePathTargets);
+                }
                 break;
         }
     }
@@ -67,6 +72,55 @@ public partial class TweenEngine
         SetPosition(vector3Targets[2]);
         if (percentage == 1f)
             SetPosition(vector3Targets[1]);
+        positionAfterStep = transform.position;
+    }
+
+    void GenerateMovePathTargets()
+    {
+        object waypoints = args["waypoints"];
+        Vector3[] points;
+        if (waypoints != null && waypoints.GetType() == typeof(Vector3[]))
+            points = (Vector3[])((Vector3[])waypoints).Clone();
+        else
+            points = PathPoints((Transform[])waypoints);
+        if (points.Length < 2)
+        {
+            Debug.LogError("TweenEngine: a path needs at least two points.");
+            Dispose();
+            return;
+        }
+        Vector3[] path = points;
+        if (JoinsPath(points[0]))
+        {
+            path = new Vector3[points.Length + 1];
+            path[0] = useLocal ? transform.localPosition : transform.position;
+            points.CopyTo(path, 1);
+        }
+        vector3Targets = PathControlPoints(path);
+        pathSpline = new TweenPathSpline(vector3Targets);
+        if (args.Contains("pace"))
+            duration = PathLength(path) / (float)args["pace"];
+    }
+
+    // The object's position goes in front of the path unless it is on the first point already or
+    // the table says not to join.
+    bool JoinsPath(Vector3 first)
+    {
+        Vector3 current = useLocal ? transform.localPosition : transform.position;
+        return current != first && (!args.Contains("jointopath") || (bool)args["jointopath"]);
+    }
+
+    void ApplyMovePathTargets()
+    {
+        positionBeforeStep = transform.position;
+        float t = easeFunction(0f, 1f, percentage);
+        SetPosition(pathSpline.Interp(Mathf.Clamp(t, 0f, 1f)));
+        if (args.Contains("alignwithpath") && (bool)args["alignwithpath"])
+        {
+            float lookAhead = args.Contains("leadfraction") ? (float)args["leadfraction"] : TweenDefaults.pathLookAhead;
+            float ahead = easeFunction(0f, 1f, Mathf.Min(1f, percentage + lookAhead));
+            args["lookat"] = pathSpline.Interp(Mathf.Clamp(ahead, 0f, 1f));
+        }
         positionAfterStep = transform.position;
     }
 

@@ -225,3 +225,33 @@ TEST_F(TweenEngineTest, FloatValueReportsEachStepThenTheEndOnceMore)
     EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
     EXPECT_MANAGED_PASS(kFixture, "DropMover");
 }
+
+// The object joins the path at its front; the pass ends on the last point.
+TEST_F(TweenEngineTest, MoveToWithWaypointsTakesThePath)
+{
+    int32_t points = 2;
+    void* arguments[] = { &points };
+    EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchPathMove", arguments));
+    Frame();
+    EXPECT_MANAGED_PASS(kFixture, "CheckPathControlPoints");
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_EQ(2.0f, Result<float>("MoverX"));
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_EQ(0, Result<int32_t>("RegistryCount"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+}
+
+// One point: an error, and the tween disposes without running its step (it has no spline).
+TEST_F(TweenEngineTest, PathOfOnePointLogsAndDisposes)
+{
+    ExpectReport error("a path needs at least two points", 1);
+    int32_t points = 1;
+    void* arguments[] = { &points };
+    EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchPathMove", arguments));
+    Frame();
+    Frame();
+    EXPECT_EQ(0, Result<int32_t>("MoverTweens"));
+    EXPECT_EQ(0, Result<int32_t>("RegistryCount"));
+    EXPECT_MANAGED_PASS(kFixture, "DropMover");
+}

@@ -375,6 +375,23 @@ namespace BindingTests
             Check.Throws<ArgumentException>(() => TweenEngine.PathControlPoints(new Vector3[] { Vector3.zero }), "one point");
         }
 
+        // A path move from the origin through (1, 0, 0) to (2, 0, 0), linear over 0.1 s.
+        public static void LaunchPathMove(int pointCount)
+        {
+            s_Mover = new GameObject("Mover");
+            Vector3[] points = pointCount == 1 ? new Vector3[] { Vector3.zero } : new Vector3[] { new Vector3(1f, 0f, 0f), new Vector3(2f, 0f, 0f) };
+            TweenEngine.Launch(s_Mover, MoveTable("waypoints", points, "easing", "linear", "duration", 0.1));
+        }
+
+        public static void CheckPathControlPoints()
+        {
+            TweenEngine tween = (TweenEngine)s_Mover.GetComponent(typeof(TweenEngine));
+            Vector3[] expected = { new Vector3(-1f, 0f, 0f), Vector3.zero, new Vector3(1f, 0f, 0f), new Vector3(2f, 0f, 0f), new Vector3(3f, 0f, 0f) };
+            Check.Equal(expected.Length, tween.vector3Targets.Length, "control points");
+            for (int i = 0; i < expected.Length; i++)
+                SameVector(expected[i], tween.vector3Targets[i], "control point " + i);
+        }
+
         public static void ClearRegistry() { TweenEngine.registry.Clear(); }
     }
 
