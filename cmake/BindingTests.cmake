@@ -1,23 +1,25 @@
 # The binding tests run the C# fixtures of Tests/Runtime/ExportGenerated/Managed inside the test
-# binary, against the engine assembly and the dialect assemblies, from a data folder of their own.
+# binary, against the engine assembly, the dialect assemblies and the tween engine, from a data
+# folder of their own.
 # The scripting-utility tests share that runtime harness.
 if(TARGET TestRuntimeExportGenerated)
   set(VELTA_BINDING_TEST_DATA ${CMAKE_BINARY_DIR}/Tests/BindingData)
   set(binding_copies)
   set(binding_sources)
-  foreach(assembly ${VELTA_ENGINE_ASSEMBLIES})
+  set(binding_assemblies ${VELTA_ENGINE_ASSEMBLIES} TweenEngine)
+  foreach(assembly ${binding_assemblies})
     list(APPEND binding_copies ${VELTA_MANAGED_DIR}/${assembly}.dll ${VELTA_MANAGED_DIR}/${assembly}.dll.mdb)
     list(APPEND binding_sources ${VELTA_MANAGED_DIR}/${assembly}.dll)
   endforeach()
   set(binding_outputs)
-  foreach(assembly ${VELTA_ENGINE_ASSEMBLIES})
+  foreach(assembly ${binding_assemblies})
     list(APPEND binding_outputs ${VELTA_BINDING_TEST_DATA}/Managed/${assembly}.dll)
   endforeach()
   add_custom_command(
     OUTPUT ${binding_outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTA_BINDING_TEST_DATA}/Managed
     COMMAND ${CMAKE_COMMAND} -E copy ${binding_copies} ${VELTA_BINDING_TEST_DATA}/Managed/
-    DEPENDS ${binding_sources} ${VELTA_ENGINE_ASSEMBLY_TARGETS}
+    DEPENDS ${binding_sources} ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine
     VERBATIM)
   velta_managed_assembly(ManagedBindingTests
     OUTPUT ${VELTA_BINDING_TEST_DATA}/Managed/BindingTests.dll

@@ -62,3 +62,10 @@ velta_managed_assembly(ManagedSampleScripts
   SOURCES ${CMAKE_SOURCE_DIR}/Managed/SampleScripts
   REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
   DEPENDS ManagedVeltaEngine)
+
+# The tween engine: a script assembly of the game, loaded from entry 2 of the assembly names on.
+velta_managed_assembly(ManagedTweenEngine
+  OUTPUT ${VELTA_MANAGED_DIR}/TweenEngine.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Managed/TweenEngine
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
+  DEPENDS ManagedVeltaEngine)

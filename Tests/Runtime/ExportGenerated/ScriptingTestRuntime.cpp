@@ -61,7 +61,7 @@ public:
 
         g_State.manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(g_State.manager, nullptr);
-        g_State.manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "BindingTests.dll" };
+        g_State.manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "TweenEngine.dll", "BindingTests.dll" };
         ASSERT_EQ(MonoManager::kEverythingLoaded, g_State.manager->ReloadAssembly(g_State.manager->GetAvailableAssemblies())) << console.str();
     }
 };
@@ -84,7 +84,7 @@ std::string DescribeException(MonoObject* exception)
 
 MonoManager& TestScriptManager() { return *g_State.manager; }
 MonoImage* EngineImage() { return g_State.manager->GetAssemblyImage(0); }
-MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(4); }
+MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(5); }
 std::string BindingTestDataFolder() { return VELTA_BINDING_TEST_DATA_DIR; }
 
 std::string RunManagedMethod(const char* className, const char* methodName, void** arguments)

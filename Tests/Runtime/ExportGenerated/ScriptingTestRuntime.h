@@ -6,7 +6,8 @@
 
 // The script runtime of the binding tests. It starts once per test process (it cannot restart),
 // before the first test, with the engine's classes and managers, a script manager that loaded
-// VeltaEngine.dll, the dialect assemblies and the C# fixtures of Managed/ (BindingTests.dll).
+// VeltaEngine.dll, the dialect assemblies, the tween engine (TweenEngine.dll) and the C# fixtures
+// of Managed/ (BindingTests.dll).
 
 class MonoManager;
 MonoManager& TestScriptManager();
