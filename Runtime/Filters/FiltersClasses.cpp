@@ -8,10 +8,10 @@
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/ParticleSystem.h"
 #include "Runtime/Filters/ParticleSystemRenderer.h"
-#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
-#include "Runtime/Filters/Particles/ParticleAnimator.h"
-#include "Runtime/Filters/Particles/ParticleEmitter.h"
-#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Graphics/ParticleSystem/EllipsoidParticleEmitter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleAnimator.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleEmitter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)

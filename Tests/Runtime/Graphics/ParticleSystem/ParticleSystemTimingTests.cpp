@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <vector>
-#include "Runtime/Filters/Particles/ParticleSystemTiming.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemTiming.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 #include <algorithm>
 #include <cmath>
 

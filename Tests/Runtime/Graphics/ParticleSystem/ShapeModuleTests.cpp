@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include "Runtime/Filters/Particles/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 
 namespace
 {

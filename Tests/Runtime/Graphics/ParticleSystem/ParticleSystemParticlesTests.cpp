@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "Runtime/Filters/Particles/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleEmitter.h"
 
 // Class ID, registered name, base and abstract flag are final; the owning subsystem gives the
 // class its fields and behaviour here.

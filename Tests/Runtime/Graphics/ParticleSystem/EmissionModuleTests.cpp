@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <limits>
-#include "Runtime/Filters/Particles/EmissionModule.h"
+#include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
 
 namespace
 {

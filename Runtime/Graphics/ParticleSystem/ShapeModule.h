@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "Runtime/Filters/Particles/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Utilities/dynamic_array.h"

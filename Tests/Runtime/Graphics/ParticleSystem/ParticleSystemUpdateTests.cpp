@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
-#include "Runtime/Filters/Particles/ParticleSystemUpdate.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/ParticleSystemTiming.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemTiming.h"
 #include <cmath>
 
 namespace

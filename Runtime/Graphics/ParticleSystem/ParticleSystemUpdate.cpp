@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/ParticleSystemUpdate.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemUpdate.h"
 #include <algorithm>
 
 void KillParticle(ParticleSystemParticles& particles, size_t i, size_t& count)

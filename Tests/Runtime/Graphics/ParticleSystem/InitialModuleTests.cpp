@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "Runtime/Filters/Particles/InitialModule.h"
-#include "Runtime/Filters/Particles/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/InitialModule.h"
+#include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "Runtime/Filters/Particles/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Math/Vector3.h"
 
 // Spacing of an interval's new particles as a fraction of the interval (1 when none), and the

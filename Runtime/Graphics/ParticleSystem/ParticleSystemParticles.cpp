@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include <utility>
 
 namespace

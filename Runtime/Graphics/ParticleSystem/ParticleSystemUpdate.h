@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include "Runtime/Filters/Particles/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 
 // Removes particle i by moving the last one into its slot; count shrinks by one. The store is
 // resized by the caller when its loop ends.

@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include <cmath>
 #include <cstring>
 

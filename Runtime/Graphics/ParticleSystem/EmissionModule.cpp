@@ -1,4 +1,4 @@
-#include "Runtime/Filters/Particles/EmissionModule.h"
+#include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
 #include <cmath>
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include "Runtime/Filters/Particles/ParticleSystemCurves.h"
-#include "Runtime/Filters/Particles/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
 

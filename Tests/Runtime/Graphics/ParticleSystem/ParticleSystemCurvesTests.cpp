@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Filters/Particles/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 
 namespace
 {

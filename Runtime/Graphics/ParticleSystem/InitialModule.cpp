@@ -1,5 +1,5 @@
-#include "Runtime/Filters/Particles/InitialModule.h"
-#include "Runtime/Filters/Particles/ShapeModule.h"
+#include "Runtime/Graphics/ParticleSystem/InitialModule.h"
+#include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
-#include "Runtime/Filters/Particles/EmissionModule.h"
+#include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
 
 // The main settings of a particle system as stored.
 struct ParticleSystemMainSettings
