@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
@@ -39,23 +40,6 @@ struct FloatCurve
     AnimationCurve curve;
     int m_Hash = 0;
     DECLARE_SERIALIZE(FloatCurve)
-};
-
-class AnimationState;
-
-// A script call placed on the clip's timeline.
-struct AnimationEvent
-{
-    float time = 0;
-    std::string functionName;
-    std::string data;
-    PPtr<Object> objectReferenceParameter;
-    float floatParameter = 0;
-    int intParameter = 0;
-    int messageOptions = 0;
-    // Set only while the event itself is handed to a script.
-    AnimationState* stateSender = nullptr;
-    DECLARE_SERIALIZE(AnimationEvent)
 };
 
 class AnimationClip : public NamedObject
