@@ -402,3 +402,14 @@ TEST_F(AnimationClipTest, TypeTree)
     EXPECT_EQ(events, (std::vector<std::string>{"time", "functionName", "data", "objectReferenceParameter", "floatParameter",
                                                 "intParameter", "messageOptions"}));
 }
+
+TEST_F(AnimationClipTest, OldCompressionFieldNameIsKnown)
+{
+    // As engine start-up does after registering the classes.
+    static const bool postInitialized = (CallPostInitializeClassFunctions(), true);
+    (void)postInitialized;
+    const RenamedFields& renamed = GetRenamedFields();
+    const auto found = renamed.find(std::make_pair(std::string("AnimationClip"), std::string("m_Compressed")));
+    ASSERT_NE(found, renamed.end());
+    EXPECT_EQ(found->second.count("m_UseCompression"), 1u);
+}
