@@ -25,6 +25,12 @@ const TransferMetaFlags kCompressedSwitchFlags = (TransferMetaFlags)0x10;
 template<class TransferFunction> constexpr bool IsReadingTransfer() { return std::is_same_v<TransferFunction, BinaryReadTransfer>; }
 template<class TransferFunction> constexpr bool IsWritingTransfer() { return std::is_same_v<TransferFunction, BinaryWriteTransfer>; }
 
+struct ClipState
+{
+    AnimationClip::DidModifyClipCallback didModifyClip = nullptr;
+};
+ClipState g_Clips;
+
 template<class Curves> void WidenRange(const Curves& curves, float& start, float& end)
 {
     for (const auto& record : curves)
@@ -70,12 +76,21 @@ template<class TransferFunction> void AnimationEvent::Transfer(TransferFunction&
 
 AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Bounds(AABB::zero) {}
 
-AnimationClip::~AnimationClip() {}
+AnimationClip::~AnimationClip()
+{
+    if (g_Clips.didModifyClip != nullptr)
+        g_Clips.didModifyClip(nullptr, m_AnimationStates);
+    m_AnimationStates.Clear();
+}
+
+void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback) { g_Clips.didModifyClip = callback; }
 
 void AnimationClip::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
     InvalidateRange();
+    if (g_Clips.didModifyClip != nullptr)
+        g_Clips.didModifyClip(this, m_AnimationStates);
 }
 
 void AnimationClip::InvalidateRange() { m_CachedRange = std::make_pair(kInfinity, -kInfinity); }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class MonoScript;
 class CompressedAnimationCurve;
@@ -51,6 +52,11 @@ public:
     typedef std::vector<FloatCurve> FloatCurves;
     typedef std::vector<AnimationEvent> Events;
     typedef std::vector<CompressedAnimationCurve> CompressedCurves;
+    // The states playing the clip link themselves in here.
+    typedef List<AnimationState> AnimationStateList;
+    // Told after loading (with the clip) and on destruction (with null) about the clip's states.
+    typedef void (*DidModifyClipCallback)(AnimationClip* clip, AnimationStateList& states);
+    static void SetDidModifyClipCallback(DidModifyClipCallback callback);
 
     AnimationClip(MemoryLabel label, ObjectCreationMode mode);
 
@@ -73,6 +79,7 @@ public:
     Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
     FloatCurves& GetFloatCurves() { return m_FloatCurves; }
     Events& GetEvents() { return m_Events; }
+    AnimationStateList& GetAnimationStates() { return m_AnimationStates; }
     bool HasEvents() const { return !m_Events.empty(); }
     size_t GetEventCount() const { return m_Events.size(); }
     const AnimationEvent& GetLastEvent() const { return m_Events.back(); }
@@ -90,6 +97,7 @@ protected:
     virtual ~AnimationClip() override;
 
 private:
+    AnimationStateList m_AnimationStates;
     float m_SampleRate = 60;
     bool m_Compressed = false;
     int m_WrapMode = 0;

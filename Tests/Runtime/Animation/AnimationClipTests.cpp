@@ -413,3 +413,40 @@ TEST_F(AnimationClipTest, OldCompressionFieldNameIsKnown)
     ASSERT_NE(found, renamed.end());
     EXPECT_EQ(found->second.count("m_UseCompression"), 1u);
 }
+
+namespace
+{
+struct ModifiedClipCalls
+{
+    std::vector<std::pair<AnimationClip*, size_t>> calls;
+};
+ModifiedClipCalls g_Modified;
+
+void RecordModifiedClip(AnimationClip* clip, AnimationClip::AnimationStateList& states)
+{
+    size_t count = 0;
+    for (auto it = states.begin(); it != states.end(); ++it)
+        count++;
+    g_Modified.calls.push_back(std::make_pair(clip, count));
+}
+}
+
+TEST_F(AnimationClipTest, StatesAreToldAboutLoadingAndDestruction)
+{
+    g_Modified = ModifiedClipCalls();
+    AnimationClip::SetDidModifyClipCallback(&RecordModifiedClip);
+    ListNode<AnimationState> state;
+    {
+        ObjectScope objects;
+        AnimationClip& clip = *static_cast<AnimationClip*>(objects.Produce(kAnimationClipClassID));
+        clip.GetAnimationStates().PushBack(state);
+        clip.AwakeAfterLoad(0);
+        ASSERT_EQ(g_Modified.calls.size(), 1u);
+        EXPECT_EQ(g_Modified.calls[0], std::make_pair(&clip, (size_t)1));
+    }
+    AnimationClip::SetDidModifyClipCallback(nullptr);
+    ASSERT_EQ(g_Modified.calls.size(), 2u);
+    EXPECT_EQ(g_Modified.calls[1], std::make_pair((AnimationClip*)nullptr, (size_t)1));
+    // The destroyed clip left the state in no list.
+    EXPECT_EQ(state.GetNext(), nullptr);
+}
