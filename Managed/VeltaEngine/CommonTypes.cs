@@ -49,8 +49,6 @@ namespace VeltaEngine
         internal IntPtr m_Ptr;
     }
 
-    public sealed class AnimationEvent {}
-
     [StructLayout(LayoutKind.Sequential)]
     public class AsyncOperation : WaitInstruction
     {

@@ -3,9 +3,15 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 IMPLEMENT_OBJECT_CLASS(AnimationManager)
-IMPLEMENT_OBJECT_CLASS(AnimationClip)
+namespace
+{
+void PostInitializeAnimationClip() { RegisterRenamedField("AnimationClip", "m_UseCompression", "m_Compressed"); }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(AnimationClip, AnimationClip, &PostInitializeAnimationClip, nullptr)
 IMPLEMENT_OBJECT_CLASS(Animation)
 
 void RegisterAnimationClasses()

@@ -125,6 +125,9 @@ public:
     int GetPostInfinity() const { return InternalToWrapMode(m_PostInfinity); }
     int GetPreInfinityInternal() const { return m_PreInfinity; }
     int GetPostInfinityInternal() const { return m_PostInfinity; }
+    // Stored infinity modes as they stand (data from files keeps unknown modes).
+    void SetPreInfinityInternal(int mode) { m_PreInfinity = mode; }
+    void SetPostInfinityInternal(int mode) { m_PostInfinity = mode; }
 
     void InvalidateCache();
 
