@@ -185,6 +185,26 @@ TEST_F(BatchingOnFakeGL, ABatchWithoutAChunkAppendsAndDrawsNothing) {
   EXPECT_EQ(device->GetFrameStats().calls, 0);
 }
 
+TEST_F(BatchingOnFakeGL, AFrameCountsImmediateDrawsAndBatchesApart) {
+  device->BeginFrameStats();
+  device->ImmediateBegin(kImmediateQuads);
+  for (int i = 0; i < 8; ++i)
+    device->ImmediateVertex((float)i, 0, 0);
+  device->ImmediateEnd();
+  MeshArrays a(3);
+  const uint16_t list[] = {0, 1, 2};
+  DynamicBatching::BeginBatch(NaturalAssigns(kPos), kPos, 9, 9, false);
+  for (int i = 0; i < 3; ++i)
+    DynamicBatching::AppendMesh(Identity(), a.Layout(), 0, 3, list, 0, 3);
+  DynamicBatching::EndBatch(2, 3);
+  EXPECT_EQ(gl.lastIndices, (std::vector<GLushort>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  const GfxDeviceStats &stats = device->GetFrameStats();
+  EXPECT_EQ(stats.calls, 2);
+  EXPECT_EQ(stats.batches, 1);
+  EXPECT_EQ(stats.batchedCalls, 3);
+  EXPECT_EQ(stats.batchedVertices, 9);
+}
+
 // ---- Static batches ----
 
 // Records the draw a static batch ends in.
