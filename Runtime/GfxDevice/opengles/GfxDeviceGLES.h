@@ -13,6 +13,7 @@ struct TextureUnitStateGLES;
 struct DeviceStateObjectsGLES;
 struct GraphicsCaps;
 struct TextureCombinersGLES;
+class RendererPropertyOverrides;
 class ChannelAssigns;
 class VBO;
 class DynamicVBO;
@@ -164,6 +165,10 @@ public:
   // The texture matrices and generated coordinates of the enabled units,
   // immediately before a draw.
   void ApplyTextureMatrices();
+
+  // A renderer's own shader property values: this fixed-function device has
+  // no use for them.
+  void SetRendererProperties(const RendererPropertyOverrides *) {}
 
   // ---- Matrices and immediate mode (GfxDeviceGLESImmediate.cpp) ----
   void SetViewMatrix(const float matrix[16]);

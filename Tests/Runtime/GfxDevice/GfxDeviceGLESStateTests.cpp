@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/RendererPropertyOverrides.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
@@ -405,5 +406,14 @@ TEST_F(GfxDeviceOnFakeGL,
 TEST_F(GfxDeviceOnFakeGL, FinishRenderingWaitsForGL) {
   device->FinishRendering();
   EXPECT_EQ(gl.calls, (Calls{Call("glFinish")}));
+}
+
+TEST_F(GfxDeviceOnFakeGL, RendererPropertiesChangeNothingOnThisDevice) {
+  RendererPropertyOverrides overrides;
+  const float wind[4] = {1, 0, 0, 1};
+  overrides.AddVector(FastPropertyName("_Wind"), wind);
+  device->SetRendererProperties(&overrides);
+  device->SetRendererProperties(nullptr);
+  EXPECT_TRUE(gl.calls.empty());
 }
 } // namespace

@@ -1,8 +1,12 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "Kits/Host/HostKit.h"
 #include "Kits/Host/PngWriter.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
@@ -331,5 +335,72 @@ TEST_F(FixedFunctionOnMesa, ASphereMapUnitLooksTheTextureUpByTheEyeNormal) {
   vbo.DrawChunk(assigns, 8);
   ExpectQuadrants(ReadFrame("spheremap"), {kWhite, kBlue, kGreen, kRed});
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Three small coloured triangles, drawn one by one through the streaming
+// buffer with their own world matrices, then as one dynamic batch.
+TEST_F(GfxDeviceOnMesa, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne) {
+  SetGfxDevice(device.get());
+  const uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor;
+  ChannelAssigns assigns;
+  assigns.Bind(kVertexChannelVertex, kShaderChannelVertex);
+  assigns.Bind(kVertexChannelColor, kShaderChannelColor);
+  const float positions[9] = {-0.3f, -0.3f, 0, 0.3f, -0.3f, 0, 0, 0.3f, 0};
+  const uint32_t colors[3][3] = {{0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu},
+                                 {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u},
+                                 {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u}};
+  const float offsets[3] = {-0.6f, 0.0f, 0.6f};
+  const uint16_t indices[3] = {0, 1, 2};
+  Matrix4x4f identity;
+  identity.SetIdentity();
+  device->SetViewMatrix(identity.GetPtr());
+  device->SetProjectionMatrix(identity.GetPtr());
+  const float black[4] = {0, 0, 0, 1};
+  auto matrixOf = [&](int i) {
+    Matrix4x4f m = identity;
+    m.m_Data[12] = offsets[i];
+    m.m_Data[13] = offsets[i] * 0.5f;
+    return m;
+  };
+  auto layoutOf = [&](int i) {
+    VertexBufferData data;
+    data.vertexCount = 3;
+    data.channelData[kVertexChannelVertex] = const_cast<float *>(positions);
+    data.channelData[kVertexChannelColor] = const_cast<uint32_t *>(colors[i]);
+    return data;
+  };
+
+  device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+  DynamicVBO &vbo = device->GetDynamicVBO();
+  for (int i = 0; i < 3; ++i) {
+    void *v = nullptr, *ix = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(channels, 3, 3, kDrawIndexedTriangles, &v, &ix));
+    layoutOf(i).CopyInterleaved(v, 16);
+    std::memcpy(ix, indices, sizeof(indices));
+    vbo.ReleaseChunk(3, 3);
+    device->SetWorldMatrixAndType(matrixOf(i).GetPtr(), 0);
+    vbo.DrawChunk(assigns, 1);
+  }
+  const HostKit::KitVector<uint8_t> oneByOne = ReadFrame("batch_one_by_one");
+
+  device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+  device->BeginFrameStats();
+  DynamicBatching::BeginBatch(assigns, channels, 9, 9, false);
+  for (int i = 0; i < 3; ++i)
+    DynamicBatching::AppendMesh(matrixOf(i), layoutOf(i), 0, 3, indices, 0, 3);
+  DynamicBatching::EndBatch(0, 3);
+  const HostKit::KitVector<uint8_t> batched = ReadFrame("batch_dynamic");
+  EXPECT_EQ(device->GetFrameStats().calls, 1);
+  EXPECT_EQ(device->GetFrameStats().batchedCalls, 3);
+
+  ASSERT_EQ(batched.size(), oneByOne.size());
+  size_t lit = 0, differing = 0;
+  for (size_t i = 0; i < batched.size(); i += 4) {
+    lit += batched[i] + batched[i + 1] + batched[i + 2] != 0;
+    differing += std::memcmp(&batched[i], &oneByOne[i], 4) != 0;
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(lit, 10u);
+  SetGfxDevice(nullptr);
 }
 } // namespace
