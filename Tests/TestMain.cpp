@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -27,6 +28,10 @@ extern "C" int dlclose(void*) { return 0; }
 // declare with ExpectReport (Tests/TestSupport/ExpectedReports.h).
 int main(int argc, char** argv)
 {
+    // Mesa's software rasterizer draws on the calling thread: results do not depend on thread
+    // timing, and no rasterizer thread is still running when the leak check stops the process
+    // at exit (the check's tracer crashed on one). Children the tests start inherit it.
+    setenv("LP_NUM_THREADS", "0", 0);
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
