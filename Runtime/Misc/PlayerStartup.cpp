@@ -15,6 +15,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/SkinningQueue.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Random.h"
@@ -180,11 +182,19 @@ void LevelLoadServicesInterface::AwakePhysicsManagerFromLoad() { GetPhysicsManag
 
 void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
 void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload() { WaitForScreenshotWriter(); }
+
+void LevelLoadServicesInterface::CleanupGraphicsAfterUnload()
+{
+    StaticBatching::Cleanup();
+    SkinningQueue::Cleanup();
+}
+
 int LevelLoadServicesInterface::GetLightmapCount(Object& lightmapSettings)
 {
     LightmapSettings* settings = ObjectCast<LightmapSettings>(&lightmapSettings);
     return settings != nullptr ? (int)settings->GetLightmaps().size() : 0;
 }
+
 void LevelLoadServicesInterface::AppendLightmaps(Object& current, Object& loaded)
 {
     LightmapSettings* into = ObjectCast<LightmapSettings>(&current);

@@ -107,10 +107,11 @@ public:
     virtual void AppendLightmaps(Object& current, Object& loaded);
     // Shut-down: text-mesh caches, temporary render textures, grab-pass textures, material
     // properties, default shader, render buffers, GUI, screen manager, screenshot writer. Of
-    // these only the screenshot writer exists: the default waits for it.
+    // these only the screenshot writer exists: the default waits for it. After the unload the
+    // default frees the static-batch scratch buffer and the skinning queue's memory.
     virtual void CleanupGraphicsBeforeUnload();
     virtual void CleanupGraphicsWhileUnloading() {}
-    virtual void CleanupGraphicsAfterUnload() {}
+    virtual void CleanupGraphicsAfterUnload();
 };
 
 LevelLoadServicesInterface& GetLevelLoadServicesInterface();

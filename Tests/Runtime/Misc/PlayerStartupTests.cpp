@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/SkinningQueue.h"
 #include <unistd.h>
 #include <cstdio>
 #include <algorithm>
@@ -182,7 +183,10 @@ TEST(PlayerStartup, TheGUIManagerLivesFromStartUpToShutdownAndTheLoopDispatchesT
         PlayerLoop(true, false, nullptr);
         Check(failures, gui != nullptr && gui->GetQueuedEventCount() == 0, "the frame's update dispatched the queue");
 
+        SkinningQueue::Begin(8);
+        SkinningQueue::End();
         CleanupEngine();
+        Check(failures, SkinningQueue::GetCapacity() == 0, "shutdown frees the skinning queue");
         Check(failures, GetGUIManager() == nullptr && &GetGUIManagerInterface() == idle, "shutdown removes the manager");
         Check(failures, &GetScriptComponentServices() != &GetPlayerScriptComponentServices(), "shutdown removes the player's lists");
         return failures;
