@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-sanitize bench bench-scene clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -43,7 +43,7 @@ SANITIZE_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_BUILD_BENCH=OFF \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 SANITIZE_ENV := UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/TestSupport/LeakSuppressions.txt
-PLAYER_PROCESS_TESTS := ^PlayerRun\.|^TestClassesPlayer\.WholeProgram$$
+PLAYER_PROCESS_TESTS := ^PlayerRun\.|^ApplicationRun\.|^TestClassesPlayer\.WholeProgram$$
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SANITIZE_FLAGS)
@@ -54,6 +54,21 @@ test-sanitize: deps
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD_DIR)/bench/Bench*; do echo "== $$b"; $$b; done
+
+# The benchmark scene (level 1 of the sample: 1000 lit cubes) for 360 frames, headless and then in
+# the window backend under a virtual X display; each run prints the median and 90th percentile of
+# the real frame times of frames 61 to 360. CI runs only its tests.
+BENCH_ENV := LP_NATIVE_VECTOR_WIDTH=128
+# BENCH_LEVEL=2 times the showcase scene in place of the benchmark scene.
+BENCH_LEVEL ?= 1
+BENCH_ARGS := --level $(BENCH_LEVEL) --frames 360 --bench
+
+bench-scene: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target VeltaPlayer
+	@echo "== headless"
+	@$(BENCH_ENV) ./$(BUILD_DIR)/VeltaPlayer --backend headless $(BENCH_ARGS) | grep '^bench scene: '
+	@echo "== window under xvfb-run"
+	@$(BENCH_ENV) xvfb-run -a -s '-screen 0 1024x768x24' ./$(BUILD_DIR)/VeltaPlayer --backend window $(BENCH_ARGS) | grep '^bench scene: '
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,4 +1,5 @@
 #include "Classes/AppController.h"
+#include "Classes/FrameTimes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,9 +8,11 @@
 #include "Classes/RenderSurface.h"
 #include "Classes/VeltaViewController.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -107,6 +110,7 @@ AppController::AppController()
     g_AppController = this;
     SetHostDisplayLinkCallback(DisplayLinkRateChanged);
     SetOrientationUpdateRequest(&RequestOrientationUpdate);
+    NotificationKit::SetNotificationDelegate(this);
 }
 
 AppController::~AppController()
@@ -115,6 +119,8 @@ AppController::~AppController()
         HostKit::SetAccelerometerDelegate(nullptr);
     SetHostDisplayLinkCallback(nullptr);
     SetOrientationUpdateRequest(nullptr);
+    if (NotificationKit::GetNotificationDelegate() == this)
+        NotificationKit::SetNotificationDelegate(nullptr);
     ReleaseWindowAndGLContext();
     if (g_AppController == this)
         g_AppController = nullptr;
@@ -128,6 +134,15 @@ void AppController::DidFinishLaunching()
         HostKit::BeginDeviceOrientationNotifications();
     StartVelta();
 }
+
+void AppController::DidReceiveLocalNotification(const NotificationKit::LocalNotification& notification)
+{
+    HostLocalNotificationReceived(notification);
+}
+
+void AppController::DidReceiveRemoteNotification(const NotificationKit::Value& payload) { HostRemoteNotificationReceived(payload); }
+void AppController::DidRegisterForRemoteNotifications(const NotificationKit::DeviceToken& token) { HostRemoteNotificationsRegistered(token); }
+void AppController::DidFailToRegisterForRemoteNotifications(const DeviceError& error) { HostRemoteNotificationsFailed(error); }
 
 void AppController::StartVelta()
 {
@@ -179,12 +194,18 @@ void AppController::PrepareRunLoop()
 
 void AppController::RepaintDisplayLink()
 {
+    FrameTimes::BeginFrame();
     HostKit::SetDisplayLinkPaused(true);
     while (HostKit::RunLoopRunOnce(0.001))
     {
     }
+    // HTTP transfers and the game services deliver their answers in the run-loop slices before
+    // the frame, so a coroutine waiting on a transfer sees it done in this frame.
+    PollWWWTransfers(0.0);
+    RunGameServicesCompletions();
     HostKit::SetDisplayLinkPaused(false);
     Repaint();
+    FrameTimes::EndFrame();
 }
 
 void AppController::Repaint()

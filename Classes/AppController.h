@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include "Kits/Host/HostKit.h"
+#include "Kits/Services/NotificationKit.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 
 class EAGLView;
@@ -11,7 +12,7 @@ class VeltaViewController;
 // display-link callback, turns the life-cycle callbacks into pause, resume and quit, applies the
 // orientation the game asks for and keeps the accelerometer registered. Main thread only; one for
 // the process (GetAppController).
-class AppController : public HostKit::ApplicationDelegate, public HostKit::AccelerometerDelegate
+class AppController : public HostKit::ApplicationDelegate, public HostKit::AccelerometerDelegate, public NotificationKit::NotificationDelegate
 {
 public:
     AppController();
@@ -27,6 +28,11 @@ public:
     void DidReceiveMemoryWarning() override;
     void DeviceOrientationDidChange(int32_t orientation) override;
     void DidAccelerate(const HostKit::AccelerationSample& sample) override;
+    // Notifications and the registration for remote ones go to the host functions.
+    void DidReceiveLocalNotification(const NotificationKit::LocalNotification& notification) override;
+    void DidReceiveRemoteNotification(const NotificationKit::Value& payload) override;
+    void DidRegisterForRemoteNotifications(const NotificationKit::DeviceToken& token) override;
+    void DidFailToRegisterForRemoteNotifications(const DeviceError& error) override;
 
     void StartVelta();
     void PrepareRunLoop();

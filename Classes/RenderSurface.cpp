@@ -1,4 +1,6 @@
 #include "Classes/RenderSurface.h"
+#include "Classes/FrameTimes.h"
+#include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
 
 #include <cmath>
 
@@ -443,6 +445,8 @@ GfxDeviceGLES* HostInitGraphics()
         return CreateGLESDevice();
     }
     UseRealGLESDispatch(HostKit::GetGLProcAddress);
+    if (FrameTimes::IsEnabled())
+        UseCountingGLESDispatch();
     return CreateGLESDeviceForAPIVersion(apiVersion);
 }
 
@@ -450,6 +454,10 @@ void HostPresentFrame(const GfxDeviceStats& stats)
 {
     g_LastFrameStats = stats;
     PresentSurface(g_Surface);
+    // A timed frame waits for the driver: a present that reads nothing back (headless) would
+    // otherwise leave the frame's rasterising to a later frame's clock.
+    if (FrameTimes::IsEnabled())
+        glFinish();
 }
 
 const GfxDeviceStats& LastPresentedFrameStats() { return g_LastFrameStats; }

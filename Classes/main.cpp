@@ -3,8 +3,11 @@
 #include <string>
 
 #include "Classes/AppController.h"
+#include "Classes/FrameTimes.h"
 #include "Classes/RenderSurface.h"
 #include "Kits/Host/HostKit.h"
+#include "Kits/Services/GameServicesKit.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
@@ -61,9 +64,20 @@ int main(int argc, char** argv)
             dataFolder = others[++i];
         else if (others[i] == "--home" && hasValue)
             SetPlatformHomeFolder(others[++i]);
+        else if (others[i] == "--bench")
+            FrameTimes::Enable();
+        else if (others[i] == "--level" && hasValue)
+        {
+            // The index of a level in the build settings' list, played in place of the first.
+            char* end = nullptr;
+            const long level = std::strtol(others[++i].c_str(), &end, 10);
+            if (end == others[i].c_str() || *end != '\0' || level < 0 || level > INT_MAX)
+                return StartFailure("--level needs a level index, not '" + others[i] + "'");
+            HostSetStartLevel((int)level);
+        }
         else
             return StartFailure("Unknown argument '" + others[i] + "'. Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] "
-                                "[--frames N] [--input FILE] [--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR]");
+                                "[--frames N] [--input FILE] [--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR] [--level N] [--bench]");
     }
     if (!IsDirectoryCreated(dataFolder))
         return StartFailure("Data folder not found: " + dataFolder);
@@ -72,6 +86,8 @@ int main(int argc, char** argv)
         return StartFailure("The data folder must be called \"Data\": " + dataFolder);
     g_BundleFolder = DeleteLastPathNameComponent(dataFolder);
     SetBundlePathQuery(BundleFolder);
+    // Scripts' data, streaming-assets, persistent and cache paths answer from these.
+    RegisterPlayerApplicationFolders();
 
     // Start reports its own failures (a bad input script line, an unwritable capture folder).
     if (!HostKit::Start(options, &error))
@@ -85,11 +101,20 @@ int main(int argc, char** argv)
         SetShellWithoutGraphics(true);
     UseGLESGfxDevice(HostInitGraphics, HostPresentFrame);
 
+    // The device's game services: the simulator over the home folder, whose worker ends with
+    // the run rather than at static destruction.
+    const std::string servicesFolder = AppendPathName(GetPlatformHomeFolder(), "Library");
+    CreateDirectoryRecursive(servicesFolder);
+    GameServicesKit::Simulator gameServices(AppendPathName(servicesFolder, "GameServices"));
+    SetGameServices(&gameServices);
+
     int status;
     {
         AppController controller;
         status = HostKit::RunApplication(&controller);
     }
+    FrameTimes::PrintReport();
+    SetGameServices(nullptr);
 
     DestroyGLESDevice();
     SetGfxDeviceInterface(nullptr);

@@ -32,6 +32,8 @@ int main(int argc, char** argv)
     // timing, and no rasterizer thread is still running when the leak check stops the process
     // at exit (the check's tracer crashed on one). Children the tests start inherit it.
     setenv("LP_NUM_THREADS", "0", 0);
+    // The shader cache writes from a queue thread of its own, which the tracer met as well.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);

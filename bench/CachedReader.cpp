@@ -8,9 +8,11 @@
 
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/FileCacher.h"
+#include "bench/BenchRatios.h"
 
 // Reading and writing a 64 MB file through the block-cached streams against plain read() and
-// write(). The field benchmarks move 4-byte values, the way object fields are read.
+// write(). The field benchmarks move 4-byte values, the way object fields are read. The ratios
+// to the plain rows are printed after the table.
 namespace
 {
 const size_t kFileSize = 64 << 20;
@@ -172,4 +174,16 @@ void BM_PlainWriteFields(benchmark::State& state)
 BENCHMARK(BM_PlainWriteFields)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    reporter.AddRatio("BM_CachedReaderFields", "BM_PlainReadFields");
+    reporter.AddRatio("BM_CachedReaderBulk", "BM_PlainReadBulk");
+    reporter.AddRatio("BM_CachedWriterFields", "BM_PlainWriteFields");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/BenchRatios.h"
 
 // 300 small meshes (24 vertices, 36 indices each) sharing one pass, drawn on
 // Mesa's headless ES 1.1 context as one dynamic batch, against one draw per
@@ -128,9 +129,60 @@ void BM_OneDynamicBatch(benchmark::State &state) {
   }
   state.counters["calls"] = calls;
 }
+// Filling one batch without drawing it, against the same positions and
+// normals turned by the same matrices in a bare loop: what the batch's own
+// bookkeeping costs per mesh.
+void BM_AppendMeshes(benchmark::State &state) {
+  GfxDeviceGLES &device = *Mesa().device;
+  Scene scene;
+  const VertexBufferData layout = scene.Layout();
+  for (auto _ : state) {
+    DynamicBatching::BeginBatch(scene.assigns, scene.channels,
+                                kMeshes * kVertices, kMeshes * kIndices, false);
+    for (int m = 0; m < kMeshes; ++m)
+      DynamicBatching::AppendMesh(scene.matrices[m], layout, 0, kVertices,
+                                  scene.indices.data(), 0, kIndices);
+    device.GetDynamicVBO().ReleaseChunk(0, 0);
+  }
+}
+
+void BM_TurnVerticesBareLoop(benchmark::State &state) {
+  Scene scene;
+  std::vector<float> out(kMeshes * kVertices * 6);
+  std::vector<uint16_t> indices(kMeshes * kIndices);
+  for (auto _ : state) {
+    float *v = out.data();
+    uint16_t *i = indices.data();
+    for (int m = 0; m < kMeshes; ++m) {
+      const Matrix4x4f &matrix = scene.matrices[m];
+      for (int k = 0; k < kIndices; ++k)
+        *i++ = (uint16_t)(scene.indices[k] + m * kVertices);
+      for (int n = 0; n < kVertices; ++n) {
+        const float *p = &scene.positions[n * 3], *q = &scene.normals[n * 3];
+        const Vector3f a = matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+        const Vector3f b = matrix.MultiplyVector3(Vector3f(q[0], q[1], q[2]));
+        v[0] = a.x, v[1] = a.y, v[2] = a.z, v[3] = b.x, v[4] = b.y, v[5] = b.z;
+        v += 6;
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(indices.data());
+    benchmark::ClobberMemory();
+  }
+}
 } // namespace
 
 BENCHMARK(BM_OneDrawPerMesh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDynamicBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnVerticesBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendMeshes)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  reporter.AddRatio("BM_OneDynamicBatch", "BM_OneDrawPerMesh");
+  reporter.AddRatio("BM_AppendMeshes", "BM_TurnVerticesBareLoop");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

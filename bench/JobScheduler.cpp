@@ -3,8 +3,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
+#include "bench/BenchRatios.h"
 
-// Throughput of tiny jobs through the scheduler against running the same work inline.
+// Throughput of tiny jobs through the scheduler against running the same work inline. The time
+// per job (dispatch and completion included) is a counter of the scheduled rows; the ratios to the inline row are printed after the table.
 namespace
 {
 uint32_t TinyJob(void* data)
@@ -43,6 +45,9 @@ void BM_TinyJobsScheduled(benchmark::State& state)
         scheduler.WaitForGroup(group);
     }
     state.SetItemsProcessed(state.iterations() * jobs);
+    // Seconds per job, dispatch and completion included.
+    state.counters["per_job"] = benchmark::Counter((double)(state.iterations() * jobs),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 }
 
@@ -56,7 +61,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    for (const char* workers : {"0", "1", "3"})
+        reporter.AddRatio(std::string("BM_TinyJobsScheduled/256/") + workers + "/real_time", "BM_TinyJobsInline/256");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     MemoryManager::ThreadCleanup();
     return 0;

@@ -1,8 +1,9 @@
 // Allocation and free through the memory manager against plain malloc/free, and temporary
-// blocks from the thread's stack allocator against malloc. Compare the rows of one size to
-// read the ratio.
+// blocks from the thread's stack allocator against malloc, on one thread and on four at once.
+// The ratios to malloc/free are printed after the table.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include "bench/BenchRatios.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -86,7 +87,15 @@ int main(int argc, char** argv)
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    for (const char* threads : {"", "/threads:4"})
+        for (int size = 16; size <= 4096; size *= 4)
+            for (const char* name : {"BM_MemoryManagerDefault", "BM_MemoryManagerNewDelete", "BM_MemoryManagerTemp"})
+            {
+                std::string suffix = "/" + std::to_string(size) + threads;
+                reporter.AddRatio(name + suffix, "BM_Malloc" + suffix);
+            }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     MemoryManager::ThreadCleanup();
     return 0;

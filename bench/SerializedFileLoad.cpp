@@ -1,5 +1,7 @@
 // Loading objects through the persistent manager against reading the same file's bytes raw:
-// 100 000 small objects from one file, and one 64 MB object.
+// 100 000 small objects from one file, and one 64 MB object. Loading the small objects is also
+// set against producing and destroying as many objects of their class; the ratios are printed
+// after the table.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
+#include "bench/BenchRatios.h"
 
 namespace
 {
@@ -122,12 +125,26 @@ void RawRead(benchmark::State& state, const std::string& path)
 }
 
 void BM_Load100000SmallObjects(benchmark::State& state) { LoadAll(state, SmallFile(), kSmallCount); }
+void BM_ProduceAndDestroy100000SmallObjects(benchmark::State& state)
+{
+    std::vector<Object*> objects((size_t)kSmallCount);
+    for (auto _ : state)
+    {
+        for (Object*& o : objects)
+            o = ProduceObject(213, 0, kMemBaseObject, kCreateObjectDefault);
+        benchmark::DoNotOptimize(objects.data());
+        ObjectMapAutoLock lock;
+        for (Object* o : objects)
+            DeleteObject(o);
+    }
+}
 void BM_RawReadSmallObjectFile(benchmark::State& state) { RawRead(state, SmallFile()); }
 void BM_Load64MBObject(benchmark::State& state) { LoadAll(state, BlobFile(), 1); }
 void BM_RawRead64MBObjectFile(benchmark::State& state) { RawRead(state, BlobFile()); }
 }
 
 BENCHMARK(BM_Load100000SmallObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProduceAndDestroy100000SmallObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSmallObjectFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load64MBObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead64MBObjectFile)->Unit(benchmark::kMillisecond);
@@ -144,7 +161,11 @@ int main(int argc, char** argv)
     g_Folder = mkdtemp(pattern) ? pattern : "/tmp";
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    reporter.AddRatio("BM_Load100000SmallObjects", "BM_ProduceAndDestroy100000SmallObjects");
+    reporter.AddRatio("BM_Load100000SmallObjects", "BM_RawReadSmallObjectFile");
+    reporter.AddRatio("BM_Load64MBObject", "BM_RawRead64MBObjectFile");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     DeleteFileOrDirectory(g_Folder);
     return 0;

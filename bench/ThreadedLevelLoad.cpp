@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -25,21 +27,23 @@ std::string g_Folder;
 std::string g_Objects;
 std::string g_Empty;
 
+// Game objects 1 to count, each with its Transform (local IDs count + 1 on), so loading them
+// needs no repair.
 std::string WriteGameObjects(const std::string& name, int count)
 {
     SerializedFileWriter writer;
-    std::vector<Object*> objects;
+    std::vector<Velta::GameObject*> objects;
     for (int i = 1; i <= count; i++)
     {
-        Object* object = ProduceObject(Velta::GameObject::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->SetName(("Object" + std::to_string(i)).c_str());
-        writer.AddObject(*object, i);
-        objects.push_back(object);
+        Velta::GameObject* go = CreateGameObject(("Object" + std::to_string(i)).c_str(), "Transform", nullptr);
+        writer.AddObject(*go, i);
+        writer.AddObject(*go->GetComponentExactClass(Transform::GetClassIDStatic()), count + i);
+        objects.push_back(go);
     }
     const std::string path = g_Folder + "/" + name;
     writer.WriteToFile(path);
-    for (Object* object : objects)
-        DestroySingleObject(object);
+    for (Velta::GameObject* go : objects)
+        DestroyObjectImmediate(go);
     return path;
 }
 
@@ -47,7 +51,7 @@ void DestroyAll(const std::vector<SInt32>& ids)
 {
     for (SInt32 id : ids)
         if (Object* object = LookupObjectByInstanceIDLocked(id))
-            DestroySingleObject(object);
+            DestroyObjectImmediate(object);
 }
 
 // The ids of every game object alive (the loaded ones: nothing else exists).

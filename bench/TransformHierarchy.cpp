@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "BenchEngineMain.h"
 
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -72,20 +73,4 @@ BENCHMARK(BM_WorldPositionWalk);
 BENCHMARK(BM_WorldMatrixCached);
 BENCHMARK(BM_WorldMatrixUncached);
 
-int main(int argc, char** argv)
-{
-    MemoryManager::ThreadInitialize(0x40000);
-    Thread::RecordMainThread();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    InitializeGlobalMessageHandler();
-    InitializeManagerContext();
-    RegisterDefaultTagsAndLayerMasks();
-    Velta::GameObject::InitializeMessageHandlers();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }

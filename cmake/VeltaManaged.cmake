@@ -59,7 +59,7 @@ list(APPEND VELTA_ENGINE_ASSEMBLY_TARGETS ManagedDialectRuntime ManagedVeltaScri
 # The sample game's script assembly (entry 2 of the sample's assembly names).
 velta_managed_assembly(ManagedSampleScripts
   OUTPUT ${VELTA_MANAGED_DIR}/SampleScripts.dll
-  SOURCES ${CMAKE_SOURCE_DIR}/Managed/SampleScripts
+  SOURCES ${CMAKE_SOURCE_DIR}/Content/Scripts/SampleScripts
   REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
   DEPENDS ManagedVeltaEngine)
 

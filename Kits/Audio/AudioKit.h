@@ -93,7 +93,10 @@ enum FMOD_TIMEUNIT : unsigned { FMOD_TIMEUNIT_MS = 1, FMOD_TIMEUNIT_PCM = 2, FMO
                                 FMOD_TIMEUNIT_RAWBYTES = 8 };
 enum FMOD_DELAYTYPE : int { FMOD_DELAYTYPE_DSPCLOCK_START = 1, FMOD_DELAYTYPE_DSPCLOCK_END = 2 };
 enum FMOD_SYSTEM_CALLBACKTYPE : int { FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED = 0 };
-enum FMOD_DSP_TYPE : int { FMOD_DSP_TYPE_MIXER = 1, FMOD_DSP_TYPE_GAIN = 2 };
+// The SFX reverb takes fourteen parameters by index: dry level, room, room HF (millibels), decay
+// time (s), decay HF ratio, reflections (mB), reflections delay (s), reverb (mB), reverb delay
+// (s), diffusion, density (percent), HF reference (Hz), room LF (mB), LF reference (Hz).
+enum FMOD_DSP_TYPE : int { FMOD_DSP_TYPE_MIXER = 1, FMOD_DSP_TYPE_GAIN = 2, FMOD_DSP_TYPE_SFXREVERB = 17 };
 constexpr int FMOD_CHANNEL_FREE = -1;
 constexpr int kFMODVirtualChannelLimit = 4093;
 constexpr int kFMODMaxOutputChannels = 8;
@@ -117,6 +120,13 @@ typedef float (*FMOD_3D_ROLLOFFCALLBACK)(FMOD::Channel* channel, float distance)
 // Fills datalen bytes of sound data; stream sounds call it on the stream thread.
 typedef FMOD_RESULT (*FMOD_SOUND_PCMREADCALLBACK)(FMOD::Sound* sound, void* data, unsigned int datalen);
 typedef FMOD_RESULT (*FMOD_SOUND_PCMSETPOSCALLBACK)(FMOD::Sound* sound, int subsound, unsigned int position, FMOD_TIMEUNIT unit);
+// File callbacks: a sound whose record has an open callback reads its encoded bytes through
+// them instead of from memory or a path; the name is handed to open unchanged. Read answers
+// FMOD_ERR_FILE_EOF once fewer bytes than asked were left.
+typedef FMOD_RESULT (*FMOD_FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* filesize, void** handle, void** userdata);
+typedef FMOD_RESULT (*FMOD_FILE_CLOSECALLBACK)(void* handle, void* userdata);
+typedef FMOD_RESULT (*FMOD_FILE_READCALLBACK)(void* handle, void* buffer, unsigned int sizebytes, unsigned int* bytesread, void* userdata);
+typedef FMOD_RESULT (*FMOD_FILE_SEEKCALLBACK)(void* handle, unsigned int pos, void* userdata);
 // A DSP unit's block: length frames of interleaved float, in place of in, into out.
 typedef FMOD_RESULT (*FMOD_DSP_READCALLBACK)(FMOD_DSP_STATE* state, float* inbuffer, float* outbuffer, unsigned int length,
                                              int inchannels, int outchannels);
@@ -135,6 +145,10 @@ struct FMOD_CREATESOUNDEXINFO
     FMOD_SOUND_TYPE suggestedsoundtype = FMOD_SOUND_TYPE_UNKNOWN;
     void* userdata = nullptr;
     unsigned int audioqueuepolicy = 0;    // accepted; this platform decodes in software
+    FMOD_FILE_OPENCALLBACK useropen = nullptr;
+    FMOD_FILE_CLOSECALLBACK userclose = nullptr;
+    FMOD_FILE_READCALLBACK userread = nullptr;
+    FMOD_FILE_SEEKCALLBACK userseek = nullptr;
 };
 
 struct FMOD_DSP_DESCRIPTION
@@ -153,7 +167,31 @@ struct FMOD_IPHONE_EXTRADRIVERDATA
     bool forceMixWithOthers = false;
 };
 
-struct FMOD_REVERB_PROPERTIES { int Instance = 0; int Environment = -1; float EnvDiffusion = 1.0f; int Room = -1000; };
+// The 3D reverb property block: twenty 4-byte members in this order.
+struct FMOD_REVERB_PROPERTIES
+{
+    int Instance;
+    int Environment;
+    float EnvDiffusion;
+    int Room;
+    int RoomHF;
+    int RoomLF;
+    float DecayTime;
+    float DecayHFRatio;
+    float DecayLFRatio;
+    int Reflections;
+    float ReflectionsDelay;
+    int Reverb;
+    float ReverbDelay;
+    float ModulationTime;
+    float ModulationDepth;
+    float HFReference;
+    float LFReference;
+    float Diffusion;
+    float Density;
+    unsigned int Flags;
+};
+static_assert(sizeof(FMOD_REVERB_PROPERTIES) == 80, "twenty 4-byte members");
 
 namespace FMOD
 {
@@ -190,6 +228,7 @@ public:
     // Only listener 0 is mixed.
     FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* pos, const FMOD_VECTOR* vel, const FMOD_VECTOR* forward,
                                         const FMOD_VECTOR* up);
+    FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* pos, FMOD_VECTOR* vel, FMOD_VECTOR* forward, FMOD_VECTOR* up);
     FMOD_RESULT lockDSP();
     FMOD_RESULT unlockDSP();
     FMOD_RESULT getDSPClock(unsigned int* hi, unsigned int* lo);
@@ -238,12 +277,16 @@ public:
     FMOD_RESULT setPan(float pan);
     FMOD_RESULT setMute(bool mute);
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* vel);
+    FMOD_RESULT get3DAttributes(FMOD_VECTOR* pos, FMOD_VECTOR* vel);
     FMOD_RESULT set3DMinMaxDistance(float mindistance, float maxdistance);
     FMOD_RESULT set3DDopplerLevel(float level);
     FMOD_RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume);
     FMOD_RESULT set3DConeOrientation(FMOD_VECTOR* orientation);
     FMOD_RESULT set3DPanLevel(float level);
+    FMOD_RESULT get3DPanLevel(float* level);
     FMOD_RESULT set3DSpread(float angle);
+    FMOD_RESULT get3DSpread(float* angle);
+    FMOD_RESULT get3DMinMaxDistance(float* mindistance, float* maxdistance);
     FMOD_RESULT getCurrentSound(Sound** sound);
 };
 
@@ -268,11 +311,17 @@ public:
     FMOD_RESULT getMode(FMOD_MODE* mode);
     FMOD_RESULT setMode(FMOD_MODE mode);
     FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT unit);
-    // Byte access to a sample sound's PCM data in its own format (not for streams).
+    // Byte access to a sample sound's PCM data in its own format (not for streams). A
+    // compressed sample hands out its range decoded; what is written there is not kept.
     FMOD_RESULT lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1, unsigned int* len2);
     FMOD_RESULT unlock(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2);
+    // Returns after a read callback of the sound that runs on the stream thread has returned;
+    // not to be called while holding lockDSP.
     FMOD_RESULT release();
     FMOD_RESULT getMemoryInfo(unsigned int* bytes);
+    // How full a stream's buffer is (0 to 100; samples: 100) and whether a playing stream has
+    // run dry; an ended stream counts as full.
+    FMOD_RESULT getBufferState(unsigned int* percentbuffered, bool* starving);
     FMOD_RESULT getUserData(void** userdata);
     FMOD_RESULT setUserData(void* userdata);
 };
@@ -291,10 +340,14 @@ public:
     FMOD_RESULT setUserData(void* userdata);
 };
 
-// Reverbs keep their settings; the mixer does not apply them yet.
+// 3D reverbs keep their settings (position, distances, properties, active); the mixer does
+// not apply them.
 class Reverb
 {
 public:
+    FMOD_RESULT get3DAttributes(FMOD_VECTOR* position, float* mindistance, float* maxdistance);
+    FMOD_RESULT getProperties(FMOD_REVERB_PROPERTIES* properties);
+    FMOD_RESULT getActive(bool* active);
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, float mindistance, float maxdistance);
     FMOD_RESULT setProperties(const FMOD_REVERB_PROPERTIES* properties);
     FMOD_RESULT setActive(bool active);
@@ -307,6 +360,8 @@ public:
 struct KitSettings
 {
     FMOD_OUTPUTTYPE defaultOutput = FMOD_OUTPUTTYPE_AUTODETECT;
+    // The output rate a new system starts with (setSoftwareFormat changes it before init).
+    int defaultSampleRate = 44100;
     int bufferDriverCount = 1;
     FMOD_SPEAKERMODE bufferDriverSpeakerMode = FMOD_SPEAKERMODE_STEREO;
     FMOD_RESULT (*callHook)(const char* call) = nullptr;

@@ -114,7 +114,17 @@ void Kit::SystemRec::StopChannel(ChannelRec& channel)
 
 FMOD_RESULT Channel::setUserData(void* userdata) { KIT_CHANNEL(); c->userdata = userdata; return FMOD_OK; }
 FMOD_RESULT Channel::getUserData(void** userdata) { KIT_CHANNEL(); KIT_OUT(userdata); *userdata = c->userdata; return FMOD_OK; }
-FMOD_RESULT Channel::setMode(FMOD_MODE mode) { KIT_CHANNEL(); c->mode = mode; return FMOD_OK; }
+// Each category the word names (loop, 2D/3D, roll-off) replaces that category; the others and
+// the creation bits stay, so setting the loop keeps a 3D channel 3D.
+FMOD_RESULT Channel::setMode(FMOD_MODE mode)
+{
+    KIT_CHANNEL();
+    const FMOD_MODE kDimensionMask = FMOD_2D | FMOD_3D;
+    for (FMOD_MODE category : { kFMODLoopMask, kDimensionMask, kFMODRolloffMask })
+        if ((mode & category) != 0)
+            c->mode = (c->mode & ~category) | (mode & category);
+    return FMOD_OK;
+}
 FMOD_RESULT Channel::getMode(FMOD_MODE* mode) { KIT_CHANNEL(); KIT_OUT(mode); *mode = c->mode; return FMOD_OK; }
 
 FMOD_RESULT Channel::isPlaying(bool* isplaying)
@@ -196,11 +206,13 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT unit)
         return FMOD_ERR_INVALID_PARAM;
     if (c->sound->stream)
     {
-        if (c->sound->setPosition == nullptr)
+        if (c->sound->setPosition == nullptr && c->sound->streamDecoder == nullptr)
             return FMOD_ERR_FILE_COULDNOTSEEK;
         c->sound->ringRead = c->sound->ringWritten = static_cast<uint64_t>(frames);
         c->sound->streamEnded = false;
-        c->sound->setPosition(ToHandle<Sound>(c->sound->handle), 0, static_cast<unsigned>(frames), FMOD_TIMEUNIT_PCM);
+        // An encoded stream's decoder follows the ring: the stream thread decodes from here.
+        if (c->sound->setPosition != nullptr)
+            c->sound->setPosition(ToHandle<Sound>(c->sound->handle), 0, static_cast<unsigned>(frames), FMOD_TIMEUNIT_PCM);
     }
     c->position = std::floor(frames);
     return FMOD_OK;
@@ -293,6 +305,22 @@ FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* pos, const FMOD_VECTOR* 
     return FMOD_OK;
 }
 
+FMOD_RESULT Channel::get3DAttributes(FMOD_VECTOR* pos, FMOD_VECTOR* vel)
+{
+    KIT_CHANNEL();
+    if (pos) *pos = c->pos;
+    if (vel) *vel = c->vel;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DMinMaxDistance(float* mindistance, float* maxdistance)
+{
+    KIT_CHANNEL();
+    if (mindistance) *mindistance = c->minDistance;
+    if (maxdistance) *maxdistance = c->maxDistance;
+    return FMOD_OK;
+}
+
 FMOD_RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
 {
     KIT_CHANNEL();
@@ -339,6 +367,9 @@ FMOD_RESULT Channel::set3DPanLevel(float level)
     c->panLevel = level;
     return FMOD_OK;
 }
+
+FMOD_RESULT Channel::get3DPanLevel(float* level) { KIT_CHANNEL(); KIT_OUT(level); *level = c->panLevel; return FMOD_OK; }
+FMOD_RESULT Channel::get3DSpread(float* angle) { KIT_CHANNEL(); KIT_OUT(angle); *angle = c->spread; return FMOD_OK; }
 
 FMOD_RESULT Channel::set3DSpread(float angle)
 {

@@ -98,9 +98,9 @@ FMOD_SOUND_FORMAT KeptFormat(int format)
 }
 
 // Appends n frames read from the file in the kept format; false at the end or on an error.
-bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read)
+bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read, sf_count_t frames = kChunkFrames)
 {
-    const size_t samples = static_cast<size_t>(kChunkFrames) * static_cast<size_t>(out.channels);
+    const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(out.channels);
     const size_t bytes = static_cast<size_t>(BytesPerSample(out.format));
     switch (out.format)
     {
@@ -108,7 +108,7 @@ bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read)
         case FMOD_SOUND_FORMAT_PCM16:
         {
             std::vector<short> chunk(samples);
-            read = sf_readf_short(file, chunk.data(), kChunkFrames);
+            read = sf_readf_short(file, chunk.data(), frames);
             const size_t start = out.data.size();
             out.data.resize(start + static_cast<size_t>(read) * out.channels * bytes);
             for (size_t i = 0; i < static_cast<size_t>(read) * out.channels; i++)
@@ -124,7 +124,7 @@ bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read)
         case FMOD_SOUND_FORMAT_PCM32:
         {
             std::vector<int> chunk(samples);
-            read = sf_readf_int(file, chunk.data(), kChunkFrames);
+            read = sf_readf_int(file, chunk.data(), frames);
             const size_t start = out.data.size();
             out.data.resize(start + static_cast<size_t>(read) * out.channels * bytes);
             for (size_t i = 0; i < static_cast<size_t>(read) * out.channels; i++)
@@ -145,7 +145,7 @@ bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read)
         default:
         {
             std::vector<float> chunk(samples);
-            read = sf_readf_float(file, chunk.data(), kChunkFrames);
+            read = sf_readf_float(file, chunk.data(), frames);
             const size_t start = out.data.size();
             out.data.resize(start + static_cast<size_t>(read) * out.channels * 4);
             if (read > 0)
@@ -154,6 +154,23 @@ bool ReadChunk(SNDFILE* file, DecodedSound& out, sf_count_t& read)
         }
     }
     return read > 0;
+}
+
+// Opens the bytes of file for reading; raw PCM takes its layout from the record.
+SNDFILE* OpenMemory(MemoryFile& file, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO& info, SF_INFO& sfinfo)
+{
+    SF_VIRTUAL_IO io{ MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell };
+    sfinfo = SF_INFO();
+    if ((mode & FMOD_OPENRAW) != 0 || info.suggestedsoundtype == FMOD_SOUND_TYPE_RAW)
+    {
+        const int subformat = RawSubformat(info.format);
+        if (subformat == 0 || info.numchannels < 1 || info.numchannels > kFMODMaxOutputChannels || info.defaultfrequency <= 0)
+            return nullptr;
+        sfinfo.format = SF_FORMAT_RAW | subformat | SF_ENDIAN_LITTLE;
+        sfinfo.channels = info.numchannels;
+        sfinfo.samplerate = info.defaultfrequency;
+    }
+    return sf_open_virtual(&io, SFM_READ, &sfinfo, &file);
 }
 } // namespace
 
@@ -166,18 +183,8 @@ FMOD_RESULT DecodeMemory(const uint8_t* data, size_t size, FMOD_MODE mode, const
     if (data == nullptr || size == 0)
         return FMOD_ERR_FILE_BAD;
     MemoryFile file{ data, static_cast<sf_count_t>(size), 0 };
-    SF_VIRTUAL_IO io{ MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell };
-    SF_INFO sfinfo{};
-    if ((mode & FMOD_OPENRAW) != 0 || info.suggestedsoundtype == FMOD_SOUND_TYPE_RAW)
-    {
-        const int subformat = RawSubformat(info.format);
-        if (subformat == 0 || info.numchannels < 1 || info.numchannels > kFMODMaxOutputChannels || info.defaultfrequency <= 0)
-            return FMOD_ERR_FORMAT;
-        sfinfo.format = SF_FORMAT_RAW | subformat | SF_ENDIAN_LITTLE;
-        sfinfo.channels = info.numchannels;
-        sfinfo.samplerate = info.defaultfrequency;
-    }
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &sfinfo, &file);
+    SF_INFO sfinfo;
+    SNDFILE* sf = OpenMemory(file, mode, info, sfinfo);
     if (sf == nullptr)
         return FMOD_ERR_FORMAT;
     FMOD_RESULT result = FMOD_OK;
@@ -209,6 +216,101 @@ FMOD_RESULT DecodeMemory(const uint8_t* data, size_t size, FMOD_MODE mode, const
     if (result != FMOD_OK)
         out = DecodedSound();
     return result;
+}
+
+struct PieceDecoder::State
+{
+    MemoryFile file{ nullptr, 0, 0 };
+    SNDFILE* sf = nullptr;
+};
+
+PieceDecoder::PieceDecoder() {}
+
+std::unique_ptr<PieceDecoder> PieceDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes, FMOD_MODE mode,
+                                                 const FMOD_CREATESOUNDEXINFO& info)
+{
+    if (bytes == nullptr || bytes->empty())
+        return nullptr;
+    std::unique_ptr<PieceDecoder> decoder(new PieceDecoder());
+    decoder->m_Bytes = std::move(bytes);
+    decoder->m_Mode = mode;
+    decoder->m_Info = info;
+    decoder->m_State.reset(new State());
+    if (!decoder->Reopen())
+        return nullptr;
+    return decoder;
+}
+
+PieceDecoder::~PieceDecoder()
+{
+    if (m_State != nullptr && m_State->sf != nullptr)
+        sf_close(m_State->sf);
+}
+
+bool PieceDecoder::Reopen()
+{
+    if (m_State->sf != nullptr)
+        sf_close(m_State->sf);
+    m_State->file = MemoryFile{ m_Bytes->data(), static_cast<sf_count_t>(m_Bytes->size()), 0 };
+    SF_INFO sfinfo;
+    m_State->sf = OpenMemory(m_State->file, m_Mode, m_Info, sfinfo);
+    m_At = 0;
+    if (m_State->sf == nullptr)
+        return false;
+    m_Format = KeptFormat(sfinfo.format);
+    m_Channels = sfinfo.channels;
+    const int type = sfinfo.format & SF_FORMAT_TYPEMASK;
+    const int sub = sfinfo.format & SF_FORMAT_SUBMASK;
+    const bool pcmFile = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64 ||
+                         type == SF_FORMAT_AIFF || type == SF_FORMAT_RAW;
+    const bool pcmData = sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8 || sub == SF_FORMAT_PCM_16 ||
+                         sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_FLOAT;
+    m_ExactSeek = pcmFile && pcmData && sfinfo.seekable != 0;
+    return m_Channels >= 1 && m_Channels <= kFMODMaxOutputChannels;
+}
+
+unsigned PieceDecoder::Read(unsigned frame, unsigned count, DecodedSound& out)
+{
+    out.data.clear();
+    out.format = m_Format;
+    out.channels = m_Channels;
+    out.frames = 0;
+    if (m_State->sf == nullptr && !Reopen())
+        return 0;
+    if (frame != m_At && m_ExactSeek)
+    {
+        if (sf_seek(m_State->sf, frame, SEEK_SET) != static_cast<sf_count_t>(frame))
+            return 0;
+        m_At = frame;
+    }
+    if (frame < m_At && !Reopen())
+        return 0;
+    sf_count_t read = 0;
+    while (m_At < frame)
+    {
+        // Decoded and dropped: compressed formats only reach a frame by decoding up to it.
+        const sf_count_t skip = std::min<sf_count_t>(kChunkFrames, frame - m_At);
+        out.data.clear();
+        if (!ReadChunk(m_State->sf, out, read, skip))
+            return 0;
+        m_At += static_cast<unsigned>(read);
+    }
+    out.data.clear();
+    unsigned got = 0;
+    while (got < count)
+    {
+        DecodedSound piece;
+        piece.format = m_Format;
+        piece.channels = m_Channels;
+        const sf_count_t want = std::min<sf_count_t>(kChunkFrames, count - got);
+        if (!ReadChunk(m_State->sf, piece, read, want))
+            break;
+        out.data.insert(out.data.end(), piece.data.begin(), piece.data.end());
+        got += static_cast<unsigned>(read);
+        m_At += static_cast<unsigned>(read);
+    }
+    out.frames = got;
+    return got;
 }
 } // namespace Kit
 } // namespace FMOD

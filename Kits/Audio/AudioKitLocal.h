@@ -22,6 +22,21 @@ typedef std::lock_guard<std::recursive_mutex> Guard;
 enum HandleKind : uint8_t { kKindSystem = 1, kKindSound, kKindChannel, kKindGroup, kKindDSP, kKindReverb };
 
 struct SystemRec;
+struct DecodedSound;
+class PieceDecoder;
+
+// A frame's sample of interleaved PCM in format, as a float.
+float SampleOf(FMOD_SOUND_FORMAT format, const uint8_t* data, int channels, unsigned frame, int channel);
+
+// A compressed sample's decoding place for one channel: the channel plays from the window,
+// decoded from the sound's encoded bytes as it moves.
+struct CompressedCursor
+{
+    std::unique_ptr<PieceDecoder> decoder;
+    std::vector<uint8_t> window;
+    unsigned windowStart = 0, windowFrames = 0;
+    ~CompressedCursor();
+};
 
 struct SoundRec
 {
@@ -35,6 +50,18 @@ struct SoundRec
     int priority = 128;
     unsigned frames = 0;
     std::vector<uint8_t> data;         // sample sounds: frames x channels in the sound's format
+    // Compressed samples and encoded streams keep their encoded bytes and decode as they play;
+    // a compressed sample also keeps its first frames decoded (head), so a loop's wrap to the
+    // start decodes nothing.
+    bool compressed = false;
+    std::shared_ptr<const std::vector<uint8_t>> encoded;
+    FMOD_CREATESOUNDEXINFO encodedInfo;  // the raw layout and suggested type the bytes opened with
+    std::vector<uint8_t> head;
+    unsigned headFrames = 0;
+    // An encoded stream's decoder, used by the stream thread only (also while it is unlocked).
+    std::shared_ptr<PieceDecoder> streamDecoder;
+    // A compressed sample locked for byte access: the locked range decoded.
+    std::vector<uint8_t> lockBuffer;
     void* userdata = nullptr;
     bool locked = false;
     // Streams: the stream thread fills the ring from the read callback.
@@ -45,6 +72,8 @@ struct SoundRec
     unsigned ringFrames = 0;
     uint64_t ringWritten = 0, ringRead = 0; // frames
     bool streamEnded = false;
+    // Set by release: the stream thread starts no further read of the sound.
+    bool releasing = false;
     float Sample(unsigned frame, int channel) const;
 };
 
@@ -60,6 +89,9 @@ struct DSPRec
     struct GroupRec* owner = nullptr;
     struct ChannelRec* playing = nullptr; // a unit played as a channel (playDSP)
     FMOD_DSP_STATE state{};
+    std::vector<float> reverbLines;    // the SFX reverb's delay lines, made on first use
+    std::vector<unsigned> reverbAt;
+    int reverbChannels = 0;
 };
 
 struct GroupRec
@@ -90,12 +122,13 @@ struct ChannelRec
     float minDistance = 1.0f, maxDistance = 10000.0f, dopplerLevel = 1.0f, panLevel = 1.0f, spread = 0.0f;
     float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
     FMOD_VECTOR coneOrientation{0, 0, 1};
+    std::shared_ptr<CompressedCursor> cursor; // a compressed sample's place, made on first mix
 };
 
 struct ReverbRec
 {
     uintptr_t handle = 0;
-    FMOD_REVERB_PROPERTIES properties;
+    FMOD_REVERB_PROPERTIES properties{};
     FMOD_VECTOR position{};
     float minDistance = 0, maxDistance = 0;
     bool active = true;
@@ -149,6 +182,11 @@ struct SystemRec
     std::thread streamThread;
     std::condition_variable_any streamWake;
     bool streamStop = false;
+    std::thread::id streamThreadID;
+    // The handle of the sound whose read callback runs (unlocked) on the stream thread, 0 for
+    // none; release waits for it, so the callback never outlives what its sound's user data
+    // names.
+    std::atomic<uintptr_t> readingSound{ 0 };
 
     int OutputChannels() const;
     // Mixes frames into out (interleaved, OutputChannels() wide) and advances the clock.
@@ -201,6 +239,33 @@ struct DecodedSound
 // FMOD_ERR_FORMAT. Output larger than maxBytes answers FMOD_ERR_MEMORY.
 FMOD_RESULT DecodeMemory(const uint8_t* data, size_t size, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO& info,
                          size_t maxBytes, DecodedSound& out);
+// Decodes encoded bytes in pieces, from any frame: forward by decoding, backward by opening
+// again (or by seeking, for PCM files, where a seek is exact), so every piece holds exactly
+// the samples a whole decode gives. One user at a time.
+class PieceDecoder
+{
+public:
+    static std::unique_ptr<PieceDecoder> Open(std::shared_ptr<const std::vector<uint8_t>> bytes, FMOD_MODE mode,
+                                              const FMOD_CREATESOUNDEXINFO& info);
+    ~PieceDecoder();
+    // Replaces out.data with up to count frames from frame on, in the kept format; the frames
+    // decoded (fewer at the end or on an error).
+    unsigned Read(unsigned frame, unsigned count, DecodedSound& out);
+    FMOD_SOUND_FORMAT Format() const { return m_Format; }
+    int Channels() const { return m_Channels; }
+private:
+    PieceDecoder();
+    bool Reopen();
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
+    FMOD_MODE m_Mode = 0;
+    FMOD_CREATESOUNDEXINFO m_Info;
+    struct State;
+    std::unique_ptr<State> m_State;
+    FMOD_SOUND_FORMAT m_Format = FMOD_SOUND_FORMAT_NONE;
+    int m_Channels = 0;
+    bool m_ExactSeek = false;
+    unsigned m_At = 0;
+};
 FMOD_RESULT CreateDecodedSound(SystemRec& system, const char* name_or_data, FMOD_MODE mode,
                                const FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
 } // namespace Kit

@@ -8,7 +8,8 @@
 //
 // The stream thread keeps each playing stream sound's ring filled from its read callback; the
 // callback runs without the kit lock (it may be engine code that takes locks of its own), and
-// what it delivered is dropped when the sound was released or seeked meanwhile.
+// what it delivered is dropped when the sound was seeked meanwhile; releasing the sound waits
+// for a callback in flight.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -103,8 +104,59 @@ float Route(int sourceChannels, int outputChannels, int k, int o, const BlockPar
 }
 
 // The sample of a sound at frame index (whole frames); false when a stream has not got it yet.
-bool Fetch(const SoundRec& sound, int64_t frame, int channel, float& value)
+// A compressed sample's window moves to the frame: decoded from the channel's own decoder, so
+// channels at different places never decode over each other.
+const unsigned kWindowFrames = 4096;
+
+bool FetchCompressed(const SoundRec& sound, ChannelRec& c, int64_t frame, int channel, float& value)
 {
+    if (frame < 0 || static_cast<uint64_t>(frame) >= sound.frames)
+        return false;
+    const unsigned at = static_cast<unsigned>(frame);
+    if (at < sound.headFrames)
+    {
+        value = SampleOf(sound.format, sound.head.data(), sound.channels, at, channel);
+        return true;
+    }
+    if (c.cursor == nullptr)
+        c.cursor = std::make_shared<CompressedCursor>();
+    CompressedCursor& cursor = *c.cursor;
+    if (at < cursor.windowStart || at >= cursor.windowStart + cursor.windowFrames)
+    {
+        if (cursor.decoder == nullptr)
+            cursor.decoder = PieceDecoder::Open(sound.encoded, sound.mode, sound.encodedInfo);
+        const size_t frameBytes = static_cast<size_t>(BytesPerSample(sound.format)) * static_cast<size_t>(sound.channels);
+        std::vector<uint8_t> last;
+        if (cursor.windowFrames != 0 && at == cursor.windowStart + cursor.windowFrames && cursor.window.size() >= frameBytes)
+            last.assign(cursor.window.end() - static_cast<std::ptrdiff_t>(frameBytes), cursor.window.end());
+        cursor.windowStart = at;
+        cursor.windowFrames = 0;
+        cursor.window.clear();
+        if (cursor.decoder == nullptr || cursor.decoder->Format() != sound.format || cursor.decoder->Channels() != sound.channels)
+            return false;
+        DecodedSound piece;
+        cursor.windowFrames = cursor.decoder->Read(at, kWindowFrames, piece);
+        cursor.window.swap(piece.data);
+        if (cursor.windowFrames == 0)
+            return false;
+        // Moving on past the end keeps the old window's last frame in front: interpolation reads
+        // frame and frame + 1 for each channel in turn, and going back one frame would make the
+        // decoder start the file again.
+        if (!last.empty())
+        {
+            cursor.window.insert(cursor.window.begin(), last.begin(), last.end());
+            cursor.windowStart = at - 1;
+            cursor.windowFrames += 1;
+        }
+    }
+    value = SampleOf(sound.format, cursor.window.data(), sound.channels, at - cursor.windowStart, channel);
+    return true;
+}
+
+bool Fetch(const SoundRec& sound, ChannelRec& c, int64_t frame, int channel, float& value)
+{
+    if (sound.compressed)
+        return FetchCompressed(sound, c, frame, channel, value);
     if (sound.stream)
     {
         if (frame < 0 || static_cast<uint64_t>(frame) >= sound.ringWritten)
@@ -128,9 +180,14 @@ bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsig
         std::vector<float> silence(scratch.size(), 0.0f);
         if (!c.dsp->bypass)
             c.dsp->description.read(&c.dsp->state, silence.data(), scratch.data(), n - from, outCh, outCh);
+        // The unit writes as many channels as the output has; each goes to its own output
+        // channel, with the block's gain and pan (left and right) like a stereo sound.
+        float gains[kFMODMaxOutputChannels];
+        for (int o = 0; o < outCh; o++)
+            gains[o] = Route(outCh, outCh, o, o, p);
         for (unsigned i = 0; i + from < n; i++)
             for (int o = 0; o < outCh; o++)
-                buffer[(from + i) * outCh + o] += scratch[i * outCh + o] * p.gain;
+                buffer[(from + i) * outCh + o] += scratch[i * outCh + o] * gains[o];
         return true;
     }
     SoundRec& sound = *c.sound;
@@ -155,13 +212,14 @@ bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsig
         for (int k = 0; k < sound.channels; k++)
         {
             float a = 0.0f, b = 0.0f;
-            if (!Fetch(sound, i0, k, a))
+            if (!Fetch(sound, c, i0, k, a))
             {
-                if (sound.streamEnded)
+                // A compressed sample whose bytes stop decoding ends like a sample at its end.
+                if (sound.streamEnded || !sound.stream)
                     return false;
                 return true; // starved: silence until the stream thread catches up
             }
-            if (!Fetch(sound, i1, k, b))
+            if (!Fetch(sound, c, i1, k, b))
                 b = a;
             const float v = a + (b - a) * frac;
             for (int o = 0; o < outCh; o++)
@@ -192,6 +250,87 @@ bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsig
     return true;
 }
 
+// Millibels to a linear gain; -10000 and below is silence.
+float Millibels(float mB) { return mB <= -10000.0f ? 0.0f : std::pow(10.0f, mB / 2000.0f); }
+
+// The SFX reverb: the dry signal, one early reflection tap and a late tail of four damped
+// feedback combs through one diffusing all-pass, per channel. Parameters by index as in
+// AudioKit.h. The lines are sized for the longest settings, so no block allocates after the
+// first.
+void RunReverb(SystemRec& s, DSPRec& dsp, float* buffer, unsigned n, int outCh)
+{
+    static const unsigned kCombBase[4] = { 1116, 1188, 1277, 1356 };
+    const float* p = dsp.parameters;
+    const double rate = static_cast<double>(s.sampleRate);
+    const unsigned pre = static_cast<unsigned>(0.45 * rate) + 2;
+    unsigned combMax[4];
+    for (int k = 0; k < 4; k++)
+        combMax[k] = static_cast<unsigned>(kCombBase[k] * rate / 44100.0) + 1;
+    const unsigned allpass = static_cast<unsigned>(556 * rate / 44100.0) + 1;
+    const size_t perChannel = static_cast<size_t>(pre) + combMax[0] + combMax[1] + combMax[2] + combMax[3] + allpass + 4;
+    if (dsp.reverbChannels != outCh)
+    {
+        dsp.reverbLines.assign(perChannel * static_cast<size_t>(outCh), 0.0f);
+        dsp.reverbAt.assign(static_cast<size_t>(outCh) * 6, 0);
+        dsp.reverbChannels = outCh;
+    }
+    const float dry = Millibels(p[0]);
+    const float early = Millibels(p[1] + p[5]);
+    const float late = Millibels(p[1] + p[7]) * 0.25f;
+    const float decay = std::clamp(p[3], 0.1f, 20.0f);
+    const float damping = p[4] < 1.0f ? (1.0f - std::clamp(p[4], 0.1f, 1.0f)) * 0.5f : 0.0f;
+    const float diffusion = std::clamp(p[9], 0.0f, 100.0f) * 0.005f;
+    const float density = 0.5f + 0.5f * std::clamp(p[10], 0.0f, 100.0f) / 100.0f;
+    const unsigned earlyDelay = std::min(pre - 1, static_cast<unsigned>(std::clamp(p[6], 0.0f, 0.3f) * rate));
+    const unsigned lateDelay = std::min(pre - 1, static_cast<unsigned>((std::clamp(p[6], 0.0f, 0.3f) + std::clamp(p[8], 0.0f, 0.1f)) * rate));
+    unsigned combLength[4];
+    float feedback[4];
+    for (int k = 0; k < 4; k++)
+    {
+        combLength[k] = std::max(1u, static_cast<unsigned>(static_cast<float>(combMax[k] - 1) * density));
+        feedback[k] = std::pow(10.0f, -3.0f * static_cast<float>(combLength[k]) / (decay * static_cast<float>(rate)));
+    }
+    for (int ch = 0; ch < outCh; ch++)
+    {
+        float* base = dsp.reverbLines.data() + perChannel * static_cast<size_t>(ch);
+        unsigned* at = dsp.reverbAt.data() + static_cast<size_t>(ch) * 6;
+        float* preLine = base;
+        float* combs[4];
+        combs[0] = preLine + pre;
+        for (int k = 1; k < 4; k++)
+            combs[k] = combs[k - 1] + combMax[k - 1];
+        float* allpassLine = combs[3] + combMax[3];
+        float* lowpass = allpassLine + allpass;
+        for (unsigned i = 0; i < n; i++)
+        {
+            float& sample = buffer[static_cast<size_t>(i) * static_cast<size_t>(outCh) + static_cast<size_t>(ch)];
+            const float in = sample;
+            preLine[at[0]] = in;
+            const float reflection = preLine[(at[0] + pre - earlyDelay) % pre];
+            const float tailIn = preLine[(at[0] + pre - lateDelay) % pre];
+            at[0] = (at[0] + 1) % pre;
+            float tail = 0.0f;
+            for (int k = 0; k < 4; k++)
+            {
+                unsigned& w = at[1 + k];
+                if (w >= combLength[k])
+                    w = 0;
+                const float out = combs[k][w];
+                lowpass[k] = out * (1.0f - damping) + lowpass[k] * damping;
+                combs[k][w] = tailIn + lowpass[k] * feedback[k];
+                w++;
+                tail += out;
+            }
+            unsigned& a = at[5];
+            const float delayed = allpassLine[a];
+            const float diffused = delayed - diffusion * tail;
+            allpassLine[a] = tail + diffusion * diffused;
+            a = (a + 1) % allpass;
+            sample = in * dry + reflection * early + diffused * late;
+        }
+    }
+}
+
 void RunChain(SystemRec& s, GroupRec& g, unsigned n, int outCh)
 {
     for (DSPRec* dsp : g.chain)
@@ -203,6 +342,8 @@ void RunChain(SystemRec& s, GroupRec& g, unsigned n, int outCh)
             for (unsigned i = 0; i < n * static_cast<unsigned>(outCh); i++)
                 g.buffer[i] *= dsp->parameters[0];
         }
+        else if (dsp->type == FMOD_DSP_TYPE_SFXREVERB)
+            RunReverb(s, *dsp, g.buffer.data(), n, outCh);
         else if (dsp->description.read != nullptr)
         {
             s.scratch.assign(g.buffer.size(), 0.0f);
@@ -296,12 +437,48 @@ bool Playing(const SystemRec& s, const SoundRec* sound)
 }
 } // namespace
 
+// An encoded stream: the next frames are decoded without the kit lock (only this thread uses
+// the decoder, and the shared pointer keeps it while the sound may go), then put in the ring
+// unless the sound was seeked or restarted meanwhile.
+static void FillFromDecoder(SystemRec& s, SoundRec& sound, uint64_t chunk, std::unique_lock<std::recursive_mutex>& lock)
+{
+    const uintptr_t handle = sound.handle;
+    const uint64_t writtenBefore = sound.ringWritten;
+    const unsigned from = static_cast<unsigned>(sound.frames > 0 ? writtenBefore % sound.frames : writtenBefore);
+    std::shared_ptr<PieceDecoder> decoder = sound.streamDecoder;
+    const FMOD_SOUND_FORMAT format = sound.format;
+    const int channels = sound.channels;
+    DecodedSound piece;
+    std::atomic<uintptr_t>& reading = s.readingSound;
+    reading.store(handle);
+    lock.unlock();
+    const unsigned got = decoder->Read(from, static_cast<unsigned>(chunk), piece);
+    reading.store(0);
+    lock.lock();
+    SoundRec* again = As<SoundRec>(reinterpret_cast<void*>(handle), kKindSound);
+    if (again == nullptr || again->ringWritten != writtenBefore)
+        return;
+    if (got == 0 || piece.format != format || piece.channels != channels)
+    {
+        again->streamEnded = true;
+        return;
+    }
+    for (unsigned f = 0; f < got; f++)
+    {
+        const size_t at = static_cast<size_t>((writtenBefore + f) % again->ringFrames) * static_cast<size_t>(channels);
+        for (int k = 0; k < channels; k++)
+            again->ring[at + static_cast<size_t>(k)] = SampleOf(format, piece.data.data(), channels, f, k);
+    }
+    again->ringWritten += got;
+}
+
 // Called with the kit lock held exactly once (by the stream thread's unique_lock).
 static void FillOneStream(SystemRec& s, SoundRec& sound, std::unique_lock<std::recursive_mutex>& lock)
 {
     const bool loop = (sound.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
     const uint64_t buffered = sound.ringWritten - std::min(sound.ringRead, sound.ringWritten);
-    if (sound.streamEnded || sound.read == nullptr || buffered >= sound.ringFrames)
+    if (sound.streamEnded || sound.releasing || (sound.read == nullptr && sound.streamDecoder == nullptr) ||
+        buffered >= sound.ringFrames)
         return;
     uint64_t chunk = std::min<uint64_t>(sound.ringFrames - buffered, 1024);
     if (sound.frames > 0)
@@ -312,18 +489,27 @@ static void FillOneStream(SystemRec& s, SoundRec& sound, std::unique_lock<std::r
             sound.streamEnded = true;
             return;
         }
-        if (loop && intoPass == 0 && sound.ringWritten > 0 && sound.setPosition != nullptr)
+        if (loop && intoPass == 0 && sound.ringWritten > 0 && sound.setPosition != nullptr && sound.read != nullptr)
             sound.setPosition(ToHandle<Sound>(sound.handle), 0, 0, FMOD_TIMEUNIT_PCM);
         chunk = std::min<uint64_t>(chunk, sound.frames - intoPass);
     }
     const uintptr_t handle = sound.handle;
     const uint64_t writtenBefore = sound.ringWritten;
+    if (sound.streamDecoder != nullptr)
+    {
+        FillFromDecoder(s, sound, chunk, lock);
+        return;
+    }
     const FMOD_SOUND_PCMREADCALLBACK read = sound.read;
     const FMOD_SOUND_FORMAT format = sound.format;
     const int channels = sound.channels;
     std::vector<uint8_t> bytes(static_cast<size_t>(chunk) * static_cast<size_t>(channels * BytesOf(format)), 0);
+    std::atomic<uintptr_t>& reading = s.readingSound;
+    reading.store(handle);
     lock.unlock();
     const FMOD_RESULT result = read(ToHandle<Sound>(handle), bytes.data(), static_cast<unsigned>(bytes.size()));
+    // Cleared before the lock is taken again: a release waiting for it may hold the lock.
+    reading.store(0);
     lock.lock();
     SoundRec* again = As<SoundRec>(reinterpret_cast<void*>(handle), kKindSound);
     if (again == nullptr || again->ringWritten != writtenBefore)
@@ -350,6 +536,8 @@ void SystemRec::StartStreamThread()
     streamThread = std::thread([self]() {
         pthread_setname_np(pthread_self(), "FMOD stream");
         std::unique_lock<std::recursive_mutex> lock(KitLock());
+        if (SystemRec* s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem))
+            s->streamThreadID = std::this_thread::get_id();
         for (;;)
         {
             SystemRec* s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
@@ -389,6 +577,9 @@ void SystemRec::StopStreamThread()
     }
     if (thread.joinable())
         thread.join();
+    // Thread ids are reused: a later thread must not pass for the stream thread.
+    Guard guard(KitLock());
+    streamThreadID = std::thread::id();
 }
 } // namespace Kit
 } // namespace FMOD

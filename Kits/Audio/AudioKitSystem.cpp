@@ -113,6 +113,7 @@ FMOD_RESULT System_Create(System** system)
         return FMOD_ERR_INVALID_PARAM;
     SystemRec* rec = new SystemRec();
     rec->outputType = g_Kit.settings.defaultOutput;
+    rec->sampleRate = g_Kit.settings.defaultSampleRate;
     rec->handle = NewHandle(kKindSystem, rec);
     *system = ToHandle<System>(rec->handle);
     return FMOD_OK;
@@ -401,6 +402,18 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
     if (vel) s->listenerVel = *vel;
     if (forward) s->listenerForward = *forward;
     if (up) s->listenerUp = *up;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::get3DListenerAttributes(int listener, FMOD_VECTOR* pos, FMOD_VECTOR* vel, FMOD_VECTOR* forward, FMOD_VECTOR* up)
+{
+    KIT_SYSTEM("System::get3DListenerAttributes");
+    if (listener != 0)
+        return FMOD_ERR_INVALID_PARAM;
+    if (pos) *pos = s->listenerPos;
+    if (vel) *vel = s->listenerVel;
+    if (forward) *forward = s->listenerForward;
+    if (up) *up = s->listenerUp;
     return FMOD_OK;
 }
 

@@ -54,13 +54,19 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** dsp)
         return hooked;
     if (dsp == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    if (type != FMOD_DSP_TYPE_MIXER && type != FMOD_DSP_TYPE_GAIN)
+    if (type != FMOD_DSP_TYPE_MIXER && type != FMOD_DSP_TYPE_GAIN && type != FMOD_DSP_TYPE_SFXREVERB)
         return FMOD_ERR_UNSUPPORTED;
     if (!s->initialized)
         return FMOD_ERR_UNINITIALIZED;
     DSPRec* rec = new DSPRec();
     rec->type = type;
     rec->parameters[0] = 1.0f;
+    if (type == FMOD_DSP_TYPE_SFXREVERB)
+    {
+        // A room with no reverb: the dry signal only.
+        static const float kReverbDefaults[14] = { 0, -10000, 0, 1.0f, 0.5f, -10000, 0.02f, -10000, 0.04f, 100, 100, 5000, 0, 250 };
+        std::copy(kReverbDefaults, kReverbDefaults + 14, rec->parameters);
+    }
     return NewDSP(s, dsp, rec);
 }
 
@@ -253,6 +259,25 @@ FMOD_RESULT Reverb::setProperties(const FMOD_REVERB_PROPERTIES* properties)
 }
 
 FMOD_RESULT Reverb::setActive(bool active) { KIT_REVERB(); r->active = active; return FMOD_OK; }
+
+FMOD_RESULT Reverb::get3DAttributes(FMOD_VECTOR* position, float* mindistance, float* maxdistance)
+{
+    KIT_REVERB();
+    if (position) *position = r->position;
+    if (mindistance) *mindistance = r->minDistance;
+    if (maxdistance) *maxdistance = r->maxDistance;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::getProperties(FMOD_REVERB_PROPERTIES* properties)
+{
+    KIT_REVERB();
+    KIT_OUT(properties);
+    *properties = r->properties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Reverb::getActive(bool* active) { KIT_REVERB(); KIT_OUT(active); *active = r->active; return FMOD_OK; }
 
 FMOD_RESULT Reverb::release()
 {

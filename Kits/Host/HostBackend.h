@@ -13,7 +13,6 @@ public:
     int32_t apiVersion = 1;
     GLExtensionFunctions extensions;
     GLuint readFramebuffer = 0;      // the host's own, for read-back of presented renderbuffers
-    GLuint presentTexture = 0;       // window backend: the presented picture
 };
 
 class HostBackendImpl
@@ -37,6 +36,9 @@ public:
     virtual void PollEvents(InputEventList& out) {}
     // Real clock: waits until an event arrives or the time has passed.
     virtual void WaitForEvents(double seconds);
+
+    // Hands an address to the desktop (window backend); the others only record it.
+    virtual void OpenURL(const std::string& url) {}
 };
 
 HostBackendImpl* CreateHeadlessBackend(bool withGL);

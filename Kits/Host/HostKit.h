@@ -183,6 +183,8 @@ private:
 View* CreateView(ViewKind kind, const Rect& frame);
 void DestroyView(View* view);   // detaches it and its subviews (which are not destroyed)
 View* KeyWindow();
+// The live windows, the oldest (the application's first window) first.
+const KitVector<View*>& Windows();
 // The first GL view of the key window, or null.
 View* KeyWindowGLView();
 
@@ -214,6 +216,10 @@ double Now();
 void SleepFor(double seconds);
 
 void PerformAfterDelay(double seconds, std::function<void()> callback);
+// For tests that drive the loop by hand: runs, earliest first, the timers due up to the time
+// (timers they schedule included), each with the virtual clock moved to its due time, then moves
+// the virtual clock to the time. The real clock is not moved: only timers already due run.
+void RunTimersUntil(double time);
 
 // Handles at most one pending input event; true when one was handled. With the real clock it
 // waits up to the timeout for one to arrive; the virtual clock never waits.
@@ -287,6 +293,11 @@ void SetStatusBarOrientation(int32_t orientation);
 int32_t StatusBarOrientation();
 void SetIdleTimerDisabled(bool disabled);
 bool IsIdleTimerDisabled();
+// The status bar: hidden while the player runs (the default); while shown it is 20 points high
+// along the top of the status-bar orientation, its frame in the main screen's portrait points.
+void SetStatusBarHidden(bool hidden);
+bool IsStatusBarHidden();
+Rect StatusBarFrame();   // all zero while hidden
 
 // ---- On-screen keyboard -----------------------------------------------------------------------
 
@@ -342,6 +353,16 @@ int32_t ShowAlert(const std::string& title, const std::string& message, const Ki
                   std::function<void(int32_t)> onDismiss = nullptr);
 const KitVector<Alert>& VisibleAlerts();
 bool DismissAlert(int32_t buttonIndex);   // the oldest alert; false when none or no such button
+
+// ---- Opening addresses ------------------------------------------------------------------------
+
+// Asks the platform to open the address in the application registered for its scheme. Every
+// request is recorded, in order, whether or not the host is started (tests read them back); the
+// window backend then starts `xdg-open` with the address as its one argument, without a shell,
+// and does not wait for it. Nothing reports whether the address could be opened.
+void OpenURL(const std::string& url);
+const KitVector<std::string>& OpenedURLs();
+void ClearOpenedURLs();
 
 // ---- OpenGL ES --------------------------------------------------------------------------------
 

@@ -246,4 +246,21 @@ void SetStatusBarOrientation(int32_t orientation) { G().input.statusBarOrientati
 int32_t StatusBarOrientation() { return G().input.statusBarOrientation; }
 void SetIdleTimerDisabled(bool disabled) { G().input.idleTimerDisabled = disabled; }
 bool IsIdleTimerDisabled() { return G().input.idleTimerDisabled; }
+void SetStatusBarHidden(bool hidden) { G().input.statusBarHidden = hidden; }
+bool IsStatusBarHidden() { return G().input.statusBarHidden; }
+
+Rect StatusBarFrame()
+{
+    const float kStatusBarPoints = 20.0f;
+    if (G().input.statusBarHidden)
+        return Rect();
+    const Rect screen = MainScreenBounds();
+    switch (G().input.statusBarOrientation)
+    {
+        case 2: return Rect{0, screen.height - kStatusBarPoints, screen.width, kStatusBarPoints};
+        case 3: return Rect{0, 0, kStatusBarPoints, screen.height};
+        case 4: return Rect{screen.width - kStatusBarPoints, 0, kStatusBarPoints, screen.height};
+        default: return Rect{0, 0, screen.width, kStatusBarPoints};
+    }
+}
 }

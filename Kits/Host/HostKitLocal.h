@@ -91,6 +91,7 @@ struct InputState
     int32_t deviceOrientation = 3;
     int32_t statusBarOrientation = 1;
     bool idleTimerDisabled = false;
+    bool statusBarHidden = true;
 };
 
 struct KeyboardState
@@ -112,6 +113,7 @@ struct AlertState
 struct ViewState
 {
     View* keyWindow = nullptr;
+    KitVector<View*> windows;   // live windows, oldest first
 };
 
 struct GLState
@@ -120,6 +122,11 @@ struct GLState
     GLContext* current = nullptr;
     uint32_t presentCount = 0;
     bool captureFailed = false;
+};
+
+struct URLState
+{
+    KitVector<std::string> opened;
 };
 
 struct KitState
@@ -136,6 +143,9 @@ struct KitState
     ViewState views;
     GLState gl;
 };
+
+// Survives Shutdown: what was opened stays readable after the run.
+URLState& OpenedURLState();
 
 KitState& G();
 

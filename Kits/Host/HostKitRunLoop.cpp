@@ -199,6 +199,27 @@ void PerformAfterDelay(double seconds, std::function<void()> callback)
     g.loop.timers.push_back(Timer{Now() + std::max(0.0, seconds), g.loop.timerOrder++, std::move(callback)});
 }
 
+void RunTimersUntil(double time)
+{
+    KitState& g = G();
+    for (;;)
+    {
+        auto earliest = std::min_element(g.loop.timers.begin(), g.loop.timers.end(), [](const Timer& a, const Timer& b) {
+            return a.due < b.due || (a.due == b.due && a.order < b.order);
+        });
+        if (earliest == g.loop.timers.end() || earliest->due > time || (g.clock.mode == ClockMode::kReal && earliest->due > Now()))
+            break;
+        if (g.clock.mode == ClockMode::kVirtual && earliest->due > g.clock.virtualNow)
+            g.clock.virtualNow = earliest->due;
+        std::function<void()> callback = std::move(earliest->callback);
+        g.loop.timers.erase(earliest);
+        if (callback)
+            callback();
+    }
+    if (g.clock.mode == ClockMode::kVirtual && time > g.clock.virtualNow)
+        g.clock.virtualNow = time;
+}
+
 bool RunLoopRunOnce(double timeoutSeconds)
 {
     KitState& g = G();

@@ -43,6 +43,8 @@ View::View(ViewKind kind, const Rect& frame) : m_Kind(kind)
 {
     SetFrame(frame);
     m_Layer.view = this;
+    if (kind == ViewKind::kWindow)
+        G().views.windows.push_back(this);
 }
 
 View::~View()
@@ -52,6 +54,8 @@ View::~View()
         child->m_Superview = nullptr;
     if (G().views.keyWindow == this)
         G().views.keyWindow = nullptr;
+    KitVector<View*>& windows = G().views.windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     if (G().keyboard.responder == this)
         G().keyboard.responder = nullptr;
 }
@@ -98,5 +102,6 @@ void View::MakeKeyAndVisible()
 View* CreateView(ViewKind kind, const Rect& frame) { return VELTA_NEW(View, kMemDefault)(kind, frame); }
 void DestroyView(View* view) { VELTA_DELETE(view, kMemDefault); }
 View* KeyWindow() { return G().views.keyWindow; }
+const KitVector<View*>& Windows() { return G().views.windows; }
 View* MainGLView() { return FindGLView(G().views.keyWindow); }
 }

@@ -1,11 +1,18 @@
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
+#include <vector>
 #include "Kits/Host/HostBackend.h"
+#include "Kits/Host/PresentPixels.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 // The window backend: an SDL2 window with OpenGL ES 1.1 contexts. The shell draws into its own
-// framebuffer object as on the device; presenting copies that picture into a texture and a
-// context of the host's own draws it into the window. The mouse is one finger, the arrow keys
+// framebuffer object as on the device; presenting reads that picture back once and puts it into
+// the window's X image (shared memory where the server offers it). With a software rasteriser
+// this is the cheapest way onto the screen: a GL swap would make the rasteriser copy the picture
+// into a texture, draw it into the window's back buffer and read that back for the X server. The mouse is one finger, the arrow keys
 // tilt the device, losing the focus pauses the application and closing the window ends it.
 namespace HostKit
 {
@@ -18,6 +25,9 @@ public:
     {
         // EGL on X11 as well, so that the same GLES library serves every context.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        // The window's surface is X11's own image (shared memory where the server has it), not
+        // a texture of SDL's renderer, which would need a GL context on the window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             error = std::string("The window backend cannot start video: ") + SDL_GetError();
@@ -43,12 +53,12 @@ public:
 
     void Stop() override
     {
+        ReapOpeners();
         if (m_Window == nullptr)
             return;
         SDL_GL_MakeCurrent(m_Window, nullptr);
-        if (m_PresentContext)
-            SDL_GL_DeleteContext(m_PresentContext);
-        m_PresentContext = nullptr;
+        SDL_FreeSurface(m_Scratch);
+        m_Scratch = nullptr;
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -84,69 +94,40 @@ public:
 
     bool ShowFrame(GLContext& context, GLuint renderbuffer, int32_t width, int32_t height) override
     {
+        if (width < 1 || height < 1)
+            return false;
         GLint previous = 0;
         if (!BindReadFramebuffer(context, renderbuffer, previous))
             return false;
-        // Only texture unit 0's binding changes, and it is put back.
-        GLint activeUnit = GL_TEXTURE0, boundTexture = 0;
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-        if (context.presentTexture == 0)
-            glGenTextures(1, &context.presentTexture);
-        glBindTexture(GL_TEXTURE_2D, context.presentTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, width, height, 0);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-        glActiveTexture(static_cast<GLenum>(activeUnit));
+        // Read in the renderbuffer's own layout where that is 16-bit 565 (no conversion inside
+        // GL), else as RGBA bytes, which every implementation reads.
+        GLint readFormat = 0, readType = 0;
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES, &readFormat);
+        glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES, &readType);
+        const bool packed565 = readFormat == GL_RGB && readType == GL_UNSIGNED_SHORT_5_6_5;
+        const size_t bytesPerPixel = packed565 ? 2 : 4;
+        const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+        const size_t needed = rowBytes * static_cast<size_t>(height);
+        if (m_Pixels.size() < needed)
+            m_Pixels.resize(needed);
+        GLint alignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, packed565 ? 2 : 4);
+        glReadPixels(0, 0, width, height, packed565 ? GL_RGB : GL_RGBA, packed565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE,
+                     m_Pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
         UnbindReadFramebuffer(context, previous);
-        glFlush();
-
-        if (m_PresentContext == nullptr)
-        {
-            m_PresentContext = static_cast<SDL_GLContext>(CreateContext(context.native));
-            if (m_PresentContext == nullptr)
-            {
-                SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(context.native));
-                return false;
-            }
-        }
-        else
-            SDL_GL_MakeCurrent(m_Window, m_PresentContext);
 
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(m_Window, &windowWidth, &windowHeight);
         if (windowWidth != width || windowHeight != height)
             SDL_SetWindowSize(m_Window, width, height);
-        int drawableWidth = width, drawableHeight = height;
-        SDL_GL_GetDrawableSize(m_Window, &drawableWidth, &drawableHeight);
-
-        static const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        static const GLfloat texels[] = {0, 0, 1, 0, 0, 1, 1, 1};
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_LIGHTING);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor4f(1, 1, 1, 1);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, context.presentTexture);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, corners);
-        glTexCoordPointer(2, GL_FLOAT, 0, texels);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        SDL_GL_SwapWindow(m_Window);
-
-        SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(context.native));
-        return true;
+        SDL_Surface* surface = SDL_GetWindowSurface(m_Window);
+        if (surface == nullptr)
+            return false;
+        if (!PutPixels(surface, packed565, width, height, rowBytes))
+            return false;
+        return SDL_UpdateWindowSurface(m_Window) == 0;
     }
 
     void PollEvents(InputEventList& out) override
@@ -196,6 +177,19 @@ public:
         }
     }
 
+    // xdg-open runs as a child of its own, found on the PATH; the address is one argument, so no
+    // shell ever reads it. Finished children are reaped on later calls and when the backend stops.
+    void OpenURL(const std::string& url) override
+    {
+        ReapOpeners();
+        char program[] = "xdg-open";
+        std::string address = url;
+        char* argv[] = { program, address.data(), nullptr };
+        pid_t child = 0;
+        if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0)
+            m_Openers.push_back(child);
+    }
+
     void WaitForEvents(double seconds) override
     {
         if (seconds <= 0)
@@ -205,6 +199,52 @@ public:
     }
 
 private:
+    // Writes the read-back picture into the window's surface. A surface of the picture's size
+    // with 8-bit channels in 32-bit pixels is filled directly; anything else is filled through a
+    // scratch surface and SDL's converting, scaling blit.
+    bool PutPixels(SDL_Surface* surface, bool packed565, int32_t width, int32_t height, size_t rowBytes)
+    {
+        const SDL_PixelFormat* format = surface->format;
+        const bool direct = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 &&
+                            surface->w == width && surface->h == height;
+        SDL_Surface* target = surface;
+        if (!direct)
+        {
+            if (m_Scratch == nullptr || m_Scratch->w != width || m_Scratch->h != height)
+            {
+                SDL_FreeSurface(m_Scratch);
+                m_Scratch = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+                if (m_Scratch == nullptr)
+                    return false;
+            }
+            target = m_Scratch;
+        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)
+            return false;
+        WindowPixelLayout layout;
+        layout.redShift = target->format->Rshift;
+        layout.greenShift = target->format->Gshift;
+        layout.blueShift = target->format->Bshift;
+        layout.setBits = target->format->Amask;
+        CopyPictureToWindowRows(m_Pixels.data(), rowBytes, packed565, width, height, static_cast<uint8_t*>(target->pixels),
+                                static_cast<size_t>(target->pitch), layout);
+        if (SDL_MUSTLOCK(target))
+            SDL_UnlockSurface(target);
+        return direct || SDL_BlitScaled(m_Scratch, nullptr, surface, nullptr) == 0;
+    }
+
+    // Never waits: an opener still running when the player ends is left to the system.
+    void ReapOpeners()
+    {
+        for (size_t i = 0; i < m_Openers.size();)
+        {
+            if (waitpid(m_Openers[i], nullptr, WNOHANG) != 0)
+                m_Openers.erase(m_Openers.begin() + (long)i);
+            else
+                ++i;
+        }
+    }
+
     Point ToViewPoints(int x, int y) const
     {
         int windowWidth = 1, windowHeight = 1;
@@ -273,7 +313,9 @@ private:
     }
 
     SDL_Window* m_Window = nullptr;
-    SDL_GLContext m_PresentContext = nullptr;
+    std::vector<pid_t> m_Openers;
+    KitVector<uint8_t> m_Pixels;   // the last picture read back, kept for the next
+    SDL_Surface* m_Scratch = nullptr;
     float m_Scale = 1.0f;
     bool m_MouseDown = false;
     bool m_Left = false, m_Right = false, m_Up = false, m_Down = false;

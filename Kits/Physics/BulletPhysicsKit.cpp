@@ -19,6 +19,9 @@
 
 namespace
 {
+// Bullet's own default, restored when the SDK goes.
+const btScalar kBulletDeactivationTime = 2.0f;
+
 struct BulletKitState
 {
     PhysicsKitAllocator* allocator = nullptr;
@@ -50,13 +53,24 @@ const BulletShape* ChildOf(const btCollisionObjectWrapper* wrapper)
     return nullptr;
 }
 
+// Trigger shapes never make contacts; the pairs they are met in become the step's trigger
+// candidates (two triggers report nothing to each other).
 bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
 {
-    const BulletShape* first = ChildOf(a);
-    const BulletShape* second = ChildOf(b);
+    BulletShape* first = const_cast<BulletShape*>(ChildOf(a));
+    BulletShape* second = const_cast<BulletShape*>(ChildOf(b));
     if (first == nullptr || second == nullptr)
         return true;
-    if (((first->GetFlags() | second->GetFlags()) & kPhysicsShapeFlagTrigger) != 0)
+    const bool firstTrigger = (first->GetFlags() & kPhysicsShapeFlagTrigger) != 0;
+    const bool secondTrigger = (second->GetFlags() & kPhysicsShapeFlagTrigger) != 0;
+    if (firstTrigger != secondTrigger)
+    {
+        if (firstTrigger)
+            first->Owner().Scene().NoteTriggerCandidate(*first, *second);
+        else
+            second->Owner().Scene().NoteTriggerCandidate(*second, *first);
+    }
+    if (firstTrigger || secondTrigger)
         return false;
     return first->Owner().Scene().GetGroupCollisionFlag(first->GetGroup(), second->GetGroup());
 }
@@ -92,6 +106,10 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
         frictionless ? 0.0f : Combine(da.staticFriction, db.staticFriction, CombineMode(da.frictionCombineMode, db.frictionCombineMode));
     point.m_combinedRestitution =
         Combine(da.restitution, db.restitution, CombineMode(da.restitutionCombineMode, db.restitutionCombineMode));
+    // The point's indices name the two shapes within their actors (Bullet hands the wrappers in
+    // the manifold's order) for the contact reports.
+    point.m_index0 = first->Owner().IndexOf(first);
+    point.m_index1 = second->Owner().IndexOf(second);
     return true;
 }
 
@@ -109,6 +127,7 @@ public:
         btAlignedAllocSetCustomAligned(&BulletAlignedAlloc, &BulletAlignedFree);
         gCompoundChildShapePairCallback = &ChildPairCollides;
         gContactAddedCallback = &ContactAdded;
+        gDeactivationTime = kPhysicsWakeCounter;
         g_Bullet.sdk = new BulletSDK();
         return g_Bullet.sdk;
     }
@@ -119,7 +138,33 @@ public:
         return true;
     }
     void CloseCooking() override { g_Bullet.cooking = false; }
+    bool CookTriangleMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output) override { return BulletCookTriangleMesh(desc, output); }
+    bool CookConvexMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output) override { return BulletCookConvexMesh(desc, output); }
+    PhysicsControllerManager* CreateControllerManager(PhysicsKitAllocator* allocator) override
+    {
+        return BulletCreateControllerManager(allocator);
+    }
+    void ReleaseControllerManager(PhysicsControllerManager& manager) override { BulletReleaseControllerManager(manager); }
 };
+
+// The broad phase's own group test, and no pairs at all for an actor whose collisions are off.
+struct ActorOverlapFilter : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 || (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        for (const btBroadphaseProxy* proxy : {a, b})
+        {
+            const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const BulletActor* actor = object != nullptr ? static_cast<const BulletActor*>(object->getUserPointer()) : nullptr;
+            if (actor != nullptr && !actor->CollisionsEnabled())
+                return false;
+        }
+        return true;
+    }
+};
+ActorOverlapFilter g_ActorOverlapFilter;
 BulletBackend g_BulletBackend;
 }
 
@@ -189,10 +234,13 @@ void BulletSDK::Release()
         ReleaseScene(*m_Scenes[m_Scenes.size() - 1]);
     while (m_Meshes.size() > 0)
         ReleaseTriangleMesh(*m_Meshes[m_Meshes.size() - 1]);
+    while (m_ConvexMeshes.size() > 0)
+        ReleaseConvexMesh(*m_ConvexMeshes[m_ConvexMeshes.size() - 1]);
     // Freed through the kit allocator, so before the hooks and the allocator are let go.
     delete this;
     gCompoundChildShapePairCallback = nullptr;
     gContactAddedCallback = nullptr;
+    gDeactivationTime = kBulletDeactivationTime;
     btAlignedAllocSetCustom(nullptr, nullptr);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     g_Bullet = BulletKitState();
@@ -221,6 +269,7 @@ BulletScene::BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc)
     m_Solver = new btSequentialImpulseConstraintSolver();
     m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBullet(desc.gravity));
+    m_World->getPairCache()->setOverlapFilterCallback(&g_ActorOverlapFilter);
     for (uint32_t& word : m_GroupCollide)
         word = 0xFFFFFFFF;
     m_Materials.push_back(new BulletMaterial(0, PhysicsMaterialDesc()));
@@ -228,6 +277,7 @@ BulletScene::BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc)
 
 BulletScene::~BulletScene()
 {
+    ReleaseAllJoints();
     while (m_Actors.size() > 0)
         ReleaseActor(*m_Actors[m_Actors.size() - 1]);
     for (int i = 0; i < m_Materials.size(); i++)
@@ -321,7 +371,8 @@ void BulletScene::ReleaseMaterial(PhysicsMaterial& material)
 PhysicsActor* BulletScene::CreateActor(const PhysicsActorDesc& desc)
 {
     // A dynamic actor may begin without shapes: a body's colliders attach to it afterwards.
-    bool valid = (desc.shapeCount > 0 || (desc.shapeCount == 0 && desc.mass > 0.0f)) && desc.shapeCount <= kPhysicsMaxShapesPerActor && desc.mass >= 0.0f && std::isfinite(desc.mass);
+    bool valid = (desc.shapeCount > 0 || (desc.shapeCount == 0 && desc.mass > 0.0f)) && desc.shapeCount <= kPhysicsMaxShapesPerActor &&
+                 desc.mass >= 0.0f && std::isfinite(desc.mass);
     // Triangle meshes have no volume: they only collide on static actors.
     for (int i = 0; valid && i < desc.shapeCount; i++)
         valid = desc.shapes[i].group < 32 && !(desc.mass > 0.0f && desc.shapes[i].type == kPhysicsShapeTriangleMesh);
@@ -349,6 +400,7 @@ void BulletScene::ReleaseActor(PhysicsActor& actor)
     const int at = m_Actors.findLinearSearch(owned);
     if (at == m_Actors.size())
         return;
+    DetachJointsOf(*owned);
     m_World->removeRigidBody(owned->Body());
     m_Actors.removeAtIndex(at);
     delete owned;
@@ -367,14 +419,23 @@ void BulletScene::Simulate(float elapsedTime)
 {
     if (!(elapsedTime > 0.0f) || !std::isfinite(elapsedTime))
         return;
+    for (int i = 0; i < m_Actors.size(); i++)
+        m_Actors[i]->ApplyDrag(elapsedTime);
+    m_TriggerCandidates.resize(0);
+    ApplyJointForces(elapsedTime);
     // Variable stepping: one step of exactly the time given.
     m_World->stepSimulation(elapsedTime, 0);
-    const float maxAngular = m_SDK.GetParameter(kPhysicsParamMaxAngularVelocity);
+    BreakJoints(elapsedTime);
+    const float sdkMaxAngular = m_SDK.GetParameter(kPhysicsParamMaxAngularVelocity);
     for (int i = 0; i < m_Actors.size(); i++)
     {
         btRigidBody* body = m_Actors[i]->Body();
+        const float own = m_Actors[i]->GetMaxAngularVelocity();
+        const float maxAngular = own >= 0.0f ? own : sdkMaxAngular;
         const btScalar speed = body->getAngularVelocity().length();
         if (m_Actors[i]->IsDynamic() && maxAngular > 0.0f && speed > maxAngular)
             body->setAngularVelocity(body->getAngularVelocity() * (maxAngular / speed));
     }
+    ReportTriggers();
+    ReportContacts(elapsedTime);
 }

@@ -27,22 +27,43 @@ btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
             if (desc.mesh != nullptr)
                 return static_cast<const BulletTriangleMesh*>(desc.mesh)->MakeShape();
             break;
+        case kPhysicsShapeConvex:
+            if (desc.convexMesh != nullptr)
+                return static_cast<const BulletConvexMesh*>(desc.convexMesh)->MakeShape();
+            break;
     }
     return nullptr;
 }
 
-btVector3 LocalInertia(btCompoundShape& compound, float mass)
+// The inertia of a box around the solid (non-trigger) shapes, as Bullet's compound computes it
+// around all of them; the unit inertia without solid shapes.
+btVector3 SolidInertia(const btCompoundShape& compound, const btAlignedObjectArray<BulletShape*>& shapes, float mass)
 {
-    btVector3 inertia(0, 0, 0);
-    compound.calculateLocalInertia(mass, inertia);
-    return inertia;
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    bool solid = false;
+    for (int i = 0; i < shapes.size() && i < compound.getNumChildShapes(); i++)
+    {
+        if ((shapes[i]->GetFlags() & kPhysicsShapeFlagTrigger) != 0)
+            continue;
+        btVector3 childLow, childHigh;
+        compound.getChildShape(i)->getAabb(compound.getChildTransform(i), childLow, childHigh);
+        low.setMin(childLow);
+        high.setMax(childHigh);
+        solid = true;
+    }
+    if (!solid)
+        return btVector3(1, 1, 1);
+    const btVector3 size = high - low;
+    const btScalar x = size.x() * size.x(), y = size.y() * size.y(), z = size.z() * size.z();
+    return btVector3(y + z, x + z, x + y) * (mass / 12.0f);
 }
 }
 
 // --- Actors ------------------------------------------------------------------------------------
 
 BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
-    : m_Scene(scene), m_Dynamic(desc.mass > 0.0f), m_Mass(desc.mass), m_UserData(desc.userData)
+    : m_Scene(scene), m_Dynamic(desc.mass > 0.0f), m_Mass(desc.mass), m_BodyFlags(desc.mass > 0.0f ? desc.bodyFlags & 0xFF : 0),
+      m_Group(desc.group < 32 ? desc.group : 31), m_UserData(desc.userData)
 {
     m_Compound = new btCompoundShape(false, desc.shapeCount);
     for (int i = 0; i < desc.shapeCount; i++)
@@ -51,21 +72,25 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
     // Without shapes a body has the unit inertia.
     btVector3 inertia(0, 0, 0);
     if (m_Dynamic)
-        inertia = m_Compound->getNumChildShapes() > 0 ? LocalInertia(*m_Compound, desc.mass) : btVector3(1, 1, 1);
+        inertia = SolidInertia(*m_Compound, m_Shapes, desc.mass);
     btRigidBody::btRigidBodyConstructionInfo info(m_Dynamic ? desc.mass : 0.0f, nullptr, m_Compound, inertia);
     info.m_startWorldTransform.setIdentity();
     info.m_startWorldTransform.setOrigin(ToBullet(desc.position));
     const Quaternionf& r = desc.rotation;
     if (SqrMagnitude(r) > 0.0f && std::isfinite(SqrMagnitude(r)))
         info.m_startWorldTransform.setRotation(btQuaternion(r.x, r.y, r.z, r.w).normalized());
+    // Bullet's damping stays 0: the kit applies drag itself (ApplyDrag).
     if (m_Dynamic)
     {
-        info.m_linearDamping = desc.linearDamping;
-        info.m_angularDamping = desc.angularDamping;
+        m_LinearDamping = desc.linearDamping >= 0.0f && std::isfinite(desc.linearDamping) ? desc.linearDamping : 0.0f;
+        m_AngularDamping = desc.angularDamping >= 0.0f && std::isfinite(desc.angularDamping) ? desc.angularDamping : 0.0f;
     }
     m_Body = new btRigidBody(info);
     m_Body->setUserPointer(this);
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    if (m_Dynamic)
+        MoveCenterOfMass(SolidCenter());
+    ApplyBodyFlags();
 }
 
 bool BulletActor::AddShape(const PhysicsShapeDesc& desc)
@@ -79,7 +104,7 @@ bool BulletActor::AddShape(const PhysicsShapeDesc& desc)
     shape->setUserPointer(child);
     btTransform local;
     local.setIdentity();
-    local.setOrigin(ToBullet(desc.localPosition));
+    local.setOrigin(ToBullet(desc.localPosition - m_CenterOfMass));
     m_Compound->addChildShape(local, shape);
     m_Shapes.push_back(child);
     return true;
@@ -87,6 +112,7 @@ bool BulletActor::AddShape(const PhysicsShapeDesc& desc)
 
 BulletActor::~BulletActor()
 {
+    m_Scene.ForgetActor(*this);
     delete m_Body;
     delete m_Compound;
     for (int i = 0; i < m_Shapes.size(); i++)
@@ -95,14 +121,72 @@ BulletActor::~BulletActor()
 
 PhysicsActor& BulletShape::GetActor() const { return m_Actor; }
 
-Vector3f BulletActor::GetGlobalPosition() const { return FromBullet(m_Body->getWorldTransform().getOrigin()); }
+void BulletShape::GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const
+{
+    btVector3 low(0, 0, 0), high(0, 0, 0);
+    const int index = m_Actor.IndexOf(this);
+    if (index < m_Actor.GetShapeCount())
+        m_Shape->getAabb(m_Actor.ChildWorldTransform(index), low, high);
+    minimum = FromBullet(low);
+    maximum = FromBullet(high);
+}
+
+void BulletShape::SetFlags(uint32_t flags)
+{
+    const bool wasTrigger = (m_Flags & kPhysicsShapeFlagTrigger) != 0;
+    const bool isTrigger = (flags & kPhysicsShapeFlagTrigger) != 0;
+    m_Flags = flags;
+    if (wasTrigger != isTrigger)
+        m_Actor.RefreshMass();
+}
+
+void BulletActor::RefreshMass()
+{
+    if (!m_Dynamic)
+        return;
+    if (m_AutomaticCenterOfMass)
+        MoveCenterOfMass(SolidCenter());
+    ApplyMassProperties();
+}
+
+Vector3f BulletActor::GetMassSpaceInertiaTensor() const
+{
+    const btVector3 inverse = m_Body->getInvInertiaDiagLocal();
+    return Vector3f(inverse.x() != 0 ? 1.0f / inverse.x() : 0.0f, inverse.y() != 0 ? 1.0f / inverse.y() : 0.0f,
+                    inverse.z() != 0 ? 1.0f / inverse.z() : 0.0f);
+}
+
+// The Bullet body sits at the centre of mass; the actor's frame is that pose moved back by it.
+btTransform BulletActor::ActorTransform() const
+{
+    btTransform offset;
+    offset.setIdentity();
+    offset.setOrigin(-ToBullet(m_CenterOfMass));
+    return m_Body->getWorldTransform() * offset;
+}
+
+void BulletActor::PlaceActor(const btTransform& actor, bool teleport)
+{
+    btTransform offset;
+    offset.setIdentity();
+    offset.setOrigin(ToBullet(m_CenterOfMass));
+    const btTransform body = actor * offset;
+    m_Body->setWorldTransform(body);
+    // A teleport: a kinematic body gets no velocity from it.
+    if (teleport)
+    {
+        m_Body->setInterpolationWorldTransform(body);
+        m_Body->activate(true);
+    }
+}
+
+Vector3f BulletActor::GetGlobalPosition() const { return FromBullet(ActorTransform().getOrigin()); }
 
 void BulletActor::SetGlobalPosition(const Vector3f& position)
 {
-    btTransform transform = m_Body->getWorldTransform();
+    btTransform transform = ActorTransform();
     transform.setOrigin(ToBullet(position));
-    m_Body->setWorldTransform(transform);
-    m_Body->activate(true);
+    PlaceActor(transform, true);
 }
 
 Quaternionf BulletActor::GetGlobalOrientation() const
@@ -111,18 +195,183 @@ Quaternionf BulletActor::GetGlobalOrientation() const
     return Quaternionf(q.x(), q.y(), q.z(), q.w());
 }
 
-void BulletActor::SetGlobalOrientation(const Quaternionf& rotation)
+namespace
+{
+bool ValidRotation(const Quaternionf& rotation)
 {
     const float length = SqrMagnitude(rotation);
-    if (!(length > 0.0f) || !std::isfinite(length))
+    return length > 0.0f && std::isfinite(length);
+}
+}
+
+void BulletActor::SetGlobalOrientation(const Quaternionf& rotation)
+{
+    if (!ValidRotation(rotation))
     {
         BulletReportError(kPhysicsErrorInvalidParameter, "Actor::setGlobalOrientation: the rotation is not valid", __FILE__, __LINE__);
         return;
     }
-    btTransform transform = m_Body->getWorldTransform();
+    btTransform transform = ActorTransform();
     transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w).normalized());
-    m_Body->setWorldTransform(transform);
+    PlaceActor(transform, true);
+}
+
+// Bullet derives a kinematic body's velocity over the step from its last pose to the one it is
+// given, so the target simply becomes the body's pose.
+void BulletActor::MoveGlobalPosition(const Vector3f& position)
+{
+    if (!IsKinematic())
+    {
+        SetGlobalPosition(position);
+        return;
+    }
+    btTransform transform = ActorTransform();
+    transform.setOrigin(ToBullet(position));
+    PlaceActor(transform, false);
+}
+
+void BulletActor::MoveGlobalOrientation(const Quaternionf& rotation)
+{
+    if (!IsKinematic() || !ValidRotation(rotation))
+    {
+        SetGlobalOrientation(rotation);
+        return;
+    }
+    btTransform transform = ActorTransform();
+    transform.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w).normalized());
+    PlaceActor(transform, false);
+}
+
+Vector3f BulletActor::GetCMassLocalPosition() const { return m_CenterOfMass; }
+
+void BulletActor::SetCMassOffsetLocalPosition(const Vector3f& position)
+{
+    if (!m_Dynamic || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return;
+    m_AutomaticCenterOfMass = false;
+    MoveCenterOfMass(position);
+}
+
+// The children move against the centre and the body with it, so the shapes stay where they are.
+void BulletActor::MoveCenterOfMass(const Vector3f& position)
+{
+    const btVector3 delta = ToBullet(position - m_CenterOfMass);
+    if (delta.isZero())
+        return;
+    const btTransform actor = ActorTransform();
+    for (int i = 0; i < m_Compound->getNumChildShapes(); i++)
+    {
+        btTransform child = m_Compound->getChildTransform(i);
+        child.setOrigin(child.getOrigin() - delta);
+        m_Compound->updateChildTransform(i, child, false);
+    }
+    m_Compound->recalculateLocalAabb();
+    m_CenterOfMass = position;
+    const btTransform interpolation = m_Body->getInterpolationWorldTransform();
+    PlaceActor(actor, false);
+    btTransform shifted = interpolation;
+    shifted.setOrigin(interpolation.getOrigin() + interpolation.getBasis() * delta);
+    m_Body->setInterpolationWorldTransform(shifted);
+}
+
+// The volume-weighted centre of the solid shapes (their bounds standing in for them), in the
+// actor's frame; the actor's origin without solid shapes.
+Vector3f BulletActor::SolidCenter() const
+{
+    btVector3 sum(0, 0, 0);
+    btScalar volume = 0;
+    for (int i = 0; i < m_Shapes.size() && i < m_Compound->getNumChildShapes(); i++)
+    {
+        if ((m_Shapes[i]->GetFlags() & kPhysicsShapeFlagTrigger) != 0)
+            continue;
+        btVector3 low, high;
+        m_Compound->getChildShape(i)->getAabb(m_Compound->getChildTransform(i), low, high);
+        const btVector3 size = high - low;
+        const btScalar v = size.x() * size.y() * size.z();
+        sum += (low + high) * 0.5f * v;
+        volume += v;
+    }
+    if (!(volume > 0))
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return m_CenterOfMass + FromBullet(sum / volume);
+}
+
+void BulletActor::RaiseBodyFlag(uint32_t flags)
+{
+    if (!m_Dynamic)
+        return;
+    m_BodyFlags |= flags & 0xFF;
+    ApplyBodyFlags();
+}
+
+void BulletActor::ClearBodyFlag(uint32_t flags)
+{
+    if (!m_Dynamic)
+        return;
+    m_BodyFlags &= ~flags;
+    ApplyBodyFlags();
+}
+
+void BulletActor::ApplyMassProperties()
+{
+    if (IsKinematic())
+    {
+        // Infinitely heavy for the solver; the static flag Bullet raises with mass 0 would also
+        // take it out of the bodies that move.
+        m_Body->setMassProps(0.0f, btVector3(0, 0, 0));
+        m_Body->setCollisionFlags((m_Body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    else
+    {
+        const btVector3 inertia = SolidInertia(*m_Compound, m_Shapes, m_Mass);
+        m_Body->setCollisionFlags(m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        m_Body->setMassProps(m_Mass, inertia);
+    }
+    m_Body->updateInertiaTensor();
+}
+
+void BulletActor::ApplyBodyFlags()
+{
+    if (!m_Dynamic)
+        return;
+    btDiscreteDynamicsWorld& world = m_Scene.World();
+    // Re-entered, so that the broad phase files a kinematic body with the static ones.
+    const bool inWorld = m_Body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        world.removeRigidBody(m_Body);
+    const uint32_t f = m_BodyFlags;
+    m_Body->setLinearFactor(btVector3((f & kPhysicsBodyFrozenPositionX) ? 0 : 1, (f & kPhysicsBodyFrozenPositionY) ? 0 : 1,
+                                      (f & kPhysicsBodyFrozenPositionZ) ? 0 : 1));
+    m_Body->setAngularFactor(btVector3((f & kPhysicsBodyFrozenRotationX) ? 0 : 1, (f & kPhysicsBodyFrozenRotationY) ? 0 : 1,
+                                       (f & kPhysicsBodyFrozenRotationZ) ? 0 : 1));
+    ApplyMassProperties();
+    if ((f & kPhysicsBodyDisableGravity) != 0)
+    {
+        m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        m_Body->setGravity(world.getGravity());
+    }
+    if (IsKinematic())
+        m_Body->forceActivationState(DISABLE_DEACTIVATION);
+    else if (m_Body->getActivationState() == DISABLE_DEACTIVATION)
+        m_Body->forceActivationState(ACTIVE_TAG);
+    if (inWorld)
+        world.addRigidBody(m_Body);
     m_Body->activate(true);
+}
+
+void BulletActor::ApplyDrag(float step)
+{
+    if (!m_Dynamic || IsKinematic() || !m_Body->isActive())
+        return;
+    // Frozen axes keep no velocity either, however it was set.
+    m_Body->setLinearVelocity(m_Body->getLinearVelocity() * m_Body->getLinearFactor() * (1.0f / (1.0f + m_LinearDamping * step)));
+    m_Body->setAngularVelocity(m_Body->getAngularVelocity() * m_Body->getAngularFactor() * (1.0f / (1.0f + m_AngularDamping * step)));
 }
 
 Vector3f BulletActor::GetAngularVelocity() const { return FromBullet(m_Body->getAngularVelocity()); }
@@ -139,7 +388,8 @@ void BulletActor::SetMass(float mass)
 {
     if (!m_Dynamic || !(mass > 0.0f) || !std::isfinite(mass))
     {
-        BulletReportError(kPhysicsErrorInvalidParameter, "Actor::setMass: not a dynamic actor or the mass is not valid", __FILE__, __LINE__);
+        BulletReportError(kPhysicsErrorInvalidParameter, "Actor::setMass: not a dynamic actor or the mass is not valid", __FILE__,
+                          __LINE__);
         return;
     }
     m_Mass = mass;
@@ -153,7 +403,7 @@ void BulletActor::SetLinearDamping(float damping)
         BulletReportError(kPhysicsErrorInvalidParameter, "Actor::setLinearDamping: the damping is not valid", __FILE__, __LINE__);
         return;
     }
-    m_Body->setDamping(damping, m_Body->getAngularDamping());
+    m_LinearDamping = damping;
 }
 
 void BulletActor::SetAngularDamping(float damping)
@@ -163,12 +413,12 @@ void BulletActor::SetAngularDamping(float damping)
         BulletReportError(kPhysicsErrorInvalidParameter, "Actor::setAngularDamping: the damping is not valid", __FILE__, __LINE__);
         return;
     }
-    m_Body->setDamping(m_Body->getLinearDamping(), damping);
+    m_AngularDamping = damping;
 }
 
 void BulletActor::AddForce(const Vector3f& force, PhysicsForceMode mode)
 {
-    if (!m_Dynamic)
+    if (!m_Dynamic || IsKinematic())
         return;
     const btVector3 f = ToBullet(force);
     switch (mode)
@@ -183,7 +433,7 @@ void BulletActor::AddForce(const Vector3f& force, PhysicsForceMode mode)
 
 void BulletActor::AddTorque(const Vector3f& torque, PhysicsForceMode mode)
 {
-    if (!m_Dynamic)
+    if (!m_Dynamic || IsKinematic())
         return;
     const btVector3 t = ToBullet(torque);
     // The inertia turns torques and impulses into angular acceleration and velocity.
@@ -230,10 +480,44 @@ void BulletActor::ReleaseShape(PhysicsShape& shape)
     const int at = m_Shapes.findLinearSearch(owned);
     if (at == m_Shapes.size())
         return;
+    m_Scene.ForgetShape(*owned);
     m_Compound->removeChildShape(owned->Shape());
     m_Shapes.removeAtIndex(at);
     delete owned;
     ShapesChanged();
+}
+
+void BulletActor::ReplaceGeometry(BulletShape& shape, btCollisionShape* geometry)
+{
+    const int at = IndexOf(&shape);
+    if (at == m_Shapes.size())
+    {
+        delete geometry;
+        return;
+    }
+    // The compound moves its last child into the gap, as the shape list does: both stay in step.
+    const btTransform local = m_Compound->getChildTransform(at);
+    m_Compound->removeChildShapeByIndex(at);
+    m_Shapes.swap(at, m_Shapes.size() - 1);
+    geometry->setUserPointer(&shape);
+    m_Compound->addChildShape(local, geometry);
+    shape.SetGeometry(geometry);
+    ShapesChanged();
+}
+
+void BulletActor::SetCollisionsEnabled(bool enabled)
+{
+    if (enabled == m_CollisionsEnabled)
+        return;
+    m_CollisionsEnabled = enabled;
+    // Re-entered, so that the broad phase drops or makes the actor's pairs.
+    btDiscreteDynamicsWorld& world = m_Scene.World();
+    if (m_Body->getBroadphaseHandle() != nullptr)
+    {
+        world.removeRigidBody(m_Body);
+        world.addRigidBody(m_Body);
+    }
+    m_Body->activate(true);
 }
 
 void BulletActor::ShapesChanged()
@@ -242,12 +526,10 @@ void BulletActor::ShapesChanged()
     const bool inWorld = m_Body->getBroadphaseHandle() != nullptr;
     if (inWorld)
         world.removeRigidBody(m_Body);
+    if (m_Dynamic && m_AutomaticCenterOfMass)
+        MoveCenterOfMass(SolidCenter());
     if (m_Dynamic)
-    {
-        const btVector3 inertia = m_Compound->getNumChildShapes() > 0 ? LocalInertia(*m_Compound, m_Mass) : btVector3(1, 1, 1);
-        m_Body->setMassProps(m_Mass, inertia);
-        m_Body->updateInertiaTensor();
-    }
+        ApplyMassProperties();
     m_Compound->recalculateLocalAabb();
     if (inWorld)
     {

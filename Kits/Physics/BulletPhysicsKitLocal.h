@@ -1,6 +1,7 @@
 #pragma once
 // Private to the Bullet backend: its objects, shared by the scene and the query files.
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include "Kits/Physics/PhysicsKit.h"
 
 class BulletScene;
@@ -51,6 +52,17 @@ private:
     btTriangleIndexVertexArray* m_Array = nullptr;
 };
 
+class BulletConvexMesh : public PhysicsConvexMesh, public BulletKitObject
+{
+public:
+    explicit BulletConvexMesh(const btAlignedObjectArray<btScalar>& points) : m_Points(points) {}
+    uint32_t GetPointCount() const override { return (uint32_t)m_Points.size() / 3; }
+    btConvexHullShape* MakeShape() const;
+
+private:
+    btAlignedObjectArray<btScalar> m_Points;
+};
+
 class BulletShape : public PhysicsShape, public BulletKitObject
 {
 public:
@@ -65,11 +77,20 @@ public:
     uint16_t GetMaterial() const override { return m_Material; }
     void SetMaterial(uint16_t materialIndex) override { m_Material = materialIndex; }
     uint32_t GetFlags() const override { return m_Flags; }
-    void SetFlags(uint32_t flags) override { m_Flags = flags; }
+    // A change of the trigger flags changes the actor's inertia.
+    void SetFlags(uint32_t flags) override;
     void* GetUserData() const override { return m_UserData; }
+    void SetUserData(void* userData) override { m_UserData = userData; }
+    void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const override;
 
     BulletActor& Owner() const { return m_Actor; }
     btCollisionShape* Shape() const { return m_Shape; }
+    // Takes the new geometry and frees the old one (BulletActor::ReplaceGeometry).
+    void SetGeometry(btCollisionShape* shape)
+    {
+        delete m_Shape;
+        m_Shape = shape;
+    }
     // The triangles of a mesh shape, else null.
     const BulletTriangleMesh* Mesh() const { return m_Mesh; }
 
@@ -100,13 +121,26 @@ public:
     void SetAngularVelocity(const Vector3f& velocity) override;
     float GetMass() const override { return m_Dynamic ? m_Mass : 0.0f; }
     void SetMass(float mass) override;
-    float GetLinearDamping() const override { return m_Body->getLinearDamping(); }
+    Vector3f GetMassSpaceInertiaTensor() const override;
+    Vector3f GetCMassLocalPosition() const override;
+    void SetCMassOffsetLocalPosition(const Vector3f& position) override;
+    float GetLinearDamping() const override { return m_LinearDamping; }
     void SetLinearDamping(float damping) override;
-    float GetAngularDamping() const override { return m_Body->getAngularDamping(); }
+    float GetAngularDamping() const override { return m_AngularDamping; }
     void SetAngularDamping(float damping) override;
+    void RaiseBodyFlag(uint32_t flags) override;
+    void ClearBodyFlag(uint32_t flags) override;
+    uint32_t GetBodyFlags() const override { return m_BodyFlags; }
+    void MoveGlobalPosition(const Vector3f& position) override;
+    void MoveGlobalOrientation(const Quaternionf& rotation) override;
+    void SetMaxAngularVelocity(float limit) override { m_MaxAngularVelocity = std::isfinite(limit) ? limit : -1.0f; }
+    float GetMaxAngularVelocity() const override { return m_MaxAngularVelocity; }
+    uint16_t GetGroup() const override { return m_Group; }
+    void SetGroup(uint16_t group) override { m_Group = group < 32 ? group : 31; }
     void AddForce(const Vector3f& force, PhysicsForceMode mode) override;
     void AddTorque(const Vector3f& torque, PhysicsForceMode mode) override;
     bool IsSleeping() const override { return m_Body->getActivationState() == ISLAND_SLEEPING; }
+    // Bullet's deactivation time is the wake counter (kPhysicsWakeCounter); activating restarts it.
     void WakeUp() override { m_Body->activate(true); }
     void PutToSleep() override;
     PhysicsShape* CreateShape(const PhysicsShapeDesc& desc) override;
@@ -119,17 +153,50 @@ public:
     btRigidBody* Body() const { return m_Body; }
     btCompoundShape* Compound() const { return m_Compound; }
     BulletShape* Child(int index) const { return m_Shapes[index]; }
+    // The world pose of a shape (the compound's children are in step with m_Shapes, posed
+    // relative to the centre of mass).
+    btTransform ChildWorldTransform(int index) const { return m_Body->getWorldTransform() * m_Compound->getChildTransform(index); }
+    int IndexOf(const BulletShape* shape) const { return m_Shapes.findLinearSearch(const_cast<BulletShape*>(shape)); }
+    bool IsKinematic() const { return (m_BodyFlags & kPhysicsBodyKinematic) != 0; }
+    // Drag: Bullet's own damping stops a body at once from 1 on, so the kit damps the velocities
+    // itself before each step, by 1 / (1 + drag x step): a high drag brakes hard but never reverses.
+    // The velocities along frozen axes are cleared there too.
+    void ApplyDrag(float step);
+    // Mass properties again after a shape changed its trigger flags.
+    void RefreshMass();
 
     // Adds the shape to the compound; false (nothing kept) when the descriptor makes none.
     bool AddShape(const PhysicsShapeDesc& desc);
+    // Gives one of the actor's shapes new geometry in place, keeping its pose and the shape object.
+    void ReplaceGeometry(BulletShape& shape, btCollisionShape* geometry);
+    // Off: the broad phase pairs the actor with nothing (ray casts, which test shapes one by one,
+    // still find it).
+    void SetCollisionsEnabled(bool enabled);
+    bool CollisionsEnabled() const { return m_CollisionsEnabled; }
 
 private:
     // Mass properties after the shapes changed, with the body re-entered so the world sees them.
     void ShapesChanged();
+    btTransform ActorTransform() const;
+    void PlaceActor(const btTransform& actor, bool teleport);
+    void MoveCenterOfMass(const Vector3f& position);
+    Vector3f SolidCenter() const;
+    // Gravity, freeze and kinematic flags into the Bullet body.
+    void ApplyBodyFlags();
+    void ApplyMassProperties();
 
     BulletScene& m_Scene;
     bool m_Dynamic;
     float m_Mass;
+    uint32_t m_BodyFlags = 0;
+    uint16_t m_Group = 0;
+    float m_LinearDamping = 0.0f;
+    float m_AngularDamping = 0.0f;
+    float m_MaxAngularVelocity = -1.0f;
+    // Where the centre of mass lies in the actor's frame; found from the solid shapes until set.
+    Vector3f m_CenterOfMass = Vector3f(0.0f, 0.0f, 0.0f);
+    bool m_AutomaticCenterOfMass = true;
+    bool m_CollisionsEnabled = true;
     void* m_UserData;
     btCompoundShape* m_Compound = nullptr;
     btRigidBody* m_Body = nullptr;
@@ -137,6 +204,7 @@ private:
 };
 
 class BulletSDK;
+class BulletJoint;
 
 class BulletScene : public PhysicsScene, public BulletKitObject
 {
@@ -167,7 +235,15 @@ public:
     bool RaycastAnyShape(const PhysicsRay& ray, PhysicsShapesType shapes, uint32_t groups, float maxDistance) override;
     uint32_t GetActorCount() const override { return (uint32_t)m_Actors.size(); }
     uint32_t GetStaticShapeCount() const override;
-    uint32_t GetJointCount() const override { return 0; }
+    uint32_t GetJointCount() const override { return (uint32_t)m_Joints.size(); }
+    PhysicsJoint* CreateJoint(const PhysicsRevoluteJointDesc& desc) override;
+    PhysicsJoint* CreateJoint(const PhysicsDistanceJointDesc& desc) override;
+    void ReleaseJoint(PhysicsJoint& joint) override;
+    // Joints of our own act before the step; every joint is checked against its limits after it.
+    void ApplyJointForces(float elapsedTime);
+    void BreakJoints(float elapsedTime);
+    void DetachJointsOf(const BulletActor& actor);
+    void ReleaseAllJoints();
     void Simulate(float elapsedTime) override;
     void FlushStream() override {}
     bool FetchResults(uint32_t status, bool block) override { return true; }
@@ -175,12 +251,37 @@ public:
 
     // Applies the SDK parameters the world reads (bounce threshold, sleep velocities).
     void ApplyParameters();
+    // A trigger shape and another shape of bodies the narrow phase looks at in this step.
+    void NoteTriggerCandidate(BulletShape& trigger, BulletShape& other);
+    // A shape or actor going away takes its pairs along, unreported.
+    void ForgetShape(const BulletShape& shape);
+    void ForgetActor(const BulletActor& actor);
     const BulletMaterial* Material(uint16_t index) const;
     BulletSDK& SDK() const { return m_SDK; }
     btDiscreteDynamicsWorld& World() const { return *m_World; }
     const btAlignedObjectArray<BulletActor*>& Actors() const { return m_Actors; }
 
+    // A pair of two objects, in the order they were first met.
+    struct ObjectPair
+    {
+        const void* a;
+        const void* b;
+        unsigned int getHash() const
+        {
+            const uintptr_t x = (uintptr_t)a < (uintptr_t)b ? (uintptr_t)a : (uintptr_t)b;
+            const uintptr_t y = (uintptr_t)a < (uintptr_t)b ? (uintptr_t)b : (uintptr_t)a;
+            const uint64_t h = (uint64_t)x * 0x9E3779B97F4A7C15ull + (uint64_t)y * 0xC2B2AE3D27D4EB4Full;
+            return (unsigned int)(h ^ (h >> 32));
+        }
+        bool equals(const ObjectPair& other) const { return (a == other.a && b == other.b) || (a == other.b && b == other.a); }
+    };
+
 private:
+    // After a step: the enter, stay and leave of trigger overlaps and of touching actor pairs,
+    // found by comparing with the step before.
+    void ReportTriggers();
+    void ReportContacts(float step);
+
     BulletSDK& m_SDK;
     btDefaultCollisionConfiguration* m_Configuration;
     btCollisionDispatcher* m_Dispatcher;
@@ -193,9 +294,17 @@ private:
     uint32_t m_PairFlags[32][32] = {};
     btAlignedObjectArray<BulletMaterial*> m_Materials;   // by index; released ones are null
     btAlignedObjectArray<BulletActor*> m_Actors;
+    btAlignedObjectArray<BulletJoint*> m_Joints;
     PhysicsTriggerReport* m_Trigger = nullptr;
     PhysicsContactReport* m_Contact = nullptr;
     PhysicsUserNotify* m_Notify = nullptr;
+    // Trigger pairs (trigger shape, other shape): the candidates of this step, the overlaps of
+    // the step before.
+    btAlignedObjectArray<ObjectPair> m_TriggerCandidates;
+    btAlignedObjectArray<ObjectPair> m_TriggerOverlaps;
+    // Touching actor pairs of the step before, and the scratch of the reports.
+    btAlignedObjectArray<ObjectPair> m_Touching;
+    btAlignedObjectArray<PhysicsContactPoint> m_ContactPoints;
 };
 
 class BulletSDK : public PhysicsSDK, public BulletKitObject
@@ -208,10 +317,22 @@ public:
     void ReleaseScene(PhysicsScene& scene) override;
     PhysicsTriangleMesh* CreateTriangleMesh(const PhysicsTriangleMeshDesc& desc) override;
     void ReleaseTriangleMesh(PhysicsTriangleMesh& mesh) override;
+    PhysicsTriangleMesh* CreateTriangleMesh(PhysicsStream& cooked) override;
+    PhysicsConvexMesh* CreateConvexMesh(PhysicsStream& cooked) override;
+    void ReleaseConvexMesh(PhysicsConvexMesh& mesh) override;
     void Release() override;
 
 private:
     float m_Parameters[kPhysicsParamCount] = {};
     btAlignedObjectArray<BulletScene*> m_Scenes;
     btAlignedObjectArray<BulletTriangleMesh*> m_Meshes;
+    btAlignedObjectArray<BulletConvexMesh*> m_ConvexMeshes;
 };
+
+// The controller manager, on the C heap of the allocator it is given (BulletPhysicsKitControllers.cpp).
+PhysicsControllerManager* BulletCreateControllerManager(PhysicsKitAllocator* allocator);
+void BulletReleaseControllerManager(PhysicsControllerManager& manager);
+
+// Our cooked byte format, written by the backend's cooking and read by the SDK.
+bool BulletCookTriangleMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output);
+bool BulletCookConvexMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output);

@@ -29,5 +29,13 @@ bool PhysicsMaterialDesc::IsValid() const
     return true;
 }
 
+bool PhysicsCapsuleControllerDesc::IsValid() const
+{
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+    return finite && radius > 0.0f && height > 0.0f && std::isfinite(radius) && std::isfinite(height) && slopeLimit >= 0.0f &&
+           slopeLimit <= 1.0f && NonNegative(skinWidth) && NonNegative(stepOffset) &&
+           interactionMode >= kPhysicsControllerInteractionInclude && interactionMode <= kPhysicsControllerInteractionUseFilter;
+}
+
 PhysicsKitBackend& GetPhysicsKitBackend() { return g_Kit.backend != nullptr ? *g_Kit.backend : GetBulletPhysicsKitBackend(); }
 void SetPhysicsKitBackend(PhysicsKitBackend* backend) { g_Kit.backend = backend; }

@@ -5,10 +5,52 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <memory>
+#include <new>
 
 namespace
 {
+// Kit meshes are named "meshN" (N counts both kinds in order of creation).
+class RecordingTriangleMesh : public PhysicsTriangleMesh
+{
+public:
+    RecordingTriangleMesh(int number, uint32_t triangles) : m_Number(number), m_Triangles(triangles) {}
+    uint32_t GetTriangleCount() const override { return m_Triangles; }
+    std::string Name() const { return "mesh" + std::to_string(m_Number); }
+
+private:
+    int m_Number;
+    uint32_t m_Triangles;
+};
+
+class RecordingConvexMesh : public PhysicsConvexMesh
+{
+public:
+    RecordingConvexMesh(int number, uint32_t points) : m_Number(number), m_Points(points) {}
+    uint32_t GetPointCount() const override { return m_Points; }
+    std::string Name() const { return "mesh" + std::to_string(m_Number); }
+
+private:
+    int m_Number;
+    uint32_t m_Points;
+};
+
+// The fake's cooked bytes: a tag saying the kind, then the counts.
+const uint32_t kFakeTriangleTag = 0x4B415446;   // "FTAK"
+const uint32_t kFakeConvexTag = 0x4B414346;     // "FCAK"
+
+// Mesh shapes end their log line with " meshN <mesh flags>".
+std::string MeshSuffix(const PhysicsShapeDesc& desc)
+{
+    if (desc.type == kPhysicsShapeTriangleMesh && desc.mesh != nullptr)
+        return " " + static_cast<const RecordingTriangleMesh*>(desc.mesh)->Name() + " " + std::to_string(desc.meshFlags);
+    if (desc.type == kPhysicsShapeConvex && desc.convexMesh != nullptr)
+        return " " + static_cast<const RecordingConvexMesh*>(desc.convexMesh)->Name() + " " + std::to_string(desc.meshFlags);
+    return "";
+}
+
 class RecordingMaterial : public PhysicsMaterial
 {
 public:
@@ -68,6 +110,9 @@ public:
     uint32_t GetFlags() const override { return m_Desc.flags; }
     void SetFlags(uint32_t flags) override { m_Desc.flags = flags; }
     void* GetUserData() const override { return m_Desc.userData; }
+    void SetUserData(void* userData) override { m_Desc.userData = userData; }
+    // A box of the descriptor's dimensions around the actor's position and the shape's offset.
+    void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const override;
 
 private:
     RecordingActor& m_Actor;
@@ -118,6 +163,14 @@ public:
         if (IsDynamic() && mass > 0.0f)
             m_Desc.mass = mass;
     }
+    // Unit inertia: the recording kit keeps no geometry.
+    Vector3f GetMassSpaceInertiaTensor() const override { return Vector3f(1.0f, 1.0f, 1.0f); }
+    Vector3f GetCMassLocalPosition() const override { return m_CenterOfMass; }
+    void SetCMassOffsetLocalPosition(const Vector3f& position) override
+    {
+        Record("setCMassOffsetLocalPosition " + RecordingPhysicsKit::Vector(position));
+        m_CenterOfMass = position;
+    }
     float GetLinearDamping() const override { return m_Desc.linearDamping; }
     void SetLinearDamping(float damping) override
     {
@@ -138,6 +191,41 @@ public:
     {
         Record("addTorque " + RecordingPhysicsKit::Vector(torque) + " " + std::to_string(mode));
     }
+    void RaiseBodyFlag(uint32_t flags) override
+    {
+        Record("raiseBodyFlag " + std::to_string(flags));
+        if (IsDynamic())
+            m_Desc.bodyFlags |= flags;
+    }
+    void ClearBodyFlag(uint32_t flags) override
+    {
+        Record("clearBodyFlag " + std::to_string(flags));
+        m_Desc.bodyFlags &= ~flags;
+    }
+    uint32_t GetBodyFlags() const override { return m_Desc.bodyFlags; }
+    void MoveGlobalPosition(const Vector3f& position) override
+    {
+        Record("moveGlobalPosition " + RecordingPhysicsKit::Vector(position));
+        m_Desc.position = position;
+    }
+    void MoveGlobalOrientation(const Quaternionf& r) override
+    {
+        Record("moveGlobalOrientation " + RecordingPhysicsKit::Float(r.x) + " " + RecordingPhysicsKit::Float(r.y) + " " +
+               RecordingPhysicsKit::Float(r.z) + " " + RecordingPhysicsKit::Float(r.w));
+        m_Desc.rotation = r;
+    }
+    void SetMaxAngularVelocity(float limit) override
+    {
+        Record("setMaxAngularVelocity " + RecordingPhysicsKit::Float(limit));
+        m_MaxAngularVelocity = limit;
+    }
+    float GetMaxAngularVelocity() const override { return m_MaxAngularVelocity; }
+    uint16_t GetGroup() const override { return m_Desc.group; }
+    void SetGroup(uint16_t group) override
+    {
+        Record("setGroup " + std::to_string(group));
+        m_Desc.group = group;
+    }
     bool IsSleeping() const override { return m_Sleeping; }
     void WakeUp() override
     {
@@ -155,7 +243,7 @@ public:
     {
         Record("createShape " + std::to_string(desc.type) + " " + RecordingPhysicsKit::Vector(desc.dimensions) + " " +
                RecordingPhysicsKit::Vector(desc.localPosition) + " " + std::to_string(desc.group) + " " +
-               std::to_string(desc.materialIndex) + " " + std::to_string(desc.flags));
+               std::to_string(desc.materialIndex) + " " + std::to_string(desc.flags) + MeshSuffix(desc));
         if (m_Kit.refuseActors || m_Shapes.size() >= (size_t)kPhysicsMaxShapesPerActor)
             return nullptr;
         m_Shapes.push_back(std::make_unique<RecordingShape>(*this, desc));
@@ -187,10 +275,69 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     bool m_Sleeping = false;
+    float m_MaxAngularVelocity = -1.0f;
+    Vector3f m_CenterOfMass = Vector3f(0.0f, 0.0f, 0.0f);
     std::vector<std::unique_ptr<RecordingShape>> m_Shapes;
 };
 
 PhysicsActor& RecordingShape::GetActor() const { return m_Actor; }
+
+void RecordingShape::GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const
+{
+    const Vector3f center = m_Actor.GetGlobalPosition() + m_Desc.localPosition;
+    minimum = center - m_Desc.dimensions;
+    maximum = center + m_Desc.dimensions;
+}
+
+// Joints are "jointN" (N in order of creation across scenes); each keeps the last descriptor of
+// its kind it was given, which the kit also appends to its lists for the tests.
+class RecordingJoint : public PhysicsJoint
+{
+public:
+    RecordingJoint(RecordingPhysicsKit& kit, const PhysicsRevoluteJointDesc& desc)
+        : m_Kit(kit), m_Type(kPhysicsJointRevolute), m_Revolute(desc), m_Name("joint" + std::to_string(++kit.jointNumber))
+    {}
+    RecordingJoint(RecordingPhysicsKit& kit, const PhysicsDistanceJointDesc& desc)
+        : m_Kit(kit), m_Type(kPhysicsJointDistance), m_Distance(desc), m_Name("joint" + std::to_string(++kit.jointNumber))
+    {}
+    PhysicsJointType GetType() const override { return m_Type; }
+    int GetState() const override { return kPhysicsJointSimulating; }
+    void* GetUserData() const override { return m_Type == kPhysicsJointRevolute ? m_Revolute.userData : m_Distance.userData; }
+    void SaveToDesc(PhysicsRevoluteJointDesc& desc) const override
+    {
+        m_Kit.Record(m_Name + ".saveToDesc");
+        if (m_Type == kPhysicsJointRevolute)
+            desc = m_Revolute;
+    }
+    void LoadFromDesc(const PhysicsRevoluteJointDesc& desc) override
+    {
+        m_Kit.Record(m_Name + ".loadFromDesc");
+        m_Kit.revoluteDescs.push_back(desc);
+        if (m_Type == kPhysicsJointRevolute)
+            m_Revolute = desc;
+    }
+    void SaveToDesc(PhysicsDistanceJointDesc& desc) const override
+    {
+        m_Kit.Record(m_Name + ".saveToDesc");
+        if (m_Type == kPhysicsJointDistance)
+            desc = m_Distance;
+    }
+    void LoadFromDesc(const PhysicsDistanceJointDesc& desc) override
+    {
+        m_Kit.Record(m_Name + ".loadFromDesc");
+        m_Kit.distanceDescs.push_back(desc);
+        if (m_Type == kPhysicsJointDistance)
+            m_Distance = desc;
+    }
+    const std::string& Name() const { return m_Name; }
+
+private:
+    RecordingPhysicsKit& m_Kit;
+    PhysicsJointType m_Type;
+    PhysicsRevoluteJointDesc m_Revolute;
+    PhysicsDistanceJointDesc m_Distance;
+    std::string m_Name;
+};
 
 class RecordingScene : public PhysicsScene
 {
@@ -256,13 +403,15 @@ public:
     {
         Record("createActor " + RecordingPhysicsKit::Float(desc.mass) + " " + RecordingPhysicsKit::Vector(desc.position) + " " +
                std::to_string(desc.group) + " " + std::to_string(desc.shapeCount));
-        const int count = desc.shapeCount < 0 ? 0 : desc.shapeCount > kPhysicsMaxShapesPerActor ? kPhysicsMaxShapesPerActor : desc.shapeCount;
+        const int count = desc.shapeCount < 0                           ? 0
+                          : desc.shapeCount > kPhysicsMaxShapesPerActor ? kPhysicsMaxShapesPerActor
+                                                                        : desc.shapeCount;
         for (int i = 0; i < count; i++)
         {
             const PhysicsShapeDesc& shape = desc.shapes[i];
             Record("createActor.shape " + std::to_string(shape.type) + " " + RecordingPhysicsKit::Vector(shape.dimensions) + " " +
                    RecordingPhysicsKit::Vector(shape.localPosition) + " " + std::to_string(shape.group) + " " +
-                   std::to_string(shape.materialIndex) + " " + std::to_string(shape.flags));
+                   std::to_string(shape.materialIndex) + " " + std::to_string(shape.flags) + MeshSuffix(shape));
         }
         if (m_Kit.refuseActors)
             return nullptr;
@@ -275,6 +424,27 @@ public:
         for (size_t i = 0; i < m_Actors.size(); i++)
             if (m_Actors[i].get() == &actor)
                 m_Actors.erase(m_Actors.begin() + (ptrdiff_t)i);
+    }
+
+    PhysicsJoint* CreateJoint(const PhysicsRevoluteJointDesc& desc) override
+    {
+        m_Kit.revoluteDescs.push_back(desc);
+        return AddJoint(std::make_unique<RecordingJoint>(m_Kit, desc), desc.actors[0]);
+    }
+    PhysicsJoint* CreateJoint(const PhysicsDistanceJointDesc& desc) override
+    {
+        m_Kit.distanceDescs.push_back(desc);
+        return AddJoint(std::make_unique<RecordingJoint>(m_Kit, desc), desc.actors[0]);
+    }
+    void ReleaseJoint(PhysicsJoint& joint) override
+    {
+        for (size_t i = 0; i < m_Joints.size(); i++)
+            if (m_Joints[i].get() == &joint)
+            {
+                Record("releaseJoint " + m_Joints[i]->Name());
+                m_Joints.erase(m_Joints.begin() + (ptrdiff_t)i);
+                return;
+            }
     }
 
     void SetUserTriggerReport(PhysicsTriggerReport* report) override
@@ -318,7 +488,12 @@ public:
     uint32_t GetStaticShapeCount() const override { return m_Kit.staticShapeCount; }
     uint32_t GetJointCount() const override { return m_Kit.jointCount; }
 
-    void Simulate(float elapsedTime) override { Record("simulate " + RecordingPhysicsKit::Float(elapsedTime)); }
+    void Simulate(float elapsedTime) override
+    {
+        Record("simulate " + RecordingPhysicsKit::Float(elapsedTime));
+        if (m_Kit.onSimulate)
+            m_Kit.onSimulate(*this);
+    }
     void FlushStream() override { Record("flushStream"); }
     bool FetchResults(uint32_t status, bool block) override
     {
@@ -329,6 +504,14 @@ public:
 
 private:
     void Record(const std::string& what) { m_Kit.Record(m_Name + "." + what); }
+    PhysicsJoint* AddJoint(std::unique_ptr<RecordingJoint> joint, PhysicsActor* actor0)
+    {
+        Record("createJoint " + std::string(joint->GetType() == kPhysicsJointRevolute ? "revolute " : "distance ") + joint->Name());
+        if (actor0 == nullptr)
+            return nullptr;
+        m_Joints.push_back(std::move(joint));
+        return m_Joints.back().get();
+    }
 
     RecordingPhysicsKit& m_Kit;
     std::string m_Name;
@@ -341,6 +524,7 @@ private:
     PhysicsContactReport* m_Contact = nullptr;
     PhysicsUserNotify* m_Notify = nullptr;
     std::vector<std::unique_ptr<RecordingActor>> m_Actors;
+    std::vector<std::unique_ptr<RecordingJoint>> m_Joints;
 };
 
 class RecordingSDK : public PhysicsSDK
@@ -386,7 +570,58 @@ public:
         m_Kit.Record("sdk.createTriangleMesh " + std::to_string(desc.pointCount) + " " + std::to_string(desc.triangleCount));
         return nullptr;
     }
-    void ReleaseTriangleMesh(PhysicsTriangleMesh&) override { m_Kit.Record("sdk.releaseTriangleMesh"); }
+    void ReleaseTriangleMesh(PhysicsTriangleMesh& mesh) override
+    {
+        for (size_t i = 0; i < m_Triangles.size(); i++)
+            if (m_Triangles[i].get() == &mesh)
+            {
+                m_Kit.Record("sdk.releaseTriangleMesh " + m_Triangles[i]->Name());
+                m_Triangles.erase(m_Triangles.begin() + (ptrdiff_t)i);
+                m_Kit.liveMeshes--;
+                return;
+            }
+        m_Kit.Record("sdk.releaseTriangleMesh");
+    }
+    PhysicsTriangleMesh* CreateTriangleMesh(PhysicsStream& cooked) override
+    {
+        const uint32_t tag = cooked.ReadDword();
+        const uint32_t triangles = cooked.ReadDword();
+        if (tag != kFakeTriangleTag)
+        {
+            m_Kit.Record("sdk.createTriangleMesh stream null");
+            return nullptr;
+        }
+        m_Triangles.emplace_back(new RecordingTriangleMesh(++m_MeshNumber, triangles));
+        m_Kit.liveMeshes++;
+        m_Kit.Record("sdk.createTriangleMesh stream " + m_Triangles.back()->Name());
+        return m_Triangles.back().get();
+    }
+    PhysicsConvexMesh* CreateConvexMesh(PhysicsStream& cooked) override
+    {
+        const uint32_t tag = cooked.ReadDword();
+        const uint32_t points = cooked.ReadDword();
+        if (tag != kFakeConvexTag)
+        {
+            m_Kit.Record("sdk.createConvexMesh stream null");
+            return nullptr;
+        }
+        m_Convexes.emplace_back(new RecordingConvexMesh(++m_MeshNumber, points));
+        m_Kit.liveMeshes++;
+        m_Kit.Record("sdk.createConvexMesh stream " + m_Convexes.back()->Name());
+        return m_Convexes.back().get();
+    }
+    void ReleaseConvexMesh(PhysicsConvexMesh& mesh) override
+    {
+        for (size_t i = 0; i < m_Convexes.size(); i++)
+            if (m_Convexes[i].get() == &mesh)
+            {
+                m_Kit.Record("sdk.releaseConvexMesh " + m_Convexes[i]->Name());
+                m_Convexes.erase(m_Convexes.begin() + (ptrdiff_t)i);
+                m_Kit.liveMeshes--;
+                return;
+            }
+        m_Kit.Record("sdk.releaseConvexMesh");
+    }
     void Release() override
     {
         m_Kit.Record("sdk.release");
@@ -398,6 +633,112 @@ private:
     RecordingPhysicsKit& m_Kit;
     float m_Parameters[kPhysicsParamCount] = {};
     std::vector<std::unique_ptr<RecordingScene>> m_Scenes;
+    std::vector<std::unique_ptr<RecordingTriangleMesh>> m_Triangles;
+    std::vector<std::unique_ptr<RecordingConvexMesh>> m_Convexes;
+    int m_MeshNumber = 0;
+};
+
+std::string CookFlags(uint32_t flags) { return std::to_string(flags); }
+
+std::string Position(const PhysicsExtendedVec3& p)
+{
+    return RecordingPhysicsKit::Float((float)p.x) + " " + RecordingPhysicsKit::Float((float)p.y) + " " +
+           RecordingPhysicsKit::Float((float)p.z);
+}
+
+class RecordingController : public PhysicsController
+{
+public:
+    RecordingController(RecordingPhysicsKit& kit, const std::string& scene, const PhysicsCapsuleControllerDesc& desc)
+        : m_Kit(kit), m_Desc(desc), m_Name("controller" + std::to_string(++kit.controllerNumber))
+    {
+        PhysicsActorDesc actor;
+        actor.mass = 1.0f;
+        actor.bodyFlags = kPhysicsBodyKinematic;
+        actor.position = Vector3f((float)desc.position.x, (float)desc.position.y, (float)desc.position.z);
+        actor.shapeCount = 1;
+        actor.shapes[0].type = kPhysicsShapeCapsule;
+        actor.shapes[0].dimensions = Vector3f(desc.radius, desc.height, 0.0f);
+        m_Actor = std::make_unique<RecordingActor>(kit, scene, actor);
+    }
+    PhysicsExtendedVec3 GetPosition() const override { return m_Desc.position; }
+    bool SetPosition(const PhysicsExtendedVec3& position) override
+    {
+        m_Kit.Record(m_Name + ".setPosition " + Position(position));
+        m_Desc.position = position;
+        return true;
+    }
+    PhysicsActor& GetActor() const override { return *m_Actor; }
+    bool SetRadius(float radius) override
+    {
+        m_Kit.Record(m_Name + ".setRadius " + RecordingPhysicsKit::Float(radius));
+        m_Desc.radius = radius;
+        return true;
+    }
+    bool SetHeight(float height) override
+    {
+        m_Kit.Record(m_Name + ".setHeight " + RecordingPhysicsKit::Float(height));
+        m_Desc.height = height;
+        return true;
+    }
+    void SetCollision(bool enabled) override { m_Kit.Record(m_Name + ".setCollision " + (enabled ? "1" : "0")); }
+    void* GetUserData() const override { return m_Desc.userData; }
+    const PhysicsCapsuleControllerDesc& Desc() const { return m_Desc; }
+    const std::string& Name() const { return m_Name; }
+
+private:
+    RecordingPhysicsKit& m_Kit;
+    PhysicsCapsuleControllerDesc m_Desc;
+    std::string m_Name;
+    std::unique_ptr<RecordingActor> m_Actor;
+};
+
+// Logs "controllerManager.createController <scene> <position> <slope> <skin> <step> <mode>
+// <radius> <height> <callback|null>", "controllerManager.releaseController controllerN" and
+// "controllerManager.updateControllers".
+class RecordingControllerManager : public PhysicsControllerManager
+{
+public:
+    explicit RecordingControllerManager(RecordingPhysicsKit& kit) : m_Kit(kit) {}
+    PhysicsController* CreateController(PhysicsScene& scene, const PhysicsCapsuleControllerDesc& desc) override
+    {
+        using K = RecordingPhysicsKit;
+        std::string sceneName = "scene?";
+        for (size_t i = 0; i < m_Kit.scenes.size(); i++)
+            if (m_Kit.scenes[i] == &scene)
+                sceneName = "scene" + std::to_string(i + 1);
+        m_Kit.Record("controllerManager.createController " + sceneName + " " + Position(desc.position) + " " + K::Float(desc.slopeLimit) +
+                     " " + K::Float(desc.skinWidth) + " " + K::Float(desc.stepOffset) + " " + std::to_string(desc.interactionMode) + " " +
+                     K::Float(desc.radius) + " " + K::Float(desc.height) + (desc.callback != nullptr ? " callback" : " null"));
+        m_Kit.controllerDescs.push_back(desc);
+        if (m_Kit.refuseControllers)
+            return nullptr;
+        m_Controllers.push_back(std::make_unique<RecordingController>(m_Kit, sceneName, desc));
+        m_Kit.controllers.push_back(m_Controllers.back().get());
+        return m_Controllers.back().get();
+    }
+    void ReleaseController(PhysicsController& controller) override
+    {
+        for (size_t i = 0; i < m_Controllers.size(); i++)
+            if (m_Controllers[i].get() == &controller)
+            {
+                m_Kit.Record("controllerManager.releaseController " + m_Controllers[i]->Name());
+                m_Kit.controllers.erase(std::find(m_Kit.controllers.begin(), m_Kit.controllers.end(), &controller));
+                m_Controllers.erase(m_Controllers.begin() + (ptrdiff_t)i);
+                return;
+            }
+    }
+    uint32_t GetControllerCount() const override { return (uint32_t)m_Controllers.size(); }
+    void UpdateControllers() override
+    {
+        m_Kit.Record("controllerManager.updateControllers");
+        if (m_Kit.onUpdateControllers)
+            m_Kit.onUpdateControllers();
+    }
+
+private:
+    RecordingPhysicsKit& m_Kit;
+    std::vector<std::unique_ptr<RecordingController>> m_Controllers;
 };
 }
 
@@ -405,6 +746,8 @@ RecordingPhysicsKit::RecordingPhysicsKit() {}
 
 RecordingPhysicsKit::~RecordingPhysicsKit()
 {
+    if (controllerManager != nullptr)
+        ReleaseControllerManager(*controllerManager);
     if (sdk != nullptr)
         delete static_cast<RecordingSDK*>(sdk);
 }
@@ -434,6 +777,103 @@ bool RecordingPhysicsKit::InitCooking(PhysicsKitAllocator* kitAllocator, Physics
 }
 
 void RecordingPhysicsKit::CloseCooking() { Record("closeCooking"); }
+
+void RecordingPhysicsKit::KeepCooked(const PhysicsCookMeshDesc& desc)
+{
+    cooked = CookedGeometry();
+    cooked.flags = desc.flags;
+    cooked.triangleStride = desc.triangleStride;
+    const uint8_t* points = static_cast<const uint8_t*>(desc.points);
+    for (uint32_t i = 0; points != nullptr && i < desc.pointCount; i++)
+    {
+        Vector3f point;
+        memcpy(&point, points + (size_t)i * desc.pointStride, sizeof point);
+        cooked.points.push_back(point);
+    }
+    const uint8_t* triangles = static_cast<const uint8_t*>(desc.triangles);
+    for (uint32_t i = 0; triangles != nullptr && i < desc.triangleCount * 3; i++)
+    {
+        uint16_t index;
+        memcpy(&index, triangles + (size_t)(i / 3) * desc.triangleStride + (i % 3) * 2, sizeof index);
+        cooked.indices.push_back(index);
+    }
+}
+
+bool RecordingPhysicsKit::CookTriangleMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output)
+{
+    Record("cookTriangleMesh " + std::to_string(desc.pointCount) + " " + std::to_string(desc.triangleCount) + " " +
+           std::to_string(desc.pointStride) + " " + std::to_string(desc.triangleStride) + " " + CookFlags(desc.flags));
+    KeepCooked(desc);
+    if (refuseMeshCooking)
+        return false;
+    output.StoreDword(kFakeTriangleTag).StoreDword(desc.triangleCount);
+    return true;
+}
+
+bool RecordingPhysicsKit::CookConvexMesh(const PhysicsCookMeshDesc& desc, PhysicsStream& output)
+{
+    Record("cookConvexMesh " + std::to_string(desc.pointCount) + " " + std::to_string(desc.triangleCount) + " " +
+           std::to_string(desc.pointStride) + " " + std::to_string(desc.triangleStride) + " " + CookFlags(desc.flags));
+    KeepCooked(desc);
+    if (refuseMeshCooking)
+        return false;
+    output.StoreDword(kFakeConvexTag).StoreDword(desc.pointCount);
+    return true;
+}
+
+PhysicsControllerManager* RecordingPhysicsKit::CreateControllerManager(PhysicsKitAllocator* kitAllocator)
+{
+    Record(std::string("createControllerManager") + (kitAllocator ? " allocator" : " null"));
+    controllerAllocator = kitAllocator;
+    if (kitAllocator == nullptr)
+        return nullptr;
+    void* memory = kitAllocator->Allocate(sizeof(RecordingControllerManager), __FILE__, __LINE__);
+    controllerManager = new (memory) RecordingControllerManager(*this);
+    return controllerManager;
+}
+
+void RecordingPhysicsKit::ReleaseControllerManager(PhysicsControllerManager& manager)
+{
+    Record("releaseControllerManager");
+    manager.~PhysicsControllerManager();
+    controllerAllocator->Free(&manager);
+    controllerManager = nullptr;
+    controllers.clear();
+}
+
+int RecordingPhysicsKit::ReportShapeHit(PhysicsController& controller, PhysicsShape& shape, const Vector3f& point, const Vector3f& normal,
+                                        const Vector3f& direction, float length)
+{
+    PhysicsControllerHitReport* report = static_cast<RecordingController&>(controller).Desc().callback;
+    if (report == nullptr)
+        return -1;
+    PhysicsControllerShapeHit hit;
+    hit.controller = &controller;
+    hit.shape = &shape;
+    hit.worldPos.x = point.x;
+    hit.worldPos.y = point.y;
+    hit.worldPos.z = point.z;
+    hit.worldNormal = normal;
+    hit.dir = direction;
+    hit.length = length;
+    return report->OnShapeHit(hit);
+}
+
+int RecordingPhysicsKit::ReportControllerHit(PhysicsController& controller, PhysicsController& other)
+{
+    PhysicsControllerHitReport* report = static_cast<RecordingController&>(controller).Desc().callback;
+    return report != nullptr ? report->OnControllerHit(controller, other) : -1;
+}
+
+bool RecordingPhysicsKit::BreakJoint(PhysicsScene& scene, PhysicsJoint& joint, float impulse)
+{
+    Record("breakJoint");
+    PhysicsUserNotify* notify = scene.GetUserNotify();
+    if (notify == nullptr || !notify->OnJointBreak(impulse, joint))
+        return false;
+    scene.ReleaseJoint(joint);
+    return true;
+}
 
 std::vector<std::string> RecordingPhysicsKit::Calls(const std::string& prefix) const
 {

@@ -32,6 +32,8 @@ public partial class TweenEngine : MonoBehaviour
     public Vector3 positionBeforeStep, positionAfterStep;
     public int colorProperty;
     public float lastRealTime;
+    // What is left of the start delay; kept apart from delay, which every repetition waits again.
+    public float delayLeft;
     public bool useRealTime;
     // Set by Dispose: a tween disposed during its own start (by its generator or the conflict
     // check) never runs.
@@ -58,25 +60,27 @@ public partial class TweenEngine : MonoBehaviour
     void Awake()
     {
         RetrieveArgs();
+        delayLeft = delay;
         lastRealTime = Time.realtimeSinceStartup;
     }
 
-    IEnumerator Start()
+    // The start delay runs as its own coroutine, which starts the tween at its end: a pause stops
+    // it and a resume starts it again for what was left.
+    void Start()
     {
-        if (delay > 0f)
-            yield return StartCoroutine("TweenDelay");
-        TweenStart();
+        if (delayLeft > 0f)
+            StartCoroutine("TweenDelay");
+        else
+            TweenStart();
     }
 
     IEnumerator TweenDelay()
     {
         delayStarted = Time.time;
-        yield return new WaitForSeconds(delay);
-        if (resumeDelay)
-        {
-            resumeDelay = false;
-            TweenStart();
-        }
+        yield return new WaitForSeconds(delayLeft);
+        delayLeft = 0f;
+        resumeDelay = false;
+        TweenStart();
     }
 
     IEnumerator TweenRestart()
@@ -100,6 +104,8 @@ public partial class TweenEngine : MonoBehaviour
             ConflictCheck();
             GenerateTargets();
         }
+        if (kind == "sound" && !disposed)
+            audioSource.PlayOneShot(audioSource.clip);
         if (!disposed)
             isRunning = true;
     }
@@ -244,12 +250,20 @@ public partial class TweenEngine : MonoBehaviour
         }
     }
 
+    // Moving, shaking and punching objects keep facing their look target, turned after the
+    // frame's updates.
+    void LateUpdate()
+    {
+        if (args.Contains("lookat") && isRunning && (kind == "move" || kind == "shake" || kind == "punch"))
+            LookUpdate(gameObject, args);
+    }
+
     void OnEnable()
     {
         if (isPaused)
         {
             isPaused = false;
-            if (delay > 0f)
+            if (delayLeft > 0f)
             {
                 resumeDelay = true;
                 ResumeDelay();

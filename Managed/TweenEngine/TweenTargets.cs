@@ -7,32 +7,50 @@ public partial class TweenEngine
     {
         if (kind == null)
             return;
-        switch (kind)
+        if (kind == "sound")
         {
-            case "value":
-                if (variant == "float")
-                {
-                    GenerateFloatTargets();
-                    applyStep = new ApplyStep(ApplyFloatTargets);
-                }
-                else if (variant == "vector3")
-                {
-                    GenerateVector3Targets();
-                    applyStep = new ApplyStep(ApplyVector3Targets);
-                }
-                break;
-            case "move":
-                if (variant == "to" && !args.Contains("waypoints"))
+            GenerateSoundTargets();
+            applyStep = new ApplyStep(ApplySoundTargets);
+            return;
+        }
+        if (variant == null)
+            return;
+        switch (kind + "/" + variant)
+        {
+            case "value/float": GenerateFloatTargets(); applyStep = new ApplyStep(ApplyFloatTargets); break;
+            case "value/vector2": GenerateVector2Targets(); applyStep = new ApplyStep(ApplyVector2Targets); break;
+            case "value/vector3": GenerateVector3Targets(); applyStep = new ApplyStep(ApplyVector3Targets); break;
+            case "value/color": GenerateValueColorTargets(); applyStep = new ApplyStep(ApplyValueColorTargets); break;
+            case "value/rect": GenerateRectTargets(); applyStep = new ApplyStep(ApplyRectTargets); break;
+            case "color/to": GenerateColorTargets(); applyStep = new ApplyStep(ApplyColorTargets); break;
+            case "audio/to": GenerateAudioTargets(); applyStep = new ApplyStep(ApplyAudioTargets); break;
+            case "move/to":
+                if (!args.Contains("waypoints"))
                 {
                     GenerateMoveToTargets();
                     applyStep = new ApplyStep(ApplyMoveToTargets);
                 }
-                else if (variant == "to")
+                else
                 {
                     GenerateMovePathTargets();
                     applyStep = new ApplyStep(ApplyMovePathTargets);
                 }
                 break;
+            case "move/by":
+            case "move/add": GenerateMoveByTargets(); applyStep = new ApplyStep(ApplyMoveByTargets); break;
+            case "scale/to": GenerateScaleToTargets(); applyStep = new ApplyStep(ApplyScaleTargets); break;
+            case "scale/by": GenerateScaleByTargets(); applyStep = new ApplyStep(ApplyScaleTargets); break;
+            case "scale/add": GenerateScaleAddTargets(); applyStep = new ApplyStep(ApplyScaleTargets); break;
+            case "rotate/to": GenerateRotateToTargets(); applyStep = new ApplyStep(ApplyRotateToTargets); break;
+            case "rotate/add": GenerateRotateAddTargets(); applyStep = new ApplyStep(ApplyRotateAddTargets); break;
+            case "rotate/by": GenerateRotateByTargets(); applyStep = new ApplyStep(ApplyRotateAddTargets); break;
+            case "look/to": GenerateLookTargets(); applyStep = new ApplyStep(ApplyLookTargets); break;
+            case "shake/position": GenerateShakePositionTargets(); applyStep = new ApplyStep(ApplyShakePositionTargets); break;
+            case "shake/scale": GenerateShakeScaleTargets(); applyStep = new ApplyStep(ApplyShakeScaleTargets); break;
+            case "shake/rotation": GenerateShakeRotationTargets(); applyStep = new ApplyStep(ApplyShakeRotationTargets); break;
+            case "punch/position": GeneratePunchPositionTargets(); applyStep = new ApplyStep(ApplyPunchPositionTargets); break;
+            case "punch/rotation": GeneratePunchRotationTargets(); applyStep = new ApplyStep(ApplyPunchRotationTargets); break;
+            case "punch/scale": GeneratePunchScaleTargets(); applyStep = new ApplyStep(ApplyPunchScaleTargets); break;
         }
     }
 
@@ -72,7 +90,7 @@ public partial class TweenEngine
         SetPosition(vector3Targets[2]);
         if (percentage == 1f)
             SetPosition(vector3Targets[1]);
-        positionAfterStep = transform.position;
+        HandOverPosition();
     }
 
     void GenerateMovePathTargets()
@@ -121,7 +139,7 @@ public partial class TweenEngine
             float ahead = easeFunction(0f, 1f, Mathf.Min(1f, percentage + lookAhead));
             args["lookat"] = pathSpline.Interp(Mathf.Clamp(ahead, 0f, 1f));
         }
-        positionAfterStep = transform.position;
+        HandOverPosition();
     }
 
     void SetPosition(Vector3 position)

@@ -55,6 +55,14 @@ namespace VeltaEngine
         ~WWW() { DestroyWWW(false); }
 
         public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // A three-dimensional clip over the downloaded bytes, decoded once they have all arrived.
+        public AudioClip audioClip { get { return GetAudioClip(true); } }
+        public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
+        public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, 0); }
+        // audioType 0 takes the type from the address's extension; null when no clip can be made.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern AudioClip GetAudioClip(bool threeD, bool stream, int audioType);
     }
 
     public sealed class WaitForEndOfFrame : WaitInstruction

@@ -55,15 +55,48 @@ namespace VeltaEngine
 
         public EventType unfilteredType { get { return m_Type; } }
 
-        // The filtering of the current event by the GUI's enabled flag, the clip and the capture
-        // controls comes with the GUI core; until then every event reads its own type.
+        // The current event as the GUI sees it: a disabled GUI turns everything but repaint, layout
+        // and used into ignore; a pointer outside the visible clip turns presses, releases and
+        // drag-and-drop into ignore. Other events read their own type.
         public EventType type
         {
-            get { return m_Type; }
+            get
+            {
+                if (this != s_CurrentEvent)
+                    return m_Type;
+                if (!GUI.enabled)
+                    return m_Type == EventType.Repaint || m_Type == EventType.Layout || m_Type == EventType.Used ? m_Type : EventType.Ignore;
+                if (GUIClip.enabled)
+                    return m_Type;
+                return m_Type == EventType.MouseDown || m_Type == EventType.MouseUp || m_Type == EventType.DragUpdated || m_Type == EventType.DragPerform
+                           ? EventType.Ignore
+                           : m_Type;
+            }
             set { m_Type = value; }
         }
 
-        public EventType GetTypeForControl(int controlID) { return type; }
+        // The type one control sees: while a control holds the pointer, pointer events reach only
+        // it (and key events it or the keyboard control) unless the pointer is inside the clip.
+        public EventType GetTypeForControl(int controlID)
+        {
+            int capture = GUIUtility.captureControl;
+            if (capture == 0)
+                return type;
+            int raw = (int)m_Type;
+            if (raw <= 3)
+            {
+                if (!GUI.enabled)
+                    return EventType.Ignore;
+                return GUIClip.enabled || capture == controlID ? m_Type : EventType.Ignore;
+            }
+            if (raw <= 6)
+            {
+                if (!GUI.enabled)
+                    return EventType.Ignore;
+                return GUIClip.enabled || capture == controlID || GUIUtility.keyboardControl == controlID ? m_Type : EventType.Ignore;
+            }
+            return m_Type;
+        }
 
         public Vector2 mousePosition { get { return m_MousePosition; } }
         public Vector2 delta { get { return m_Delta; } }

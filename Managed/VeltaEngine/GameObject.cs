@@ -188,6 +188,9 @@ namespace VeltaEngine
         public extern void PlayAnimation(AnimationClip animation);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 
         public GameObject gameObject { get { return this; } }

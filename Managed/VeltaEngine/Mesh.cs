@@ -161,5 +161,12 @@ namespace VeltaEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        // Builds this mesh from the submeshes of the inputs (each through its transform when
+        // useMatrices): one submesh with mergeSubMeshes, else one per input.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
+
+        public void CombineMeshes(CombineInstance[] combine) { CombineMeshes(combine, true, true); }
     }
 }

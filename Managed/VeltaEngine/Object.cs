@@ -117,30 +117,10 @@ namespace VeltaEngine
         public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
     }
 
-
-    public class Camera : Behaviour {}
-
     // The component classes the game-object shortcuts answer with; their members come with
     // their own bindings.
-    public class Rigidbody : Component {}
-    public class Light : Behaviour {}
-    public class Animation : Behaviour {}
-    public class Renderer : Component {}
-    public class AudioSource : Behaviour {}
-    public class GUIElement : Behaviour {}
-    public class GUIText : GUIElement {}
-    public class GUITexture : GUIElement {}
-    public class Collider : Component {}
     public class ConstantForce : Behaviour {}
     public class NetworkView : Behaviour {}
-    public class Joint : Component {}
-    public class HingeJoint : Joint {}
-    public class ParticleEmitter : Component {}
-    public class AnimationClip : Object {}
-
-    public class RenderTexture : Texture {}
-
-    public class AnimationState {}
 
     // Thrown by the engine's internal calls.
     public class VeltaException : SystemException

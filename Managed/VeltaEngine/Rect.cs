@@ -77,24 +77,30 @@ namespace VeltaEngine
 
     // The four insets a GUI style uses for its border, padding, margin and overflow.
     [StructLayout(LayoutKind.Sequential)]
+    [Serializable]
     public class EdgeOffsets
     {
-        private int m_Left;
-        private int m_Right;
-        private int m_Top;
-        private int m_Bottom;
-        // The style whose cached settings depend on these values; set only by the style that
-        // links its offsets to itself, whose re-apply belongs to the GUI styles.
+        [SerializeField] private int m_Left;
+        [SerializeField] private int m_Right;
+        [SerializeField] private int m_Top;
+        [SerializeField] private int m_Bottom;
+        // The style whose native record copies these values; changing one re-applies it.
         internal GUIStyle m_Owner;
 
         private const string kFormat = "EdgeOffsets(left {0}, right {1}, top {2}, bottom {3})";
 
         public EdgeOffsets() {}
 
-        public int left { get { return m_Left; } set { m_Left = value; } }
-        public int right { get { return m_Right; } set { m_Right = value; } }
-        public int top { get { return m_Top; } set { m_Top = value; } }
-        public int bottom { get { return m_Bottom; } set { m_Bottom = value; } }
+        public int left { get { return m_Left; } set { m_Left = value; ApplyOwner(); } }
+        public int right { get { return m_Right; } set { m_Right = value; ApplyOwner(); } }
+        public int top { get { return m_Top; } set { m_Top = value; ApplyOwner(); } }
+        public int bottom { get { return m_Bottom; } set { m_Bottom = value; ApplyOwner(); } }
+
+        private void ApplyOwner()
+        {
+            if (m_Owner != null)
+                m_Owner.Apply();
+        }
 
         public int horizontalTotal { get { return m_Left + m_Right; } }
         public int verticalTotal { get { return m_Top + m_Bottom; } }

@@ -1,10 +1,16 @@
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
 
 namespace
 {
-    GameCenterInterface g_DefaultGameCenterInterface;
-    GameCenterInterface* g_GameCenterInterface = &g_DefaultGameCenterInterface;
+GameCenterInterface g_DefaultGameCenterInterface;
+GameCenterInterface* g_GameCenterInterface = &g_DefaultGameCenterInterface;
 }
 
 GameCenterInterface& GetGameCenterInterface() { return *g_GameCenterInterface; }
-void SetGameCenterInterface(GameCenterInterface* implementation) { g_GameCenterInterface = implementation != nullptr ? implementation : &g_DefaultGameCenterInterface; }
+void SetGameCenterInterface(GameCenterInterface* implementation)
+{
+    g_GameCenterInterface = implementation != nullptr ? implementation : &g_DefaultGameCenterInterface;
+}
+
+void GameCenterInterface::RunOneGameCenterCallback() { ::RunOneGameCenterCallback(); }

@@ -26,6 +26,7 @@ struct HostState
 {
     bool firstLevelLoaded = false;
     float screenScale = 1.0f;
+    int startLevel = 0;
 };
 HostState g_Host;
 
@@ -90,10 +91,15 @@ void HostInitializePlayer(const char* bundlePath)
 
 void HostLoadFirstLevel()
 {
-    GetEngineStartupInterface().PlayerLoadFirstLevel();
+    EngineStartupInterface& startup = GetEngineStartupInterface();
+    startup.PlayerLoadFirstLevel();
+    if (g_Host.startLevel != 0 && !startup.PlayerLoadStartLevel(g_Host.startLevel))
+        FailStartup("   start level not in the build\n");
     GetGfxDeviceInterface().ClearFrameStats();
     g_Host.firstLevelLoaded = true;
 }
+
+void HostSetStartLevel(int index) { g_Host.startLevel = index; }
 
 bool HostIsFirstLevelLoaded() { return g_Host.firstLevelLoaded; }
 
@@ -156,6 +162,15 @@ void HostProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSe
 {
     GetTouchInputInterface().ProcessTouches(changed, all);
 }
+
+void HostLocalNotificationReceived(const NotificationKit::LocalNotification& notification)
+{
+    GetTouchInputInterface().AddReceivedLocalNotification(notification);
+}
+
+void HostRemoteNotificationReceived(const NotificationKit::Value& payload) { GetTouchInputInterface().AddReceivedRemoteNotification(payload); }
+void HostRemoteNotificationsRegistered(const NotificationKit::DeviceToken& token) { GetTouchInputInterface().HandleRemoteDeviceToken(token); }
+void HostRemoteNotificationsFailed(const DeviceError& error) { GetTouchInputInterface().HandleRemoteRegistrationError(error); }
 
 int HostMapInterfaceOrientation(int interfaceOrientation, int* maskBit)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "Kits/Host/HostKit.h"
+#include "Kits/Services/NotificationKit.h"
 
 // The flat host-to-engine functions: the only road between the application shell and the engine.
 // The shell calls them to start the player, run a frame's input and loop steps, pause and quit,
@@ -24,7 +25,10 @@ void HostSetProcessArguments(int argc, char** argv);
 // Starts the script runtime, the engine, the graphics device and graphics; any failure prints its
 // line and ends the process with status 1.
 void HostInitializePlayer(const char* bundlePath);
+// Loads the first level, or the level HostSetStartLevel named (a level the build does not have
+// ends the process with status 1).
 void HostLoadFirstLevel();
+void HostSetStartLevel(int index);
 bool HostIsFirstLevelLoaded();
 void HostProcessInput();
 // Runs PlayerLoop unless paused; a quit request then cleans up and ends the process with status 0.
@@ -40,6 +44,11 @@ void HostFinishRendering();
 void HostAccelerometerSample(float x, float y, float z, double timestamp);
 // One touch callback of the GL view: the changed touches and the event's complete set.
 void HostProcessTouches(const HostKit::TouchSet& changed, const HostKit::TouchSet& all);
+// The application delegate's notification callbacks, stored by the input layer.
+void HostLocalNotificationReceived(const NotificationKit::LocalNotification& notification);
+void HostRemoteNotificationReceived(const NotificationKit::Value& payload);
+void HostRemoteNotificationsRegistered(const NotificationKit::DeviceToken& token);
+void HostRemoteNotificationsFailed(const DeviceError& error);
 
 // Orientation and settings.
 // The engine orientation of a platform interface orientation, with its allowed-rotation mask bit.

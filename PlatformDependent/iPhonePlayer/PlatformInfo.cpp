@@ -12,6 +12,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -213,6 +215,15 @@ std::string GetPlatformHomeFolder()
 std::string QueryDocumentsFolder() { return AppendPathName(GetPlatformHomeFolder(), "Documents"); }
 std::string QueryLibraryFolder() { return AppendPathName(GetPlatformHomeFolder(), "Library"); }
 std::string QueryCachesFolder() { return AppendPathName(QueryLibraryFolder(), "Caches"); }
+
+void RegisterPlayerApplicationFolders()
+{
+    ApplicationFolders folders;
+    folders.bundlePath = &GetBundlePath;
+    folders.cachesFolder = &QueryCachesFolder;
+    folders.documentsFolder = &QueryDocumentsFolder;
+    SetApplicationFolders(folders);
+}
 
 void SetDoNotBackUp(const std::string& path)
 {

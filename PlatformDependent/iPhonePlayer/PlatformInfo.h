@@ -61,6 +61,10 @@ std::string QueryDocumentsFolder();
 std::string QueryCachesFolder();
 std::string QueryLibraryFolder();
 
+// Makes these the engine's application folders (GetApplicationDataPath and the others of
+// Runtime/Utilities/File.h): the bundle of GetBundlePath, the documents and the caches folder.
+void RegisterPlayerApplicationFolders();
+
 // Marks a file to be skipped by backups (one byte 1 in an extended attribute). Best effort:
 // a file system without user attributes leaves the file unmarked.
 void SetDoNotBackUp(const std::string& path);

@@ -1,5 +1,4 @@
 #include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -35,8 +34,6 @@ public:
     void DispatchQueuedScriptMessages() override
     {
         DrainFinalizerReleases();
-        // Transfers move on here, so a coroutine waiting on one sees it done in this frame.
-        PollWWWTransfers(0.0);
         g_ScriptMessageQueueInterface->DispatchQueuedScriptMessages();
     }
 };

@@ -16,6 +16,13 @@ void TouchInputInterface::AddAccelerometerSample(float x, float y, float z, doub
 void TouchInputInterface::InputReset() { ::InputReset(); }
 void TouchInputInterface::InputOnResume() { ::InputOnResume(); }
 void TouchInputInterface::InputShutdown() { ::InputShutdown(); }
+void TouchInputInterface::AddReceivedLocalNotification(const NotificationKit::LocalNotification& notification)
+{
+    ::AddReceivedLocalNotification(notification);
+}
+void TouchInputInterface::AddReceivedRemoteNotification(const NotificationKit::Value& payload) { ::AddReceivedRemoteNotification(payload); }
+void TouchInputInterface::HandleRemoteDeviceToken(const NotificationKit::DeviceToken& token) { ::HandleRemoteDeviceToken(token); }
+void TouchInputInterface::HandleRemoteRegistrationError(const DeviceError& error) { ::HandleRemoteRegistrationError(error); }
 
 TouchInputInterface& GetTouchInputInterface() { return *g_TouchInputInterface; }
 void SetTouchInputInterface(TouchInputInterface* implementation) { g_TouchInputInterface = implementation != nullptr ? implementation : &g_DefaultTouchInputInterface; }

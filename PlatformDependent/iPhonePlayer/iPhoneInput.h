@@ -1,5 +1,6 @@
 #pragma once
 #include "Kits/Host/HostKit.h"
+#include "Kits/Services/NotificationKit.h"
 
 // The touch table and device input as the host functions and the player call them. By default
 // each call reaches the touch table of iPhoneInputImpl.h; tests install fakes.
@@ -16,6 +17,11 @@ public:
     virtual void InputReset();
     virtual void InputOnResume();
     virtual void InputShutdown();
+    // The notification intake of the application delegate.
+    virtual void AddReceivedLocalNotification(const NotificationKit::LocalNotification& notification);
+    virtual void AddReceivedRemoteNotification(const NotificationKit::Value& payload);
+    virtual void HandleRemoteDeviceToken(const NotificationKit::DeviceToken& token);
+    virtual void HandleRemoteRegistrationError(const DeviceError& error);
 };
 
 TouchInputInterface& GetTouchInputInterface();

@@ -28,6 +28,21 @@ InputState g_Input;
 // Kept apart from the state struct: the list owns memory and is only ever cleared.
 dynamic_array<AccelerationEvent>* g_AccelerationEvents = nullptr;
 
+// The received notifications, appended for the life of the process.
+struct ReceivedNotifications
+{
+    dynamic_array<LocalNotificationEntry*> local;
+    dynamic_array<RemoteNotificationRecord*> remote;
+};
+ReceivedNotifications* g_ReceivedNotifications = nullptr;
+
+ReceivedNotifications& Received()
+{
+    if (g_ReceivedNotifications == nullptr)
+        g_ReceivedNotifications = new ReceivedNotifications();
+    return *g_ReceivedNotifications;
+}
+
 dynamic_array<AccelerationEvent>& AccelerationEvents()
 {
     if (g_AccelerationEvents == nullptr)
@@ -287,3 +302,19 @@ void StopDeviceOrientationNotifications()
 
 void InputBeforeLevelLoad() {}
 void InputOnResume() {}
+
+void AddReceivedLocalNotification(const NotificationKit::LocalNotification& notification)
+{
+    Received().local.push_back(new LocalNotificationEntry(notification));
+}
+
+void AddReceivedRemoteNotification(const NotificationKit::Value& payload)
+{
+    const NotificationKit::Value copy(payload);
+    Received().remote.push_back(new RemoteNotificationRecord(copy));
+}
+
+const dynamic_array<LocalNotificationEntry*>& GetReceivedLocalNotifications() { return Received().local; }
+const dynamic_array<RemoteNotificationRecord*>& GetReceivedRemoteNotifications() { return Received().remote; }
+void HandleRemoteDeviceToken(const NotificationKit::DeviceToken& token) { SetRemoteDeviceToken(token); }
+void HandleRemoteRegistrationError(const DeviceError& error) { SetRemoteRegistrationError(error); }

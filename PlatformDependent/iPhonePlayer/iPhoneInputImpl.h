@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include "Kits/Host/HostKit.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 // The touch table and the device input of the player: what the platform reports about fingers,
 // the accelerometer and the device orientation, kept so that one engine frame reads it
@@ -72,6 +74,17 @@ void StopDeviceOrientationNotifications();
 // No effect on this platform; the level loader and the resume step call them.
 void InputBeforeLevelLoad();
 void InputOnResume();
+
+// Notifications received while the game runs, kept for the life of the process; nothing in the
+// player removes or reads them. The application delegate's callbacks feed them.
+void AddReceivedLocalNotification(const NotificationKit::LocalNotification& notification);
+// Builds the record from a copy of the payload.
+void AddReceivedRemoteNotification(const NotificationKit::Value& payload);
+const dynamic_array<LocalNotificationEntry*>& GetReceivedLocalNotifications();
+const dynamic_array<RemoteNotificationRecord*>& GetReceivedRemoteNotifications();
+// The registration result of remote notifications, handed to the notification records.
+void HandleRemoteDeviceToken(const NotificationKit::DeviceToken& token);
+void HandleRemoteRegistrationError(const DeviceError& error);
 
 // Read-only view of the table, for tests and diagnostics.
 const TouchSlot& GetTouchSlot(int index);

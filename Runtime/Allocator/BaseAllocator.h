@@ -24,10 +24,11 @@ public:
     virtual const void* PointerQuery(const void* p) const { return nullptr; }
     virtual bool SharedAcrossThreads() const { return true; }
     virtual const char* GetName() const { return m_Name; }
+    // Allocators that gather their statistics when read answer these themselves.
+    virtual size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
+    virtual uint32_t GetAllocationCount() const { return m_AllocationCount; }
 
     int32_t GetIdentifier() const { return m_Identifier; }
-    size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
-    uint32_t GetAllocationCount() const { return m_AllocationCount; }
 
 protected:
     void RegisterAllocationData(size_t size, size_t overhead);

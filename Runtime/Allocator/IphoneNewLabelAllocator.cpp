@@ -23,12 +23,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
         p = malloc(size);
     if (p == nullptr)
         return nullptr;
-    bool registered;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        registered = m_Table.Insert(p, m_TableBytes);
-    }
-    if (!registered)
+    if (!m_Table.Insert(p))
     {
         free(p);
         return nullptr;
@@ -52,14 +47,10 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, size_t size, int align)
         Deallocate(p);
         return result;
     }
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        m_Table.Remove(p, m_TableBytes);
-    }
+    m_Table.Remove(p);
     result = realloc(p, size);
-    Mutex::AutoLock lock(m_Mutex);
     // On failure the old block is untouched and stays registered.
-    m_Table.Insert(result != nullptr ? result : p, m_TableBytes);
+    m_Table.Insert(result != nullptr ? result : p);
     return result;
 }
 
@@ -67,16 +58,12 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 {
     if (p == nullptr)
         return;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        m_Table.Remove(p, m_TableBytes);
-    }
+    m_Table.Remove(p);
     free(p);
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* p)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Table.Contains(p);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/PointerOwnershipTable.h"
-#include "Runtime/Threads/Mutex.h"
 
 // The system heap behind the "NewDelete" label, without prefix or statistics. Its blocks are
 // recorded in an ownership table: asking the system heap for the size of a pointer it did not
-// hand out is undefined, so ownership is never decided that way.
+// hand out is undefined, so ownership is never decided that way. The
+// table takes no lock, so new and delete do not either.
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
@@ -19,6 +19,4 @@ public:
 
 private:
     PointerOwnershipTable m_Table;
-    size_t m_TableBytes = 0;
-    Mutex m_Mutex;
 };

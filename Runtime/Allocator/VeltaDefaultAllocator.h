@@ -1,20 +1,26 @@
 #pragma once
+#include "Runtime/Allocator/AllocationCounters.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/PointerOwnershipTable.h"
 #include <cstring>
+#include <type_traits>
 #include "Runtime/Threads/Mutex.h"
 
 // The general allocator behind most labels. Every block carries an 8-byte header (size,
 // allocator identifier, alignment) so its size can be read back from the pointer alone, and
 // every block is registered in an ownership table so that the owner of any pointer is found
-// in constant time.
+// in constant time. Neither allocating nor freeing takes a lock: the ownership table changes
+// with atomic operations and the statistics are counted per thread and summed when read.
+// Small blocks of the default alignment are kept per thread by size class when freed and
+// handed out again without a system call; a kept block stays in the table, its header marked
+// free, so it is owned by nobody and counted nowhere until it is handed out again.
 template<class LLAlloc>
 class VeltaDefaultAllocator : public BaseAllocator
 {
 public:
-    explicit VeltaDefaultAllocator(const char* name) : BaseAllocator(name) {}
-    ~VeltaDefaultAllocator() override {}
+    explicit VeltaDefaultAllocator(const char* name) : BaseAllocator(name) { m_Counters.SetCacheRelease(ReleaseCachedBlock, this); }
+    ~VeltaDefaultAllocator() override { m_Counters.ReleaseAllCaches(); }
 
     void* Allocate(size_t size, int align) override;
     void* Reallocate(void* p, size_t size, int align) override;
@@ -22,6 +28,11 @@ public:
     bool Contains(const void* p) override;
     size_t GetPtrSize(const void* p) const override;
     const void* PointerQuery(const void* p) const override { return p; }
+    size_t GetAllocatedMemorySize() const override { return m_Counters.Gather().requested; }
+    size_t GetAllocatorSizeTotalUsed() const override;
+    size_t GetPeakAllocatedMemorySize() const override { return m_Counters.Gather().peak; }
+    size_t GetBookkeepingBytes() const override { return m_Counters.Gather().overhead + m_Table.GetNodeBytes(IsLiveBlock); }
+    uint32_t GetAllocationCount() const override { return m_Counters.Gather().count; }
 
     // Sizes are kept in 31 header bits; larger requests are refused.
     static constexpr size_t kMaxSize = 0x7FFFFFFF;
@@ -38,19 +49,37 @@ private:
     void WriteHeader(char* raw, size_t gap, size_t size, int alignLog2);
     void* PlaceBlock(char* raw, size_t size, size_t a, size_t oldGap, size_t keepBytes);
 
+    // Per-thread free blocks: raw blocks of exactly these sizes with the default alignment.
+#if defined(VELTA_SANITIZE)
+    static constexpr bool kCaches = false;
+#else
+    static constexpr bool kCaches = std::is_same<LLAlloc, LowLevelAllocator>::value;
+#endif
+    static constexpr int kCacheAlignLog2 = 4;
+    static constexpr uint32_t kCacheDepth = 128;
+    static constexpr size_t kSmallestCacheClass = 64;
+    static constexpr size_t kLargestCacheClass = kSmallestCacheClass << (AllocationCounters::ThreadValues::kCacheClasses - 1);
+    static int CacheClass(size_t rawSize) { return rawSize <= kSmallestCacheClass ? 0 : 64 - __builtin_clzll((unsigned long long)(rawSize - 1)) - 6; }
+    // Magic of a kept block's header: not 0x0DF, so the block is not owned.
+    static constexpr uint16_t kLiveMagic = 0x0DF << 4;
+    static constexpr uint16_t kFreeMagic = 0x0FD << 4;
+    static uint16_t LoadMagic(const Header* h) { return (uint16_t)(__atomic_load_n(&h->alignAndMagic, __ATOMIC_ACQUIRE) & 0xFFF0); }
+    static bool IsLiveBlock(uintptr_t address) { return LoadMagic(GetHeader(reinterpret_cast<const void*>(address))) == kLiveMagic; }
+    static void ReleaseCachedBlock(void* self, void* block);
+
     PointerOwnershipTable m_Table;
+    AllocationCounters m_Counters;
+    // Kept for the allocator's own use; the allocation path no longer needs it.
     Mutex m_Mutex;
 };
 
 // The low-level allocator is a template argument so tests can make the system heap fail.
 namespace VeltaDefaultAllocatorDetail
 {
+// Alignments are powers of two.
 inline int Log2(size_t a)
 {
-    int n = 0;
-    while (((size_t)1 << n) < a)
-        ++n;
-    return n;
+    return a <= 1 ? 0 : 64 - __builtin_clzll((unsigned long long)(a - 1));
 }
 }
 
@@ -87,19 +116,22 @@ void* VeltaDefaultAllocator<L>::PlaceBlock(char* raw, size_t size, size_t a, siz
     char* result = raw + gap + sizeof(Header);
     WriteHeader(raw, gap, size, VeltaDefaultAllocatorDetail::Log2(a));
 
-    bool registered;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        registered = m_Table.Insert(result, m_BookkeepingBytes);
-        if (registered)
-            RegisterAllocationData(size, a + 7);
-    }
-    if (!registered)
+    if (!m_Table.Insert(result))
     {
         L::Free(raw);
         return nullptr;
     }
+    m_Counters.Add(size, a + 7);
     return result;
+}
+
+template<class L>
+void VeltaDefaultAllocator<L>::ReleaseCachedBlock(void* self, void* block)
+{
+    VeltaDefaultAllocator& a = *static_cast<VeltaDefaultAllocator*>(self);
+    Header* h = GetHeader(block);
+    a.m_Table.Remove(block);
+    L::Free(reinterpret_cast<char*>(h) - ReadGap(h));
 }
 
 template<class L>
@@ -108,6 +140,38 @@ void* VeltaDefaultAllocator<L>::Allocate(size_t size, int align)
     if (size == 0 || size > kMaxSize || align <= 0 || align > (1 << kMaxAlignLog2))
         return nullptr;
     size_t a = (size_t)align;
+    if (kCaches && align == (1 << kCacheAlignLog2) && size + a + 7 <= kLargestCacheClass)
+    {
+        if (AllocationCounters::ThreadValues* v = m_Counters.CurrentValues())
+        {
+            int c = CacheClass(size + a + 7);
+            char* result = static_cast<char*>(v->cached[c]);
+            if (result != nullptr)
+            {
+                v->cached[c] = *reinterpret_cast<void**>(result);
+                --v->cachedCount[c];
+                Header* h = GetHeader(result);
+                size_t gap = ReadGap(h);
+                WriteHeader(reinterpret_cast<char*>(h) - gap, gap, size, kCacheAlignLog2);
+            }
+            else
+            {
+                char* raw = static_cast<char*>(L::Malloc(kSmallestCacheClass << c));
+                if (raw == nullptr)
+                    return nullptr;
+                size_t gap = (a - 1) - (((uintptr_t)raw + 7) & (a - 1));
+                result = raw + gap + sizeof(Header);
+                WriteHeader(raw, gap, size, kCacheAlignLog2);
+                if (!m_Table.Insert(result))
+                {
+                    L::Free(raw);
+                    return nullptr;
+                }
+            }
+            m_Counters.Add(*v, size, a + 7);
+            return result;
+        }
+    }
     char* raw = static_cast<char*>(L::Malloc(size + a + 7));
     if (raw == nullptr)
         return nullptr;
@@ -123,11 +187,24 @@ void VeltaDefaultAllocator<L>::Deallocate(void* p)
     size_t size = ReadSize(h);
     size_t gap = ReadGap(h);
     size_t align = (size_t)1 << ReadAlignLog2(h);
+    if (kCaches && ReadAlignLog2(h) == kCacheAlignLog2)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocationData(size, align + 7);
-        m_Table.Remove(p, m_BookkeepingBytes);
+        size_t rawSize = LowLevelAllocator::GetSize(reinterpret_cast<char*>(h) - gap);
+        int c = CacheClass(rawSize);
+        AllocationCounters::ThreadValues* v;
+        if (rawSize <= kLargestCacheClass && (kSmallestCacheClass << c) == rawSize && (v = m_Counters.CurrentValues()) != nullptr
+            && v->cachedCount[c] < kCacheDepth)
+        {
+            __atomic_store_n(&h->alignAndMagic, (uint16_t)(kFreeMagic | kCacheAlignLog2), __ATOMIC_RELEASE);
+            *reinterpret_cast<void**>(p) = v->cached[c];
+            v->cached[c] = p;
+            ++v->cachedCount[c];
+            m_Counters.Release(*v, size, align + 7);
+            return;
+        }
     }
+    m_Table.Remove(p);
+    m_Counters.Release(size, align + 7);
     L::Free(reinterpret_cast<char*>(h) - gap);
 }
 
@@ -145,11 +222,8 @@ void* VeltaDefaultAllocator<L>::Reallocate(void* p, size_t size, int align)
     char* oldRaw = reinterpret_cast<char*>(h) - oldGap;
     size_t a = (size_t)align;
 
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocationData(oldSize, oldAlign + 7);
-        m_Table.Remove(p, m_BookkeepingBytes);
-    }
+    m_Table.Remove(p);
+    m_Counters.Release(oldSize, oldAlign + 7);
 
     // The raw block keeps room for the larger of both alignments, so the payload behind the old
     // gap is never cut off by the system reallocation.
@@ -158,9 +232,8 @@ void* VeltaDefaultAllocator<L>::Reallocate(void* p, size_t size, int align)
     if (raw == nullptr)
     {
         // The old block is untouched: keep it registered so it can still be freed.
-        Mutex::AutoLock lock(m_Mutex);
-        m_Table.Insert(p, m_BookkeepingBytes);
-        RegisterAllocationData(oldSize, oldAlign + 7);
+        m_Table.Insert(p);
+        m_Counters.Add(oldSize, oldAlign + 7);
         return nullptr;
     }
 
@@ -170,8 +243,15 @@ void* VeltaDefaultAllocator<L>::Reallocate(void* p, size_t size, int align)
 template<class L>
 bool VeltaDefaultAllocator<L>::Contains(const void* p)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Table.Contains(p);
+    // A registered block's memory is this allocator's, so its header can be read.
+    return m_Table.Contains(p) && LoadMagic(GetHeader(p)) == kLiveMagic;
+}
+
+template<class L>
+size_t VeltaDefaultAllocator<L>::GetAllocatorSizeTotalUsed() const
+{
+    AllocationCounters::Totals t = m_Counters.Gather();
+    return t.requested + t.overhead + m_Table.GetNodeBytes(IsLiveBlock);
 }
 
 template<class L>

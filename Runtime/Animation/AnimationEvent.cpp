@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -13,6 +14,11 @@
 namespace
 {
 const int kMonoBehaviourClassID = 114;
+
+Velta::GameObject* LiveGameObject(int32_t instanceID)
+{
+    return ObjectCast<Velta::GameObject>(LookupObjectByInstanceID(instanceID));
+}
 const int kUnsupportedSignatureLine = 140;
 // The managed event's fields follow the object header (vtable and sync words).
 const size_t kManagedFieldsOffset = sizeof(void*) * 2;
@@ -29,8 +35,10 @@ bool FireEvent(AnimationEvent& event, AnimationState* state, Velta::Component& a
     if (gameObject == nullptr || !gameObject->IsActive())
         return false;
     const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();
-    // Called methods may add or remove components: the count is read at every step.
-    for (int i = 0; i < gameObject->GetComponentCount(); i++)
+    // Called methods may add or remove components, or destroy the game object: the object is
+    // looked up again and the count read at every step.
+    const int32_t gameObjectID = gameObject->GetInstanceID();
+    for (int i = 0; (gameObject = LiveGameObject(gameObjectID)) != nullptr && i < gameObject->GetComponentCount(); i++)
     {
         if (gameObject->GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
             continue;
@@ -87,10 +95,13 @@ bool FireEvent(AnimationEvent& event, AnimationState* state, Velta::Component& a
         }
 
         MonoObject* exception = nullptr;
+        const int32_t behaviourID = behaviour->GetInstanceID();
         MonoObject* returned = mono_runtime_invoke(method, instance, parameterCount == 0 ? nullptr : arguments, &exception);
+        // The method may have destroyed its own component.
+        behaviour = ObjectCast<MonoBehaviour>(LookupObjectByInstanceID(behaviourID));
         if (exception != nullptr)
-            LogManagedException(exception, behaviour->GetInstanceID());
-        else if (returned != nullptr)
+            LogManagedException(exception, behaviourID);
+        else if (returned != nullptr && behaviour != nullptr)
             behaviour->StartCoroutineFromReturnValue(method, returned);
         if (managedEvent != nullptr)
         {

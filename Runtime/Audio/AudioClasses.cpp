@@ -2,15 +2,20 @@
 // declares it; classes still without behaviour of their own are implemented here.
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 
 IMPLEMENT_OBJECT_CLASS(AudioManager)
-IMPLEMENT_OBJECT_CLASS(AudioListener)
-IMPLEMENT_OBJECT_CLASS(AudioSource)
+IMPLEMENT_OBJECT_CLASS_FULL(AudioListener, AudioListener, &AudioListener::InitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(AudioSource, AudioSource, &AudioSource::InitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(AudioClip)
 IMPLEMENT_OBJECT_CLASS(AudioBehaviour)
+IMPLEMENT_OBJECT_CLASS(AudioFilter)
+IMPLEMENT_OBJECT_CLASS(AudioReverbFilter)
+IMPLEMENT_OBJECT_CLASS(AudioReverbZone)
 
 void RegisterAudioClasses()
 {
@@ -19,4 +24,8 @@ void RegisterAudioClasses()
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
+    // Registered so that code can make them; no scene data, script or component rule does.
+    RegisterClass_AudioFilter();
+    RegisterClass_AudioReverbFilter();
+    RegisterClass_AudioReverbZone();
 }

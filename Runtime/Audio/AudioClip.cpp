@@ -11,7 +11,9 @@
 #include <type_traits>
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Utilities/Conversion.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -50,6 +52,12 @@ AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    if (m_WWW != nullptr)
+    {
+        m_WWW->SetAudioClip(nullptr);
+        m_WWW->Release();
+        m_WWW = nullptr;
+    }
 }
 
 template<class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
@@ -122,6 +130,8 @@ void AudioClip::SetAudioData(const UInt8* data, size_t size, int loadType, bool 
 unsigned AudioClip::GetMode() const
 {
     const unsigned base = m_3D ? kBaseMode3D : kBaseMode2D;
+    if (m_FromDownload)
+        return base | FMOD_SOFTWARE | FMOD_CREATESTREAM;
     if (m_ScriptClip)
         return base | FMOD_OPENUSER | (m_ScriptStream ? FMOD_CREATESTREAM : 0u);
     if (HasStreamPath())
@@ -164,6 +174,15 @@ FMOD::Sound* AudioClip::CreateSound()
     FMOD_CREATESOUNDEXINFO info;
     FillCreationInfo(info);
     const unsigned mode = GetMode();
+    if (m_FromDownload)
+    {
+        if (m_WWW == nullptr)
+            return m_Sound;
+        if (!m_DownloadStream && m_WWW->GetProgress() != 1.0f)
+            return nullptr;
+        m_Sound = manager->CreateSoundFromDownload(m_WWW, m_3D, m_Type, m_Format, m_Frequency, m_Channels, m_DownloadStream);
+        return m_Sound;
+    }
     if (HasStreamPath())
     {
         m_Sound = manager->CreateSound(m_StreamPath.c_str(), info, mode, m_UseHardware);
@@ -212,7 +231,7 @@ bool AudioClip::Reload()
         return false;
     m_LoadState = 0;
     const bool streamed = (GetMode() & FMOD_CREATESTREAM) != 0;
-    if (streamed && !m_UseHardware)
+    if (streamed && !m_UseHardware && !m_DownloadStream)
         m_StreamInstances.push_back({ m_Sound, nullptr });
     ReadSoundFormat();
     if (streamed && m_UseHardware)
@@ -253,6 +272,15 @@ FMOD::Channel* AudioClip::CreateChannel()
     FMOD::Channel* channel = nullptr;
     if ((mode & FMOD_CREATESTREAM) == 0)
         channel = manager->PlaySound(m_Sound, true);
+    else if (m_DownloadStream)
+    {
+        // Each play reads the download from its start again.
+        if (m_Sound != nullptr)
+            m_Sound->release();
+        m_Sound = nullptr;
+        if (CreateSound() != nullptr)
+            channel = manager->PlaySound(m_Sound, true);
+    }
     else if (m_UseHardware)
     {
         // Each play of such a clip has a sound of its own.
@@ -277,6 +305,9 @@ FMOD::Channel* AudioClip::CreateChannel()
                 instance.second->getPaused(&paused);
                 if (playing || paused)
                     continue;
+                // The instance changes hands: the source that played it last lets go first.
+                if (AudioSource* owner = AudioSource::FromChannel(instance.second))
+                    owner->Stop();
             }
             FMOD::Channel* fresh = nullptr;
             if (system != nullptr && system->playSound(FMOD_CHANNEL_FREE, instance.first, true, &fresh) == FMOD_OK && fresh != nullptr)
@@ -412,7 +443,9 @@ int AudioClip::GetRuntimeMemoryBytes() const
 
 void AudioClip::ReloadFromDisk()
 {
-    if (m_AudioData.empty() && GetPersistentManagerPtr() != nullptr)
+    // Download and script clips were never read from a file: they are made again from their
+    // download or their reader.
+    if (m_AudioData.empty() && !m_FromDownload && !m_ScriptClip && GetPersistentManagerPtr() != nullptr)
         GetPersistentManagerPtr()->RereadObjectFromFile(this);
     Reload();
 }
@@ -433,4 +466,113 @@ int AudioClip::GetTypeFromExtension(const std::string& url)
     if (extension == "mod")
         return FMOD_SOUND_TYPE_MOD;
     return 0;
+}
+
+bool AudioClip::IsReadyToPlay()
+{
+    if (m_WWW == nullptr || m_LoadState == 0)
+        return true;
+    Reload();
+    m_LoadState = m_Sound != nullptr ? 0 : 3;
+    return m_Sound != nullptr;
+}
+
+bool AudioClip::CreateFromWWW(WWW* download, bool stream, int type)
+{
+    if (download == nullptr)
+        return true;
+    if (type == 0)
+        type = GetTypeFromExtension(download->GetUrl());
+    if (type == 0)
+    {
+        ErrorString(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", download->GetUrl()));
+        return false;
+    }
+    m_Type = type;
+    m_WWW = download;
+    download->SetAudioClip(this);
+    download->Retain();
+    m_FromDownload = true;
+    m_DownloadStream = stream;
+    Reload();
+    return true;
+}
+
+namespace
+{
+// Where the kit reads a download: the estimated total comes from the progress at open time.
+struct DownloadPosition
+{
+    WWW* download;
+    UInt32 position;
+    UInt32 size;
+};
+
+// Holds a download's data lock for a scope.
+struct PartialDataLock
+{
+    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.LockPartialData(); }
+    ~PartialDataLock() { m_Download.UnlockPartialData(); }
+    WWW& m_Download;
+};
+}
+
+FMOD_RESULT AudioClip::StreamOpenCallback(const char* name, int, unsigned* fileSize, void** handle, void** userData)
+{
+    WWW* download = reinterpret_cast<WWW*>(const_cast<char*>(name));
+    if (download == nullptr || fileSize == nullptr || handle == nullptr || userData == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    PartialDataLock lock(*download);
+    const size_t received = download->GetSize();
+    if (received == 0)
+        return FMOD_ERR_NOTREADY;
+    // Before any progress is known the total is unknown: report what has arrived, not an
+    // estimate that divides by zero.
+    const float progress = download->GetProgress();
+    double estimate = progress > 0.0f ? (double)received * (1.0 / (double)progress) : (double)received;
+    estimate = std::min(std::max(estimate, (double)received), (double)0xFFFFFFFFu);
+    DownloadPosition* record = new DownloadPosition{ download, 0, (UInt32)estimate };
+    *fileSize = record->size;
+    *handle = download;
+    *userData = record;
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::StreamFileCloseCallback(void* handle, void* userData)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    delete static_cast<DownloadPosition*>(userData);
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::StreamFileReadCallback(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData)
+{
+    DownloadPosition* record = static_cast<DownloadPosition*>(userData);
+    if (handle == nullptr || record == nullptr || bytesRead == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *bytesRead = 0;
+    PartialDataLock lock(*record->download);
+    const size_t received = record->download->GetSize();
+    if (received < record->position)
+        return FMOD_ERR_NOTREADY;
+    const size_t count = std::min<size_t>(received - record->position, bytes);
+    if (count > 0)
+        memcpy(buffer, record->download->GetData() + record->position, count);
+    record->position += (UInt32)count;
+    *bytesRead = (unsigned)count;
+    return count < bytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::StreamFileSeekCallback(void* handle, unsigned position, void* userData)
+{
+    DownloadPosition* record = static_cast<DownloadPosition*>(userData);
+    if (handle == nullptr || record == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    PartialDataLock lock(*record->download);
+    AudioClip* clip = record->download->GetAudioClip();
+    if ((clip != nullptr && clip->m_DownloadStream) || position > record->size)
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    record->position = position;
+    return FMOD_OK;
 }

@@ -12,9 +12,11 @@ namespace FMOD { class Sound; class Channel; }
 enum FMOD_RESULT : int;
 enum FMOD_TIMEUNIT : unsigned;
 struct FMOD_CREATESOUNDEXINFO;
+class WWW;
 
 // One sound of the audio kit, from the clip's serialized bytes (decoded at load, kept
-// compressed, or streamed from them) or from a range of the streamed companion file. Reload
+// compressed, or streamed from them), from a range of the streamed companion file, from a
+// download or from a script's reader. Reload
 // may run on the loading thread; everything else runs on the main thread.
 class AudioClip : public NamedObject
 {
@@ -37,7 +39,8 @@ public:
     void ReleaseSounds();
     // A paused channel of the clip's sound, or null.
     FMOD::Channel* CreateChannel();
-    bool IsReadyToPlay() const { return true; }
+    // A download clip that has no sound yet tries to make it on every query.
+    bool IsReadyToPlay();
 
     float GetLength() const;
     unsigned GetSampleCount() const;
@@ -47,6 +50,7 @@ public:
     int GetFormat() const { return m_Format; }
     int GetType() const { return m_Type; }
     bool Is3D() const { return m_3D; }
+    void Set3D(bool threeD) { m_3D = threeD; }
     bool IsStreamed() const;
     int GetLoadType() const { return m_Stream; }
     FMOD::Sound* GetSound() const { return m_Sound; }
@@ -66,6 +70,17 @@ public:
     // The kit sound type for a URL's extension (any letter case): mp2/mp3 13, wav 20, it 10,
     // xm 21, s3m 17, mod 12; 0 for anything else.
     static int GetTypeFromExtension(const std::string& url);
+
+    // Makes the clip's sound from a download (type 0: from the URL's extension). A clip that is
+    // not streamed waits for the whole download; a streamed one reads what has arrived.
+    bool CreateFromWWW(WWW* download, bool stream, int type);
+    WWW* GetDownload() const { return m_WWW; }
+    bool IsDownloadStream() const { return m_DownloadStream; }
+    // The kit's file callbacks over a download's bytes, read under the download's data lock.
+    static FMOD_RESULT StreamOpenCallback(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
+    static FMOD_RESULT StreamFileCloseCallback(void* handle, void* userData);
+    static FMOD_RESULT StreamFileReadCallback(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData);
+    static FMOD_RESULT StreamFileSeekCallback(void* handle, unsigned position, void* userData);
 
     // Created again after the sound system was re-opened.
     void ReloadFromDisk();
@@ -104,6 +119,10 @@ private:
     int m_LoadState;
     // One (sound, channel) per concurrent playback of a streamed clip.
     std::vector<std::pair<FMOD::Sound*, FMOD::Channel*>> m_StreamInstances;
+    // Download clips: the download (retained) and whether its sound is a stream.
+    WWW* m_WWW = nullptr;
+    bool m_FromDownload = false;
+    bool m_DownloadStream = false;
     // Script clips: the shape given by the script and the managed methods that feed the sound.
     bool m_ScriptClip = false;
     bool m_ScriptStream = false;

@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBuffers.h"
+#include "Runtime/Audio/AudioUtility.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -38,6 +42,7 @@ const int kNoSoundOutput = FMOD_OUTPUTTYPE_NOSOUND;
 const int kMatrixSpeakerMode = FMOD_SPEAKERMODE_SRS5_1_MATRIX;
 const int32_t kRigidbodyClassID = 54;
 const int32_t kAudioSourceClassID = 82;
+const int32_t kAudioListenerClassID = 81;
 const int32_t kIOSCategoryAmbient = 1, kIOSCategorySoloAmbient = 2;
 
 // Visits every entry; the visit may unlink or move the entry it is given.
@@ -228,8 +233,16 @@ void AudioManager::CloseFMOD()
         Object::FindObjectsOfType(kAudioSourceClassID, &sources, false);
         for (Object* object : sources)
             static_cast<AudioSource*>(object)->Cleanup();
-        // Listener filters, reverb zones and clip sounds belong to classes that have no kit
-        // objects yet; closing the system releases whatever they made.
+        std::vector<Object*> listeners;
+        Object::FindObjectsOfType(kAudioListenerClassID, &listeners, false);
+        for (Object* object : listeners)
+            static_cast<AudioListener*>(object)->ReleaseFilterDSPs();
+        std::vector<Object*> zones;
+        Object::FindObjectsOfType(kAudioReverbZoneClassID, &zones, false);
+        for (Object* object : zones)
+            static_cast<AudioReverbZone*>(object)->ReleaseReverb();
+        // Clip sounds belong to a class that has no kit objects yet; closing the system
+        // releases whatever they made.
         if (m_ChannelGroup_FX_IgnoreVolume != nullptr)
             m_ChannelGroup_FX_IgnoreVolume->release();
         if (m_MasterGroup != nullptr)
@@ -248,10 +261,21 @@ void AudioManager::ReloadFMOD()
     // A system that failed to start has nothing to rebuild on.
     if (!InitFMOD())
         return;
+    // Script filters get their units again, bypassed while their behaviours are disabled.
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfType(MonoBehaviour::GetClassIDStatic(), &behaviours, false);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+        if (void* unit = behaviour->GetOrCreateAudioFilter())
+            static_cast<FMOD::DSP*>(unit)->setBypass(!behaviour->GetEnabled());
+    }
     std::vector<Object*> sources;
     Object::FindObjectsOfType(kAudioSourceClassID, &sources, false);
     for (Object* object : sources)
         object->AwakeAfterLoad(0);
+    ForEachLinked(m_Listeners, [](AudioListener* listener) { listener->ApplyFilters(); });
+    ForEachLinked(m_ReverbZones, [](Object* zone) { static_cast<AudioReverbZone*>(zone)->InitReverb(); });
 }
 
 void AudioManager::Update()
@@ -414,6 +438,38 @@ FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDE
         return nullptr;
     }
     sound->setMode(FMOD_LOOP_OFF);
+    return sound;
+}
+
+FMOD::Sound* AudioManager::CreateSoundFromDownload(WWW* download, bool threeD, int type, int format, int frequency, int channels, bool stream)
+{
+    if (m_FMODSystem == nullptr)
+    {
+        KeepError(FMOD_ERR_INVALID_HANDLE);
+        return nullptr;
+    }
+    FMOD_CREATESOUNDEXINFO info;
+    info.decodebuffersize = 16384;
+    info.format = static_cast<FMOD_SOUND_FORMAT>(format);
+    info.defaultfrequency = frequency;
+    info.numchannels = channels;
+    info.suggestedsoundtype = static_cast<FMOD_SOUND_TYPE>(type);
+    info.userdata = download;
+    info.useropen = &AudioClip::StreamOpenCallback;
+    info.userclose = &AudioClip::StreamFileCloseCallback;
+    info.userread = &AudioClip::StreamFileReadCallback;
+    info.userseek = &AudioClip::StreamFileSeekCallback;
+    FMOD_MODE mode = (threeD ? FMOD_3D : FMOD_2D) | FMOD_SOFTWARE | (stream ? FMOD_CREATESTREAM : FMOD_CREATESAMPLE);
+    mode |= type == FMOD_SOUND_TYPE_MPEG ? 0x4008002u : 0x6000002u;
+    if (type == FMOD_SOUND_TYPE_RAW)
+        mode |= FMOD_OPENRAW;
+    FMOD::Sound* sound = nullptr;
+    const FMOD_RESULT result = m_FMODSystem->createSound(reinterpret_cast<const char*>(download), mode, &info, &sound);
+    if (result != FMOD_OK)
+    {
+        KeepError(result);
+        return nullptr;
+    }
     return sound;
 }
 

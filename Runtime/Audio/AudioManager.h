@@ -9,6 +9,7 @@
 class AudioSource;
 class AudioListener;
 class AudioScriptBuffers;
+class WWW;
 namespace Velta { class GameObject; }
 
 // The audio manager's operations as the player and the host call them. The audio manager in
@@ -74,6 +75,8 @@ public:
 
     // Kit wrappers: a failure keeps the kit's text and code here and answers null; none logs.
     FMOD::Sound* CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& info, FMOD_MODE mode, bool useHardware);
+    // A sound read from a download through the clip's file callbacks (the download is the name).
+    FMOD::Sound* CreateSoundFromDownload(WWW* download, bool threeD, int type, int format, int frequency, int channels, bool stream);
     FMOD::Channel* PlaySound(FMOD::Sound* sound, bool paused);
     std::string GetLastError() const;
     int GetLastErrorCode() const;
@@ -90,6 +93,7 @@ public:
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume) { m_Volume = volume; }
     float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     float GetSpeedOfSound() const { return m_SpeedOfSound; }
     int GetSpeakerMode() const { return m_SpeakerMode; }

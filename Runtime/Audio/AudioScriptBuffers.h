@@ -21,7 +21,15 @@ public:
     uint32_t GetFilterHandle() const { return m_FilterHandle; }
     uint32_t GetFilterCapacity() const { return m_FilterCapacity; }
 
+    // The array with its element count set to count (at most the capacity; null above it or
+    // without the array). The count is the array's own length word, rewritten in place, so no
+    // call allocates; the arrays are pinned, so the word stays where it is.
+    MonoArray* GetPCMReadArray(uint32_t count) { return WithLength(m_PCMArray, m_PCMCapacity, count); }
+    MonoArray* GetFilterArray(uint32_t count) { return WithLength(m_FilterArray, m_FilterCapacity, count); }
+
 private:
+    static MonoArray* WithLength(MonoArray* array, uint32_t capacity, uint32_t count);
+
     MonoArray* m_PCMArray = nullptr;
     uint32_t m_PCMHandle = 0;
     uint32_t m_PCMCapacity;

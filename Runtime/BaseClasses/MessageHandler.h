@@ -52,6 +52,15 @@ public:
             return false;
         return m_SupportedMessages.test((size_t)classID + (size_t)messageID * (size_t)m_ClassCount);
     }
+    // Sets or clears one class's bit for a message (a caller switching delivery off for a while);
+    // IDs outside the matrix change nothing.
+    void SetMessageEnabled(int32_t classID, const MessageIdentifier& message, bool enabled)
+    {
+        const int32_t messageID = message.messageID;
+        if (classID < 0 || messageID < 0 || classID >= m_ClassCount || messageID >= m_MessageCount)
+            return;
+        m_SupportedMessages.set((size_t)classID + (size_t)messageID * (size_t)m_ClassCount, enabled);
+    }
     // Calls the class's own handler, else its all-messages handler. Callers test the bit first.
     void HandleMessage(Object* receiver, int32_t classID, int32_t messageID, MessageData& data) const;
     // The per-object test: the class's own handler, else the can-handle check for script messages.

@@ -16,21 +16,23 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/Skybox.h"
 
-IMPLEMENT_OBJECT_CLASS(Camera)
+IMPLEMENT_OBJECT_CLASS_FULL(Camera, Camera, &Camera::PostInitializeClass, nullptr)
 IMPLEMENT_VELTA_OBJECT_CLASS(Scene)
 IMPLEMENT_OBJECT_CLASS(RenderManager)
 IMPLEMENT_OBJECT_CLASS(Skybox)
-IMPLEMENT_OBJECT_CLASS(GUILayer)
-IMPLEMENT_OBJECT_CLASS(RenderSettings)
-IMPLEMENT_OBJECT_CLASS(Light)
-IMPLEMENT_OBJECT_CLASS(Projector)
-IMPLEMENT_OBJECT_CLASS(FlareLayer)
-IMPLEMENT_OBJECT_CLASS(HaloManager)
-IMPLEMENT_OBJECT_CLASS(GUITexture)
+IMPLEMENT_OBJECT_CLASS_FULL(GUILayer, GUILayer, &GUILayer::InitializeClass, &GUILayer::CleanupClass)
+IMPLEMENT_OBJECT_CLASS_FULL(RenderSettings, RenderSettings, &RenderSettings::PostInitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(Light, Light, &Light::PostInitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(Projector, Projector, &Projector::PostInitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(FlareLayer, FlareLayer, &FlareLayer::InitializeClass, &FlareLayer::CleanupClass)
+// Flare objects come from no data; the class stays out of the registry.
+IMPLEMENT_OBJECT_CLASS(Flare)
+IMPLEMENT_OBJECT_CLASS_FULL(HaloManager, HaloManager, &HaloManager::InitializeClass, &HaloManager::CleanupClass)
+IMPLEMENT_OBJECT_CLASS_FULL(GUITexture, GUITexture, nullptr, &GUITexture::CleanupClass)
 IMPLEMENT_OBJECT_CLASS(GUIText)
 IMPLEMENT_OBJECT_CLASS(GUIElement)
 IMPLEMENT_OBJECT_CLASS(LightmapSettings)
-IMPLEMENT_OBJECT_CLASS(LODGroup)
+IMPLEMENT_OBJECT_CLASS_FULL(LODGroup, LODGroup, &LODGroup::PostInitializeClass, &LODGroup::CleanupClass)
 
 void RegisterCameraClasses()
 {

@@ -58,6 +58,7 @@ public:
     const std::vector<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const std::vector<LightmapData>& lightmaps);
     int GetLightmapsMode() const { return m_LightmapsMode; }
+    void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
     int GetCacheCount() const { return (int)(m_TextureIDCache.size() / 3); }
 
 protected:

@@ -9,6 +9,7 @@
 #include <cmath>
 #include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -53,6 +54,115 @@ PhysicsShape* Collider::CreateIfNeeded()
     return m_Shape;
 }
 
+void Collider::SetIsTrigger(bool trigger)
+{
+    m_IsTrigger = trigger;
+    if (m_Shape == nullptr)
+        return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    const bool hitByRays = manager == nullptr || manager->GetRaycastsHitTriggers();
+    uint32_t flags = m_Shape->GetFlags() & ~(kPhysicsShapeFlagTrigger | kPhysicsShapeFlagDisableRaycast);
+    if (trigger)
+        flags |= kPhysicsShapeFlagTrigger | (hitByRays ? 0 : kPhysicsShapeFlagDisableRaycast);
+    m_Shape->SetFlags(flags);
+}
+
+void Collider::LayersChanged()
+{
+    if (m_Shape != nullptr && GetGameObjectPtr() != nullptr)
+        m_Shape->SetGroup((uint16_t)GetGameObject().GetLayer());
+}
+
+void Collider::ForceRecreate()
+{
+    if (IsGameObjectActive() && m_Enabled)
+        Create();
+}
+
+void Collider::TransformChanged(int mask)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_Shape == nullptr || (manager != nullptr && !manager->IsTransformMessageEnabled()))
+        return;
+    Rigidbody* body = GetRigidbody();
+    // A new parent may bring another body (or none).
+    if ((mask & kParentingChanged) != 0 && FindNewAttachedRigidbody() != body)
+    {
+        ReCreate();
+        return;
+    }
+    // A new scale changes the geometry: the shape is built again.
+    if ((mask & kScaleChanged) != 0)
+    {
+        Create();
+        return;
+    }
+    Transform* transform = GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->TransformPoint(GetLocalCenter());
+    // On a body: a move relative to the body builds the shape again, which the kit re-poses and
+    // re-weighs; a move of the body with its colliders changes nothing.
+    if (body != nullptr)
+    {
+        // On the body's own game object the shape moves with the body.
+        if (body->GetGameObjectPtr() == GetGameObjectPtr())
+            return;
+        const Vector3f local = PositionInBody(*body->GetActor(), position);
+        if (SqrMagnitude(local - m_LocalPositionOnBody) > 1e-10f)
+            ReCreate();
+        return;
+    }
+    // A static actor of its own follows the Transform.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+    {
+        ErrorString("Invalid parameter because it was infinity or nan.");
+        return;
+    }
+    PhysicsActor& actor = m_Shape->GetActor();
+    actor.SetGlobalPosition(position);
+    actor.SetGlobalOrientation(transform->GetRotation());
+}
+
+namespace
+{
+void HandleLayersChanged(Object* receiver, int, MessageData*) { static_cast<Collider*>(receiver)->LayersChanged(); }
+void HandleForceRecreate(Object* receiver, int, MessageData*) { static_cast<Collider*>(receiver)->ForceRecreate(); }
+void HandleTransformChanged(Object* receiver, int, MessageData* data)
+{
+    static_cast<Collider*>(receiver)->TransformChanged(data->GetData<int>());
+}
+}
+
+void Collider::PostInitializeClass()
+{
+    const int32_t classID = GetClassIDStatic();
+    Velta::GameObject::RegisterMessageHandler(classID, kLayersChanged, &HandleLayersChanged, 0);
+    Velta::GameObject::RegisterMessageHandler(classID, kForceRecreateCollider, &HandleForceRecreate, 0);
+    Velta::GameObject::RegisterMessageHandler(classID, kTransformChanged, &HandleTransformChanged, kMessageParameterInt);
+}
+
+void Collider::SupportedMessagesDidChange(uint32_t mask)
+{
+    // Only a static actor of the collider's own: a body sets its actor's group itself.
+    if (m_Shape != nullptr && m_Shape->GetActor().GetUserData() == nullptr)
+        m_Shape->GetActor().SetGroup(ContactNotificationGroup(mask));
+}
+
+AABB Collider::GetBounds() const
+{
+    if (m_Shape == nullptr)
+        return AABB::zero;
+    Vector3f minimum, maximum;
+    m_Shape->GetWorldBounds(minimum, maximum);
+    return AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
+}
+
+Rigidbody* Collider::GetRigidbody() const
+{
+    return m_Shape != nullptr ? static_cast<Rigidbody*>(m_Shape->GetActor().GetUserData()) : nullptr;
+}
+
 Rigidbody* Collider::FindNewAttachedRigidbody() const
 {
     Velta::GameObject* gameObject = GetGameObjectPtr();
@@ -71,6 +181,15 @@ Rigidbody* Collider::FindNewAttachedRigidbody() const
     return nullptr;
 }
 
+// Posed in the body's frame: the offset from the body turned back by its rotation.
+Vector3f Collider::PositionInBody(const PhysicsActor& bodyActor, const Vector3f& position)
+{
+    const Vector3f offset = position - bodyActor.GetGlobalPosition();
+    const Quaternionf q = bodyActor.GetGlobalOrientation();
+    const Quaternionf local = Conjugate(q) * Quaternionf(offset.x, offset.y, offset.z, 0.0f) * q;
+    return Vector3f(local.x, local.y, local.z);
+}
+
 void Collider::Create()
 {
     Cleanup();
@@ -86,7 +205,7 @@ void Collider::Create()
     PhysicsActorDesc actor;
     actor.shapeCount = 1;
     PhysicsShapeDesc& shape = actor.shapes[0];
-    if (!FillShapeGeometry(shape))
+    if (!MakeShapeGeometry(shape))
         return;
     if (m_IsTrigger)
     {
@@ -109,17 +228,18 @@ void Collider::Create()
     if (body != nullptr)
     {
         PhysicsActor& bodyActor = *body->GetActor();
-        // Posed in the body's frame: the offset from the body turned back by its rotation.
-        const Vector3f offset = position - bodyActor.GetGlobalPosition();
-        const Quaternionf q = bodyActor.GetGlobalOrientation();
-        const Quaternionf local = Conjugate(q) * Quaternionf(offset.x, offset.y, offset.z, 0.0f) * q;
-        shape.localPosition = Vector3f(local.x, local.y, local.z);
+        if (body->GetCollisionDetectionMode() == 2)
+            shape.flags |= kPhysicsShapeFlagDynamicCCD;
+        shape.localPosition = PositionInBody(bodyActor, position);
+        m_LocalPositionOnBody = shape.localPosition;
         m_Shape = bodyActor.CreateShape(shape);
         if (m_Shape == nullptr)
-            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
+                              GetInstanceID());
         return;
     }
     actor.position = position;
+    actor.group = ContactNotificationGroup(*gameObject);
     PhysicsActor* created = scene->CreateActor(actor);
     if (created == nullptr || created->GetShapeCount() == 0)
     {
@@ -131,7 +251,20 @@ void Collider::Create()
     m_Shape = created->GetShape(0);
 }
 
+void Collider::ReCreate()
+{
+    // The kit's shapes keep their geometry and pose: a change builds the shape again.
+    if (m_Shape != nullptr)
+        Create();
+}
+
 void Collider::Cleanup()
+{
+    ReleaseShape();
+    ShapeGeometryReleased();
+}
+
+void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
@@ -177,21 +310,24 @@ void BoxCollider::ResetFromAttachedData()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
-    if (size != m_Size)
-        m_Size = size;
+    if (size == m_Size)
+        return;
+    m_Size = size;
+    ReCreate();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
+    if (center == m_Center)
+        return;
+    m_Center = center;
+    ReCreate();
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents() const
 {
     const Vector3f scale = GetWorldScale();
-    return Vector3f(std::fabs(scale.x * m_Size.x * 0.5f), std::fabs(scale.y * m_Size.y * 0.5f),
-                    std::fabs(scale.z * m_Size.z * 0.5f));
+    return Vector3f(std::fabs(scale.x * m_Size.x * 0.5f), std::fabs(scale.y * m_Size.y * 0.5f), std::fabs(scale.z * m_Size.z * 0.5f));
 }
 
 bool BoxCollider::FillShapeGeometry(PhysicsShapeDesc& desc) const
@@ -230,14 +366,18 @@ void SphereCollider::ResetFromAttachedData()
 
 void SphereCollider::SetRadius(float radius)
 {
-    if (radius != m_Radius)
-        m_Radius = radius;
+    if (radius == m_Radius)
+        return;
+    m_Radius = radius;
+    ReCreate();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
+    if (center == m_Center)
+        return;
+    m_Center = center;
+    ReCreate();
 }
 
 float SphereCollider::GetScaledRadius() const
@@ -266,26 +406,34 @@ void CapsuleCollider::ResetFromAttachedData()
 
 void CapsuleCollider::SetRadius(float radius)
 {
-    if (radius != m_Radius)
-        m_Radius = radius;
+    if (radius == m_Radius)
+        return;
+    m_Radius = radius;
+    ReCreate();
 }
 
 void CapsuleCollider::SetHeight(float height)
 {
-    if (height != m_Height)
-        m_Height = height;
+    if (height == m_Height)
+        return;
+    m_Height = height;
+    ReCreate();
 }
 
 void CapsuleCollider::SetDirection(SInt32 direction)
 {
-    if (direction != m_Direction)
-        m_Direction = direction;
+    if (direction == m_Direction)
+        return;
+    m_Direction = direction;
+    ReCreate();
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-        m_Center = center;
+    if (center == m_Center)
+        return;
+    m_Center = center;
+    ReCreate();
 }
 
 float CapsuleCollider::GetScaledRadius() const

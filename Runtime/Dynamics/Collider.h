@@ -1,9 +1,11 @@
 #pragma once
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
+class PhysicsActor;
 class PhysicsShape;
 class Rigidbody;
 class Transform;
@@ -23,12 +25,14 @@ public:
     // Makes the shape when the game object is active and the collider enabled, else releases it.
     void AwakeAfterLoad(int mode) override;
     void Deactivate(int operation) override { Cleanup(); }
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     // Makes the shape again (releasing the old one). A collider without a body above it gets a
     // static actor of its own placed at its centre; one under a body waits for the body's actor.
-    void Create();
+    // The character controller makes a kit controller instead.
+    virtual void Create();
     // Releases the shape and, on a static actor of its own, the actor.
-    void Cleanup();
+    virtual void Cleanup();
     PhysicsShape* CreateIfNeeded();
     // The first active Rigidbody on the game object or its nearest ancestor.
     Rigidbody* FindNewAttachedRigidbody() const;
@@ -38,10 +42,26 @@ public:
     PhysicMaterial* GetMaterial() const { return m_Material; }
     void SetMaterial(PhysicMaterial* material) { m_Material = material; }
     bool GetIsTrigger() const { return m_IsTrigger; }
+    // An existing shape changes its trigger flags at once.
+    void SetIsTrigger(bool trigger);
     bool GetEnabled() const { return m_Enabled; }
     // Disabling releases the shape, enabling makes a new one.
     void SetEnabled(bool enabled);
     PhysicsShape* GetShape() const { return m_Shape; }
+    // The world-space bounds of the shape; an empty box at the origin without a shape.
+    virtual AABB GetBounds() const;
+    // The body whose actor carries the shape; null for a static collider or one without a shape.
+    Rigidbody* GetRigidbody() const;
+
+    // The message handlers. A layer change reaches the shape; "ForceRecreateCollider" (a body was
+    // activated) builds the shape again on the nearest body; a Transform change re-poses the
+    // shape, moves it to another body after a parent change, and rebuilds it after a scale
+    // change. Pose writes of the fixed step are ignored.
+    void LayersChanged();
+    void ForceRecreate();
+    virtual void TransformChanged(int mask);
+    // Registers the handlers for class 56 (every collider inherits them).
+    static void PostInitializeClass();
 
     // The lossy world scale of the game object's Transform; (1, 1, 1) without one.
     Vector3f GetWorldScale() const;
@@ -50,11 +70,24 @@ protected:
     virtual ~Collider() override;
     // The subclass's primitive and its scaled size; false for colliders that make no primitive.
     virtual bool FillShapeGeometry(PhysicsShapeDesc& desc) const { return false; }
+    // The geometry of a shape about to be made; a collider that makes kit objects for its shape
+    // (a cooked mesh) makes them here and lets them go in ShapeGeometryReleased, which every
+    // Cleanup calls last, with or without a shape.
+    virtual bool MakeShapeGeometry(PhysicsShapeDesc& desc) { return FillShapeGeometry(desc); }
+    virtual void ShapeGeometryReleased() {}
     // The shape's centre in the game object's local space.
     virtual Vector3f GetLocalCenter() const { return Vector3f(0.0f, 0.0f, 0.0f); }
 
+    // Builds an existing shape again (a setting of the geometry changed, or it moved to another
+    // body); nothing without one.
+    virtual void ReCreate();
+    static Vector3f PositionInBody(const PhysicsActor& bodyActor, const Vector3f& position);
+    void ReleaseShape();
+
     PPtr<PhysicMaterial> m_Material;
     PhysicsShape* m_Shape = nullptr;
+    // Where the shape sits in its body's frame.
+    Vector3f m_LocalPositionOnBody = Vector3f(0.0f, 0.0f, 0.0f);
     bool m_IsTrigger = false;
     bool m_Enabled = true;
 };

@@ -14,12 +14,12 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 
-IMPLEMENT_OBJECT_CLASS(Rigidbody)
+IMPLEMENT_OBJECT_CLASS_FULL(Rigidbody, Rigidbody, &Rigidbody::PostInitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS_FULL(PhysicsManager, PhysicsManager, &PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)
-IMPLEMENT_OBJECT_CLASS(Collider)
+IMPLEMENT_OBJECT_CLASS_FULL(Collider, Collider, &Collider::PostInitializeClass, nullptr)
 IMPLEMENT_VELTA_OBJECT_CLASS(Joint)
 IMPLEMENT_VELTA_OBJECT_CLASS(HingeJoint)
-IMPLEMENT_OBJECT_CLASS(MeshCollider)
+IMPLEMENT_OBJECT_CLASS_FULL(MeshCollider, MeshCollider, &MeshCollider::PostInitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(BoxCollider)
 IMPLEMENT_OBJECT_CLASS(ConstantForce)
 IMPLEMENT_OBJECT_CLASS_FULL(PhysicMaterial, PhysicMaterial, &PhysicMaterial::InitializeClass, nullptr)

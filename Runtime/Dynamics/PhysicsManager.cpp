@@ -3,7 +3,8 @@
 // later (from the global settings) and may be replaced by a load; the scene alone changes
 // between levels (RecreateScene). When the kit refuses to start, the handles stay null and every
 // path that would reach the kit tests them first: start-up stops before the scene, parameter 98
-// and the controller manager, and settings, ray casts and materials do nothing.
+// and the controller manager, and settings, ray casts and materials do nothing. The controller
+// manager goes first at shut-down, while the scene its controllers stand in still exists.
 //
 // The kit's allocator and output stream are single objects without fields, so the kit can call
 // them from any of its calls; the callback objects are installed on the main scene only.
@@ -13,8 +14,13 @@
 #include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -82,19 +88,27 @@ ErrorStream g_ErrorStream;
 class TriggerMessage : public PhysicsTriggerReport
 {
 public:
-    void OnTrigger(PhysicsShape&, PhysicsShape&, uint32_t) override {}
+    void OnTrigger(PhysicsShape& trigger, PhysicsShape& other, uint32_t status) override
+    {
+        PhysicsManager::QueueTrigger(trigger, other, status);
+    }
 };
 
 class ContactMessage : public PhysicsContactReport
 {
 public:
-    void OnContactNotify(PhysicsActor&, PhysicsActor&, uint32_t) override {}
+    void OnContactNotify(PhysicsContactPair& pair, uint32_t events) override { PhysicsManager::QueueContact(pair, events); }
 };
 
 class BrokenJointMessage : public PhysicsUserNotify
 {
 public:
-    bool OnJointBreak(float, PhysicsJoint&) override { return false; }
+    bool OnJointBreak(float impulse, PhysicsJoint& joint) override
+    {
+        if (Velta::Joint* component = static_cast<Velta::Joint*>(joint.GetUserData()))
+            PhysicsManager::QueueJointBreak(impulse, *component);
+        return true;
+    }
     void OnWake(PhysicsActor**, uint32_t) override {}
     void OnSleep(PhysicsActor**, uint32_t) override {}
 };
@@ -174,7 +188,7 @@ void PhysicsManager::InitializeClass()
         FatalErrorString("Couldn't load physics ");
     g_Kit.sdk->SetParameter(kPhysicsParamVisualization, 0.0f);
     CreateScene();
-    // The character controllers' manager comes with the character controller.
+    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CreateScene()
@@ -227,6 +241,7 @@ void PhysicsManager::CleanupClass()
 {
     if (g_Kit.sdk == nullptr)
         return;
+    CharacterController::ReleaseControllerManager();
     std::vector<PhysicMaterial*> materials;
     SaveAndReleaseMaterials(materials, nullptr);
     RemoveCallbacks();
@@ -278,15 +293,24 @@ void PhysicsManager::Reset()
     g_Kit.sdk->SetParameter(kPhysicsParamPenalty, kDefaultPenalty);
 }
 
-// Character controllers come with their component; nothing moves yet.
-void PhysicsManager::Update() {}
+void PhysicsManager::Update() { CharacterController::UpdateControllers(); }
 
-// The skinned meshes driven by physics come with the skinned mesh renderer.
-void PhysicsManager::PreRender() {}
+// The cloth pass skins only renderers with a cloth attached; its vertices reach the buffers in
+// every case, so copies skinned before the scenes existed are not left behind.
+void PhysicsManager::PreRender()
+{
+    if (GetScene() != nullptr)
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kClothPass);
+    SkinnedMeshRenderer::UploadSkinnedVertexCopies();
+}
 
+// Switching the message off at the handler matrix keeps the pose write-back from reaching the
+// colliders at all; the switch stays readable for the components that test it themselves.
 void PhysicsManager::SetTransformMessageEnabled(bool enabled)
 {
-    // Switching "OnTransformChanged" per collider class comes with the colliders' handlers.
+    MessageHandler& handler = GetMessageHandler();
+    for (size_t i = 0; i < m_ColliderClasses.size(); i++)
+        handler.SetMessageEnabled(m_ColliderClasses[i], kTransformChanged, enabled);
     m_TransformMessageEnabled = enabled;
 }
 

@@ -5,8 +5,15 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
+class Collider;
 class PhysicMaterial;
 class PhysicsSDK;
+class Rigidbody;
+namespace Velta
+{
+class Joint;
+}
+struct PhysicsContactPair;
 class PhysicsScene;
 class PhysicsShape;
 struct PhysicsMaterialDesc;
@@ -18,12 +25,15 @@ class PhysicsManagerInterface
 {
 public:
     virtual ~PhysicsManagerInterface() {}
-    virtual void SimulateZeroStep() {}
-    virtual void ResetInterpolatedTransforms() {}
+    // While time stands still: the main scene advances by 0 s; its reports are dropped.
+    virtual void SimulateZeroStep();
+    // Before a frame's first fixed step: interpolated bodies go back to their actors' poses.
+    virtual void ResetInterpolatedTransforms();
     // One fixed step with its collision, trigger and joint messages. By default: the main scene
     // advances by the fixed time step, then the bodies' Transforms take their actors' poses.
     virtual void Simulate();
-    virtual void InterpolateRigidbodies() {}
+    // After the fixed steps: interpolated and extrapolated bodies move to the frame's time.
+    virtual void InterpolateRigidbodies();
     // PhysicsManager::Update: after the scripts' Update.
     virtual void UpdateCharacterControllers();
     // PhysicsManager::PreRender: before the cameras render.
@@ -36,6 +46,44 @@ public:
 
 PhysicsManagerInterface& GetPhysicsManagerInterface();
 void SetPhysicsManagerInterface(PhysicsManagerInterface* implementation);
+
+// The records the kit's reports leave for the fixed step's messages. They point at components
+// directly, which is why immediate destruction is refused while they are delivered.
+
+// One trigger report: the kit's status (1 enter, 2 leave, else stay) and the colliders owning
+// the trigger shape and the other shape.
+struct TriggerEvent
+{
+    SInt32 status = 0;
+    Collider* triggerCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+// A point of a collision; a collider is null when its shape was released.
+struct ContactPoint
+{
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+    Vector3f point = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f normal = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+// One contact report of two actors (side A, side B). flipped says which side a message is being
+// given to: false side A, true side B.
+struct Collision
+{
+    UInt32 events = 0;
+    bool flipped = false;
+    Rigidbody* rigidbodyA = nullptr;
+    Rigidbody* rigidbodyB = nullptr;
+    Collider* colliderA = nullptr;
+    Collider* colliderB = nullptr;
+    Vector3f normalForce = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f frictionForce = Vector3f(0.0f, 0.0f, 0.0f);
+    // A's linear velocity minus B's, each zero for an actor that is not dynamic.
+    Vector3f relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    std::vector<ContactPoint> contacts;
+};
 
 // A ray cast result.
 struct RaycastHit
@@ -111,6 +159,16 @@ public:
     // The callbacks belong to the scene: removing them needs no manager (shut-down may have none).
     static void SetupCallbacks();
     static void RemoveCallbacks();
+
+    // What the report callbacks collect during the kit's simulation, for the same fixed step.
+    static void QueueTrigger(PhysicsShape& triggerShape, PhysicsShape& otherShape, uint32_t status);
+    static void QueueContact(const PhysicsContactPair& pair, uint32_t events);
+    static void QueueJointBreak(float impulse, Velta::Joint& joint);
+    // Delivers the queued triggers and collisions as messages, in queue order, with immediate
+    // destruction refused, and empties the queues.
+    static void DispatchQueuedEvents();
+    static void ClearQueuedEvents();
+    static size_t GetQueuedEventCount();
 
     // The closest hit of shapes in layerMask within maxDistance (infinity: the largest float).
     // A miss returns false and leaves hit as it was.

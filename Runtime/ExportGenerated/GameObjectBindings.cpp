@@ -1,6 +1,8 @@
 // Internal calls of VeltaEngine.GameObject. self is a game object (class 1); a missing one
 // raises System.NullReferenceException.
 #include <vector>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/BindingHelpers.h"
@@ -240,6 +242,16 @@ MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoRefle
     return gameObject != nullptr ? AddComponentWithTypeFromScripting(*gameObject, type) : nullptr;
 }
 
+// void GameObject.SampleAnimation(AnimationClip animation, float time) -> SampleAnimation with the clip's own wrap mode
+void GameObject_SampleAnimation(MonoObject* self, MonoObject* animation, float time)
+{
+    Velta::GameObject* gameObject = Self(self);
+    if (gameObject == nullptr)
+        return;
+    if (AnimationClip* clip = RequiredScriptingArgument<AnimationClip>(animation))
+        SampleAnimation(*gameObject, *clip, time, clip->GetWrapMode());
+}
+
 // void GameObject.PlayAnimation(AnimationClip animation) -> only the report; nothing is used
 void GameObject_PlayAnimation(MonoObject* self, MonoObject* animation)
 {
@@ -301,6 +313,7 @@ void RegisterGameObjectBindings(InternalCallList& calls)
     calls.Add<&GameObject_AddComponent>("VeltaEngine.GameObject::AddComponent");
     calls.Add<&GameObject_Internal_AddComponentWithType>("VeltaEngine.GameObject::Internal_AddComponentWithType");
     calls.Add<&GameObject_PlayAnimation>("VeltaEngine.GameObject::PlayAnimation");
+    calls.Add<&GameObject_SampleAnimation>("VeltaEngine.GameObject::SampleAnimation");
     calls.Add<&GameObject_StopAnimation>("VeltaEngine.GameObject::StopAnimation");
     calls.Add<&GameObject_Find>("VeltaEngine.GameObject::Find");
 }

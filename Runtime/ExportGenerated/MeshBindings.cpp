@@ -4,8 +4,10 @@
 // combiner.
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -335,10 +337,53 @@ MonoArray* Mesh_GetTriangleStrip(MonoObject* self, int32_t submesh)
     mesh->GetTriangleStrip(strip, (UInt32)submesh);
     return IntArray(strip);
 }
+// One element of a VeltaEngine.CombineInstance array as it lies in managed memory (sequential:
+// the mesh reference, the submesh index, the column-major transform).
+struct ScriptingCombineInstance
+{
+    MonoObject* mesh;
+    SInt32 subMeshIndex;
+    float transform[16];
+};
+static_assert(sizeof(ScriptingCombineInstance) == 80, "the managed struct's element size");
+
+// Mesh.CombineMeshes(combine, mergeSubMeshes, useMatrices) -> CombineMeshes into this mesh. A null
+// array, or an element naming a destroyed mesh, raises System.NullReferenceException.
+void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, ScriptingBool mergeSubMeshes, ScriptingBool useMatrices)
+{
+    Mesh* output = Self(self);
+    if (output == nullptr)
+        return;
+    if (combine == nullptr)
+    {
+        ScheduleNullReferenceException();
+        return;
+    }
+    const size_t count = Count(combine);
+    const ScriptingCombineInstance* elements = Elements<ScriptingCombineInstance>(combine);
+    CombineInstances inputs(count);
+    for (size_t i = 0; i < count; i++)
+    {
+        if (elements[i].mesh != nullptr)
+        {
+            inputs[i].mesh = ScriptingArgument<Mesh>(elements[i].mesh);
+            if (inputs[i].mesh == nullptr)
+            {
+                ScheduleNullReferenceException();
+                return;
+            }
+        }
+        inputs[i].subMeshIndex = elements[i].subMeshIndex;
+        for (int k = 0; k < 16; k++)
+            inputs[i].transform.m_Data[k] = elements[i].transform[k];
+    }
+    CombineMeshes(inputs, *output, FromScriptingBool(mergeSubMeshes), FromScriptingBool(useMatrices));
+}
 }
 
 void RegisterMeshBindings(InternalCallList& calls)
 {
+    calls.Add<&Mesh_CombineMeshes>("VeltaEngine.Mesh::CombineMeshes");
     calls.Add<&Mesh_Internal_Create>("VeltaEngine.Mesh::Internal_Create");
     calls.Add<&Mesh_Clear>("VeltaEngine.Mesh::Clear");
     calls.Add<&Mesh_get_vertices>("VeltaEngine.Mesh::get_vertices");

@@ -1,9 +1,11 @@
-// Internal calls of VeltaEngine.Resources: assets by path from the build's resources and every
-// live object of a type.
+// Internal calls of VeltaEngine.Resources: assets by path from the build's resources, every
+// live object of a type, and the collection of unused assets as an operation.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Export/AsyncOperationExport.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -50,10 +52,16 @@ MonoObject* Resources_Load(MonoString* path, MonoReflectionType* type)
 // assets and hidden objects included
 MonoArray* Resources_FindObjectsOfTypeAll(MonoReflectionType* type) { return FindObjectsOfTypeFromScripting(type, kFindAllObjects); }
 
+// static AsyncOperation Resources.UnloadUnusedAssets() -> CreateUnloadUnusedAssetsOperation: the
+// collection runs as the operation's main-thread part in a later preload step; the managed object
+// takes over the caller's reference
+MonoObject* Resources_UnloadUnusedAssets() { return CreateScriptingAsyncOperation(CreateUnloadUnusedAssetsOperation()); }
+
 }
 
 void RegisterResourcesBindings(InternalCallList& calls)
 {
     calls.Add<&Resources_Load>("VeltaEngine.Resources::Load");
     calls.Add<&Resources_FindObjectsOfTypeAll>("VeltaEngine.Resources::FindObjectsOfTypeAll");
+    calls.Add<&Resources_UnloadUnusedAssets>("VeltaEngine.Resources::UnloadUnusedAssets");
 }

@@ -1,11 +1,13 @@
 // Internal calls of VeltaEngine.WWW, a managed object holding one reference on a transfer in its
 // native-pointer field (null once disposed).
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/FinalizerReleaseQueue.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -70,6 +72,34 @@ MonoString* WWW_get_error(MonoObject* self)
     const char* error = transfer->GetError();
     return error != nullptr ? ScriptingStringResult(error) : nullptr;
 }
+
+// AudioClip WWW.GetAudioClip(bool threeD, bool stream, int audioType) -> a new clip over the
+// download (AudioClip::CreateFromWWW), or null when it cannot be made
+MonoObject* WWW_GetAudioClip(MonoObject* self, ScriptingBool threeD, ScriptingBool stream, int audioType)
+{
+    WWW* transfer = self != nullptr ? *TransferField(self) : nullptr;
+    if (transfer == nullptr)
+    {
+        ScheduleNullException("%s", kDisposed);
+        return nullptr;
+    }
+    if (transfer->GetType() == WWW::kWWWTypeCached)
+    {
+        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        return nullptr;
+    }
+    AudioClip* clip = static_cast<AudioClip*>(ProduceObject(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    clip->Set3D(FromScriptingBool(threeD));
+    if (!clip->CreateFromWWW(transfer, FromScriptingBool(stream), audioType))
+    {
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return ScriptingObjectResult(clip);
+}
 }
 
 void RegisterWWWBindings(InternalCallList& calls)
@@ -77,4 +107,5 @@ void RegisterWWWBindings(InternalCallList& calls)
     calls.Add<&WWW_InitWWW>("VeltaEngine.WWW::InitWWW");
     calls.Add<&WWW_DestroyWWW>("VeltaEngine.WWW::DestroyWWW");
     calls.Add<&WWW_get_error>("VeltaEngine.WWW::get_error");
+    calls.Add<&WWW_GetAudioClip>("VeltaEngine.WWW::GetAudioClip");
 }

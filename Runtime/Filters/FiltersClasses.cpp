@@ -6,26 +6,24 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
-#include "Runtime/Filters/ParticleSystem.h"
 #include "Runtime/Filters/ParticleSystemRenderer.h"
-#include "Runtime/Graphics/ParticleSystem/EllipsoidParticleEmitter.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleAnimator.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleEmitter.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)
 IMPLEMENT_OBJECT_CLASS(EllipsoidParticleEmitter)
-IMPLEMENT_OBJECT_CLASS(MeshRenderer)
-IMPLEMENT_OBJECT_CLASS(Renderer)
-IMPLEMENT_OBJECT_CLASS(ParticleRenderer)
-IMPLEMENT_OBJECT_CLASS(MeshFilter)
+IMPLEMENT_OBJECT_CLASS_FULL(MeshRenderer, MeshRenderer, &MeshRenderer::PostInitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(Renderer, Renderer, &Renderer::PostInitializeClass, nullptr)
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleRenderer, ParticleRenderer, nullptr, &ParticleRenderer::CleanupClass)
+IMPLEMENT_OBJECT_CLASS_FULL(MeshFilter, MeshFilter, &MeshFilter::PostInitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(Mesh)
 IMPLEMENT_OBJECT_CLASS(ParticleEmitter)
-IMPLEMENT_OBJECT_CLASS(TextMesh)
+IMPLEMENT_OBJECT_CLASS_FULL(TextMesh, TextMesh, &TextMesh::PostInitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(Font)
-IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
-IMPLEMENT_OBJECT_CLASS(ParticleSystem)
+IMPLEMENT_OBJECT_CLASS_FULL(SkinnedMeshRenderer, SkinnedMeshRenderer, &SkinnedMeshRenderer::PostInitializeClass, nullptr)
 IMPLEMENT_OBJECT_CLASS(ParticleSystemRenderer)
 
 void RegisterFiltersClasses()
@@ -41,6 +39,5 @@ void RegisterFiltersClasses()
     RegisterClass_TextMesh();
     RegisterClass_Font();
     RegisterClass_SkinnedMeshRenderer();
-    RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();
 }

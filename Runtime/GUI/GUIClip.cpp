@@ -3,12 +3,18 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "External/tinctor/Library/PropertySheet.h"
+#include "External/tinctor/Library/TexEnv.h"
+#include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -16,7 +22,11 @@ namespace
 {
 GUIClipState g_ClipState;
 Rectf g_GUIClipRect{0, 0, 0, 0};
-Texture2D* g_GUIClipTexture = nullptr;
+// By instance ID: an unload of everything may destroy them, and they are made again then.
+PPtr<Texture2D> g_GUIClipTexture;
+PPtr<Velta::Material> g_GUIClipMaterial;
+PPtr<Velta::Material> g_GUIBlitMaterial;
+PPtr<Velta::Material> g_GUITextMaterial;
 
 constexpr int kGUIClipTextureSize = 16;
 // Hidden and never saved.
@@ -304,8 +314,8 @@ const Rectf& GetGUIClipRect() { return g_GUIClipRect; }
 
 Texture2D* InitializeGUIClipTexture()
 {
-    if (g_GUIClipTexture != nullptr)
-        return g_GUIClipTexture;
+    if (Texture2D* existing = g_GUIClipTexture)
+        return existing;
     Texture2D* texture = ObjectCast<Texture2D>(ProduceObject(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)
         return nullptr;
@@ -326,5 +336,62 @@ Texture2D* InitializeGUIClipTexture()
     texture->SetHideFlags(kGUIHideFlags);
     texture->UpdateImageData();
     g_GUIClipTexture = texture;
+    // Every GUI shader masks with it through the clip-texture matrix of the current clip, in
+    // object-space texture coordinates.
+    if (Tinctor::PropertySheet* globals = Tinctor::GetGlobalProperties())
+        if (Tinctor::TexEnv* env = globals->SetTexture(FastPropertyName("_GUIClipTexture"), texture))
+        {
+            env->SetMatrixName(FastPropertyName("_GUIClipTextureMatrix").index);
+            env->SetTexGen(3);
+        }
     return texture;
+}
+
+namespace
+{
+Velta::Material* CreateGUIMaterial(const char* shaderName)
+{
+    Shader* shader = GetBuiltinResourceStore().GetResource<Shader>(shaderName);
+    // Without the built-in resources (tools, tests) the default shader stands in, as for any
+    // material whose shader cannot be had.
+    if (shader == nullptr)
+        shader = Shader::GetDefault();
+    if (shader == nullptr)
+        return nullptr;
+    Velta::Material* material = Velta::Material::CreateMaterial(*shader, kGUIHideFlags);
+    InitializeGUIClipTexture();
+    return material;
+}
+}   // namespace
+
+Velta::Material* GetGUIClipMaterial()
+{
+    Velta::Material* material = g_GUIClipMaterial;
+    if (material == nullptr)
+        g_GUIClipMaterial = material = CreateGUIMaterial("Internal-GUITextureClip.shader");
+    return material;
+}
+
+Velta::Material* GetGUIBlitMaterial()
+{
+    Velta::Material* material = g_GUIBlitMaterial;
+    if (material == nullptr)
+        g_GUIBlitMaterial = material = CreateGUIMaterial("Internal-GUITextureBlit.shader");
+    return material;
+}
+
+Velta::Material* GetGUITextMaterial()
+{
+    Velta::Material* material = g_GUITextMaterial;
+    if (material == nullptr)
+        g_GUITextMaterial = material = CreateGUIMaterial("Internal-GUITextureClipText.shader");
+    return material;
+}
+
+void ForgetGUIClipResources()
+{
+    g_GUIClipTexture = PPtr<Texture2D>();
+    g_GUIClipMaterial = PPtr<Velta::Material>();
+    g_GUIBlitMaterial = PPtr<Velta::Material>();
+    g_GUITextMaterial = PPtr<Velta::Material>();
 }

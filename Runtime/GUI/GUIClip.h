@@ -66,3 +66,17 @@ class Texture2D;
 // inside, point filtered and clamped. Made on the first call and kept for the run; null only when
 // it cannot be made.
 Texture2D* InitializeGUIClipTexture();
+
+namespace Velta
+{
+class Material;
+}
+// The GUI's clip and blit materials, each made on first use from its built-in shader with the clip
+// texture ready, and kept for the run; null when no shader can be had.
+Velta::Material* GetGUIClipMaterial();
+Velta::Material* GetGUIBlitMaterial();
+// The material GUI styles draw text with, made like the other two on the first text draw.
+Velta::Material* GetGUITextMaterial();
+// Drops the references to the clip texture and the materials (their objects are the caller's to
+// destroy): engine clean-up and tests.
+void ForgetGUIClipResources();

@@ -1,6 +1,7 @@
 #include "Runtime/GUI/GUIManager.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator2.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -97,6 +98,11 @@ void GUIManager::ProcessInputEvents()
         DispatchEvent(event, true);
         m_Queue.pop_front();
     }
+}
+
+void GUIManager::AgeTextMeshCache()
+{
+    TextMeshGenerator2::AgeCache();
 }
 
 void GUIManager::Repaint()

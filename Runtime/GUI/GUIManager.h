@@ -75,6 +75,7 @@ public:
     void QueueEvent(const InputEvent& event) override;
     void ProcessInputEvents() override;
     void Repaint() override;
+    void AgeTextMeshCache() override;
     void DispatchEvent(InputEvent& event, bool processInput);
     bool DispatchToBehaviour(const GUIDepthEntry& entry, InputEvent& event, bool windowsHere);
     bool DoWindows(InputEvent& event, int a, int b);

@@ -29,6 +29,10 @@ void SetBatchRendererServices(const BatchRendererServices &services) {
   s_BatchRenderer.services = services;
 }
 
+const BatchRendererServices &GetBatchRendererServices() {
+  return s_BatchRenderer.services;
+}
+
 void BatchRenderer::Add(Renderer *renderer, int subsetIndex,
                         const ChannelAssigns *channels,
                         const Matrix4x4f &matrix, int transformKind) {

@@ -29,6 +29,8 @@ struct BatchRendererServices {
                             int transformKind) = nullptr;
 };
 void SetBatchRendererServices(const BatchRendererServices &services);
+// The installed services, so that one owner can fill in its own hooks only.
+const BatchRendererServices &GetBatchRendererServices();
 
 const int kRendererTypeMesh = 1;
 

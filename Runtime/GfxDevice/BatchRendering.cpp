@@ -68,14 +68,16 @@ uint32_t IndicesNeeded(uint32_t indexCount, bool strip, bool present) {
   return n;
 }
 
-const float *Element(const VertexBufferData &data, int channel,
-                     uint32_t vertex) {
-  const uint32_t stride = data.stride != 0
-                              ? (uint32_t)data.stride
-                              : GetVertexChannelSize(channel);
-  return reinterpret_cast<const float *>(
-      static_cast<const uint8_t *>(data.channelData[channel]) +
-      (size_t)vertex * stride);
+uint32_t ChannelStride(const VertexBufferData &data, int channel) {
+  return data.channelStrides[channel] != 0 ? (uint32_t)data.channelStrides[channel]
+         : data.stride != 0                ? (uint32_t)data.stride
+                                           : GetVertexChannelSize(channel);
+}
+
+const uint8_t *Element(const VertexBufferData &data, int channel,
+                       uint32_t vertex) {
+  return static_cast<const uint8_t *>(data.channelData[channel]) +
+         (size_t)vertex * ChannelStride(data, channel);
 }
 
 } // namespace
@@ -150,40 +152,75 @@ void DynamicBatching::AppendMesh(const Matrix4x4f &matrix,
     }
   }
 
-  // Vertices in the chunk's interleaved layout (channel order).
+  // Vertices in the chunk's interleaved layout (channel order). Where each
+  // channel comes from and how it is carried over is worked out once per
+  // mesh, not per vertex.
+  struct ChannelCopy {
+    const uint8_t *source;
+    uint32_t stride;
+    uint32_t size;
+    int channel;
+  };
+  ChannelCopy copies[kVertexChannelCount];
+  int copyCount = 0;
+  for (int c = 0; c < kVertexChannelCount; ++c) {
+    if (!(b.channelMask & (1u << c)))
+      continue;
+    copies[copyCount++] =
+        ChannelCopy{Element(data, c, firstVertex), ChannelStride(data, c),
+                    GetVertexChannelSize(c), c};
+  }
   uint8_t *v = b.vertexWrite;
-  for (uint32_t n = 0; n < vertexCount; ++n) {
-    const uint32_t vertex = firstVertex + n;
-    for (int c = 0; c < kVertexChannelCount; ++c) {
-      if (!(b.channelMask & (1u << c)))
-        continue;
-      const float *in = Element(data, c, vertex);
-      float *dst = reinterpret_cast<float *>(v);
-      switch (c) {
-      case kVertexChannelVertex: {
-        const Vector3f p =
-            matrix.MultiplyPoint3(Vector3f(in[0], in[1], in[2]));
-        std::memcpy(dst, &p, 12);
-        break;
+  const bool positionsAndNormals =
+      b.channelMask == (kVertexChannelMaskVertex | kVertexChannelMaskNormal);
+  if (positionsAndNormals) {
+    const ChannelCopy &p = copies[0], &q = copies[1];
+    for (uint32_t n = 0; n < vertexCount; ++n) {
+      const float *position =
+          reinterpret_cast<const float *>(p.source + (size_t)n * p.stride);
+      const float *normal =
+          reinterpret_cast<const float *>(q.source + (size_t)n * q.stride);
+      const Vector3f world = matrix.MultiplyPoint3(
+          Vector3f(position[0], position[1], position[2]));
+      const Vector3f turned =
+          matrix.MultiplyVector3(Vector3f(normal[0], normal[1], normal[2]));
+      std::memcpy(v, &world, 12);
+      std::memcpy(v + 12, &turned, 12);
+      v += 24;
+    }
+  } else {
+    for (uint32_t n = 0; n < vertexCount; ++n) {
+      for (int k = 0; k < copyCount; ++k) {
+        const ChannelCopy &copy = copies[k];
+        const float *in = reinterpret_cast<const float *>(
+            copy.source + (size_t)n * copy.stride);
+        float *dst = reinterpret_cast<float *>(v);
+        switch (copy.channel) {
+        case kVertexChannelVertex: {
+          const Vector3f p =
+              matrix.MultiplyPoint3(Vector3f(in[0], in[1], in[2]));
+          std::memcpy(dst, &p, 12);
+          break;
+        }
+        case kVertexChannelNormal: {
+          const Vector3f p =
+              matrix.MultiplyVector3(Vector3f(in[0], in[1], in[2]));
+          std::memcpy(dst, &p, 12);
+          break;
+        }
+        case kVertexChannelTangent: {
+          const Vector3f p =
+              matrix.MultiplyVector3(Vector3f(in[0], in[1], in[2]));
+          std::memcpy(dst, &p, 12);
+          dst[3] = in[3];
+          break;
+        }
+        default:
+          std::memcpy(dst, in, copy.size);
+          break;
+        }
+        v += copy.size;
       }
-      case kVertexChannelNormal: {
-        const Vector3f p =
-            matrix.MultiplyVector3(Vector3f(in[0], in[1], in[2]));
-        std::memcpy(dst, &p, 12);
-        break;
-      }
-      case kVertexChannelTangent: {
-        const Vector3f p =
-            matrix.MultiplyVector3(Vector3f(in[0], in[1], in[2]));
-        std::memcpy(dst, &p, 12);
-        dst[3] = in[3];
-        break;
-      }
-      default:
-        std::memcpy(dst, in, GetVertexChannelSize(c));
-        break;
-      }
-      v += GetVertexChannelSize(c);
     }
   }
 

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "External/tinctor/Library/TexEnv.h"
 
 #include <cstring>
 #include <string>
@@ -192,11 +193,19 @@ const char *NameAt(const char *const (&names)[N], int index) {
 }
 } // namespace
 
-BuiltinShaderParamValues::BuiltinShaderParamValues() {
+BuiltinShaderParamValues::BuiltinShaderParamValues()
+    : m_TexEnvs(std::make_unique<Tinctor::TexEnv[]>(kShaderTexEnvCount)) {
   std::memset(m_Vectors, 0, sizeof(m_Vectors));
   std::memset(m_Matrices, 0, sizeof(m_Matrices));
   for (int i = 0; i < 4; ++i)
     m_Vectors[kShaderVecLightPosition0 + i].x = 1.0f;
+}
+
+BuiltinShaderParamValues::~BuiltinShaderParamValues() {}
+
+Tinctor::TexEnv *BuiltinShaderParamValues::GetTexEnvParam(int index) {
+  return index >= 0 && index < kShaderTexEnvCount ? &m_TexEnvs[index]
+                                                  : nullptr;
 }
 
 void InitializeBuiltinShaderParamNames() {

@@ -2,6 +2,11 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include <cstdint>
+#include <memory>
+
+namespace Tinctor {
+class TexEnv;
+}
 
 // The names shaders and materials may use without declaring them, in four fixed
 // tables (state matrices, vectors, matrices, textures), and the device's block
@@ -30,8 +35,9 @@ enum BuiltinShaderVectorParam {
 class BuiltinShaderParamValues {
 public:
   // All zero except x of "velta_LightPosition0" to "velta_LightPosition3",
-  // which is 1.
+  // which is 1; the texture environments as new ones.
   BuiltinShaderParamValues();
+  ~BuiltinShaderParamValues();
 
   const Vector4f &GetVectorParam(int index) const { return m_Vectors[index]; }
   Vector4f &GetWritableVectorParam(int index) { return m_Vectors[index]; }
@@ -45,10 +51,15 @@ public:
   void SetMatrixParam(int index, const Matrix4x4f &value) {
     m_Matrices[index] = value;
   }
+  // The environment of a built-in texture name (index in the texture table);
+  // null outside it.
+  Tinctor::TexEnv *GetTexEnvParam(int index);
 
 private:
   Vector4f m_Vectors[kShaderVecCount];
   Matrix4x4f m_Matrices[kShaderMatCount];
+  // Kept apart so this header stays free of the shader language's.
+  std::unique_ptr<Tinctor::TexEnv[]> m_TexEnvs;
 };
 
 // One GPU program's binding of a state matrix: its location and two 16-bit

@@ -35,6 +35,12 @@ void SetGfxDeviceInterface(GfxDeviceInterface *implementation);
 
 class RenderTexture;
 class GfxDeviceGLES;
+struct DeviceBlendState;
+namespace Tinctor {
+struct FloatVal;
+struct VectorVal;
+class PropertySheet;
+} // namespace Tinctor
 
 // The renderer kind the shader-description parser picks sub-programs by.
 enum GfxDeviceRenderer { kGfxRendererOpenGLES = 7 };
@@ -72,6 +78,26 @@ public:
   }
   bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
   bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+
+  // A pass's state values resolved against a property sheet (the material's,
+  // then the global one, built-in names from this device) and set on the
+  // OpenGL ES device (GfxDeviceFromProperties.cpp).
+  void SetFogFromProperties(int fogMode, const Tinctor::VectorVal &color,
+                            const Tinctor::FloatVal &start,
+                            const Tinctor::FloatVal &end,
+                            const Tinctor::FloatVal &density,
+                            const Tinctor::PropertySheet *props);
+  void SetBlendStateFromProperties(const DeviceBlendState *state,
+                                   const Tinctor::FloatVal &alphaRef,
+                                   const Tinctor::PropertySheet *props);
+  void SetColorFromProperty(const Tinctor::VectorVal &color,
+                            const Tinctor::PropertySheet *props);
+  void SetMaterialFromProperties(const Tinctor::VectorVal &ambient,
+                                 const Tinctor::VectorVal &diffuse,
+                                 const Tinctor::VectorVal &specular,
+                                 const Tinctor::VectorVal &emission,
+                                 const Tinctor::FloatVal &shininess,
+                                 const Tinctor::PropertySheet *props);
 
 protected:
   GfxDevice() = default;

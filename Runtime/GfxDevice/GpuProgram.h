@@ -27,6 +27,13 @@ GpuProgramKind ClassifyGpuProgram(const char* text);
 bool CheckGpuProgramUsable(const char* text, int renderer);
 bool CheckGpuProgramUsable(const char* text);
 
+// A device program made from a program text; this device makes none.
+class GpuProgram
+{
+public:
+    virtual ~GpuProgram() {}
+};
+
 class GpuProgramParameters
 {
 public:

@@ -43,6 +43,7 @@ public:
   virtual bool IsMapped() const { return m_Mapped != 0; }
   virtual void SetVertexStreamMode(int mode) { m_StreamMode = mode; }
   virtual void MarkAsSkinTarget() { m_SkinTarget = 1; }
+  bool IsSkinTarget() const { return m_SkinTarget != 0; }
   virtual uint32_t GetVertexDataSize() const = 0;
   virtual void Unload() = 0;
 

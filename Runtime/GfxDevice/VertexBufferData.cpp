@@ -7,8 +7,11 @@
 
 VertexBufferData::VertexBufferData()
 {
-    for (void*& p : channelData)
-        p = nullptr;
+    for (int i = 0; i < kVertexChannelCount; i++)
+    {
+        channelData[i] = nullptr;
+        channelStrides[i] = 0;
+    }
     for (StreamInfo& s : streams)
         s = StreamInfo(0, kVertexStreamAlign);
 }
@@ -41,7 +44,7 @@ uint32_t VertexBufferData::CopyInterleaved(void* destination, uint32_t vertexSiz
             continue;
         source[present] = static_cast<const uint8_t*>(channelData[i]);
         size[present] = GetVertexChannelSize(i);
-        step[present] = stride > 0 ? (size_t)stride : size[present];
+        step[present] = channelStrides[i] > 0 ? (size_t)channelStrides[i] : stride > 0 ? (size_t)stride : size[present];
         present++;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);

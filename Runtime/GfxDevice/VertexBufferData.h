@@ -11,6 +11,9 @@ struct VertexBufferData
 {
     void* channelData[kVertexChannelCount];
     StreamInfo streams[kMaxVertexStreams];
+    // Per-channel source strides for data laid out in several streams; 0 falls back to the
+    // common stride.
+    int channelStrides[kVertexChannelCount];
     int stride = 0;
     int vertexCount = 0;
 

@@ -20,6 +20,8 @@ void SetDrawUtilServices(const DrawUtilServices &services) {
   s_DrawUtil.services = services;
 }
 
+const DrawUtilServices &GetDrawUtilServices() { return s_DrawUtil.services; }
+
 void DrawUtil::DrawSubmeshThroughVBO(VBO &buffer, const Mesh &mesh,
                                      const ChannelAssigns &channels,
                                      int submeshIndex,

@@ -25,6 +25,8 @@ struct DrawUtilServices {
   uint32_t (*getUploadedChannels)(const Mesh &mesh) = nullptr;
 };
 void SetDrawUtilServices(const DrawUtilServices &services);
+// The installed services, so that one owner can fill in its own hooks only.
+const DrawUtilServices &GetDrawUtilServices();
 
 const int kDrawAllSubmeshes = -1;
 const uint32_t kUploadedChannels = 0xFFFFFFFFu;

@@ -17,6 +17,7 @@ IMPLEMENT_OBJECT_CLASS(ProceduralMaterial)
 IMPLEMENT_OBJECT_CLASS(ProceduralTexture)
 
 void RegisterClass_Transform();
+void RegisterClass_ParticleSystem();
 
 void RegisterGraphicsClasses()
 {
@@ -28,4 +29,5 @@ void RegisterGraphicsClasses()
     RegisterClass_SubstanceArchive();
     RegisterClass_ProceduralMaterial();
     RegisterClass_ProceduralTexture();
+    RegisterClass_ParticleSystem();
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -60,9 +61,13 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
     }
     else
     {
-        // The camera's pixel size is asked for with -1; no camera is current
-        // until the render loop has one.
-        return nullptr;
+        float cameraWidth = 0.0f, cameraHeight = 0.0f;
+        if (cube || !GetRenderManagerInterface().GetCurrentCameraPixelSize(cameraWidth, cameraHeight))
+            return nullptr;
+        if (width == -1)
+            width = (int)(cameraWidth + 0.5f);
+        if (height == -1)
+            height = (int)(cameraHeight + 0.5f);
     }
 
     for (auto it = m_Free.begin(); it != m_Free.end(); ++it)

@@ -63,6 +63,11 @@ public:
     Vector3f GetLocalEulerAngles() const;
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // No change message and no cache invalidation: animation writes whole hierarchies and then
+    // sends one message per top-most animated transform. The scale kind is the caller's to update.
+    void SetLocalRotationSilently(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalPositionSilently(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalScaleSilently(const Vector3f& scale) { m_LocalScale = scale; }
 
     // World pose.
     Vector3f GetPosition() const;

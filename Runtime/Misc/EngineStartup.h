@@ -16,6 +16,8 @@ public:
     virtual bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath) { return true; }
     virtual bool PlayerInitEngineGraphics() { return true; }
     virtual void PlayerLoadFirstLevel();
+    // The player's --level: another level of the build in place of the first.
+    virtual bool PlayerLoadStartLevel(int index) { return true; }
     virtual void CleanupEngine() {}
     virtual void CleanupMono();
 };

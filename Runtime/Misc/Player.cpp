@@ -4,6 +4,7 @@
 // them during the frame. The player's own state is one structure, reset by assignment.
 #include "Runtime/Misc/Player.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
@@ -51,6 +52,32 @@ PlayerState g_Player;
 const float kZeroTimeScale = 1e-6f;
 // Particle systems skip frames shorter than this.
 const float kMinParticleDeltaTime = 1e-4f;
+
+// The subsystem totals of the bench report, kept only while step timing is on.
+struct SubsystemTiming
+{
+    bool on = false;
+    uint64_t nanoseconds[kLoopSubsystemCount] = {};
+};
+SubsystemTiming g_SubsystemTiming;
+
+// Adds the time of its scope to one subsystem's total.
+struct SubsystemTime
+{
+    explicit SubsystemTime(int subsystem) : which(subsystem)
+    {
+        if (g_SubsystemTiming.on)
+            start = std::chrono::steady_clock::now();
+    }
+    ~SubsystemTime()
+    {
+        if (g_SubsystemTiming.on && start != std::chrono::steady_clock::time_point())
+            g_SubsystemTiming.nanoseconds[which] +=
+                (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+    int which;
+    std::chrono::steady_clock::time_point start;
+};
 
 // The subsystems one loop talks to, fetched once per loop.
 struct LoopContext
@@ -155,7 +182,10 @@ void UpdateAxesAndStartupCalls(LoopContext& loop)
 void RunFixedSteps(LoopContext& loop)
 {
     if (loop.time != nullptr && std::fabs(loop.time->GetTimeScale()) < kZeroTimeScale)
+    {
+        SubsystemTime physics(kLoopSubsystemPhysics);
         loop.physics.SimulateZeroStep();
+    }
 
     bool firstFixedStep = true;
     while (loop.time != nullptr && loop.time->StepFixedTime())
@@ -165,62 +195,109 @@ void RunFixedSteps(LoopContext& loop)
             continue;
         if (firstFixedStep)
         {
+            SubsystemTime physics(kLoopSubsystemPhysics);
             loop.physics.ResetInterpolatedTransforms();
             firstFixedStep = false;
         }
-        loop.audio.FixedUpdate();
-        UpdateBehaviours(GetFixedBehaviourManagerPtr());
-        loop.animation.Update();
-        loop.physics.Simulate();
+        {
+            SubsystemTime audio(kLoopSubsystemAudio);
+            loop.audio.FixedUpdate();
+        }
+        {
+            SubsystemTime scripts(kLoopSubsystemScripts);
+            UpdateBehaviours(GetFixedBehaviourManagerPtr());
+        }
+        {
+            SubsystemTime animation(kLoopSubsystemAnimation);
+            loop.animation.Update();
+        }
+        {
+            SubsystemTime physics(kLoopSubsystemPhysics);
+            loop.physics.Simulate();
+        }
+        SubsystemTime scripts(kLoopSubsystemScripts);
         RunDelayedCalls(kDelayedCallFixedStep);
     }
 
     if (loop.Playing())
+    {
+        SubsystemTime physics(kLoopSubsystemPhysics);
         loop.physics.InterpolateRigidbodies();
+    }
 }
 
 void RunUpdate(LoopContext& loop)
 {
     loop.textFieldInputBefore = loop.input.GetTextFieldInput();
     loop.gui.ProcessInputEvents();
-    GetNavMeshAgentInterface().UpdateAll();
+    NavMeshAgent::UpdateAll();
 
-    UpdateBehaviours(GetBehaviourManagerPtr());
-    RunDelayedCalls(kDelayedCallDynamicFrame);
+    {
+        SubsystemTime scripts(kLoopSubsystemScripts);
+        UpdateBehaviours(GetBehaviourManagerPtr());
+        RunDelayedCalls(kDelayedCallDynamicFrame);
+    }
 
     if (loop.Playing())
     {
-        loop.animation.Update();
-        loop.physics.UpdateCharacterControllers();
+        {
+            SubsystemTime animation(kLoopSubsystemAnimation);
+            loop.animation.Update();
+        }
+        {
+            SubsystemTime physics(kLoopSubsystemPhysics);
+            loop.physics.UpdateCharacterControllers();
+        }
         loop.network.NetworkUpdate();
         loop.network.MasterServerUpdate();
     }
 
     float deltaTime = loop.time != nullptr ? loop.time->GetDeltaTime() : 0.0f;
     if (deltaTime >= kMinParticleDeltaTime)
+    {
+        SubsystemTime particles(kLoopSubsystemParticles);
         loop.particles.UpdateAll(deltaTime);
+    }
 
+    SubsystemTime scripts(kLoopSubsystemScripts);
     UpdateBehaviours(GetLateBehaviourManagerPtr());
     RunDelayedCalls(kDelayedCallDynamicFrame);
 }
 
 void UpdateRenderingData(LoopContext& loop)
 {
-    loop.audio.Update();
-    loop.particles.UpdateAllEmitters();
+    {
+        SubsystemTime audio(kLoopSubsystemAudio);
+        loop.audio.Update();
+    }
+    {
+        SubsystemTime particles(kLoopSubsystemParticles);
+        loop.particles.UpdateAllEmitters();
+    }
 
     if (loop.performRendering && loop.Playing() && loop.device.IsValidState())
+    {
+        SubsystemTime physics(kLoopSubsystemPhysics);
         loop.physics.UpdateCloth();
+    }
 
-    loop.renderers.UpdateAllRenderers();
+    {
+        SubsystemTime rendering(kLoopSubsystemRendering);
+        loop.renderers.UpdateAllRenderers();
+    }
     loop.RunHook();
 
     if (loop.performRendering && loop.device.IsValidState())
+    {
+        SubsystemTime rendering(kLoopSubsystemRendering);
         loop.renderers.UpdateAllSkinnedMeshes();
+    }
 
-    GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
-
-    UpdateBehaviours(GetUpdateManagerPtr());
+    {
+        SubsystemTime scripts(kLoopSubsystemScripts);
+        GetScriptMessageQueueInterface().DispatchQueuedScriptMessages();
+        UpdateBehaviours(GetUpdateManagerPtr());
+    }
     loop.RunHook();
 
     if (loop.performRendering && loop.device.IsValidState())
@@ -277,6 +354,55 @@ void EndFrame(LoopContext& loop)
 uint32_t PlayerFrameCount() { return g_Player.frameCount; }
 bool IsRenderingCameras() { return g_Player.renderingCameras; }
 
+namespace
+{
+struct StepTiming
+{
+    bool on = false;
+    uint64_t nanoseconds[kLoopStepCount] = {};
+};
+StepTiming g_StepTiming;
+
+// Adds the time since the previous lap to a step's total, only while timing is on.
+struct StepTimer
+{
+    std::chrono::steady_clock::time_point last = g_StepTiming.on ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+    void Lap(int step)
+    {
+        if (!g_StepTiming.on)
+            return;
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        g_StepTiming.nanoseconds[step] += (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+        last = now;
+    }
+};
+}
+
+const char* PlayerLoopStepName(int step)
+{
+    static const char* const kNames[kLoopStepCount] = {"begin frame and present", "time", "loading", "axes and start-up calls",
+                                                       "fixed steps", "update", "rendering data", "render", "end frame"};
+    return step >= 0 && step < kLoopStepCount ? kNames[step] : "";
+}
+
+void SetPlayerLoopStepTiming(bool on)
+{
+    g_StepTiming = StepTiming();
+    g_StepTiming.on = on;
+    g_SubsystemTiming = SubsystemTiming();
+    g_SubsystemTiming.on = on;
+}
+
+const uint64_t* PlayerLoopStepNanoseconds() { return g_StepTiming.nanoseconds; }
+
+const char* PlayerLoopSubsystemName(int subsystem)
+{
+    static const char* const kNames[kLoopSubsystemCount] = {"scripts", "physics", "animation", "particles", "audio", "rendering"};
+    return subsystem >= 0 && subsystem < kLoopSubsystemCount ? kNames[subsystem] : "";
+}
+
+const uint64_t* PlayerLoopSubsystemNanoseconds() { return g_SubsystemTiming.nanoseconds; }
+
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
 {
     if (g_Player.insidePlayerLoop)
@@ -307,17 +433,30 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
 
     // The phases in the order every engine system expects: time before the fixed steps, the
     // scripts' updates before the renderers read the scene, rendering last.
+    StepTimer timer;
     UpdateCursorInsideWindow(loop);
     BeginFrame(loop);
+    timer.Lap(kLoopStepBeginFrameAndPresent);
     UpdateTime(loop);
+    timer.Lap(kLoopStepTime);
     UpdateLoadingAndCaches(loop);
+    timer.Lap(kLoopStepLoading);
     UpdateAxesAndStartupCalls(loop);
+    timer.Lap(kLoopStepAxesAndStartupCalls);
     RunFixedSteps(loop);
+    timer.Lap(kLoopStepFixedSteps);
     RunUpdate(loop);
+    timer.Lap(kLoopStepUpdate);
     UpdateRenderingData(loop);
-    RenderFrame(loop);
-    PresentFirstFrame(loop);
+    timer.Lap(kLoopStepRenderingData);
+    {
+        SubsystemTime rendering(kLoopSubsystemRendering);
+        RenderFrame(loop);
+        PresentFirstFrame(loop);
+    }
+    timer.Lap(kLoopStepRender);
     EndFrame(loop);
+    timer.Lap(kLoopStepEndFrame);
 
     g_Player.insidePlayerLoop = false;
     return true;

@@ -20,6 +20,42 @@ public:
 // skips the rendering steps. A recursive call is refused with an error. Always returns true.
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook);
 
+// The steps of PlayerLoop whose times the player's frame report adds up: BeginFrame presents
+// the previous loop's frame.
+enum PlayerLoopStep
+{
+    kLoopStepBeginFrameAndPresent,
+    kLoopStepTime,
+    kLoopStepLoading,
+    kLoopStepAxesAndStartupCalls,
+    kLoopStepFixedSteps,
+    kLoopStepUpdate,
+    kLoopStepRenderingData,
+    kLoopStepRender,
+    kLoopStepEndFrame,
+    kLoopStepCount
+};
+// The step's name as the report prints it.
+const char* PlayerLoopStepName(int step);
+// While on, every PlayerLoop adds each step's steady-clock time (in nanoseconds) to the totals.
+void SetPlayerLoopStepTiming(bool on);
+const uint64_t* PlayerLoopStepNanoseconds();
+
+// The subsystems whose calls the loop times inside its steps, with the same switch. A script
+// message sent from inside another subsystem (a trigger during the physics step) counts there.
+enum PlayerLoopSubsystem
+{
+    kLoopSubsystemScripts,
+    kLoopSubsystemPhysics,
+    kLoopSubsystemAnimation,
+    kLoopSubsystemParticles,
+    kLoopSubsystemAudio,
+    kLoopSubsystemRendering,
+    kLoopSubsystemCount
+};
+const char* PlayerLoopSubsystemName(int subsystem);
+const uint64_t* PlayerLoopSubsystemNanoseconds();
+
 // Incremented once per loop; the font glyph caches stamp entries with it.
 uint32_t PlayerFrameCount();
 // Set while the loop renders cameras and the GUI; the texture read-back code reads it.

@@ -1,4 +1,6 @@
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
@@ -13,10 +15,17 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/ParticleSystem.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/SkinningQueue.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Random.h"
@@ -27,12 +36,16 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerGUIDispatchCalls.h"
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -175,16 +188,66 @@ namespace
 }
 
 void LevelLoadServicesInterface::HideKeyboardIfPresent() { ::HideKeyboardIfPresent(); }
-void LevelLoadServicesInterface::InitializeGraphicsResources() { GetBuiltinResourceStore().RegisterBuiltinResources(); }
+void LevelLoadServicesInterface::InitializeGraphicsResources()
+{
+    GetBuiltinResourceStore().RegisterBuiltinResources();
+    // Fallbacks and UsePass find shaders through the shader map from now on.
+    InstallIntShaderLookup();
+    Shader::GetDefault();
+}
 void LevelLoadServicesInterface::UnloadUnusedAssetsWithGarbageCollection() { CollectUnusedAssets(); }
+void LevelLoadServicesInterface::FlushCullers() { ::FlushCullers(); }
+
 void LevelLoadServicesInterface::RecreatePhysicsScene() { GetPhysicsManagerInterface().RecreateScene(); }
 void LevelLoadServicesInterface::AwakePhysicsManagerFromLoad() { GetPhysicsManagerInterface().AwakeAfterLevelLoad(); }
 
+void LevelLoadServicesInterface::UpdateParticlesAndRenderers()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    ParticleSystemInterface& particles = GetParticleSystemInterface();
+    particles.UpdateAll(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    particles.UpdateAllEmitters();
+}
+
 void LevelLoadServicesInterface::ReseedRandomGenerators() { ReseedEngineRandomGenerators(); }
-void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload() { WaitForScreenshotWriter(); }
+void LevelLoadServicesInterface::CleanupGraphicsBeforeUnload()
+{
+    WaitForScreenshotWriter();
+    Renderer::CleanupIdentityTransform();
+}
+void LevelLoadServicesInterface::CreateSharedIdentityTransform() { Renderer::InitializeIdentityTransform(); }
+
+bool LevelLoadServicesInterface::IsLightmappedRenderer(Object& renderer)
+{
+    Renderer* r = ObjectCast<Renderer>(&renderer);
+    return r != nullptr && r->IsLightmapped();
+}
+
+void LevelLoadServicesInterface::ShiftLightmapIndex(Object& renderer, int offset)
+{
+    if (Renderer* r = ObjectCast<Renderer>(&renderer))
+        r->SetLightmapIndex(r->GetLightmapIndexRaw() + offset);
+}
+void LevelLoadServicesInterface::PauseAllVideoTextures() { BaseVideoTexture::PauseAll(); }
+
+void LevelLoadServicesInterface::ReleaseRenderTexturesAndInvalidateState()
+{
+    RenderTexture::ReleaseAll();
+    if (IsGfxDevice())
+        GetGfxDevice().InvalidateState();
+}
+
+void LevelLoadServicesInterface::CleanupGraphicsWhileUnloading()
+{
+    Velta::Material::ClearAllProperties();
+    GetRenderBufferManager().Cleanup();
+}
 
 void LevelLoadServicesInterface::CleanupGraphicsAfterUnload()
 {
+    // The default shader's clean-up ends the language's tables, before the render buffers.
+    Shader::CleanupDefault();
+    CleanupRenderBufferManager();
     StaticBatching::Cleanup();
     SkinningQueue::Cleanup();
 }
@@ -225,8 +288,10 @@ bool InitializeEngine()
     InitializeManagerContext();
     RegisterDefaultTagsAndLayerMasks();
     CreateJobScheduler();
+    InitRenderBufferManager();
     InitScreenManager();
     GUIManager::Create();
+    SetGUIDispatchCalls(&GetPlayerGUIDispatchCalls());
     SetScriptComponentServices(&GetPlayerScriptComponentServices());
     return true;
 }
@@ -284,6 +349,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
     CreateJobScheduler();
+    Tinctor::Initialize();
     CallPostInitializeClassFunctions();
     Velta::GameObject::InitializeMessageHandlers();
     // The built-in shader table and the default shader (BuiltinResourceStore::RegisterBuiltinResources).
@@ -360,6 +426,22 @@ void PlayerLoadFirstLevel()
         time->ResetTime();
 }
 
+bool PlayerLoadStartLevel(SInt32 index)
+{
+    std::string levelPath, sharedAssetsPath;
+    SInt32 levelIndex = -1;
+    if (!ResolveLevelPath(std::string(), index, levelPath, sharedAssetsPath, levelIndex))
+        return false;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create(levelPath, sharedAssetsPath, levelIndex, PreloadLevelOperation::kLoadLevel, true);
+    GetPreloadManager().WaitUntilIdle();
+    if (operation != nullptr)
+        operation->Release();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
+    return true;
+}
+
 // --- Shut-down ------------------------------------------------------------------------------------
 
 void UnloadAllObjects(bool final)
@@ -422,6 +504,8 @@ void CleanupEngine()
     // After the unload: the behaviours being destroyed still leave the GUI list.
     if (&GetScriptComponentServices() == &GetPlayerScriptComponentServices())
         SetScriptComponentServices(nullptr);
+    if (&GetGUIDispatchCalls() == &GetPlayerGUIDispatchCalls())
+        SetGUIDispatchCalls(nullptr);
     GUIManager::Destroy();
     SetPlayerLevelLoadInterface(nullptr);
     DeletePlayerPersistentManager();
@@ -633,6 +717,7 @@ bool PlayerEngineStartup::PlayerInitEngineNoGraphics(const std::string& dataFold
 }
 bool PlayerEngineStartup::PlayerInitEngineGraphics() { return ::PlayerInitEngineGraphics(); }
 void PlayerEngineStartup::PlayerLoadFirstLevel() { ::PlayerLoadFirstLevel(); }
+bool PlayerEngineStartup::PlayerLoadStartLevel(int index) { return ::PlayerLoadStartLevel(index); }
 void PlayerEngineStartup::CleanupEngine() { ::CleanupEngine(); }
 
 void PlayerLevelLoad::FinishLevelLoad(SInt32 levelIndex, const std::string& levelPath, const std::vector<SInt32>& levelManagerIDs)

@@ -30,6 +30,9 @@ bool InitializeEngineGraphics();
 std::string PlayerLoadGlobalManagers(const std::string& file);
 // Loads "mainData" as level 0 with "sharedassets0.assets" and waits for it.
 void PlayerLoadFirstLevel();
+// Loads level `index` of the build settings in place of the first one, waiting until it is in;
+// false (with the level report) for a level the build does not have.
+bool PlayerLoadStartLevel(SInt32 index);
 // Unloads everything, runs the class clean-ups, deletes the persistent manager it created.
 void CleanupEngine();
 // Deletes and uninstalls the persistent manager start-up created, when it still exists (the
@@ -72,9 +75,9 @@ void FinishAdditiveLevelLoad(const std::string& levelPath, const std::vector<SIn
 
 // What start-up and level completion need from the keyboard, graphics, rendering, physics,
 // particles, lightmaps, built-in resources, unused-asset collection and text meshes. The built-in
-// resource table, the unused-asset collection, the engine random generators and the screenshot
-// writer are there; for the other owners there is nothing to hide, pause, flush or shift yet,
-// and no lightmaps.
+// resource table, the unused-asset collection, the engine random generators, the screenshot
+// writer, video textures and render textures are there; for the other owners there is nothing
+// to hide, flush or shift yet, and no lightmaps.
 class LevelLoadServicesInterface
 {
 public:
@@ -82,18 +85,23 @@ public:
     // Graphics start-up after the message handlers: the shader compiler, the built-in shader
     // table (BuiltinResourceStore::RegisterBuiltinResources) and the default shader.
     virtual void InitializeGraphicsResources();
-    virtual void CreateSharedIdentityTransform() {}
+    // Renderer::InitializeIdentityTransform.
+    virtual void CreateSharedIdentityTransform();
     // The on-screen keyboard closes at the start of every level load's completion.
     virtual void HideKeyboardIfPresent();
-    virtual void PauseAllVideoTextures() {}
-    virtual void FlushCullers() {}
+    // BaseVideoTexture::PauseAll.
+    virtual void PauseAllVideoTextures();
+    // Every camera's visible list emptied before the old level's renderers go (::FlushCullers).
+    virtual void FlushCullers();
     // The physics manager's scene re-creation (GetPhysicsManagerInterface).
     virtual void RecreatePhysicsScene();
     // Unused assets unloaded with a managed garbage collection, right after a single load.
     virtual void UnloadUnusedAssetsWithGarbageCollection();
-    virtual void ReleaseRenderTexturesAndInvalidateState() {}
-    // The particle systems, legacy emitters and renderers updated once.
-    virtual void UpdateParticlesAndRenderers() {}
+    // RenderTexture::ReleaseAll, then the device forgets its state.
+    virtual void ReleaseRenderTexturesAndInvalidateState();
+    // The particle systems (with the frame's delta time) and the legacy emitters updated once,
+    // through the frame loop's particle seam.
+    virtual void UpdateParticlesAndRenderers();
     virtual void AwakePhysicsManagerFromLoad();
     // The five engine random generators reseeded with 1 to 5 (ReseedEngineRandomGenerators).
     virtual void ReseedRandomGenerators();
@@ -101,16 +109,18 @@ public:
     // moving its index, whether a script behaviour runs the built-in script "Terrain", appending
     // the loaded settings' lightmaps to the current ones.
     virtual int GetLightmapCount(Object& lightmapSettings);
-    virtual bool IsLightmappedRenderer(Object& renderer) { return false; }
-    virtual void ShiftLightmapIndex(Object& renderer, int offset) {}
+    virtual bool IsLightmappedRenderer(Object& renderer);
+    virtual void ShiftLightmapIndex(Object& renderer, int offset);
     virtual bool IsTerrainScriptBehaviour(Object& behaviour) { return false; }
     virtual void AppendLightmaps(Object& current, Object& loaded);
     // Shut-down: text-mesh caches, temporary render textures, grab-pass textures, material
-    // properties, default shader, render buffers, GUI, screen manager, screenshot writer. Of
-    // these only the screenshot writer exists: the default waits for it. After the unload the
-    // default frees the static-batch scratch buffer and the skinning queue's memory.
+    // properties, default shader, render buffers, GUI, screen manager, screenshot writer. Before
+    // the unload the default waits for the screenshot writer; after it the default ends the
+    // shader language's tables, frees the render-buffer manager, the static-batch scratch buffer
+    // and the skinning queue's memory.
     virtual void CleanupGraphicsBeforeUnload();
-    virtual void CleanupGraphicsWhileUnloading() {}
+    // Destroys every temporary render texture (RenderBufferManager::Cleanup).
+    virtual void CleanupGraphicsWhileUnloading();
     virtual void CleanupGraphicsAfterUnload();
 };
 
@@ -124,6 +134,7 @@ public:
     bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath) override;
     bool PlayerInitEngineGraphics() override;
     void PlayerLoadFirstLevel() override;
+    bool PlayerLoadStartLevel(int index) override;
     void CleanupEngine() override;
 };
 

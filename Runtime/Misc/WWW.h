@@ -5,6 +5,7 @@
 #include "Runtime/Threads/Thread.h"
 
 class VeltaWebStream;
+class AudioClip;
 
 // The platform-independent base of a download. The platform subclass owns the transport; the
 // base recognises a download that carries a player data stream and routes its bytes into a
@@ -50,6 +51,9 @@ public:
     bool IsHeaderChecked() const { return m_HeaderChecked; }
     bool IsCached() const { return m_Cached; }
     int GetCacheVersion() const { return m_CacheVersion; }
+    // The clip made from this download (it holds a reference), or null.
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
     ThreadPriority GetThreadPriority() const { return m_ThreadPriority; }
 
 protected:
@@ -60,6 +64,7 @@ protected:
     int m_CacheVersion;
     ThreadPriority m_ThreadPriority;
     std::string m_Text;
+    AudioClip* m_AudioClip = nullptr;
 };
 
 // Runs callback(target, userData) once the download is done, then cleans up: the download's

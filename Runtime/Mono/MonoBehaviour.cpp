@@ -1,6 +1,7 @@
 // The script component's life cycle: the instance, Awake, OnEnable, the start methods, the
 // update lists, deactivation and destruction.
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourGUI.h"
 
 #include <cstring>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -70,6 +71,7 @@ MonoBehaviour::~MonoBehaviour()
     m_AudioFilter = nullptr;
     GetScriptComponentServices().RemoveGUIScript(*this);
     GetScriptComponentServices().RemoveRenderObjectScript(*this);
+    ReleaseGUIIDList(m_GUIIDListHandle, m_GUIIDList);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -376,15 +378,33 @@ void MonoBehaviour::AddToManager()
         services.AddGUIScript(*this);
     if (!IsInstanceAlive())
         return;
-    if (void* filter = GetOrCreateAudioFilter())
-        services.SetAudioFilterBypass(filter, false);
+    const bool hadFilter = m_AudioFilter != nullptr;
+    if (void* unit = GetOrCreateAudioFilter())
+    {
+        services.SetAudioFilterBypass(unit, false);
+        // "OnDidAddComponent" went out before the script was set, when the behaviour had no
+        // filter yet; told again now, a source or listener of the game object inserts the new
+        // unit at once.
+        if (!hadFilter)
+        {
+            MessageData data;
+            data.SetData(static_cast<Velta::Component*>(this), Velta::Component::GetClassIDStatic());
+            SendMessage(kDidAddComponent, data);
+        }
+    }
 }
 
 void* MonoBehaviour::GetOrCreateAudioFilter()
 {
+    ScriptComponentServices& services = GetScriptComponentServices();
     if (m_AudioFilter == nullptr && GetMethod(kScriptOnAudioFilterRead) != nullptr && IsGameObjectActive())
-        m_AudioFilter = GetScriptComponentServices().CreateAudioFilter(*this);
-    return m_AudioFilter;
+        m_AudioFilter = services.CreateAudioFilter(*this);
+    return m_AudioFilter != nullptr ? services.GetAudioFilterUnit(m_AudioFilter, true) : nullptr;
+}
+
+void* MonoBehaviour::GetAudioFilterDSP() const
+{
+    return m_AudioFilter != nullptr ? GetScriptComponentServices().GetAudioFilterUnit(m_AudioFilter, false) : nullptr;
 }
 
 void MonoBehaviour::RenderImageFilterCallback(MonoBehaviour* behaviour, Object* source, Object* destination)
@@ -425,8 +445,9 @@ void MonoBehaviour::RemoveFromManager()
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelCallDelayed(PPtr<Object>(this), &MonoBehaviour::CallStartDelayed, nullptr, nullptr);
     }
-    if (IsInstanceAlive() && m_AudioFilter != nullptr)
-        services.SetAudioFilterBypass(m_AudioFilter, true);
+    if (IsInstanceAlive())
+        if (void* unit = GetAudioFilterDSP())
+            services.SetAudioFilterBypass(unit, true);
 }
 
 void MonoBehaviour::CallDisableAndDisableInternal()

@@ -9,6 +9,8 @@
 
 class MonoScript;
 class MonoBehaviour;
+struct IDList;
+struct InputEvent;
 struct Coroutine;
 struct MessageData;
 
@@ -31,7 +33,10 @@ public:
     virtual void RemoveImageFilter(Velta::Component& camera, MonoBehaviour& behaviour, ScriptImageFilterCallback callback) {}
     // The behaviour's new audio filter with its DSP unit (an opaque handle), or null.
     virtual void* CreateAudioFilter(MonoBehaviour& behaviour) { return nullptr; }
-    virtual void SetAudioFilterBypass(void* filter, bool bypass) {}
+    // The filter's unit, made again first when create is set and it has none (after the
+    // sound system restarted). By default the filter handle is its unit.
+    virtual void* GetAudioFilterUnit(void* filter, bool create) { return filter; }
+    virtual void SetAudioFilterBypass(void* unit, bool bypass) {}
     virtual void DestroyAudioFilter(void* filter) {}
 };
 ScriptComponentServices& GetScriptComponentServices();
@@ -108,13 +113,17 @@ public:
     static bool CanHandleMessage(Object* receiver, int messageID, MessageData* data);
 
     static void RenderImageFilterCallback(MonoBehaviour* behaviour, Object* source, Object* destination);
-    // The audio filter's handle: created on demand while the class has OnAudioFilterRead and the
-    // game object is active; GetAudioFilterDSP only when it exists.
+    // The audio filter's unit: the filter is created on demand while the class has
+    // OnAudioFilterRead and the game object is active; GetAudioFilterDSP never creates.
     void* GetOrCreateAudioFilter();
-    void* GetAudioFilterDSP() const { return m_AudioFilter; }
+    void* GetAudioFilterDSP() const;
 
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool value) { m_UseGUILayout = value; }
+    // One GUI event through OnGUI inside the script-side pass frame (begin arguments, BeginGUI,
+    // OnGUI, EndGUI with the end and windows flags); true when the script used the event. Nothing
+    // happens without a script instance or an OnGUI.
+    bool DoGUI(InputEvent& event, int useLayout, int endFlag, bool windowsHere, int skinMode);
 
     // Coroutines.
     Coroutine* CreateCoroutine(MonoObject* enumerator, MonoMethod* producingMethod);
@@ -152,6 +161,10 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    // The behaviour's control IDs and their managed list (made by the first DoGUI; the managed
+    // list raises once the behaviour is gone).
+    IDList* m_GUIIDList = nullptr;
+    uint32_t m_GUIIDListHandle = 0;
 };
 
 template<class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Export/CollisionConversion.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -191,9 +192,11 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageData* 
         return;
     }
     case kMessageParameterCollision:
-        // The managed Collision comes with the physics bindings; until then the method gets null.
-        behaviour->InvokeMessageMethod(method, nullptr);
+    {
+        const Collision* collision = data->GetData<const Collision*>();
+        behaviour->InvokeMessageMethod(method, collision != nullptr ? ConvertCollisionToScripting(*collision) : nullptr);
         return;
+    }
     case kMessageParameterScriptObject:
     {
         MonoObject* object = data->GetData<MonoObject*>();

@@ -4,7 +4,9 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/GUI/GUIState.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
@@ -155,6 +157,11 @@ MonoManager::AssemblyLoadResult MonoManager::ReloadAssembly(const AssemblyMask& 
         m_Tables.ClearTables();
         return kFailedLoadingEngineOrEditorAssemblies;
     }
+
+    // The in-game windows' control IDs, handed to the windows' GUI passes through this wrapper.
+    GUIState& gui = GetGUIState();
+    ReleaseTrackedWrapper(gui.inGameWindowsIDListHandle);
+    gui.inGameWindowsIDListHandle = CreatePinnedWrapper(&gui.inGameWindowsIDList, GetCommonClasses().idList);
 
     if (Object::FindAllDerivedObjects(114, nullptr, false) != 0)
         LogReportString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0", 0, kMonoManagerFile, __LINE__, kLogModeError, 0);

@@ -3,6 +3,7 @@
 
 #include "Runtime/ExportGenerated/InternalCallList.h"
 
+#include <cstdlib>
 #include "Runtime/Mono/MonoIncludes.h"
 #include <mono/metadata/mono-config.h>
 #include "Runtime/Utilities/File.h"
@@ -30,6 +31,13 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
 {
     for (size_t i = 0; i < searchFolders.size(); ++i)
         PrintConsole("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
+
+    // Threads are stopped for a collection by signals. Under the runtime's default on this
+    // platform an attached engine thread that blocks in native code (the loading thread waiting
+    // for its main-thread part, a worker waiting on its queue) is waited for until it calls
+    // back into the runtime, so a collection on the main thread would never end. Read once,
+    // when the JIT starts.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
 
     // Stack traces of managed exceptions carry file and line.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);

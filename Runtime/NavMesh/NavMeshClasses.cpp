@@ -1,10 +1,10 @@
 // The NavMesh classes' object-model side: factories and registration. Each class's own file
-// declares it; classes still without behaviour of their own are implemented here.
+// declares and implements it.
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 IMPLEMENT_OBJECT_CLASS(NavMeshLayers)
-IMPLEMENT_OBJECT_CLASS(NavMeshSettings)
+IMPLEMENT_OBJECT_CLASS_FULL(NavMeshSettings, NavMeshSettings, &NavMeshSettings::InitializeClass, &NavMeshSettings::CleanupClass)
 
 void RegisterNavMeshClasses()
 {

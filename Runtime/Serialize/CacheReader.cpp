@@ -129,28 +129,21 @@ bool CachedStreamReader::CheckRange(SInt64 position, size_t count)
 {
     if (m_OutOfBounds)
         return false;
-    const std::string text = "The file '" + m_Cacher->GetPathName() + "' is corrupted! Remove it and launch velta again!\n[Position out of bounds!]";
     const size_t length = m_Cacher->GetFileLength();
     // Every test runs, so one access may report up to three times.
-    if (position < 0 || count > length || (size_t)position > length - count)
-    {
+    const int failed = (position < 0 || count > length || (size_t)position > length - count) +
+                       (position < 0 || count > m_RangeEnd || (size_t)position > m_RangeEnd - count) +
+                       (position < 0 || (size_t)position < m_RangeStart);
+    if (failed == 0)
+        return true;
+    // The text is made only here: every object read passes through this check.
+    const std::string text = "The file '" + m_Cacher->GetPathName() + "' is corrupted! Remove it and launch velta again!\n[Position out of bounds!]";
+    for (int i = 0; i < failed; i++)
         FatalErrorString(text);
-        m_OutOfBounds = true;
-    }
-    if (position < 0 || count > m_RangeEnd || (size_t)position > m_RangeEnd - count)
-    {
-        FatalErrorString(text);
-        m_OutOfBounds = true;
-    }
-    if (position < 0 || (size_t)position < m_RangeStart)
-    {
-        FatalErrorString(text);
-        m_OutOfBounds = true;
-    }
+    m_OutOfBounds = true;
     // From now on the inline path always falls through to the slow path, which yields zeros.
-    if (m_OutOfBounds)
-        m_End = m_Cursor;
-    return !m_OutOfBounds;
+    m_End = m_Cursor;
+    return false;
 }
 
 size_t CachedStreamReader::GetBytesLeft() const

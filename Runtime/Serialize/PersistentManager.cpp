@@ -915,18 +915,26 @@ SInt32 PathNamePersistentManager::InsertFileIdentifier(const ExternalFileReferen
 
 SInt32 PathNamePersistentManager::InsertPathName(const std::string& path, bool create)
 {
+    if (m_LastIndex >= 0 && path == m_LastPath)
+        return m_LastIndex;
     std::string lower(path);
     for (char& c : lower)
         c = ToLower(c);
+    SInt32 index;
     auto found = m_PathToIndex.find(lower);
     if (found != m_PathToIndex.end())
-        return found->second;
-    if (!create)
-        return -1;
-    const SInt32 index = (SInt32)m_IndexToPath.size();
-    m_PathToIndex.insert(std::make_pair(lower, index));
-    m_IndexToPath.push_back(path);
-    AddStream();
+        index = found->second;
+    else
+    {
+        if (!create)
+            return -1;
+        index = (SInt32)m_IndexToPath.size();
+        m_PathToIndex.insert(std::make_pair(lower, index));
+        m_IndexToPath.push_back(path);
+        AddStream();
+    }
+    m_LastPath = path;
+    m_LastIndex = index;
     return index;
 }
 

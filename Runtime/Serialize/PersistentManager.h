@@ -231,6 +231,10 @@ public:
 private:
     std::map<std::string, SInt32, std::less<std::string>, STLAllocator<std::pair<const std::string, SInt32>, kMemSerialization>> m_PathToIndex;
     std::vector<std::string, STLAllocator<std::string, kMemSerialization>> m_IndexToPath;
+    // The path last asked for, as given, and its index: loading a file's objects asks for the
+    // same path once per object. Indexes are never taken back, so the pair stays true.
+    std::string m_LastPath;
+    SInt32 m_LastIndex = -1;
 };
 
 // The path under which the built-in resources file is opened (compared without case).

@@ -6,6 +6,10 @@
 Remapper::Remapper()
     : m_HighestID(0), m_WindowStart(0), m_WindowEnd(0), m_WindowFile(-1), m_WindowLargestLocalID(0)
 {
+    m_LocationToID.set_empty_key(ObjectLocation(INT_MIN, 0));
+    m_LocationToID.set_deleted_key(ObjectLocation(INT_MIN, 1));
+    m_IDToLocation.set_empty_key(0);
+    m_IDToLocation.set_deleted_key(-1);
 }
 
 Remapper::~Remapper() {}
@@ -20,7 +24,8 @@ bool Remapper::IsInWindow(const ObjectLocation& location) const
 
 SInt32 Remapper::GetOrCreateInstanceID(const ObjectLocation& location)
 {
-    if (location.fileIndex == -1)
+    // INT_MIN is no file the persistent manager hands out; the tables reserve it.
+    if (location.fileIndex == -1 || location.fileIndex == INT_MIN)
         return 0;
     if (IsInWindow(location))
         return m_WindowStart + 2 * location.localID;
@@ -45,7 +50,7 @@ bool Remapper::InstanceIDToLocation(SInt32 instanceID, ObjectLocation& location)
         location = ObjectLocation(m_WindowFile, (instanceID - m_WindowStart) / 2);
         return true;
     }
-    IDToLocation::const_iterator found = m_IDToLocation.find(instanceID);
+    IDToLocation::const_iterator found = instanceID > 0 ? m_IDToLocation.find(instanceID) : m_IDToLocation.end();
     if (found == m_IDToLocation.end())
     {
         location = ObjectLocation(-1, 0);
@@ -63,6 +68,8 @@ bool Remapper::IsMapped(SInt32 instanceID) const
 
 void Remapper::Remove(SInt32 instanceID)
 {
+    if (instanceID <= 0)
+        return;
     IDToLocation::iterator found = m_IDToLocation.find(instanceID);
     if (found == m_IDToLocation.end())
         return;

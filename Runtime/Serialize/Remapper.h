@@ -1,6 +1,6 @@
 #pragma once
-#include <map>
-#include "Runtime/Allocator/STLAllocator.h"
+#include <climits>
+#include "Runtime/BaseClasses/InstanceIDMapStorage.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 
 // Where an object of a serialized file lives: the persistent manager's file index (-1 for none)
@@ -17,6 +17,29 @@ struct ObjectLocation
         return fileIndex != other.fileIndex ? fileIndex < other.fileIndex : localID < other.localID;
     }
     bool operator==(const ObjectLocation& other) const { return fileIndex == other.fileIndex && localID == other.localID; }
+};
+
+// The remapper's hashes keep runs of 16 neighbouring keys in one aligned run of 16 buckets and
+// mix only the run number: a file's objects are mostly asked for in local-ID order and get
+// neighbouring IDs, so both tables are filled and read a few cache lines at a time instead of
+// one random line per object. Keys from files still cannot pile up: the runs are scattered.
+inline size_t RemapperGroupHash(uint32_t key, uint32_t salt)
+{
+    return ((size_t)InstanceIDHashFunctor()((int32_t)((key >> 4) ^ salt)) << 4) | (key & 15u);
+}
+
+struct ObjectLocationHash
+{
+    size_t operator()(const ObjectLocation& l) const
+    {
+        return RemapperGroupHash((uint32_t)l.localID, (uint32_t)l.fileIndex * 0x9E3779B1u);
+    }
+};
+
+// Instance IDs handed out here are even: neighbours differ by 2.
+struct RemapperIDHash
+{
+    size_t operator()(SInt32 id) const { return RemapperGroupHash((uint32_t)id >> 1 | ((uint32_t)id << 31), 0); }
 };
 
 // Gives every (file index, local ID) pair the program mentions a positive even instance ID and
@@ -55,8 +78,13 @@ public:
 private:
     bool IsInWindow(const ObjectLocation& location) const;
 
-    typedef std::map<ObjectLocation, SInt32, std::less<ObjectLocation>, STLAllocator<std::pair<const ObjectLocation, SInt32>, kMemSerialization>> LocationToID;
-    typedef std::map<SInt32, ObjectLocation, std::less<SInt32>, STLAllocator<std::pair<const SInt32, ObjectLocation>, kMemSerialization>> IDToLocation;
+    // Hash tables: loading many objects looks up and adds one entry per object. File index
+    // INT_MIN marks the empty and erased entries of the first; IDs 0 and -1, never handed out,
+    // those of the second.
+    typedef google::dense_hash_map<ObjectLocation, SInt32, ObjectLocationHash, std::equal_to<ObjectLocation>,
+                                   InstanceIDMapAllocator<std::pair<const ObjectLocation, SInt32>>> LocationToID;
+    typedef google::dense_hash_map<SInt32, ObjectLocation, RemapperIDHash, std::equal_to<SInt32>,
+                                   InstanceIDMapAllocator<std::pair<const SInt32, ObjectLocation>>> IDToLocation;
 
     LocationToID m_LocationToID;
     IDToLocation m_IDToLocation;

@@ -2,6 +2,6 @@
 // declares it; classes still without behaviour of their own are implemented here.
 #include "Runtime/Terrain/Tree.h"
 
-IMPLEMENT_OBJECT_CLASS(Tree)
+IMPLEMENT_OBJECT_CLASS_FULL(Tree, Tree, &Tree::PostInitializeClass, nullptr)
 
 void RegisterTerrainClasses() { RegisterClass_Tree(); }

@@ -16,8 +16,9 @@ struct Job
     uint32_t* result;
     JobGroup* group;
     int32_t sequence;
+    Job* nextFree;
 
-    Job() : node(this), function(nullptr), userData(nullptr), result(nullptr), group(nullptr), sequence(0) {}
+    Job() : node(this), function(nullptr), userData(nullptr), result(nullptr), group(nullptr), sequence(0), nextFree(nullptr) {}
 };
 
 struct JobGroup
@@ -26,7 +27,10 @@ struct JobGroup
     int16_t priority = 0;
     List<Job> pending;
     List<Job> running;
-    Semaphore finished;   // signalled once per finished job
+    // Signalled when the last running job finishes while WaitForGroup sleeps on it; a job
+    // that finishes with nobody waiting signals nothing.
+    Semaphore finished;
+    bool waiting = false;
 };
 
 namespace
@@ -35,10 +39,36 @@ const char* const kSchedulerFile = "Runtime/Threads/JobScheduler";
 
 // Process-wide, like the scheduler: guards every group, list and the sequence counter.
 Mutex g_JobMutex;
-// Counts submissions; each wake-up lets a worker fetch at most one job.
+// Wakes sleeping workers. Workers keep fetching while jobs are pending and sleep only when
+// none are, so a submission signals only when a worker sleeps.
 Semaphore g_JobSemaphore;
 
 JobScheduler* g_Scheduler = nullptr;
+
+// Jobs hold the mutex only for a few list operations: a short spin is cheaper than sleeping
+// in the kernel when another thread has it.
+void LockJobs()
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (g_JobMutex.TryLock())
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        __asm__ __volatile__("yield");
+#endif
+    }
+    g_JobMutex.Lock();
+}
+
+struct JobLock
+{
+    JobLock() { LockJobs(); }
+    ~JobLock() { g_JobMutex.Unlock(); }
+    JobLock(const JobLock&) = delete;
+    JobLock& operator=(const JobLock&) = delete;
+};
 
 void ReportInvalidGroup(int line)
 {
@@ -56,6 +86,25 @@ void DeleteJobs(List<Job>& list)
 }
 }
 
+// Finished jobs are kept for the next submissions, so a busy scheduler allocates nothing.
+// Both run under the job mutex.
+Job* JobScheduler::TakeJob()
+{
+    Job* job = m_FreeJobs;
+    if (job != nullptr)
+    {
+        m_FreeJobs = job->nextFree;
+        return job;
+    }
+    return new (std::nothrow) Job();
+}
+
+void JobScheduler::ReturnJob(Job* job)
+{
+    job->nextFree = m_FreeJobs;
+    m_FreeJobs = job;
+}
+
 JobScheduler::JobScheduler(int workerCount)
     : m_Groups(new JobGroup[kGroupCount])
     , m_GroupCount(kGroupCount)
@@ -63,6 +112,8 @@ JobScheduler::JobScheduler(int workerCount)
     , m_Workers(nullptr)
     , m_NextJobSequence(0)
     , m_Quit(false)
+    , m_FreeJobs(nullptr)
+    , m_SleepingWorkers(0)
 {
     if (m_WorkerCount > 0)
     {
@@ -89,24 +140,41 @@ JobScheduler::~JobScheduler()
         DeleteJobs(m_Groups[i].pending);
         DeleteJobs(m_Groups[i].running);
     }
+    while (Job* job = m_FreeJobs)
+    {
+        m_FreeJobs = job->nextFree;
+        delete job;
+    }
     delete[] m_Groups;
 }
 
 void* JobScheduler::WorkerLoop(void* self)
 {
     JobScheduler& scheduler = *static_cast<JobScheduler*>(self);
+    LockJobs();
     while (!scheduler.m_Quit.load())
     {
         if (Job* job = scheduler.FetchNextJob())
-            scheduler.ExecuteJob(job);
+        {
+            g_JobMutex.Unlock();
+            scheduler.RunJob(job);
+            LockJobs();
+            scheduler.FinishJob(job);
+            continue;
+        }
+        // Counted before the mutex is released, so a submission made from here on wakes it.
+        ++scheduler.m_SleepingWorkers;
+        g_JobMutex.Unlock();
         g_JobSemaphore.WaitForSignal();
+        LockJobs();
     }
+    g_JobMutex.Unlock();
     return nullptr;
 }
 
+// Under the job mutex.
 Job* JobScheduler::FetchNextJob()
 {
-    Mutex::AutoLock lock(g_JobMutex);
     Job* best = nullptr;
     for (int i = 0; i < m_GroupCount; ++i)
     {
@@ -123,7 +191,7 @@ Job* JobScheduler::FetchNextJob()
     return best;
 }
 
-void JobScheduler::ExecuteJob(Job* job)
+void JobScheduler::RunJob(Job* job)
 {
     uint32_t value = job->function(job->userData);
     if (job->result != nullptr)
@@ -131,15 +199,24 @@ void JobScheduler::ExecuteJob(Job* job)
         std::atomic_thread_fence(std::memory_order_seq_cst);
         *job->result = value;
     }
-    Mutex::AutoLock lock(g_JobMutex);
+}
+
+// Under the job mutex, which the caller keeps: a worker fetches its next job in the same hold.
+void JobScheduler::FinishJob(Job* job)
+{
     job->node.RemoveFromList();
-    job->group->finished.Signal();
-    delete job;
+    JobGroup& group = *job->group;
+    if (group.waiting && group.running.empty())
+    {
+        group.waiting = false;
+        group.finished.Signal();
+    }
+    ReturnJob(job);
 }
 
 JobScheduler::JobGroupID JobScheduler::BeginGroup(int16_t priority)
 {
-    Mutex::AutoLock lock(g_JobMutex);
+    JobLock lock;
     for (int i = 0; i < m_GroupCount; ++i)
     {
         if (m_Groups[i].free)
@@ -167,21 +244,28 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         ReportInvalidGroup(184);
         return false;
     }
-    Job* job = new (std::nothrow) Job();
-    if (job == nullptr)
-        return false;
-    job->function = function;
-    job->userData = userData;
-    job->result = result;
+    bool wake = false;
     {
-        Mutex::AutoLock lock(g_JobMutex);
+        JobLock lock;
+        Job* job = TakeJob();
+        if (job == nullptr)
+            return false;
+        job->function = function;
+        job->userData = userData;
+        job->result = result;
         JobGroup& group = m_Groups[groupID];
         job->group = &group;
         job->sequence = m_NextJobSequence;
         m_NextJobSequence = (int32_t)((uint32_t)m_NextJobSequence + 1u);
         group.pending.PushBack(job->node);
+        if (m_SleepingWorkers > 0)
+        {
+            --m_SleepingWorkers;
+            wake = true;
+        }
     }
-    g_JobSemaphore.Signal();
+    if (wake)
+        g_JobSemaphore.Signal();
     return true;
 }
 
@@ -193,7 +277,7 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         return;
     }
     JobGroup& group = m_Groups[groupID];
-    g_JobMutex.Lock();
+    LockJobs();
     if (m_WorkerCount > 0)
     {
         while (!group.pending.empty())
@@ -201,14 +285,16 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
             Job* job = group.pending.front().GetData();
             group.running.PushBack(job->node);
             g_JobMutex.Unlock();
-            ExecuteJob(job);
-            g_JobMutex.Lock();
+            RunJob(job);
+            LockJobs();
+            FinishJob(job);
         }
         while (!group.running.empty())
         {
+            group.waiting = true;
             g_JobMutex.Unlock();
             group.finished.WaitForSignal();
-            g_JobMutex.Lock();
+            LockJobs();
         }
     }
     group.free = 1;
@@ -228,3 +314,4 @@ void DestroyJobScheduler()
 }
 
 JobScheduler& GetJobScheduler() { return *g_Scheduler; }
+JobScheduler* GetJobSchedulerPtr() { return g_Scheduler; }

@@ -35,7 +35,10 @@ private:
     static void* WorkerLoop(void* self);
     bool IsValidGroup(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
     Job* FetchNextJob();
-    void ExecuteJob(Job* job);
+    void RunJob(Job* job);
+    void FinishJob(Job* job);
+    Job* TakeJob();
+    void ReturnJob(Job* job);
 
     JobGroup* m_Groups;
     int m_GroupCount;
@@ -43,9 +46,13 @@ private:
     Thread* m_Workers;
     int32_t m_NextJobSequence;
     std::atomic<bool> m_Quit;
+    Job* m_FreeJobs;
+    int m_SleepingWorkers;
 };
 
 // The player's scheduler: one worker fewer than the processors.
 void CreateJobScheduler();
 void DestroyJobScheduler();
 JobScheduler& GetJobScheduler();
+// Null before CreateJobScheduler and after DestroyJobScheduler.
+JobScheduler* GetJobSchedulerPtr();

@@ -9,6 +9,10 @@ namespace
 {
 // 1 on a thread while it emits a report; a report raised meanwhile is dropped.
 thread_local int t_ReportGuard = 0;
+// What the callback asked to run after the report; set while that runs.
+thread_local AfterReportAction t_AfterReport = nullptr;
+thread_local void* t_AfterReportData = nullptr;
+thread_local bool t_SkipCallback = false;
 
 LogCallback g_LogCallback = nullptr;
 bool g_LogCallbackAnyThread = false;
@@ -84,6 +88,30 @@ void RegisterLogCallback(LogCallback callback, bool anyThread)
     g_LogCallbackAnyThread = callback != nullptr && anyThread;
 }
 
+namespace
+{
+void RunWithoutCallback(AfterReportAction action, void* userData)
+{
+    const bool skipping = t_SkipCallback;
+    t_SkipCallback = true;
+    action(userData);
+    t_SkipCallback = skipping;
+}
+}
+
+void RunAfterCurrentReport(AfterReportAction action, void* userData)
+{
+    if (action == nullptr)
+        return;
+    if (t_ReportGuard == 0)
+    {
+        RunWithoutCallback(action, userData);
+        return;
+    }
+    t_AfterReport = action;
+    t_AfterReportData = userData;
+}
+
 void SetLogReportRewriteHook(LogReportRewriteHook hook) { g_RewriteHook = hook; }
 
 void SetLogReportObserver(LogReportObserver observer) { g_ReportObserver = observer; }
@@ -126,7 +154,7 @@ void LogReportFinal(const char* message, const char* strippedStackTrace, const c
         observer(message, mode, file, line);
 
     LogCallback callback = g_LogCallback;
-    if (callback != nullptr && (g_LogCallbackAnyThread || Thread::CurrentThreadIsMainThread()))
+    if (callback != nullptr && !t_SkipCallback && (g_LogCallbackAnyThread || Thread::CurrentThreadIsMainThread()))
         callback(message, strippedStackTrace ? strippedStackTrace : "", type);
 
     // The console text is the message, then a line break and the stack trace when there is one.
@@ -151,4 +179,10 @@ void LogReportFinal(const char* message, const char* strippedStackTrace, const c
             PrintConsole("%s (Error: %li Filename: %s Line: %li)\n", message, (long)errorNum, file, ln);
     }
     t_ReportGuard = 0;
+
+    if (AfterReportAction after = t_AfterReport)
+    {
+        t_AfterReport = nullptr;
+        RunWithoutCallback(after, t_AfterReportData);
+    }
 }

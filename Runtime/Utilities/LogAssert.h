@@ -39,6 +39,13 @@ void LogReportFinal(const char* message, const char* strippedStackTrace, const c
 typedef void (*LogCallback)(const char* message, const char* strippedStackTrace, LogType type);
 void RegisterLogCallback(LogCallback callback, bool anyThread);
 
+// For the log callback, whose own reports the re-entrance guard drops: the action runs on the
+// same thread once the current report has been emitted, and the reports it makes skip the
+// callback (a callback that failed would fail again). One action per report, the last asked
+// for; outside a report it runs at once, under the same rule.
+typedef void (*AfterReportAction)(void* userData);
+void RunAfterCurrentReport(AfterReportAction action, void* userData);
+
 // May fill the stack traces and correct file and line; it must not report itself.
 typedef void (*LogReportRewriteHook)(const char* message, std::string& strippedStackTrace, std::string& stackTrace,
                                      int32_t errorNum, std::string& file, int32_t& line, uint32_t mode, int32_t instanceID);

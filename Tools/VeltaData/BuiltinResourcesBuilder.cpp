@@ -9,9 +9,23 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Tools/VeltaData/BuiltinFontBuilder.h"
+#include "Tools/VeltaData/BuiltinSkinBuilder.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Tools/VeltaData/PrimitiveMeshes.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "External/tinctor/Library/BuildShader.h"
+#include "External/tinctor/Library/IntShader.h"
+#include "External/tinctor/Library/ParseShader.h"
+#include "External/tinctor/Library/ShaderErrors.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -32,9 +46,63 @@ void FillBuiltinTexturePixels(Texture2D& texture)
             p[3] = (uint8_t)(0xFF - y * 16);
         }
 }
+// The built-in materials and the shaders they draw with.
+struct MaterialShader
+{
+    const char* material;
+    const char* shader;
+};
+const MaterialShader kMaterialShaders[] = {
+    {"Default-Diffuse.mat", "Diffuse"},
+    {"Default-Particle.mat", "Particles/Alpha Blended"},
+    {"Arial.ttf", "GUI/Text Shader"},
+};
+
 } // namespace
 
+bool LoadBuiltinShaderText(const std::string& path, const std::string& name, std::string& text, std::string& error)
+{
+    if (!ReadStringFromFile(&text, path))
+    {
+        error = "Could not read " + path;
+        return false;
+    }
+    Tinctor::ShaderErrors errors;
+    Tinctor::ParserShader* parsed = nullptr;
+    std::unique_ptr<Tinctor::IntShader> shader(Tinctor::ParseShaderText(text.data(), text.size(), parsed, errors, kGfxRendererOpenGLES));
+    delete parsed;
+    if (Tinctor::HasShaderErrors(errors))
+    {
+        error = "The shader " + path + " has errors:";
+        for (const Tinctor::ShaderError& message : errors)
+            if (!message.warning)
+                error += Format("\n%s:%d: %s", path.c_str(), message.line, message.message.c_str());
+        return false;
+    }
+    if (Tinctor::GetParsedShaderName() != name)
+    {
+        error = Format("The shader %s is named \"%s\", not \"%s\"", path.c_str(), Tinctor::GetParsedShaderName().c_str(), name.c_str());
+        return false;
+    }
+    return true;
+}
+
+const std::string& GetContentFolder()
+{
+#ifdef VELTA_CONTENT_DIR
+    static const std::string folder = VELTA_CONTENT_DIR;
+#else
+    static const std::string folder = "Content";
+#endif
+    return folder;
+}
+
 bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
+{
+    return BuildBuiltinResources(dataFolder, GetContentFolder(), error);
+}
+
+bool BuildBuiltinResources(const std::string& dataFolder, const std::string& contentFolder, std::string& error)
 {
     if (!IsDirectoryCreated(dataFolder) && !CreateDirectoryRecursive(dataFolder))
     {
@@ -45,6 +113,15 @@ bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
     const BuiltinResourceStore::Row* rows = BuiltinResourceStore::GetBuiltinRows(count);
     SerializedFileWriter writer;
     std::vector<Object*> made;
+    Font* font = nullptr;
+    Texture2D* fontAtlas = nullptr;
+    std::map<std::string, Shader*> shaders;
+    std::map<std::string, Velta::Material*> materials;
+    std::map<std::string, Texture2D*> skinTextures;
+    MonoBehaviour* skin = nullptr;
+    MonoScript* skinScript = nullptr;
+    // Materials made here may make the default shader object; the build leaves nothing behind.
+    const bool hadDefaultShader = Shader::FindDefault() != nullptr;
     bool ok = true;
     for (size_t i = 0; i < count && ok; i++)
     {
@@ -60,20 +137,75 @@ bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
         made.push_back(object);
         object->Reset();
         object->SetName(row.objectName);
-        // The shader language arrives with the graphics subsystem; until then a shader carries
-        // only its name.
         if (Shader* shader = ObjectCast<Shader>(object))
-            shader->SetScriptText(Format("Shader \"%s\" {\n}\n", row.objectName));
+        {
+            std::string text;
+            const std::string path = AppendPathName(contentFolder, std::string("Shaders/") + row.name);
+            if (!LoadBuiltinShaderText(path, row.objectName, text, error))
+            {
+                ok = false;
+                break;
+            }
+            shader->SetScript(text);
+            shaders[row.objectName] = shader;
+        }
+        if (Velta::Material* material = ObjectCast<Velta::Material>(object))
+            materials[row.name] = material;
         // The primitives get their geometry; the other meshes stay empty.
         if (Mesh* mesh = ObjectCast<Mesh>(object))
             FillPrimitiveMesh(row.name, *mesh);
         if (Texture2D* texture = ObjectCast<Texture2D>(object))
-            FillBuiltinTexturePixels(*texture);
+        {
+            if (PaintBuiltinSkinTexture(row.name, *texture))
+                skinTextures[row.name] = texture;
+            else
+                FillBuiltinTexturePixels(*texture);
+        }
+        if (MonoScript* script = ObjectCast<MonoScript>(object))
+        {
+            NameBuiltinScript(row.name, *script);
+            if (std::string(row.name) == "GUISkin")
+                skinScript = script;
+        }
+        if (ObjectCast<MonoBehaviour>(object) != nullptr && std::string(row.name) == "GameSkin/GameSkin.guiskin")
+            skin = ObjectCast<MonoBehaviour>(object);
+        // The font's atlas shares its row name; both are filled once the loop has made them.
+        if (ObjectCast<Font>(object) != nullptr)
+            font = ObjectCast<Font>(object);
+        if (classID == Texture2D::GetClassIDStatic() && font != nullptr && std::string(row.name) == font->GetName())
+            fontAtlas = ObjectCast<Texture2D>(object);
         if (!writer.AddObject(*object, row.localID))
         {
             error = Format("The local ID %d of %s is taken twice", (int)row.localID, row.name);
             ok = false;
         }
+    }
+    if (ok && font != nullptr && fontAtlas != nullptr)
+        ok = BuildBuiltinFont(*font, *fontAtlas, error);
+    // The skin is a script object: without the script runtime (content without scripts) it stays
+    // an empty object that names no script, which the player reads as no skin.
+    std::string skinError;
+    if (ok && skin != nullptr && skinScript != nullptr && skinScript->GetClass() != nullptr && !BuildBuiltinSkin(*skin, *skinScript, skinTextures, skinError))
+    {
+        error = "The built-in skin: " + skinError;
+        ok = false;
+    }
+    // Materials are written with the shaders they name, which may come later in the table.
+    for (const MaterialShader& pair : kMaterialShaders)
+    {
+        auto material = materials.find(pair.material);
+        auto shader = shaders.find(pair.shader);
+        if (material != materials.end() && shader != shaders.end())
+            material->second->SetShader(shader->second);
+    }
+    // The font draws with its own material, which samples the glyph atlas.
+    auto fontMaterial = materials.find("Arial.ttf");
+    if (ok && font != nullptr && fontAtlas != nullptr && fontMaterial != materials.end())
+    {
+        font->SetMaterial(PPtr<Velta::Material>(fontMaterial->second));
+        // Written into the saved sheet: without a device the shader is unsupported, so the
+        // material declares no properties the setters could fill.
+        fontMaterial->second->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = fontAtlas;
     }
     const std::string path = AppendPathName(dataFolder, kBuiltinResourcesDataFileName);
     if (ok && !writer.WriteToFile(path))
@@ -83,5 +215,7 @@ bool BuildBuiltinResources(const std::string& dataFolder, std::string& error)
     }
     for (Object* object : made)
         DestroySingleObject(object);
+    if (!hadDefaultShader)
+        DestroySingleObject(Shader::FindDefault());
     return ok;
 }

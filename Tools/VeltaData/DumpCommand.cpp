@@ -6,6 +6,7 @@
 #include "PlatformDependent/CommonWebPlugin/PlayerDataStreamFile.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/File.h"
@@ -64,6 +65,19 @@ int Dump(PersistentManager& manager, const std::string& path, bool onDisk = true
                 if (!wasLive)
                     loaded.push_back(object);
             }
+        }
+        else if (IsDerivedFromClassID(info.classID, Velta::Component::GetClassIDStatic()))
+        {
+            // A component is named by its game object, which loaded it with itself.
+            const SInt32 instanceID = manager.GetInstanceIDForPathAndLocalID(path, info.localID);
+            const bool wasLive = LookupObjectByInstanceIDLocked(instanceID) != nullptr;
+            Object* object = wasLive ? LookupObjectByInstanceIDLocked(instanceID) : manager.LoadAndActivateObject(instanceID);
+            Velta::Component* component = ObjectCast<Velta::Component>(object);
+            Velta::GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+            if (owner != nullptr)
+                line += std::string(" GameObject: \"") + owner->GetName() + "\"";
+            if (object != nullptr && !wasLive)
+                loaded.push_back(object);
         }
         PrintConsole("%s\n", line.c_str());
     }

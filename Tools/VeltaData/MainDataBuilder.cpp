@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -15,9 +16,35 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include <cstring>
+
+// The script mapper lists every built-in shader under its name, as references into the built-in
+// resources file. The shaders named are stand-ins that only lend their instance IDs to the
+// writer; they are destroyed with the other objects made for the file.
+void ListBuiltinShaders(ScriptMapper& mapper, SerializedFileWriter& writer, std::vector<Object*>& made)
+{
+    size_t count = 0;
+    const BuiltinResourceStore::Row* rows = BuiltinResourceStore::GetBuiltinRows(count);
+    for (size_t i = 0; i < count; i++)
+    {
+        if (std::strcmp(rows[i].className, "Shader") != 0)
+            continue;
+        Shader* shader = ObjectCast<Shader>(ProduceObject(Shader::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        if (shader == nullptr)
+            continue;
+        made.push_back(shader);
+        writer.AddExternalObject(shader->GetInstanceID(), kBuiltinResourcesPath, rows[i].localID);
+        mapper.AddShader(shader, rows[i].objectName);
+    }
+}
 
 namespace
 {
+
     // A tool never plays: behaviours whose script class is not loaded here stay quiet.
     class EditModeWorld : public GameObjectUtilityInterface
     {
@@ -72,13 +99,16 @@ namespace
 MainDataOptions SampleMainDataOptions()
 {
     MainDataOptions options;
-    // A player never loads entry 1.
-    options.assemblyNames = { "VeltaEngine.dll", "Unused.dll", "SampleScripts.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll" };
+    // A player never loads entry 1. The tween engine is a script assembly of its own, so that
+    // AddComponent by its class name finds it.
+    options.assemblyNames = { "VeltaEngine.dll", "Unused.dll", "SampleScripts.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll",
+                              "TweenEngine.dll" };
     options.firstObjectScript = "Heartbeat";
     options.firstObjectScriptAssembly = "SampleScripts.dll";
     options.firstObjectSampleFields = true;
     options.sampleRate = 72.5f;
     options.sampleGreeting = "Hello from the data";
+    options.firstSceneCamera = true;
     return options;
 }
 
@@ -126,6 +156,8 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
         Configure(*object, options);
         if (MonoManager* mono = ObjectCast<MonoManager>(object))
             scriptManager = mono;
+        if (ScriptMapper* mapper = ObjectCast<ScriptMapper>(object))
+            ListBuiltinShaders(*mapper, writer, made);
         ok = writer.AddObject(*object, slot + 1);
     }
 
@@ -170,6 +202,22 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
             error = "Could not create the first scene's behaviour";
     }
 
+    Velta::GameObject* camera = nullptr;
+    if (ok && options.firstSceneCamera)
+    {
+        camera = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
+        ok = camera != nullptr && camera->GetComponentCount() == 2;
+        if (ok)
+        {
+            camera->SetTag(kMainCameraTag);
+            ok = writer.AddObject(*camera, kFirstSceneCameraObjectLocalID) &&
+                 writer.AddObject(*camera->GetComponentAtIndex(0), kFirstSceneCameraTransformLocalID) &&
+                 writer.AddObject(*camera->GetComponentAtIndex(1), kFirstSceneCameraLocalID);
+        }
+        if (!ok)
+            error = "Could not create the first scene's camera";
+    }
+
     const std::string mainData = AppendPathName(dataFolder, "mainData");
     if (ok && !writer.WriteToFile(mainData))
     {
@@ -187,6 +235,8 @@ bool BuildMainData(const std::string& dataFolder, const MainDataOptions& options
         }
     }
 
+    if (camera != nullptr)
+        DestroyObjectImmediate(camera);
     if (first != nullptr)
         DestroyObjectImmediate(first);
     for (Object* object : made)

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-// What goes into a "mainData": every global manager of the manager table at local IDs 1 to 18
-// (slot i at local ID i + 1) and a first scene of one game object with a Transform after them.
-// Tests use the switches to write broken variants.
+// A "mainData" written from code, for tests (the command builds from Content/, see
+// ContentBuilder.h): every global manager of the manager table at local IDs 1 to 18 (slot i at
+// local ID i + 1) and a first scene of one game object with a Transform after them. Tests use
+// the switches to write broken variants.
 struct MainDataOptions
 {
     // The build settings' level list; entry 0 is the first scene.
@@ -29,17 +30,28 @@ struct MainDataOptions
     // a reference to the first scene's Transform. The tool loads no scripts, so it writes them in
     // the script's layout itself; off for scripts without these fields.
     bool firstObjectSampleFields = false;
+    // A game object "Main Camera" tagged "MainCamera" with a Transform and a Camera.
+    bool firstSceneCamera = false;
     float sampleRate = 0;
     std::string sampleGreeting;
 };
 
-// What "VeltaData build" writes: the engine's assemblies and the sample script assembly
-// (entry 2), and the sample behaviour on the first scene with its fields set.
+class Object;
+class ScriptMapper;
+class SerializedFileWriter;
+// Lists every built-in shader in the script mapper, as references into the built-in resources
+// file through stand-in shaders added to made (the caller destroys them).
+void ListBuiltinShaders(ScriptMapper& mapper, SerializedFileWriter& writer, std::vector<Object*>& made);
+
+// The sample's assemblies (the sample script assembly at entry 2) and its heartbeat behaviour
+// on the first scene with its fields set, as Content/ gives them.
 MainDataOptions SampleMainDataOptions();
 
 // The local ID of the first scene's game object; its Transform follows it, then the behaviour's
 // script and the behaviour when there is one.
 enum { kFirstSceneGameObjectLocalID = 19, kFirstSceneTransformLocalID = 20, kFirstSceneScriptLocalID = 21, kFirstSceneBehaviourLocalID = 22 };
+// The first scene's camera (when asked for): its game object, Transform and Camera.
+enum { kFirstSceneCameraObjectLocalID = 23, kFirstSceneCameraTransformLocalID = 24, kFirstSceneCameraLocalID = 25 };
 
 // Writes "mainData" (and "sharedassets0.assets") into the folder, creating it when needed. The
 // engine's classes must be registered (they are when they are not yet). Every object made for

@@ -121,6 +121,20 @@ void SerializedFileWriter::Translate(SInt32 instanceID, SInt32& fileID, SInt32& 
     pathID = found->second.pathID;
 }
 
+bool SerializedFileWriter::EncodeObject(Object& object, std::vector<UInt8>& bytes) const
+{
+    ScopedTranslator translator(*this);
+    CacheByteArray encoded;
+    MemoryCacheWriter cacher(encoded);
+    BinaryWriteTransfer transfer(kReadWriteFromSerializedFile | kSerializedFileObject);
+    transfer.GetCachedWriter().InitWrite(cacher);
+    object.VirtualTransferWrite(transfer);
+    if (!transfer.GetCachedWriter().CompleteWriting())
+        return false;
+    bytes.assign(encoded.begin(), encoded.end());
+    return true;
+}
+
 bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
 {
     // Encode every object first; the offsets follow from the sizes.

@@ -38,6 +38,11 @@ public:
     bool WriteToMemory(std::vector<UInt8>& file);
     bool WriteToFile(const std::string& path);
 
+    // Pointers to instanceID are written as (0, localID): an object whose bytes are added raw.
+    void AddLocalObject(SInt32 instanceID, SInt32 localID) { m_InstanceIDs[instanceID] = Location{0, localID}; }
+    // The object's encoding as this file stores it, pointers translated.
+    bool EncodeObject(Object& object, std::vector<UInt8>& bytes) const;
+
     // The pair a pointer to instanceID is written as.
     void Translate(SInt32 instanceID, SInt32& fileID, SInt32& pathID) const;
 

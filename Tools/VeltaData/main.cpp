@@ -4,21 +4,25 @@
 #include <unistd.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
+#include "Tools/VeltaData/ContentBuilder.h"
 #include "Tools/VeltaData/DumpCommand.h"
-#include "Tools/VeltaData/MainDataBuilder.h"
-#include "Tools/VeltaData/ManagedAssemblies.h"
 
 namespace
 {
 int Usage()
 {
-    fputs("Usage: VeltaData dump FILE\n       VeltaData build DATA_FOLDER\n", stderr);
+    fputs("Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n", stderr);
     return 2;
 }
 
@@ -32,40 +36,29 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
-// The sample Data folder: "mainData" with the global managers and the first scene with its
-// sample behaviour, the built-in resources and, in "Managed", the assemblies the build compiled.
-int BuildDataFolderWithDevice(const std::string& folder)
+// The Data folder from the text sources of the content folder, written into place whole.
+int BuildDataFolderWithDevice(const std::string& content, const std::string& folder)
 {
     std::string error;
-    if (!BuildMainData(folder, SampleMainDataOptions(), error))
+    if (BuildContent(content, folder, error) != 0)
     {
-        PrintConsole("VeltaData build: %s\n", error.c_str());
+        fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    PrintConsole("Wrote %s/mainData\n", folder.c_str());
-    if (!BuildBuiltinResources(folder, error))
-    {
-        PrintConsole("VeltaData build: %s\n", error.c_str());
-        return 1;
-    }
-    PrintConsole("Wrote %s/velta default resources\n", folder.c_str());
-    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), folder, error))
-    {
-        PrintConsole("VeltaData build: %s\n", error.c_str());
-        return 1;
-    }
-    PrintConsole("Wrote %s/Managed\n", folder.c_str());
+    PrintConsole("Wrote %s\n", folder.c_str());
     return 0;
 }
 
 // Assets read the graphics capabilities; the tool has no GL, so the device runs on the null
 // table, which answers like the player's headless context.
-int BuildDataFolder(const std::string& folder)
+int BuildDataFolder(const std::string& content, const std::string& folder)
 {
     UseNullGLESDispatch();
     GfxDeviceGLES* device = CreateGLESDevice();
     SetGfxDevice(device);
-    const int result = BuildDataFolderWithDevice(folder);
+    const int result = BuildDataFolderWithDevice(content, folder);
+    // The script runtime started for the behaviours' fields ends with the objects it served.
+    CleanupMono();
     SetGfxDevice(nullptr);
     VELTA_DELETE(device, kMemDefault);
     return result;
@@ -80,12 +73,20 @@ int main(int argc, char** argv)
     Thread::RecordMainThread();
     RegisterAllClasses();
     InitializeAllClasses();
+    // Behaviours are made with their scripts' classes, as a player makes them.
+    InitializeGlobalMessageHandler();
+    InitializeManagerContext();
+    RegisterDefaultTagsAndLayerMasks();
+    CallPostInitializeClassFunctions();
+    Velta::GameObject::InitializeMessageHandlers();
 
     int result = 2;
     if (strcmp(argv[1], "dump") == 0 && argc == 3)
         result = DumpSerializedFile(AbsolutePath(argv[2]));
     else if (strcmp(argv[1], "build") == 0 && argc == 3)
-        result = BuildDataFolder(AbsolutePath(argv[2]));
+        result = BuildDataFolder(GetContentFolder(), AbsolutePath(argv[2]));
+    else if (strcmp(argv[1], "build") == 0 && argc == 5 && strcmp(argv[2], "--content") == 0)
+        result = BuildDataFolder(AbsolutePath(argv[3]), AbsolutePath(argv[4]));
     else
         result = Usage();
     fflush(stdout);

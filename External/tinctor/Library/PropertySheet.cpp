@@ -106,6 +106,15 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTextureProperty(FastPr
     return property;
 }
 
+void PropertySheet::AddTexEnv(FastPropertyName name, TexEnv* env)
+{
+    TextureProperty& property = m_Textures[name];
+    delete property.texEnv;
+    property.texEnv = env;
+    if (env)
+        env->SetOwner(this);
+}
+
 TexEnv* PropertySheet::ClearTexture(FastPropertyName name)
 {
     TextureProperty& property = GetOrCreateTextureProperty(name);
@@ -240,18 +249,6 @@ int PropertySheet::GetMemoryUsage() const
 {
     return kSheetBaseBytes + kFloatBytes * (int)m_Floats.size() + kVectorBytes * (int)m_Vectors.size() +
            kMatrixBytes * (int)m_Matrices.size() + kTextureBytes * (int)m_Textures.size() + kColorNameBytes * (int)m_ColorNames.size();
-}
-
-Matrix4x4f GetMatrixProperty(const PropertySheet* sheet, FastPropertyName name)
-{
-    const Matrix4x4f* found = sheet ? sheet->FindMatrix(name) : nullptr;
-    if (!found && GetGlobalProperties())
-        found = GetGlobalProperties()->FindMatrix(name);
-    if (found)
-        return *found;
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    return identity;
 }
 
 }   // namespace Tinctor

@@ -71,6 +71,9 @@ public:
     void SetTextureRotation(FastPropertyName name, float degrees);
 
     TextureProperty& GetOrCreateTextureProperty(FastPropertyName name);
+    // A shader's declared texture: the sheet takes the environment (replacing
+    // one of that name), without companion vectors.
+    void AddTexEnv(FastPropertyName name, TexEnv* env);
 
     bool HasProperty(FastPropertyName name) const;
     bool IsColorProperty(FastPropertyName name) const { return m_ColorNames.count(name) != 0; }
@@ -112,9 +115,5 @@ private:
     ColorNames m_ColorNames;
     bool* m_OwnerDirty = nullptr;
 };
-
-// A matrix property as a stage reads it: the sheet's, else the global
-// sheet's, else the identity.
-Matrix4x4f GetMatrixProperty(const PropertySheet* sheet, FastPropertyName name);
 
 }   // namespace Tinctor

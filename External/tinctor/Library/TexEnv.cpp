@@ -4,6 +4,7 @@
 // keeps the identity matrix and the device skips the texture transform.
 #include "External/tinctor/Library/TexEnv.h"
 
+#include "External/tinctor/Library/PropertyLookup.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -53,7 +54,13 @@ uint32_t EffectiveTextureOfDefault(int defaultTexture)
     FastPropertyName name;
     name.index = defaultTexture;
     if (name.IsBuiltin())
-        return g_Seams.builtinTextureID ? g_Seams.builtinTextureID(defaultTexture & kFastPropertyIndexMask) : 0;
+    {
+        const int number = defaultTexture & kFastPropertyIndexMask;
+        if (g_Seams.builtinTextureID)
+            return g_Seams.builtinTextureID(number);
+        const TexEnv* builtin = IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(number) : nullptr;
+        return builtin ? builtin->GetEffectiveTextureID() : 0;
+    }
     PropertySheet* global = GetGlobalProperties();
     const TexEnv* env = global ? global->FindTexEnv(name) : nullptr;
     return env ? env->GetEffectiveTextureID() : 0;
@@ -103,6 +110,32 @@ void TexEnv::SetTexture(uint32_t textureID, int dimension, Texture* texture, Vec
     m_MipBias = texture->GetSettings().m_MipBias;
     texture->AddTexEnvUser(m_UserNode);
     CheckDimension(texture->GetDimension(), m_WantedDimension);
+}
+
+void TexEnv::SetTextureWithTexelSize(Texture* texture, Vector4f* texelSize, int builtinVector)
+{
+    if (!texture)
+    {
+        SetTexture(0, kTexDimNone, nullptr, nullptr);
+        return;
+    }
+    SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    const Vector4f size(texture->GetTexelSizeX(), texture->GetTexelSizeY(), (float)texture->GetGLWidth(),
+                        (float)texture->GetGLHeight());
+    if (texelSize)
+        *texelSize = size;
+    if (builtinVector != -1 && builtinVector >= 0 && builtinVector < kShaderVecCount && IsGfxDevice())
+        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(builtinVector, size);
+}
+
+void TexEnv::SetTextureDirect(uint32_t textureID, float uvScaleX, float uvScaleY)
+{
+    m_EffectiveTexture = textureID;
+    m_MipBias = 0.0f;
+    m_UserNode.RemoveFromList();
+    m_UVScale[0] = uvScaleX;
+    m_UVScale[1] = uvScaleY;
+    m_ScaleOffset = nullptr;
 }
 
 void TexEnv::CheckDimension(int actual, int wanted)
@@ -229,15 +262,23 @@ void TexEnv::UpdateMatrix()
     m[13] = py + m_Offset[1] + (d * sx) * px - py * (sy * c);
 }
 
+void TexEnv::ResetTransform()
+{
+    m_Matrix.SetIdentity();
+    m_MatrixName = -1;
+    m_Scale[0] = m_Scale[1] = 1.0f;
+    m_Offset[0] = m_Offset[1] = 0.0f;
+    m_Rotation = 0.0f;
+    m_IsIdentity = true;
+}
+
 void TexEnv::GetMatrix(const PropertySheet* sheet, Matrix4x4f& matrix, bool& identity) const
 {
     identity = m_IsIdentity;
     matrix = m_Matrix;
     if (m_MatrixName != -1)
     {
-        FastPropertyName name;
-        name.index = m_MatrixName;
-        matrix = GetMatrixProperty(sheet, name);
+        matrix = GetMatrixProperty(sheet, m_MatrixName);
         identity = false;
     }
     if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)

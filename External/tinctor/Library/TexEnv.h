@@ -93,6 +93,14 @@ public:
     void SetTexture(uint32_t textureID, int dimension, Texture* texture, Vector4f* scaleOffset);
     // Reports (texenv line 221) when wanted is neither "any" nor actual.
     static void CheckDimension(int actual, int wanted);
+    // Binds the texture (null: nothing) and, for a texture, publishes its texel
+    // size (1/width, 1/height, GL width, GL height) to texelSize when given and
+    // to the device's built-in vector builtinVector unless that is -1.
+    void SetTextureWithTexelSize(Texture* texture, Vector4f* texelSize, int builtinVector);
+    // Binds a device texture the caller manages itself (the unscaled texture of
+    // a non-power-of-two one): no texture object, mip bias 0, this UV scale.
+    // The bound texture ID and the dimension stay.
+    void SetTextureDirect(uint32_t textureID, float uvScaleX, float uvScaleY);
 
     // Values a bound texture pushes to its users.
     void SetUVScale(float x, float y);
@@ -106,6 +114,8 @@ public:
     // index: kTexEnvScaleX ... kTexEnvRotation; any other index changes nothing.
     void SetTransformValue(int index, float value);
     void SetMatrix(const Matrix4x4f& matrix);
+    // Identity matrix, scale (1, 1), offset and rotation 0, no matrix property.
+    void ResetTransform();
     void SetMatrixName(int nameIndex)
     {
         m_MatrixName = nameIndex;
@@ -183,9 +193,10 @@ void ApplyBinding(int unit, const TextureBinding& binding);
 // their capabilities.
 bool IsTextureStageSupported(int dimension);
 
-// Where a built-in default texture's current ID comes from (the device's
-// built-in environments); without one a built-in default gives 0 and the
-// binding falls back to the default texture of the wanted dimension.
+// Where a built-in default texture's current ID comes from. Without a
+// function installed it is the effective texture of the device's built-in
+// environment of that number (0 without a device), and a 0 falls back, when
+// the binding is prepared, to the default texture of the wanted dimension.
 typedef uint32_t (*BuiltinTextureIDFunction)(int builtinNumber);
 void SetBuiltinTextureIDFunction(BuiltinTextureIDFunction function);
 

@@ -1,8 +1,10 @@
 // Start-up and clean-up of the language. Initialize runs at player start-up
 // and again before the built-in default shader is parsed, so it is guarded by
-// a flag that Cleanup leaves set.
+// a flag. Cleanup clears the flag, so an engine started again in the same
+// process (test programs do) gets a fresh global sheet and default table.
 #include "External/tinctor/Library/TinctorGlobals.h"
 
+#include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/ShaderTags.h"
 #include "External/tinctor/Library/TexEnv.h"
@@ -39,6 +41,8 @@ void Initialize()
     g_Globals.defaultTexEnvs = std::make_unique<TexEnv[]>(kTexDimCount);
     for (int dimension = 0; dimension < kTexDimCount; ++dimension)
         g_Globals.defaultTexEnvs[dimension].SetDimensions(dimension, dimension);
+    // The device applies passes' texture stages through the language.
+    InstallTextureStageServices();
 }
 
 void Cleanup()
@@ -57,6 +61,7 @@ void Cleanup()
     CleanupFastPropertyNames();
     CleanupShaderKeywords();
     ClearShaderTags();
+    g_Globals.initialized = false;
 }
 
 PropertySheet* GetGlobalProperties() { return g_Globals.globalSheet; }

@@ -14,8 +14,7 @@ class TexEnv;
 // Sets everything up once; later calls change nothing.
 void Initialize();
 // Releases the global sheet and the default environments, then empties the
-// property-name, keyword and tag tables. The initialised flag stays set: the
-// language is not started twice in one process.
+// property-name, keyword and tag tables; a later Initialize starts afresh.
 void Cleanup();
 
 // Null before Initialize and after Cleanup.

@@ -3,18 +3,28 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 
-// Class ID, registered name, base and abstract flag are final; the owning subsystem gives the
-// class its fields and behaviour here.
+// Names the mesh of a game object and keeps the game object's MeshRenderer drawing it; hands
+// scripts the shared mesh or a private copy.
 class MeshFilter : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(MeshFilter, Velta::Component, 33)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
-    // The mesh drawn; the mesh subsystem gives it its serialized form and the renderer link.
-    void SetSharedMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }
+    static void PostInitializeClass();
+
+    virtual void AwakeAfterLoad(int mode) override;
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    // Also the game object's MeshRenderer's mesh (unconditionally).
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    // The renderer is switched when its mesh differs.
+    void AssignMeshToRenderer();
+    // The filter's private copy of its mesh (made on the first call).
+    Mesh* GetInstantiatedMesh();
+
 protected:
     virtual ~MeshFilter() override {}
+
 private:
     PPtr<Mesh> m_Mesh;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -29,7 +31,9 @@ Mesh::~Mesh()
         if (Mesh** reference = node.GetData())
             *reference = nullptr;
     }
-    // The device buffer comes with mesh drawing; until then a mesh never has one.
+    // The buffer is made on the first draw; without a device there is nothing to give it back to.
+    if (m_VBO != nullptr && IsGfxDevice())
+        GetGfxDevice().DeleteVBO(m_VBO);
     m_VBO = nullptr;
     m_ObjectUsers.Clear();
     m_IntermediateUsers.Clear();
@@ -42,10 +46,7 @@ void Mesh::AwakeAfterLoad(int mode)
     m_CollisionMesh.AwakeAfterLoad(mode);
 }
 
-void Mesh::AwakeAfterLoadThreaded(int)
-{
-    // Collision precooking comes with the mesh collider.
-}
+void Mesh::AwakeAfterLoadThreaded(int) { m_CollisionMesh.PrecookForUsage(*this); }
 
 void Mesh::SendToUsers(const MessageIdentifier& message)
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class VBO;
+struct VertexBufferData;
 class MessageIdentifier;
 class CompressedMesh;
 class Mesh;
@@ -152,6 +153,10 @@ public:
     const BoneInfluenceArray& GetSkin() const { return m_Skin; }
     const BindPoseArray& GetBindPoses() const { return m_BindPose; }
     CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
+    // The kit meshes shared by unscaled colliders, cooked on the first request (again after a
+    // request that made none). The stale flag is the caller's to check.
+    PhysicsConvexMesh* GetSharedNxConvexMesh();
+    PhysicsTriangleMesh* GetSharedNxTriangleMesh();
     UInt8 GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(UInt8 level) { m_MeshCompression = level; }
     SInt32 GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -161,6 +166,28 @@ public:
     bool GetIndicesDirty() const { return m_IndicesDirty; }
     void ClearSkinCache();
     // Set by the mesh renderer's batching; editing clears the flag.
+    // Drawing support. FormatForDrawing drops tangents for good (the fixed-function device
+    // draws none) and adds the colour (opaque white) and texcoord1 (a copy of texcoord0)
+    // channels the device asks for and the mesh lacks.
+    void FormatForDrawing(UInt32 wantedChannels);
+    // The record of the wanted channels; missing receives the wanted channels it cannot feed.
+    void FillVertexBufferData(VertexBufferData& record, UInt32 wantedChannels, UInt32& missing);
+    // The mesh's own buffer brought up to date for the channels (0: positions); null without
+    // indices or without a device. Its channel set only ever grows.
+    VBO* GetSharedVBO(UInt32 channels, UInt32& missing);
+    bool UploadToVBO(UInt32 channels, UInt32& missing, VBO& buffer);
+    UInt32 GetChannelsInVBO() const { return m_ChannelsInVBO; }
+    // Bones per vertex 1 (SInt32 per vertex), 2 (BoneInfluence2) or 4 (the skin itself);
+    // null for an empty skin or another count.
+    const void* GetSkinInfluences(int bonesPerVertex);
+    SInt32 GetMaxBoneIndex();
+    // 0 unless some influence names a bone below 0 (data from files and scripts).
+    SInt32 GetMinBoneIndex();
+    const GeometryArray<MinMaxAABB>& GetCachedBonesAABB();
+    // The source's vertices through the matrix (normals by its inverse transpose, renormalised),
+    // indices, submeshes and skin copied; the bounds stay the source's.
+    static Mesh& CopyTransformed(Mesh& destination, const Mesh& source, const Matrix4x4f& matrix);
+
     void SetBatchMark(UInt32 word) { m_BatchWord = word; m_BatchMarked = true; }
     bool IsBatchMarked() const { return m_BatchMarked; }
 
@@ -169,6 +196,7 @@ protected:
 
 private:
     friend class CompressedMesh;
+    friend void CombineMeshes(const std::vector<struct CombineInstance>& inputs, Mesh& output, bool mergeSubMeshes, bool useMatrices);
     template<class T> void SetChannel(int channel, const char* name, const T* values, size_t count);
     void SendToUsers(const MessageIdentifier& message);
     void ClearBatchMark() { m_BatchMarked = false; }
@@ -193,6 +221,7 @@ private:
     GeometryArray<BoneInfluence2> m_CachedSkin2;
     GeometryArray<SInt32> m_CachedSkin1;
     SInt32 m_MaxBoneIndex = -1;
+    SInt32 m_MinBoneIndex = 0;
     AABB m_LocalAABB = AABB::zero;
     CollisionMeshData m_CollisionMesh;
     List<Object> m_ObjectUsers;

@@ -110,7 +110,7 @@ bool Mesh::SetTriangles(const void* source, UInt32 count, UInt32 submeshIndex, U
         m_SubMeshes[i].firstByte = m_SubMeshes[i - 1].firstByte + 2 * m_SubMeshes[i - 1].indexCount;
 
     UInt16* destination = IndicesAt(submesh.firstByte);
-    if (fromUInt16)
+    if (fromUInt16 && count > 0)
         memcpy(destination, source, (size_t)count * 2);
     else
         for (UInt32 i = 0; i < count; i++)

@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -88,6 +90,11 @@ public:
   void ExecuteDeferredReadPixels() override {
     Texture2D::ExecuteDeferredReadPixels();
   }
+  void GarbageCollectRenderBuffers() override {
+    GetRenderBufferManager().GarbageCollect();
+  }
+  void UpdateAllVideoTextures() override { BaseVideoTexture::UpdateAll(); }
+  void StopAllVideoTextures() override { BaseVideoTexture::StopAll(); }
 };
 
 struct HostPart {

@@ -51,6 +51,7 @@ struct RenderSurfaceGLES;
 class GpuProgram;
 namespace Tinctor {
 class ShaderErrors;
+class SubProgram;
 }
 
 // The one graphics device: fixed-function OpenGL ES 1.1. A concrete class
@@ -210,6 +211,8 @@ public:
   // are reported into errors (GfxDeviceGLESPrograms.cpp).
   GpuProgram *CreateGpuProgram(const char *source, Tinctor::ShaderErrors &errors);
   bool CanUseGpuPrograms() const { return false; }
+  // Destroys a program variant with its device program; null does nothing.
+  void DestroySubProgram(Tinctor::SubProgram *program);
 
 private:
   void ActivateTextureUnit(int unit);

@@ -1,5 +1,6 @@
 // The device's answer to program texts: it has no programmable pipeline, so it
 // creates nothing, and says why only for texts that are no known kind.
+#include "External/tinctor/Library/Program.h"
 #include "External/tinctor/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -37,4 +38,9 @@ GpuProgram* GfxDeviceGLES::CreateGpuProgram(const char* source, Tinctor::ShaderE
         Tinctor::AddShaderError(errors, Format("Unrecognized program string: %s ...", shown.c_str()), -1, false);
     }
     return nullptr;
+}
+
+void GfxDeviceGLES::DestroySubProgram(Tinctor::SubProgram* program)
+{
+    delete program;
 }

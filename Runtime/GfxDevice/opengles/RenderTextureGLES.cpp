@@ -56,15 +56,15 @@ GLuint FramebufferObject() {
   return g_Targets.framebufferObject;
 }
 
+// The host's framebuffer whenever it has named one: it names a new one each
+// time it recreates its surface.
 GLint MainFramebuffer() {
+  if (GetDefaultFramebufferGLES() != 0)
+    return (GLint)GetDefaultFramebufferGLES();
   if (g_Targets.mainFramebuffer < 0) {
-    if (GetDefaultFramebufferGLES() != 0)
-      g_Targets.mainFramebuffer = (GLint)GetDefaultFramebufferGLES();
-    else {
-      GLint bound = 0;
-      GLES().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-      g_Targets.mainFramebuffer = bound;
-    }
+    GLint bound = 0;
+    GLES().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
+    g_Targets.mainFramebuffer = bound;
   }
   return g_Targets.mainFramebuffer;
 }

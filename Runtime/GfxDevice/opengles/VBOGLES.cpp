@@ -78,6 +78,8 @@ void GLESVBO::UpdateVertexData(const VertexBufferData &buffer) {
     offset += GetVertexChannelSize(i);
   }
   m_Layout.stride = m_Stride;
+  for (int &channelStride : m_Layout.channelStrides)
+    channelStride = 0;
   if (m_StreamMode == kStreamModeClient && m_GLBuffer == 0)
     return;
   Upload();

@@ -3,29 +3,29 @@
 
 namespace
 {
-    // Counts beyond this are as good as unbounded: the store caps them long before.
-    const float kMaxCountPerInterval = 1073741824.0f;
+// Counts beyond this are as good as unbounded: the store caps them long before.
+const float kMaxCountPerInterval = 1073741824.0f;
 
-    // Negative and NaN give 0.
-    float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
+// Negative and NaN give 0.
+float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
 
-    // Adds total to the carried fraction and takes out the whole particles. A non-finite total
-    // (NaN or infinite rate) counts as no particles.
-    int TakeWholeParticles(EmissionAccumulator& accumulator, float total)
-    {
-        if (!std::isfinite(total))
-            total = 0.0f;
-        accumulator.interval = total >= 1e-4f ? 1.0f / total : 1.0f;
-        accumulator.fraction += total;
-        if (!(accumulator.fraction < kMaxCountPerInterval))
-            accumulator.fraction = accumulator.fraction == accumulator.fraction ? kMaxCountPerInterval : 0.0f;
-        const int n = static_cast<int>(accumulator.fraction);
-        accumulator.fraction -= (float)n;
-        return n;
-    }
+// Adds total to the carried fraction and takes out the whole particles. A non-finite total
+// (NaN or infinite rate) counts as no particles.
+int TakeWholeParticles(EmissionAccumulator& accumulator, float total)
+{
+    if (!std::isfinite(total))
+        total = 0.0f;
+    accumulator.interval = total >= 1e-4f ? 1.0f / total : 1.0f;
+    accumulator.fraction += total;
+    if (!(accumulator.fraction < kMaxCountPerInterval))
+        accumulator.fraction = accumulator.fraction == accumulator.fraction ? kMaxCountPerInterval : 0.0f;
+    const int n = static_cast<int>(accumulator.fraction);
+    accumulator.fraction -= (float)n;
+    return n;
+}
 }
 
-EmissionModule::EmissionModule() : enabled(true), m_Type(kEmissionTypeTime), m_BurstCount(0)
+EmissionModule::EmissionModule() : ParticleSystemModule(true), m_Type(kEmissionTypeTime), m_BurstCount(0)
 {
     rate.scalar = 1.0f;
     for (int i = 0; i < kMaxNumBursts; ++i)
@@ -49,7 +49,8 @@ int EmissionModule::BurstsInRange(float from, float to) const
     return count;
 }
 
-int EmissionModule::Count(EmissionAccumulator& accumulator, int& timedCount, const Vector3f& v, float t0, float t1, float step, float cycleLength) const
+int EmissionModule::Count(EmissionAccumulator& accumulator, int& timedCount, const Vector3f& v, float t0, float t1, float step,
+                          float cycleLength) const
 {
     if (m_Type == kEmissionTypeDistance)
     {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Math/Vector3.h"
 
 // Spacing of an interval's new particles as a fraction of the interval (1 when none), and the
@@ -12,12 +14,16 @@ struct EmissionAccumulator
 };
 
 // How many particles an interval of time or of emitter movement produces.
-struct EmissionModule
+struct EmissionModule : ParticleSystemModule
 {
+    DECLARE_SERIALIZE(EmissionModule)
     static constexpr int kMaxNumBursts = 4;
-    enum Type { kEmissionTypeTime = 0, kEmissionTypeDistance = 1 };
+    enum Type
+    {
+        kEmissionTypeTime = 0,
+        kEmissionTypeDistance = 1
+    };
 
-    bool enabled;
     int m_Type;
     MinMaxCurve rate;
     float time[kMaxNumBursts];
@@ -28,11 +34,13 @@ struct EmissionModule
 
     // Particles over (t0, t1] of a cycle of length cycleLength (or over step seconds of movement
     // at velocity v); timedCount of them came from the rate.
-    int Count(EmissionAccumulator& accumulator, int& timedCount, const Vector3f& v, float t0, float t1, float step, float cycleLength) const;
+    int Count(EmissionAccumulator& accumulator, int& timedCount, const Vector3f& v, float t0, float t1, float step,
+              float cycleLength) const;
     int BurstsInRange(float from, float to) const;
     // Bursts in use, never more than the four slots whatever the data says.
     int GetBurstCount() const { return m_BurstCount < kMaxNumBursts ? m_BurstCount : kMaxNumBursts; }
-    void ValidateAfterTransfer();
+    void ValidateAfterTransfer() override;
+    const char* GetName() const override { return GetTypeString(); }
 
 private:
     float RateTimesDuration(float t, float duration, float cycleLength) const;

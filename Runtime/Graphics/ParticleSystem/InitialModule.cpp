@@ -3,16 +3,13 @@
 
 namespace
 {
-    const float kMinStartLifetime = 0.05f;
-    ParticleSeedCounters g_SeedCounters;
+const float kMinStartLifetime = 0.05f;
+ParticleSeedCounters g_SeedCounters;
 }
 
 ParticleSeedCounters& GetParticleSeedCounters() { return g_SeedCounters; }
 
-uint32_t NextParticleSeed(uint32_t& counter, uint32_t storedSeed)
-{
-    return storedSeed != 0 ? storedSeed : ++counter;
-}
+uint32_t NextParticleSeed(uint32_t& counter, uint32_t storedSeed) { return storedSeed != 0 ? storedSeed : ++counter; }
 
 void InitialModule::ValidateAfterTransfer()
 {
@@ -24,10 +21,7 @@ void InitialModule::ValidateAfterTransfer()
     startSize.RebuildPolynomials();
 }
 
-void InitialModule::AwakeAfterLoad(uint32_t randomSeed)
-{
-    rand.SetSeed(NextParticleSeed(g_SeedCounters.startValues, randomSeed));
-}
+void InitialModule::AwakeAfterLoad(uint32_t randomSeed) { rand.SetSeed(NextParticleSeed(g_SeedCounters.startValues, randomSeed)); }
 
 void InitialModule::StartParticles(ParticleSystemParticles& particles, const Matrix4x4f& matrix, size_t start, float t1, float cycleLength)
 {
@@ -54,5 +48,16 @@ void InitialModule::StartParticles(ParticleSystemParticles& particles, const Mat
             particles.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
         if (particles.usesEmitFraction)
             particles.emitFraction[i] = 0.0f;
+    }
+}
+
+void InitialModule::UpdateParticles(ParticleSystemParticles& particles, const Vector3f& gravity, size_t from, size_t to, float dt) const
+{
+    const Vector3f dv = gravity * dt;
+    for (size_t i = from; i < to; ++i)
+    {
+        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        particles.velocity[i] += dv;
+        particles.angularVelocity[i] = 0.0f;
     }
 }

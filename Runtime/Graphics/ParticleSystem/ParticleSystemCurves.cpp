@@ -4,23 +4,20 @@
 
 namespace
 {
-    const float kEndTimeTolerance = 1e-4f;
+const float kEndTimeTolerance = 1e-4f;
 
-    float EvaluateCubic(const float* c, float x) { return ((c[0] * x + c[1]) * x + c[2]) * x + c[3]; }
+float EvaluateCubic(const float* c, float x) { return ((c[0] * x + c[1]) * x + c[2]) * x + c[3]; }
 
-    void SegmentFromKeys(const AnimationCurve& curve, int lhs, int rhs, float* out)
-    {
-        AnimationCurve::Cache cache;
-        curve.CalculateCacheData(cache, lhs, rhs, 0.0f);
-        for (int i = 0; i < 4; ++i)
-            out[i] = cache.coeff[i];
-    }
-}
-
-PolynomialCurve::PolynomialCurve() : splitTime(1.0f)
+void SegmentFromKeys(const AnimationCurve& curve, int lhs, int rhs, float* out)
 {
-    memset(segments, 0, sizeof(segments));
+    AnimationCurve::Cache cache;
+    curve.CalculateCacheData(cache, lhs, rhs, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        out[i] = cache.coeff[i];
 }
+}
+
+PolynomialCurve::PolynomialCurve() : splitTime(1.0f) { memset(segments, 0, sizeof(segments)); }
 
 bool PolynomialCurve::IsBuildable(const AnimationCurve& curve)
 {
@@ -67,7 +64,7 @@ float PolynomialCurve::Evaluate(float t) const
 
 void SetCurveToConstant(AnimationCurve& curve, float value)
 {
-    const Keyframe keys[2] = { Keyframe(0.0f, value), Keyframe(1.0f, value) };
+    const Keyframe keys[2] = {Keyframe(0.0f, value), Keyframe(1.0f, value)};
     curve.Assign(keys, keys + 2);
 }
 
@@ -83,16 +80,14 @@ float MinMaxCurve::Evaluate(float t, float r) const
 {
     switch (minMaxState)
     {
-    case kMMCScalar:
-        return scalar;
-    case kMMCTwoConstants:
-    {
-        const float lo = minCurve.GetKeyCount() != 0 ? scalar * minCurve.GetKey(0).value : 0.0f;
-        const float hi = maxCurve.GetKeyCount() != 0 ? scalar * maxCurve.GetKey(0).value : 0.0f;
-        return lo * (1.0f - r) + hi * r;
-    }
-    default:
-        return isOptimized ? EvaluatePolynomials(t, r) : EvaluateCurves(t, r);
+        case kMMCScalar: return scalar;
+        case kMMCTwoConstants:
+        {
+            const float lo = minCurve.GetKeyCount() != 0 ? scalar * minCurve.GetKey(0).value : 0.0f;
+            const float hi = maxCurve.GetKeyCount() != 0 ? scalar * maxCurve.GetKey(0).value : 0.0f;
+            return lo * (1.0f - r) + hi * r;
+        }
+        default: return isOptimized ? EvaluatePolynomials(t, r) : EvaluateCurves(t, r);
     }
 }
 
@@ -122,26 +117,18 @@ ColorRGBA32 LerpColorRGBA32(const ColorRGBA32& a, const ColorRGBA32& b, int k)
     return ColorRGBA32(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
 }
 
-ColorRGBAf LerpColorRGBAf(const ColorRGBAf& a, const ColorRGBAf& b, float r)
-{
-    return a * (1.0f - r) + b * r;
-}
+ColorRGBAf LerpColorRGBAf(const ColorRGBAf& a, const ColorRGBAf& b, float r) { return a * (1.0f - r) + b * r; }
 
-MinMaxGradient::MinMaxGradient() : minColor(255, 255, 255, 255), maxColor(255, 255, 255, 255), minMaxState(kMMGColor)
-{
-}
+MinMaxGradient::MinMaxGradient() : minColor(255, 255, 255, 255), maxColor(255, 255, 255, 255), minMaxState(kMMGColor) {}
 
 ColorRGBAf MinMaxGradient::Evaluate(float t, float r) const
 {
     switch (minMaxState)
     {
-    case kMMGRandomBetweenTwoColors:
-        return LerpColorRGBA32(minColor, maxColor, static_cast<int>(r * 255.0f + 0.5f)).ToColorRGBAf();
-    case kMMGGradient:
-        return maxGradient.Evaluate(t).ToColorRGBAf();
-    case kMMGRandomBetweenTwoGradients:
-        return LerpColorRGBAf(minGradient.Evaluate(t).ToColorRGBAf(), maxGradient.Evaluate(t).ToColorRGBAf(), r);
-    default:
-        return maxColor.ToColorRGBAf();
+        case kMMGRandomBetweenTwoColors: return LerpColorRGBA32(minColor, maxColor, static_cast<int>(r * 255.0f + 0.5f)).ToColorRGBAf();
+        case kMMGGradient: return maxGradient.Evaluate(t).ToColorRGBAf();
+        case kMMGRandomBetweenTwoGradients:
+            return LerpColorRGBAf(minGradient.Evaluate(t).ToColorRGBAf(), maxGradient.Evaluate(t).ToColorRGBAf(), r);
+        default: return maxColor.ToColorRGBAf();
     }
 }

@@ -3,12 +3,13 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 // A curve of at most three keys over 0..1 as two cubics split at the middle key; cheaper per
 // particle than the key search of the curve. Beyond the ends the cubics extrapolate.
 struct PolynomialCurve
 {
-    float segments[2][4]; // coefficients of x^3, x^2, x, 1
+    float segments[2][4];   // coefficients of x^3, x^2, x, 1
     float splitTime;
 
     PolynomialCurve();
@@ -32,6 +33,8 @@ enum MinMaxCurveState : int16_t
 // constants or two curves by the random factor r in [0, 1).
 struct MinMaxCurve
 {
+    // Reading rebuilds the polynomial forms.
+    DECLARE_SERIALIZE(MinMaxCurve)
     PolynomialCurve maxPolynomial;
     PolynomialCurve minPolynomial;
     float scalar;
@@ -62,6 +65,7 @@ enum MinMaxGradientState : int16_t
 
 struct MinMaxGradient
 {
+    DECLARE_SERIALIZE(MinMaxGradient)
     GradientNEW maxGradient;
     GradientNEW minGradient;
     ColorRGBA32 minColor;
@@ -77,3 +81,14 @@ struct MinMaxGradient
 // Each channel min + floor((max - min) * k / 256), k in 0..255.
 ColorRGBA32 LerpColorRGBA32(const ColorRGBA32& a, const ColorRGBA32& b, int k);
 ColorRGBAf LerpColorRGBAf(const ColorRGBAf& a, const ColorRGBAf& b, float r);
+
+// The gradient's stored form: the eight key colours, the colour and alpha times, the two counts.
+// Counts above eight are kept as read; evaluation never uses more than the eight slots.
+template<> struct SerializeTraits<GradientNEW>
+{
+    static const char* GetTypeString() { return "GradientNEW"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kTransfersWholeField = false;
+    static constexpr size_t kMinByteSize = 66;
+    template<class TransferFunction> static void Transfer(GradientNEW& data, TransferFunction& transfer);
+};

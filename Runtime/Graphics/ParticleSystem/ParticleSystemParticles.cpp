@@ -3,28 +3,27 @@
 
 namespace
 {
-    template<class T> void ResizeExact(dynamic_array<T>& array, size_t n) { array.resize_uninitialized(n, false); }
-    template<class T> void SwapAt(dynamic_array<T>& array, size_t a, size_t b) { std::swap(array[a], array[b]); }
-    template<class T> void CopyArray(dynamic_array<T>& to, const dynamic_array<T>& from, size_t at)
-    {
-        if (from.size() != 0)
-            memcpy(static_cast<void*>(to.data() + at), from.data(), from.size() * sizeof(T));
-    }
-    template<class T> uint8_t* External(dynamic_array<T>& array, uint8_t* cursor, size_t n)
-    {
-        T* first = reinterpret_cast<T*>(cursor);
-        array.assign_external(first, first + n);
-        return cursor + n * sizeof(T);
-    }
+template<class T> void ResizeExact(dynamic_array<T>& array, size_t n) { array.resize_uninitialized(n, false); }
+template<class T> void SwapAt(dynamic_array<T>& array, size_t a, size_t b) { std::swap(array[a], array[b]); }
+template<class T> void CopyArray(dynamic_array<T>& to, const dynamic_array<T>& from, size_t at)
+{
+    if (from.size() != 0)
+        memcpy(static_cast<void*>(to.data() + at), from.data(), from.size() * sizeof(T));
+}
+template<class T> uint8_t* External(dynamic_array<T>& array, uint8_t* cursor, size_t n)
+{
+    T* first = reinterpret_cast<T*>(cursor);
+    array.assign_external(first, first + n);
+    return cursor + n * sizeof(T);
+}
 }
 
 ParticleSystemParticles::ParticleSystemParticles()
     : position(kMemParticles), velocity(kMemParticles), animatedVelocity(kMemParticles), axisOfRotation(kMemParticles),
-      rotation(kMemParticles), angularVelocity(kMemParticles), size(kMemParticles), color(kMemParticles),
-      randomValue(kMemParticles), remainingLifetime(kMemParticles), initialLifetime(kMemParticles), emitFraction(kMemParticles),
-      usesAxisOfRotation(false), usesEmitFraction(false)
-{
-}
+      rotation(kMemParticles), angularVelocity(kMemParticles), size(kMemParticles), color(kMemParticles), randomValue(kMemParticles),
+      remainingLifetime(kMemParticles), initialLifetime(kMemParticles), emitFraction(kMemParticles), usesAxisOfRotation(false),
+      usesEmitFraction(false)
+{}
 
 void ParticleSystemParticles::Resize(size_t n)
 {

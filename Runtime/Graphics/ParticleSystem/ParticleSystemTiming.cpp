@@ -3,8 +3,8 @@
 
 namespace
 {
-    const float kMinCycleLength = 0.1f;
-    float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
+const float kMinCycleLength = 0.1f;
+float NonNegative(float v) { return v > 0.0f ? v : 0.0f; }
 }
 
 void ParticleSystemMainSettings::Validate()
@@ -35,6 +35,9 @@ void ConsumeStartDelay(float& delayRemaining, float& time)
 void AdvanceTime(const ParticleSystemMainSettings& settings, ParticleSystemRuntimeState& state, float step)
 {
     state.cycleTime += step;
+    // Events queued earlier in the frame age with it: their particles catch up later.
+    for (size_t e = 0; e < state.subEmitterEventCount; ++e)
+        state.subEmitterEvents[e].age += step;
     if (settings.looping)
     {
         if (state.cycleTime > settings.lengthInSec)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 // The main settings of a particle system as stored.
 struct ParticleSystemMainSettings
@@ -19,7 +20,22 @@ struct ParticleSystemMainSettings
     void Validate();
 };
 
-// The time-keeping part of a system's run-time state.
+// One sub-emitter event of a frame: the particles a sub-emitter gets at a position.
+struct SubEmitterEvent
+{
+    EmissionAccumulator emission;
+    Vector3f position;
+    Vector3f velocity;
+    int subEmitterIndex;
+    int count;
+    int timedCount;
+    float step;
+    float time;
+    float age;
+};
+
+// A system's run-time state. Fields gathered from other objects (transform, velocity, gravity,
+// renderer sort mode, sub-emitter data) are filled on the main thread before the job runs.
 struct ParticleSystemRuntimeState
 {
     float accumulatedTime = 0.0f;
@@ -30,9 +46,34 @@ struct ParticleSystemRuntimeState
     bool isSubEmitter = false;
     bool emitByDistance = false;
     int pendingEmitCount = 0;
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
+    Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f boundsMin = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
     float cycleTime = 0.0f;
+    Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
     int extraSubSteps = 0;
+    bool proceduralCapable = true;
+    float maxSize = 1.0f;
+    int sheetTilesX = 1;
+    int sheetTilesY = 1;
+    int sortMode = 0;
+    // This frame's events: a slice of the frame's shared buffer (no storage outside UpdateAll).
+    SubEmitterEvent* subEmitterEvents = nullptr;
+    size_t subEmitterEventCount = 0;
+    size_t subEmitterEventCapacity = 0;
+    // The sub-emitters' emission settings, copied before the jobs so that no job reads another
+    // system.
+    EmissionModule subEmitterEmission[3];
+    float birthStartDelay = 0.0f;
+    float birthDuration = 0.0f;
+    float birthStartLifetime = 0.0f;
+    bool hasSubEmitter[3] = {false, false, false};
     EmissionAccumulator emission;
+    // The physics gravity times the initial module's modifier, in the simulation space.
+    Vector3f gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    // The time manager's fixed step, for fixed-step updates.
+    float fixedTimeStep = 0.02f;
 };
 
 // Frames below this are not simulated; scaled steps below kMinStepLength skip the system.

@@ -4,10 +4,10 @@
 
 namespace
 {
-    const float kTwoPi = 6.28318530718f;
-    const float kDegToRad = 0.0174532925f;
-    const float kMinRadius = 0.01f;
-    const float kMinAxisSqrLength = 0.01f;
+const float kTwoPi = 6.28318530718f;
+const float kDegToRad = 0.0174532925f;
+const float kMinRadius = 0.01f;
+const float kMinAxisSqrLength = 0.01f;
 }
 
 float RandomFloat01(Rand& rand) { return static_cast<float>(rand.Get() & 0x007FFFFFu) * 1.1920930376163597e-7f; }
@@ -65,31 +65,35 @@ void ShapeModule::EmitPrimitive(const Matrix4x4f& matrix, ParticleSystemParticle
         Vector3f p, d;
         switch (type)
         {
-        case kSphere: case kSphereShell: case kHemiSphere: case kHemiSphereShell:
-            p = (type == kSphere || type == kHemiSphere ? RandomInsideUnitSphere(rand) : RandomOnUnitSphere(rand)) * radius;
-            if (type >= kHemiSphere)
-                p.z = std::fabs(p.z);
-            d = p;
-            break;
-        case kCone:
-        {
-            const Vector3f c = RandomInsideUnitCircle(rand);
-            const Vector3f e = RandomInsideUnitCircle(rand);
-            const float a = angle * kDegToRad;
-            p = Vector3f(radius * c.x, radius * c.y, 0.0f);
-            d = Vector3f(std::sin(a) * e.x, std::sin(a) * e.y, std::cos(a));
-            break;
-        }
-        default:
-            p = rand.GetSignedVector(Vector3f(boxX, boxY, boxZ) * 0.5f);
-            d = Vector3f(0.0f, 0.0f, 1.0f);
-            break;
+            case kSphere:
+            case kSphereShell:
+            case kHemiSphere:
+            case kHemiSphereShell:
+                p = (type == kSphere || type == kHemiSphere ? RandomInsideUnitSphere(rand) : RandomOnUnitSphere(rand)) * radius;
+                if (type >= kHemiSphere)
+                    p.z = std::fabs(p.z);
+                d = p;
+                break;
+            case kCone:
+            {
+                const Vector3f c = RandomInsideUnitCircle(rand);
+                const Vector3f e = RandomInsideUnitCircle(rand);
+                const float a = angle * kDegToRad;
+                p = Vector3f(radius * c.x, radius * c.y, 0.0f);
+                d = Vector3f(std::sin(a) * e.x, std::sin(a) * e.y, std::cos(a));
+                break;
+            }
+            default:
+                p = rand.GetSignedVector(Vector3f(boxX, boxY, boxZ) * 0.5f);
+                d = Vector3f(0.0f, 0.0f, 1.0f);
+                break;
         }
         ApplyToParticle(matrix, particles, i, p, d);
     }
 }
 
-void ShapeModule::ApplyToParticle(const Matrix4x4f& matrix, ParticleSystemParticles& particles, size_t i, const Vector3f& p, const Vector3f& d)
+void ShapeModule::ApplyToParticle(const Matrix4x4f& matrix, ParticleSystemParticles& particles, size_t i, const Vector3f& p,
+                                  const Vector3f& d)
 {
     Vector3f direction = NormalizeSafe(randomDirection ? RandomOnUnitSphere(rand) : d);
     const float speed = Magnitude(particles.velocity[i]);

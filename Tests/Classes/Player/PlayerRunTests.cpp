@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/TextImage.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 
 // The built player, run as a child process.
@@ -173,7 +176,7 @@ TEST(PlayerRun, SampleBehaviourPrintsEverySixtiethFrame)
     Bundle bundle(SampleMainDataOptions());
     const std::string managed = bundle.data + "/Managed";
     std::filesystem::create_directory(managed);
-    for (const char* assembly : { "VeltaEngine.dll", "DialectRuntime.dll", "SampleScripts.dll", "VeltaScript.Lang.dll" })
+    for (const char* assembly : { "VeltaEngine.dll", "DialectRuntime.dll", "SampleScripts.dll", "VeltaScript.Lang.dll", "TweenEngine.dll" })
         std::filesystem::copy_file(std::string(VELTA_MANAGED_PATH) + "/" + assembly, managed + "/" + assembly);
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 130");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -182,6 +185,28 @@ TEST(PlayerRun, SampleBehaviourPrintsEverySixtiethFrame)
     EXPECT_EQ(run.output.find(fields, run.output.find(fields) + 1), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Heartbeat: frame 180"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Heartbeat: frame 30\n"), std::string::npos);
+}
+
+// The first scene's camera clears the screen to its background colour (49, 77, 121), as the
+// 16-bit (5-6-5) main surface keeps it: (49, 77, 123).
+TEST(PlayerRun, HeadlessFramesShowTheSceneCamerasClearColour)
+{
+    MainDataOptions options;
+    options.firstSceneCamera = true;
+    Bundle bundle(options);
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 3 --capture " + Quote(bundle.capture));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(bundle.capture);
+    ASSERT_FALSE(frames.empty());
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
+    for (const size_t pixel : {(size_t)0, (size_t)(h / 2 * w + w / 2), (size_t)w * h - 1})
+    {
+        EXPECT_EQ(rgba[pixel * 4 + 0], 49) << pixel;
+        EXPECT_EQ(rgba[pixel * 4 + 1], 77) << pixel;
+        EXPECT_EQ(rgba[pixel * 4 + 2], 123) << pixel;
+    }
 }
 
 struct FailureCase
@@ -252,14 +277,297 @@ TEST(PlayerRun, StartsTheEngineFromABuiltMainData)
         EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
 
-// The plain build writes the sample Data beside the player, assemblies included: the player alone
-// runs it and loads the engine assembly.
+// The plain build writes the sample Data beside the player from Content/, assemblies included:
+// the player alone runs it, loads the engine assembly and runs the first scene's behaviours, the
+// heartbeat with the fields the content gives it and the cube's spinner once per frame.
 TEST(PlayerRun, TheBuiltPlayerAloneRunsTheSampleData)
 {
-    PlayerResult run = RunPlayer("--backend nogfx --frames 3");
+    PlayerResult run = RunPlayer("--backend nogfx --frames 62");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(LinesInOrder(run.output, {"Begin MonoManager ReloadAssembly", "-> applicationWillTerminate()"})) << run.output;
+    EXPECT_TRUE(LinesInOrder(run.output, {"Begin MonoManager ReloadAssembly", "Heartbeat: rate 72.5, greeting \"Hello from the data\", anchor Main",
+                                          "Spinner: frame 30, turned 45 degrees", "Spinner: frame 60, turned 90 degrees",
+                                          "-> applicationWillTerminate()"}))
+        << run.output;
+    EXPECT_NE(run.output.find("Heartbeat: frame 60\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Spinner: frame 90"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("- Completed reload"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("failed!"), std::string::npos) << run.output;
 }
+}
+
+// ---- The first scene's frames against their reference images ---------------------------------
+//
+// The references beside this file are XPM images (text: a palette, then one character per pixel)
+// of frames the headless player writes at 240 x 160. The camera's clear colour must match exactly;
+// lit and textured pixels may differ by one step of the 5-6-5 surface.
+namespace
+{
+// The interleaved float samples of a captured float stereo WAV (its "data" chunk).
+bool ReadWavSamples(const std::string& path, std::vector<float>& samples)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 12;
+    while (at + 8 <= bytes.size())
+    {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (size > bytes.size() - at - 8)
+            return false;
+        if (std::string(bytes.data() + at, 4) == "data")
+        {
+            samples.resize(size / 4);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 4);
+            return true;
+        }
+        at += 8 + size;
+    }
+    return false;
+}
+
+const int kLitTolerance = 8;   // one red or blue step of the 5-6-5 surface
+
+// Compares a captured frame with its reference: the clear colour (when the scene shows one)
+// exactly, everything else within the tolerance. The first few wrong pixels are named.
+void ExpectFrameNearReference(const std::string& frame, const std::string& reference, const std::array<uint8_t, 3>* clearColour)
+{
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
+    std::string name = std::filesystem::path(reference).stem().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (const char* folder = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(folder) + "/" + std::filesystem::path(reference).filename().string(), name, w, h, rgba);
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0, clear = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        const uint8_t* got = &rgba[i * 4];
+        const uint8_t* expected = &want.rgb[i * 3];
+        const bool isClear = clearColour != nullptr && std::equal(expected, expected + 3, clearColour->begin());
+        clear += isClear;
+        bool near = got[3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kLitTolerance);
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << name << " pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
+                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
+    }
+    EXPECT_EQ(wrong, 0) << name;
+    // The background is a good part of the frame.
+    if (clearColour != nullptr)
+    {
+        EXPECT_GT(clear, (int)(w * h / 4)) << name;
+    }
+}
+
+void ExpectFrameMatchesReference(const std::string& frame, const std::string& reference, std::array<uint8_t, 3> clearColour)
+{
+    ExpectFrameNearReference(frame, reference, &clearColour);
+}
+}
+
+// The built sample's first scene: the camera's clear colour around, the ground and the lit,
+// textured cube in the middle, turned by the spinner between frames 10 and 40. The spinner's
+// Update runs once per loop step: the landscape rotation at start runs two steps into one
+// present, so a run has one update more than it has frames.
+TEST(PlayerRun, TheFirstScenesFramesMatchTheirReferences)
+{
+    const std::array<uint8_t, 3> kFirstSceneClear = {49, 77, 123};   // (0.19, 0.3, 0.47) on the 5-6-5 surface
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    PlayerResult run = RunPlayer("--frames 37 --size 240x160 --capture " + Quote(capture));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Spinner: 41 updates\n"), std::string::npos) << run.output;
+    // Every error and warning report names its source file.
+    EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(capture);
+    ASSERT_EQ(frames.size(), 40u);
+    const std::string references = std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/";
+    ExpectFrameMatchesReference(frames[9], references + "first-scene-frame-10.xpm", kFirstSceneClear);
+    ExpectFrameMatchesReference(frames[39], references + "first-scene-frame-40.xpm", kFirstSceneClear);
+
+    // Only the cube moved between the two: every changed pixel lies in the middle of the frame.
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> early, late;
+    ASSERT_TRUE(HostTest::DecodePNG(frames[9], w, h, early));
+    ASSERT_TRUE(HostTest::DecodePNG(frames[39], w, h, late));
+    uint32_t left = w, right = 0, top = h, bottom = 0, changed = 0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (std::memcmp(&early[((size_t)y * w + x) * 4], &late[((size_t)y * w + x) * 4], 4) != 0)
+            {
+                ++changed;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(changed, 100u);
+    EXPECT_GT(left, w / 3);
+    EXPECT_LT(right, w * 2 / 3);
+    EXPECT_GT(top, h / 4);
+    EXPECT_LT(bottom, h * 3 / 4);
+}
+
+// The benchmark scene, level 1 of the sample's build settings: its first landscape frame (the
+// second present; the first is the portrait surface before the rotation) against its reference,
+// and two headless runs giving the same frames byte for byte.
+TEST(PlayerRun, TheBenchmarkScenesFirstFrameMatchesItsReferenceAndRunsRepeat)
+{
+    HostTest::TempFolder folder;
+    std::vector<std::string> frames[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string capture = folder.path + "/frames" + std::to_string(i);
+        PlayerResult run = RunPlayer("--level 1 --frames 3 --size 240x160 --capture " + Quote(capture));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
+        frames[i] = CapturedFrames(capture);
+        ASSERT_EQ(frames[i].size(), 6u);
+    }
+    ExpectFrameMatchesReference(frames[0][1], std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/bench-scene-frame-2.xpm",
+                                {49, 77, 99});   // (0.2, 0.3, 0.4) on the 5-6-5 surface
+    for (size_t f = 0; f < frames[0].size(); ++f)
+    {
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> first, second;
+        ASSERT_TRUE(HostTest::DecodePNG(frames[0][f], w, h, first));
+        ASSERT_TRUE(HostTest::DecodePNG(frames[1][f], w, h, second));
+        EXPECT_TRUE(first == second) << "frame " << f + 1;
+    }
+}
+
+TEST(PlayerRun, AStartLevelOutsideTheBuildEndsWithStatusOne)
+{
+    PlayerResult run = RunPlayer("--level 7 --backend nogfx --frames 2");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Level '' (7) couldn't be loaded because it has not been added to the build settings."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("   start level not in the build\n"), std::string::npos) << run.output;
+    run = RunPlayer("--level one --backend nogfx --frames 2");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("--level needs a level index, not 'one'"), std::string::npos) << run.output;
+}
+
+// --bench times display-link frames 61 to 360 and prints one line at the end of the run.
+TEST(PlayerRun, TheBenchOptionPrintsTheFrameTimesOfFramesFromTheSixtyFirst)
+{
+    PlayerResult run = RunPlayer("--backend nogfx --frames 70 --bench");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t at = run.output.find("bench scene: median frame ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    double median = -1, p90 = -1;
+    int frames = 0, consumed = 0;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    ASSERT_EQ(std::sscanf(line.c_str(), "bench scene: median frame %lf ms, p90 %lf ms, %d frames%n", &median, &p90, &frames, &consumed), 3) << line;
+    EXPECT_EQ((size_t)consumed, line.size()) << line;
+    EXPECT_EQ(frames, 10);
+    EXPECT_GT(median, 0.0);
+    EXPECT_GE(p90, median);
+    // Two decimals each.
+    EXPECT_NE(line.find(" ms, p90 "), std::string::npos);
+    EXPECT_EQ(line.substr(line.find(" ms, p90") - 3, 1), ".");
+    // The counts beside the times: the first scene draws the ground and the cube in two
+    // materials; nogfx has no driver to count state calls for.
+    EXPECT_NE(run.output.find("\nbench scene: per frame (median) 2 draw calls, 2 material changes, 0 GL state changes\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\nbench scene: player loop steps (mean ms) begin frame and present "), std::string::npos) << run.output;
+    for (const char* step : {", time ", ", loading ", ", axes and start-up calls ", ", fixed steps ", ", update ", ", rendering data ",
+                             ", render ", ", end frame "})
+        EXPECT_NE(run.output.find(step, run.output.find("player loop steps")), std::string::npos) << step;
+    // The subsystems' line: every subsystem named once with its time and its share.
+    const size_t subsystems = run.output.find("\nbench scene: subsystems (mean ms, share of the mean frame) scripts ");
+    ASSERT_NE(subsystems, std::string::npos) << run.output;
+    const std::string subsystemLine = run.output.substr(subsystems + 1, run.output.find('\n', subsystems + 1) - subsystems - 1);
+    for (const char* subsystem : {"scripts ", ", physics ", ", animation ", ", particles ", ", audio ", ", rendering "})
+        EXPECT_NE(subsystemLine.find(subsystem), std::string::npos) << subsystem << " in " << subsystemLine;
+    EXPECT_EQ(std::count(subsystemLine.begin(), subsystemLine.end(), '%'), 6) << subsystemLine;
+}
+
+// The benchmark scene's 1000 cubes share ten materials and one small mesh: the opaque draws
+// sorted by material give ten material changes, and each material's cubes go to the GL as one
+// dynamic batch.
+TEST(PlayerRun, TheBenchmarkSceneDrawsEachMaterialsCubesAsOneBatch)
+{
+    PlayerResult run = RunPlayer("--level 1 --frames 62 --size 240x160 --bench");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nbench scene: per frame (median) 10 draw calls, 10 material changes, "), std::string::npos) << run.output;
+}
+
+// The showcase scene, level 2 of the sample's build settings. The box falls through the trigger
+// (whose behaviour turns the lamp red and says so once) and lies still on the ground from about
+// the 37th frame: frame 10 has it in the air with the lamp still blue, frame 50 at rest with the
+// lamp red. On the right a bar rises, sinks and turns by the scene's own animation clip; the
+// title in the built-in font is in the upper left, the gradient sky behind, fog on the far ground,
+// a legacy emitter's puffs rise on the left and a particle system's sparks on the right. The
+// camera's image effect (a C# OnRenderImage blitting through a warm grade material) tints the
+// whole image except the title, which the GUI layer draws after it, and the frame rate a script
+// shows in the upper right through the GUI in the built-in skin (the same number in every run on
+// the virtual clock). An unseen speaker's tone
+// falls with its distance to the listener. Two runs give the same frames and sound.
+TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
+{
+    const std::string trigger = "TriggerLamp: Falling Box entered Lamp Trigger, lamp lit\n";
+    HostTest::TempFolder folder;
+    std::vector<std::string> frames[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string capture = folder.path + "/frames" + std::to_string(i);
+        PlayerResult run = RunPlayer("--level 2 --frames 47 --size 240x160 --capture " + Quote(capture));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
+        const size_t lit = run.output.find(trigger);
+        EXPECT_NE(lit, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(trigger, lit + 1), std::string::npos) << run.output;
+        frames[i] = CapturedFrames(capture);
+        ASSERT_EQ(frames[i].size(), 50u);
+    }
+    const std::string references = std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/";
+    // The sky covers the background: no pixel of the frame is a flat clear colour.
+    ExpectFrameNearReference(frames[0][9], references + "showcase-frame-10.xpm", nullptr);
+    ExpectFrameNearReference(frames[0][49], references + "showcase-frame-50.xpm", nullptr);
+    std::vector<uint8_t> pixels[2][50];
+    for (int i = 0; i < 2; ++i)
+        for (size_t f = 0; f < frames[i].size(); ++f)
+        {
+            uint32_t w = 0, h = 0;
+            ASSERT_TRUE(HostTest::DecodePNG(frames[i][f], w, h, pixels[i][f]));
+        }
+    for (size_t f = 0; f < 50; ++f)
+        EXPECT_TRUE(pixels[0][f] == pixels[1][f]) << "frame " << f + 1;
+    // The box at rest: nothing in the middle columns (the box and the lamp) moves over the last
+    // frames, while the puffs on the left and the bar and the sparks on the right keep moving.
+    const auto sameColumns = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t from, size_t to) {
+        for (size_t y = 0; y < 160; ++y)
+            if (std::memcmp(&a[(y * 240 + from) * 4], &b[(y * 240 + from) * 4], (to - from) * 4) != 0)
+                return false;
+        return true;
+    };
+    for (size_t f = 40; f < 50; ++f)
+        EXPECT_TRUE(sameColumns(pixels[0][f], pixels[0][39], 80, 150)) << "frame " << f + 1;
+    EXPECT_FALSE(sameColumns(pixels[0][49], pixels[0][39], 0, 76));
+    EXPECT_FALSE(sameColumns(pixels[0][49], pixels[0][39], 150, 240));
+
+    // The tone (amplitude 0.5) from 2 units away under the logarithmic roll-off (minimum distance
+    // 1): gain 1/2, centred, so each channel's RMS is 0.25 / sqrt(2); from 8 units after 0.5 s, a
+    // quarter of that. The two runs mix the same sound.
+    std::vector<float> sound[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(ReadWavSamples(folder.path + "/frames" + std::to_string(i) + "/audio.wav", sound[i]));
+        ASSERT_GE(sound[i].size(), 2u * 44100);
+    }
+    EXPECT_TRUE(sound[0] == sound[1]);
+    const auto rms = [&](double from, double to, int channel) {
+        double sum = 0;
+        const size_t first = (size_t)(from * 44100), last = (size_t)(to * 44100);
+        for (size_t f = first; f < last; ++f)
+            sum += (double)sound[0][f * 2 + channel] * sound[0][f * 2 + channel];
+        return std::sqrt(sum / (double)(last - first));
+    };
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_NEAR(rms(0.1, 0.45, channel), 0.25 / std::sqrt(2.0), 0.005) << channel;
+        EXPECT_NEAR(rms(0.6, 0.95, channel), 0.25 / std::sqrt(2.0) / 4, 0.002) << channel;
+    }
 }

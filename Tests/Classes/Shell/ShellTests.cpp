@@ -541,3 +541,25 @@ TEST(GLExtensionString, WholeWordMatchOnly)
     EXPECT_FALSE(ExtensionStringHas(nullptr, "GL_OES_texture_npot"));
 }
 }
+
+TEST_F(Shell, TheApplicationDelegateHandsNotificationsToTheInputLayer)
+{
+    Launch();
+    // The launch set a recording input layer; the real one stores what arrives.
+    SetTouchInputInterface(nullptr);
+    const size_t remote = GetReceivedRemoteNotifications().size();
+    const size_t local = GetReceivedLocalNotifications().size();
+    NotificationKit::Value aps;
+    aps.Set("alert", NotificationKit::Value::Text("Come back"));
+    NotificationKit::DeliverRemoteNotification(NotificationKit::Value().Set("aps", aps));
+    NotificationKit::DeliverLocalNotification(NotificationKit::LocalNotification());
+    NotificationKit::DeliverRegistrationToken({7});
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), remote + 1);
+    EXPECT_EQ(GetReceivedRemoteNotifications()[remote]->m_AlertBody, "Come back");
+    EXPECT_EQ(GetReceivedLocalNotifications().size(), local + 1);
+    ASSERT_NE(GetRemoteDeviceToken(), nullptr);
+    EXPECT_EQ(*GetRemoteDeviceToken(), NotificationKit::DeviceToken{7});
+    ResetNotificationStateForTests();
+    app.reset();
+    EXPECT_EQ(NotificationKit::GetNotificationDelegate(), nullptr);
+}

@@ -153,7 +153,13 @@ TEST(TinctorGlobals, InitializeOnceAndCleanupEmptiesTheTables)
     EXPECT_EQ(FastPropertyName("_Second").index, 0);
     EXPECT_EQ(GetKeywordIndex("OTHER_KEYWORD"), 19);
     Tinctor::Cleanup();
-    Tinctor::SetGlobalMaximumLOD(2147483647);
+    // An engine started again in the same process starts the language afresh.
+    Tinctor::SetGlobalMaximumLOD(300);
+    Tinctor::Initialize();
+    EXPECT_NE(Tinctor::GetGlobalProperties(), nullptr);
+    EXPECT_NE(Tinctor::GetDefaultTexEnv(2), nullptr);
+    EXPECT_EQ(Tinctor::GetGlobalMaximumLOD(), 2147483647);
+    Tinctor::Cleanup();
 }
 
 }   // namespace

@@ -461,3 +461,143 @@ TEST(AudioKitNoSound, TheClockAdvancesAndChannelsEndWithNothingHeard)
     EXPECT_EQ(FMOD_ERR_UNSUPPORTED, system->mixToBuffer(out, 1));
     EXPECT_EQ(FMOD_OK, system->release());
 }
+
+namespace
+{
+struct SlowReader
+{
+    std::atomic<bool> entered{ false }, left{ false };
+};
+SlowReader g_SlowReader;
+
+// Stays in the callback for a while, asking the kit for its user data as engine readers do.
+FMOD_RESULT SlowRead(FMOD::Sound* sound, void* data, unsigned bytes)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    g_SlowReader.entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    memset(data, 0, bytes);
+    g_SlowReader.left = true;
+    return FMOD_OK;
+}
+}
+
+TEST_F(AudioKitTest, ReleasingAStreamWaitsForItsReadCallbackInFlight)
+{
+    FMOD_CREATESOUNDEXINFO info;
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 4000 * sizeof(float);
+    info.pcmreadcallback = SlowRead;
+    info.userdata = &g_SlowReader;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound));
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    for (int tries = 0; tries < 2000 && !g_SlowReader.entered; tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(g_SlowReader.entered);
+    ASSERT_EQ(FMOD_OK, sound->release());
+    EXPECT_TRUE(g_SlowReader.left);
+    bool playing = true;
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->isPlaying(&playing));
+}
+
+// ---- Effect units: the SFX reverb, units played as channels, unwritten blocks ----------------
+
+namespace
+{
+FMOD_RESULT WriteOnes(FMOD_DSP_STATE*, float*, float* out, unsigned length, int, int outChannels)
+{
+    for (unsigned i = 0; i < length * static_cast<unsigned>(outChannels); i++)
+        out[i] = 1.0f;
+    return FMOD_OK;
+}
+FMOD_RESULT WriteNothing(FMOD_DSP_STATE*, float*, float*, unsigned, int, int) { return FMOD_OK; }
+}
+
+TEST_F(AudioKitTest, TheSfxReverbPassesItsDryPartAndPlacesAReflectionOnItsExactDelay)
+{
+    FMOD::DSP* reverb = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createDSPByType(FMOD_DSP_TYPE_SFXREVERB, &reverb));
+    float dry = 1.0f, room = 1.0f;
+    reverb->getParameter(0, &dry);
+    reverb->getParameter(1, &room);
+    EXPECT_EQ(0.0f, dry);
+    EXPECT_EQ(-10000.0f, room);
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(FMOD_OK, system->getMasterChannelGroup(&master));
+    ASSERT_EQ(FMOD_OK, master->addDSP(reverb));
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, MakeSound(Ramp(300)), false, &channel));
+    std::vector<float> out = Render(300);
+    for (unsigned f = 0; f < 300; f++)
+    {
+        ASSERT_EQ(static_cast<float>(f + 1) / 1024.0f, out[f * 2]) << f;
+        ASSERT_EQ(out[f * 2], out[f * 2 + 1]) << f;
+    }
+
+    // Only the reflection, at full level, a quarter second late (11025 frames).
+    const float settings[14] = { -10000, 0, 0, 1.0f, 0.5f, 0, 0.25f, -10000, 0.0f, 100, 100, 5000, 0, 250 };
+    for (int i = 0; i < 14; i++)
+        ASSERT_EQ(FMOD_OK, reverb->setParameter(i, settings[i]));
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, MakeSound({ 1.0f }), false, &channel));
+    Render(20000); // drains what the first sound left in the lines
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, MakeSound({ 1.0f }), false, &channel));
+    out = Render(11100);
+    for (unsigned f = 0; f < 11100; f++)
+        ASSERT_EQ(f == 11025 ? 1.0f : 0.0f, out[f * 2]) << f;
+
+    // The late tail of a fresh unit: silent before its delay, sounding after, dying away.
+    ASSERT_EQ(FMOD_OK, reverb->release());
+    ASSERT_EQ(FMOD_OK, system->createDSPByType(FMOD_DSP_TYPE_SFXREVERB, &reverb));
+    ASSERT_EQ(FMOD_OK, master->addDSP(reverb));
+    const float tail[14] = { -10000, 0, 0, 0.5f, 1.0f, -10000, 0.0f, 0, 0.01f, 100, 100, 5000, 0, 250 };
+    for (int i = 0; i < 14; i++)
+        ASSERT_EQ(FMOD_OK, reverb->setParameter(i, tail[i]));
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, MakeSound({ 1.0f }), false, &channel));
+    out = Render(44100);
+    auto peak = [&](unsigned from, unsigned to) {
+        float p = 0;
+        for (unsigned f = from; f < to; f++)
+            p = std::max(p, std::fabs(out[f * 2]));
+        return p;
+    };
+    EXPECT_EQ(0.0f, peak(0, 441));
+    EXPECT_GT(peak(441, 4410), 0.01f);
+    EXPECT_LT(peak(22050, 44100), peak(441, 4410) * 0.01f);
+}
+
+TEST_F(AudioKitTest, AUnitPlayedAsAChannelIsPlacedIn3DAndAnUnwrittenBlockIsSilence)
+{
+    FMOD_DSP_DESCRIPTION description;
+    description.read = &WriteOnes;
+    FMOD::DSP* source = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createDSP(&description, &source));
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, system->playDSP(FMOD_CHANNEL_FREE, source, true, &channel));
+    ASSERT_EQ(FMOD_OK, channel->setMode(FMOD_3D));
+    const FMOD_VECTOR right{ 0.5f, 0, 0 }, still{ 0, 0, 0 };
+    ASSERT_EQ(FMOD_OK, channel->set3DAttributes(&right, &still));
+    ASSERT_EQ(FMOD_OK, channel->setPaused(false));
+    std::vector<float> out = Render(4);
+    EXPECT_EQ(0.0f, out[0]);
+    EXPECT_EQ(1.0f, out[1]);
+    ASSERT_EQ(FMOD_OK, channel->set3DPanLevel(0.0f));
+    out = Render(1);
+    EXPECT_EQ(1.0f, out[0]);
+    EXPECT_EQ(1.0f, out[1]);
+
+    // A unit in a chain that writes nothing leaves silence, whatever came in.
+    description.read = &WriteNothing;
+    FMOD::DSP* quiet = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createDSP(&description, &quiet));
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(FMOD_OK, system->getMasterChannelGroup(&master));
+    ASSERT_EQ(FMOD_OK, master->addDSP(quiet));
+    out = Render(4);
+    for (float v : out)
+        EXPECT_EQ(0.0f, v);
+}

@@ -251,6 +251,65 @@ TEST(VirtualClock, TimersSleepsAndIntervalChanges)
     Shutdown();
 }
 
+TEST(VirtualClock, TimersRunByHandInTheirOrderUpToATime)
+{
+    Options options;
+    options.backend = BackendKind::kNoGfx;
+    ASSERT_TRUE(Start(options));
+    std::vector<std::string> order;
+    std::vector<double> times;
+    PerformAfterDelay(0.5, [&]() { order.push_back("late"); });
+    PerformAfterDelay(0.2, [&]() {
+        order.push_back("early");
+        times.push_back(Now());
+        PerformAfterDelay(0, [&]() { order.push_back("chained"); times.push_back(Now()); });
+    });
+    RunTimersUntil(0.3);
+    EXPECT_EQ((std::vector<std::string>{"early", "chained"}), order);
+    EXPECT_EQ((std::vector<double>{0.2, 0.2}), times);
+    EXPECT_EQ(0.3, Now());
+    RunTimersUntil(0.5);
+    EXPECT_EQ(3u, order.size());
+    EXPECT_EQ(0.5, Now());
+    Shutdown();
+}
+
+TEST(StatusBar, HiddenByDefaultAndAlongTheTopOfItsOrientationWhenShown)
+{
+    Options options;
+    options.backend = BackendKind::kNoGfx;
+    ASSERT_TRUE(Start(options));
+    EXPECT_TRUE(IsStatusBarHidden());
+    EXPECT_EQ(0.0f, StatusBarFrame().height);
+    SetStatusBarHidden(false);
+    struct Case
+    {
+        int32_t orientation;
+        Rect frame;
+    };
+    const Case cases[] = {{1, {0, 0, 320, 20}}, {2, {0, 460, 320, 20}}, {3, {0, 0, 20, 480}}, {4, {300, 0, 20, 480}}};
+    for (const Case& c : cases)
+    {
+        SetStatusBarOrientation(c.orientation);
+        const Rect frame = StatusBarFrame();
+        EXPECT_EQ(c.frame.x, frame.x) << c.orientation;
+        EXPECT_EQ(c.frame.y, frame.y) << c.orientation;
+        EXPECT_EQ(c.frame.width, frame.width) << c.orientation;
+        EXPECT_EQ(c.frame.height, frame.height) << c.orientation;
+    }
+    // Windows in the order they were made; a destroyed one leaves the list.
+    View* first = CreateView(ViewKind::kWindow, Rect{0, 0, 320, 480});
+    View* second = CreateView(ViewKind::kWindow, Rect{0, 0, 320, 480});
+    second->MakeKeyAndVisible();
+    ASSERT_EQ(2u, Windows().size());
+    EXPECT_EQ(first, Windows()[0]);
+    DestroyView(first);
+    ASSERT_EQ(1u, Windows().size());
+    EXPECT_EQ(second, Windows()[0]);
+    DestroyView(second);
+    Shutdown();
+}
+
 TEST_F(RunLoop, AccelerometerReportsEveryIntervalAndScriptedTilt)
 {
     app.useAccelerometer = true;

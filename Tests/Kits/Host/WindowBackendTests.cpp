@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -155,6 +158,95 @@ TEST_F(WindowBackend, MakesAnOpenGLES11ContextAndPresentsIntoTheWindow)
     EXPECT_EQ(10, pixels[0]);
     EXPECT_EQ(20, pixels[1]);
     EXPECT_EQ(30, pixels[2]);
+}
+
+// What the X server shows in the window the shell's context draws for, as (r, g, b) at window
+// pixel (x, y), top row 0.
+struct WindowPixels
+{
+    XImage* image = nullptr;
+    ~WindowPixels()
+    {
+        if (image != nullptr)
+            XDestroyImage(image);
+    }
+    // The X server maps a new window in its own time; until then nothing drawn into it stays.
+    static bool WaitUntilViewable()
+    {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return false;
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            XSync(info.info.x11.display, False);
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) && attributes.map_state == IsViewable)
+                return true;
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        return false;
+    }
+    bool Read()
+    {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return false;
+        XWindowAttributes attributes;
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+        image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
+                          AllPlanes, ZPixmap);
+        return image != nullptr;
+    }
+    std::vector<int> At(int x, int y) const
+    {
+        const unsigned long p = XGetPixel(image, x, y);
+        const auto channel = [p](unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1) == 0)
+                mask >>= 1, ++shift;
+            return (int)((p >> shift) & mask);
+        };
+        return {channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)};
+    }
+};
+
+// The presented picture lands in the window upright: the top half (GL's upper rows) in one
+// colour, the bottom in another, each widened from 5-6-5 by repeating its top bits. Both colours
+// survive the 5-6-5 surface exactly.
+TEST_F(WindowBackend, ThePresentedPictureIsWhatTheWindowShows)
+{
+    for (const bool rgba8 : {false, true})
+    {
+        SCOPED_TRACE(rgba8 ? "RGBA8 surface" : "5-6-5 surface");
+        ASSERT_TRUE(screen.Create(480, 320, 2.0f, rgba8));
+        ASSERT_TRUE(WindowPixels::WaitUntilViewable());
+        screen.Clear(132, 130, 132);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 320, 960, 320);
+        glClearColor(1.0f, 0.0f, 66 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        ASSERT_TRUE(PresentRenderbuffer(screen.context));
+
+        WindowPixels window;
+        ASSERT_TRUE(window.Read());
+        ASSERT_EQ(960, window.image->width);
+        ASSERT_EQ(640, window.image->height);
+        const std::vector<int> top = {255, 0, 66}, bottom = {132, 130, 132};
+        for (const int x : {0, 479, 959})
+        {
+            EXPECT_EQ(top, window.At(x, 0)) << x;
+            EXPECT_EQ(top, window.At(x, 319)) << x;
+            EXPECT_EQ(bottom, window.At(x, 320)) << x;
+            EXPECT_EQ(bottom, window.At(x, 639)) << x;
+        }
+        screen.Destroy();
+    }
 }
 
 TEST_F(WindowBackend, MouseIsAFingerAndArrowsTilt)

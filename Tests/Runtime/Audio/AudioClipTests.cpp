@@ -2,19 +2,23 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 
 #include <sndfile.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
@@ -128,6 +132,13 @@ protected:
         SetManagerInContext(kAudioManagerSlot, nullptr);
         DestroySingleObject(manager);
         FMOD::SetKitSettings(FMOD::KitSettings());
+    }
+    // Clips holding a download the test owns go before it does.
+    void DestroyClips()
+    {
+        for (Object* object : owned)
+            DestroySingleObject(object);
+        owned.clear();
     }
     AudioClip* NewClip()
     {
@@ -502,4 +513,398 @@ TEST(AudioClipTypes, FromTheUrlExtensionInAnyCase)
     for (const Case& c : cases)
         EXPECT_EQ(c.type, AudioClip::GetTypeFromExtension(c.url)) << c.url;
 }
+}
+
+namespace
+{
+// A download the test feeds: the bytes that have arrived, the progress it reports and the
+// address. It counts references and checks that the data lock is always released.
+class FedWWW : public WWW
+{
+public:
+    explicit FedWWW(const char* address) : WWW(false, 0), url(address) {}
+    std::vector<UInt8> bytes;
+    float progress = 0.0f;
+    std::string url;
+    int references = 1;
+    int locks = 0;
+
+    void Retain() override { references++; }
+    void Release() override { references--; }
+    const UInt8* GetData() override { return bytes.data(); }
+    const UInt8* GetPartialData() override { return bytes.data(); }
+    size_t GetSize() override { return bytes.size(); }
+    size_t GetPartialSize() override { return bytes.size(); }
+    double GetETA() override { return 0.0; }
+    void LockPartialData() override { locks++; }
+    void UnlockPartialData() override { locks--; }
+    void Cancel() override {}
+    bool IsDone() override { return progress == 1.0f; }
+    float GetProgress() override { return progress; }
+    float GetUploadProgress() override { return 0.0f; }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return url.c_str(); }
+    bool IsDownloadingDone() override { return IsDone(); }
+    void BlockUntilDone() override {}
+    int GetType() override { return kWWWTypePlain; }
+};
+}
+
+TEST_F(AudioClipTest, DownloadTypesComeFromTheAddressUnlessGiven)
+{
+    FedWWW mp3("http://host/Song.MP3");
+    AudioClip* clip = NewClip();
+    EXPECT_TRUE(clip->CreateFromWWW(&mp3, false, 0));
+    EXPECT_EQ(FMOD_SOUND_TYPE_MPEG, clip->GetType());
+    EXPECT_EQ(2, mp3.references);
+    EXPECT_EQ(clip, mp3.GetAudioClip());
+    EXPECT_EQ(0x4008012u | 0x40u | 0x80u, clip->GetMode());
+    EXPECT_FALSE(clip->IsReadyToPlay());   // nothing has arrived
+
+    FedWWW ogg("http://host/loop.ogg");
+    AudioClip* untyped = NewClip();
+    {
+        ExpectReport unknown("Unable to determine the audio type from the URL (http://host/loop.ogg) . Please specify the type.");
+        EXPECT_FALSE(untyped->CreateFromWWW(&ogg, false, 0));
+    }
+    EXPECT_EQ(1, ogg.references);
+    EXPECT_EQ(nullptr, untyped->GetDownload());
+    EXPECT_TRUE(untyped->IsReadyToPlay());
+    AudioClip* typed = NewClip();
+    EXPECT_TRUE(typed->CreateFromWWW(&ogg, false, FMOD_SOUND_TYPE_OGGVORBIS));
+    EXPECT_EQ(2, ogg.references);
+
+    // The clip gives its reference back when it goes.
+    owned.erase(std::find(owned.begin(), owned.end(), clip));
+    DestroySingleObject(clip);
+    EXPECT_EQ(1, mp3.references);
+    EXPECT_EQ(nullptr, mp3.GetAudioClip());
+    DestroyClips();
+    EXPECT_EQ(1, ogg.references);
+}
+
+TEST_F(AudioClipTest, WholeDownloadsWaitForTheLastByteStreamedOnesStartAtOnce)
+{
+    const std::vector<UInt8> wav = StereoWav();
+    FedWWW download("http://host/a.wav");
+    download.bytes.assign(wav.begin(), wav.begin() + wav.size() * 99 / 100);
+    download.progress = 0.99f;
+    AudioClip* clip = NewClip();
+    ASSERT_TRUE(clip->CreateFromWWW(&download, false, 0));
+    EXPECT_FALSE(clip->IsReadyToPlay());
+    EXPECT_EQ(nullptr, clip->GetSound());
+    download.bytes = wav;
+    download.progress = 1.0f;
+    EXPECT_TRUE(clip->IsReadyToPlay());
+    EXPECT_EQ(1000u, clip->GetSampleCount());
+    EXPECT_EQ(2, clip->GetChannelCount());
+    EXPECT_EQ(8000, clip->GetFrequency());
+    EXPECT_EQ(0, download.locks);
+    {
+        ExpectReport getError("Cannot get data from streamed sample");
+        float data[2] = {};
+        clip->GetData(data, 1, 0);
+    }
+
+    // A streamed download plays what has arrived; each play reads it from the start again.
+    FedWWW partial("http://host/b.wav");
+    AudioClip* stream = NewClip();
+    ASSERT_TRUE(stream->CreateFromWWW(&partial, true, 0));
+    EXPECT_TRUE(stream->IsDownloadStream());
+    EXPECT_FALSE(stream->IsReadyToPlay());   // no bytes yet
+    EXPECT_EQ(FMOD_ERR_NOTREADY, manager->GetLastErrorCode());
+    partial.bytes.assign(wav.begin(), wav.begin() + 44 + 400);
+    partial.progress = 0.1f;
+    EXPECT_TRUE(stream->IsReadyToPlay());
+    EXPECT_EQ(100u, stream->GetSampleCount());
+    partial.bytes = wav;
+    partial.progress = 1.0f;
+    FMOD::Channel* channel = stream->CreateChannel();
+    ASSERT_NE(nullptr, channel);
+    EXPECT_EQ(1000u, stream->GetSampleCount());
+    EXPECT_EQ(0u, stream->GetStreamInstanceCount());
+    EXPECT_EQ(0, partial.locks);
+    DestroyClips();
+}
+
+TEST_F(AudioClipTest, DownloadFileCallbacksReadInsideTheArrivedBytes)
+{
+    FedWWW download("http://host/a.wav");
+    unsigned size = 0;
+    void* handle = nullptr;
+    void* record = nullptr;
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, AudioClip::StreamOpenCallback(nullptr, 0, &size, &handle, &record));
+    const char* name = reinterpret_cast<const char*>(&download);
+    EXPECT_EQ(FMOD_ERR_NOTREADY, AudioClip::StreamOpenCallback(name, 0, &size, &handle, &record));
+    download.bytes = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    struct Case { float progress; unsigned size; } estimates[] = { { 0.0f, 10 }, { 0.5f, 20 }, { 0.25f, 40 }, { 1.0f, 10 } };
+    for (const Case& c : estimates)
+    {
+        download.progress = c.progress;
+        ASSERT_EQ(FMOD_OK, AudioClip::StreamOpenCallback(name, 0, &size, &handle, &record));
+        EXPECT_EQ(c.size, size) << c.progress;
+        EXPECT_EQ(FMOD_OK, AudioClip::StreamFileCloseCallback(handle, record));
+    }
+    download.progress = 0.5f;
+    ASSERT_EQ(FMOD_OK, AudioClip::StreamOpenCallback(name, 0, &size, &handle, &record));
+    UInt8 buffer[16] = {};
+    unsigned got = 0;
+    EXPECT_EQ(FMOD_OK, AudioClip::StreamFileReadCallback(handle, buffer, 4, &got, record));
+    EXPECT_EQ(4u, got);
+    EXPECT_EQ(FMOD_ERR_FILE_EOF, AudioClip::StreamFileReadCallback(handle, buffer, 16, &got, record));
+    EXPECT_EQ(6u, got);
+    EXPECT_EQ(10, buffer[5]);
+    EXPECT_EQ(FMOD_ERR_FILE_COULDNOTSEEK, AudioClip::StreamFileSeekCallback(handle, 21, record));
+    EXPECT_EQ(FMOD_OK, AudioClip::StreamFileSeekCallback(handle, 12, record));
+    EXPECT_EQ(FMOD_ERR_NOTREADY, AudioClip::StreamFileReadCallback(handle, buffer, 1, &got, record));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, AudioClip::StreamFileReadCallback(nullptr, buffer, 1, &got, record));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, AudioClip::StreamFileSeekCallback(nullptr, 0, record));
+    EXPECT_EQ(FMOD_OK, AudioClip::StreamFileCloseCallback(handle, record));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, AudioClip::StreamFileCloseCallback(nullptr, nullptr));
+    EXPECT_EQ(0, download.locks);
+
+    // A download-stream clip cannot seek.
+    AudioClip* clip = NewClip();
+    ASSERT_TRUE(clip->CreateFromWWW(&download, true, FMOD_SOUND_TYPE_RAW));
+    ASSERT_EQ(FMOD_OK, AudioClip::StreamOpenCallback(name, 0, &size, &handle, &record));
+    EXPECT_EQ(FMOD_ERR_FILE_COULDNOTSEEK, AudioClip::StreamFileSeekCallback(handle, 0, record));
+    EXPECT_EQ(FMOD_OK, AudioClip::StreamFileCloseCallback(handle, record));
+    DestroyClips();
+}
+
+TEST_F(AudioClipTest, DamagedDownloadsMakeNoSoundAndKeepTheKitsError)
+{
+    const std::vector<UInt8> wav = Hex(kMono24Wav);
+    for (size_t cut = 1; cut < wav.size(); cut++)
+    {
+        FedWWW download("http://host/cut.wav");
+        download.bytes.assign(wav.begin(), wav.begin() + cut);
+        download.progress = 1.0f;
+        AudioClip* clip = NewClip();
+        ASSERT_TRUE(clip->CreateFromWWW(&download, false, 0));
+        if (!clip->IsReadyToPlay())
+            EXPECT_NE(0, manager->GetLastErrorCode()) << cut;
+        else
+            EXPECT_LE(clip->GetSampleCount(), 3u) << cut;
+        owned.pop_back();
+        DestroySingleObject(clip);
+        EXPECT_EQ(1, download.references);
+    }
+    const std::vector<UInt8> mp3 = Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    FedWWW download("http://host/cut.mp3");
+    download.bytes.assign(mp3.begin(), mp3.begin() + mp3.size() / 2 + 7);
+    download.progress = 0.5f;
+    AudioClip* clip = NewClip();
+    ASSERT_TRUE(clip->CreateFromWWW(&download, true, 0));
+    if (clip->IsReadyToPlay())
+        EXPECT_LT(clip->GetSampleCount(), 44100u);
+    DestroyClips();
+}
+
+// Clips from a download or a script have no file to be read again from: re-made from their source.
+TEST_F(AudioClipTest, ReloadingFromDiskRemakesADownloadClipFromItsDownload)
+{
+    FedWWW download("http://host/a.wav");
+    download.bytes = StereoWav();
+    download.progress = 1.0f;
+    AudioClip* clip = NewClip();
+    ASSERT_TRUE(clip->CreateFromWWW(&download, false, 0));
+    ASSERT_TRUE(clip->IsReadyToPlay());
+    clip->ReleaseSounds();
+    PersistentManager files;
+    SetPersistentManager(&files);
+    clip->ReloadFromDisk();
+    SetPersistentManager(nullptr);
+    EXPECT_NE(nullptr, clip->GetSound());
+    EXPECT_EQ(1000u, clip->GetSampleCount());
+    DestroyClips();
+}
+
+// ---- Compressed samples and streams decoded as they play ------------------------------------
+
+namespace
+{
+// The stereo WAV's frames at the output rate (44100 Hz), so a channel steps one frame at a time.
+std::vector<UInt8> StereoWavAtOutputRate()
+{
+    std::vector<UInt8> bytes = Hex("52 49 46 46 C4 0F 00 00 57 41 56 45"
+                                   "66 6D 74 20 10 00 00 00 01 00 02 00"
+                                   "44 AC 00 00 10 B1 02 00 04 00 10 00"   // 44100 Hz, 176400 bytes/s
+                                   "64 61 74 61 A0 0F 00 00");
+    for (int f = 0; f < 1000; f++)
+    {
+        const int16_t frame[2] = { (int16_t)(f * 31), (int16_t)(-f * 7) };
+        const UInt8* p = reinterpret_cast<const UInt8*>(frame);
+        bytes.insert(bytes.end(), p, p + 4);
+    }
+    return bytes;
+}
+
+FMOD::Sound* MakeSound(FMOD::System* system, const std::vector<UInt8>& bytes, FMOD_MODE extra)
+{
+    FMOD_CREATESOUNDEXINFO info;
+    info.length = (unsigned)bytes.size();
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(FMOD_OK, system->createSound(reinterpret_cast<const char*>(bytes.data()),
+                                           FMOD_OPENMEMORY | FMOD_2D | FMOD_LOOP_NORMAL | extra, &info, &sound));
+    return sound;
+}
+
+// Waits for the stream thread to fill a stream's buffer, so the next block cannot starve.
+void WaitUntilBuffered(FMOD::Sound* sound)
+{
+    unsigned percent = 0;
+    for (int tries = 0; tries < 5000; tries++)
+    {
+        ASSERT_EQ(FMOD_OK, sound->getBufferState(&percent, nullptr));
+        if (percent == 100)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "the stream thread never filled the buffer";
+}
+
+// Renders blocks of a looped sound (seeking at two blocks, forward then back) into stereo frames.
+std::vector<float> RenderSound(FMOD::System* system, FMOD::Sound* sound, bool stream, int blocks,
+                               unsigned seekForward, unsigned seekBack)
+{
+    const unsigned kBlock = 1024;
+    std::vector<float> out(blocks * kBlock * 2, -99.0f);
+    FMOD::Channel* channel = nullptr;
+    EXPECT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    for (int b = 0; b < blocks; b++)
+    {
+        if (b == blocks / 3)
+        {
+            EXPECT_EQ(FMOD_OK, channel->setPosition(seekForward, FMOD_TIMEUNIT_PCM));
+        }
+        if (b == 2 * blocks / 3)
+        {
+            EXPECT_EQ(FMOD_OK, channel->setPosition(seekBack, FMOD_TIMEUNIT_PCM));
+        }
+        if (stream)
+            WaitUntilBuffered(sound);
+        EXPECT_EQ(FMOD_OK, system->mixToBuffer(out.data() + b * kBlock * 2, kBlock));
+    }
+    bool playing = false;
+    EXPECT_EQ(FMOD_OK, channel->isPlaying(&playing));
+    EXPECT_TRUE(playing);
+    channel->stop();
+    return out;
+}
+}
+
+// A compressed sample decodes in windows on the mixer and a stream on the stream thread; both
+// play, loop and seek to exactly what the whole-decoded sample plays.
+TEST_F(AudioClipTest, CompressedSamplesAndStreamsPlayWhatTheWholeDecodeGives)
+{
+    FMOD::System* system = manager->GetFMODSystem();
+    struct Case { const char* name; std::vector<UInt8> bytes; int blocks; unsigned forward, back; } cases[] = {
+        // 1000 frames: the loop wraps inside most blocks and the seeks stay in the head.
+        { "wav", StereoWavAtOutputRate(), 12, 700, 100 },
+        // 44100 frames: past the kept head, windows follow the channel, the loop wraps once and
+        // the backward seek reopens the decoder.
+        { "ogg", Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS), 60, 30000, 9000 },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        FMOD::Sound* whole = MakeSound(system, c.bytes, 0);
+        FMOD::Sound* compressed = MakeSound(system, c.bytes, FMOD_CREATECOMPRESSEDSAMPLE);
+        FMOD::Sound* stream = MakeSound(system, c.bytes, FMOD_CREATESTREAM);
+        ASSERT_TRUE(whole && compressed && stream) << c.name;
+        unsigned wholeLength = 0, compressedLength = 0, streamLength = 0;
+        whole->getLength(&wholeLength, FMOD_TIMEUNIT_PCM);
+        compressed->getLength(&compressedLength, FMOD_TIMEUNIT_PCM);
+        stream->getLength(&streamLength, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(wholeLength, compressedLength) << c.name;
+        EXPECT_EQ(wholeLength, streamLength) << c.name;
+
+        const std::vector<float> expected = RenderSound(system, whole, false, c.blocks, c.forward, c.back);
+        float peak = 0.0f;
+        for (float v : expected)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.05f) << c.name;
+        for (FMOD::Sound* sound : { compressed, stream })
+        {
+            const std::vector<float> got = RenderSound(system, sound, sound == stream, c.blocks, c.forward, c.back);
+            size_t differ = 0, first = got.size();
+            for (size_t i = 0; i < got.size(); i++)
+                if (got[i] != expected[i] && differ++ == 0)
+                    first = i;
+            EXPECT_EQ(0u, differ) << c.name << (sound == stream ? " stream" : " compressed") << ", first at " << first;
+        }
+        // A stream cannot be locked; a compressed sample hands out its bytes decoded, also
+        // across the end, as the whole sample does.
+        void *p1 = nullptr, *p2 = nullptr, *q1 = nullptr, *q2 = nullptr;
+        unsigned l1 = 0, l2 = 0, m1 = 0, m2 = 0;
+        EXPECT_EQ(FMOD_ERR_UNSUPPORTED, stream->lock(0, 4, &p1, &p2, &l1, &l2));
+        unsigned bytes = 0;
+        whole->getLength(&bytes, FMOD_TIMEUNIT_PCMBYTES);
+        struct Range { unsigned offset, length; } ranges[] = { { 0, 64 }, { bytes / 2 + 2, 9000 }, { bytes - 40, 100 } };
+        for (const Range& r : ranges)
+        {
+            ASSERT_EQ(FMOD_OK, whole->lock(r.offset, r.length, &p1, &p2, &l1, &l2)) << c.name;
+            ASSERT_EQ(FMOD_OK, compressed->lock(r.offset, r.length, &q1, &q2, &m1, &m2)) << c.name;
+            ASSERT_EQ(l1, m1);
+            ASSERT_EQ(l2, m2);
+            EXPECT_EQ(0, memcmp(p1, q1, l1)) << c.name << " at " << r.offset;
+            if (l2 > 0)
+            {
+                EXPECT_EQ(0, memcmp(p2, q2, l2)) << c.name << " at " << r.offset;
+            }
+            whole->unlock(p1, p2, l1, l2);
+            compressed->unlock(q1, q2, m1, m2);
+        }
+        EXPECT_EQ(FMOD_OK, whole->release());
+        EXPECT_EQ(FMOD_OK, compressed->release());
+        EXPECT_EQ(FMOD_OK, stream->release());
+    }
+}
+
+// A compressed clip holds its encoded bytes, not the decoded samples, and reports them.
+TEST_F(AudioClipTest, ACompressedClipHoldsItsEncodedBytes)
+{
+    const std::vector<UInt8> mp3 = Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    ASSERT_FALSE(mp3.empty());
+    const std::string hex = "01 00 00 00 43 00 00 00 00 00 00 00 0D 00 00 00 01 00 00 00 01 00 00 00 00 00 00 00";
+    AudioClip* clip = NewClip();
+    ReadObjectBytes(*clip, hex);
+    clip->SetAudioData(mp3.data(), mp3.size(), AudioClip::kCompressedInMemory, true);
+    ASSERT_TRUE(clip->Reload());
+    ASSERT_NE(0u, clip->GetMode() & FMOD_CREATECOMPRESSEDSAMPLE);
+    EXPECT_FALSE(clip->IsStreamed());
+    EXPECT_TRUE(clip->GetAudioData().empty());
+    const unsigned decodedBytes = clip->GetSampleCount() * 4;
+    EXPECT_GT(decodedBytes, 40000u * 4);
+    const int memory = clip->GetRuntimeMemoryBytes();
+    EXPECT_GE(memory, (int)mp3.size());
+    EXPECT_LT(memory, (int)(mp3.size() + decodedBytes / 2));
+    // Sample access still reads the samples.
+    std::vector<float> tone(4096);
+    clip->GetData(tone.data(), 4096, 10000);
+    float peak = 0.0f;
+    for (float v : tone)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(0.5f, peak, 0.1f);
+}
+
+// Releasing an encoded stream while the stream thread decodes it: the release waits, and the
+// decoder outlives the sound until the decode returns (the sanitizer build sees any use after).
+TEST_F(AudioClipTest, ReleasingAStreamWhileItDecodes)
+{
+    FMOD::System* system = manager->GetFMODSystem();
+    const std::vector<UInt8> ogg = Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    for (int round = 0; round < 40; round++)
+    {
+        FMOD::Sound* stream = MakeSound(system, ogg, FMOD_CREATESTREAM);
+        ASSERT_NE(nullptr, stream);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, stream, false, &channel));
+        if (round % 2 == 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        ASSERT_EQ(FMOD_OK, stream->release());
+        bool playing = true;
+        EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, channel->isPlaying(&playing));
+    }
 }

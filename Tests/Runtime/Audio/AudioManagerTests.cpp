@@ -331,6 +331,9 @@ TEST_F(AudioManagerTest, SourcesScheduledInOneFrameStartOnOneClockReading)
     second->SetMainChannel(PausedTone(10));
     second->GetMainChannel()->setPan(1.0f);
     first->GetMainChannel()->setPan(-1.0f);
+    // Started and not paused since, as Play leaves them.
+    first->SetPausedFlag(false);
+    second->SetPausedFlag(false);
     manager->ScheduleSource(*first, 0, 0, 0);
     manager->ScheduleSource(*second, 44100, 0, 0);
     EXPECT_EQ(2u, manager->GetScheduledSources().Size());
@@ -359,7 +362,11 @@ TEST_F(AudioManagerTest, PauseMovesOnlyPlayingSourcesAndResumeLinksThemBack)
     EXPECT_EQ(2u, manager->GetPausedSources().Size());
     EXPECT_EQ(1u, manager->GetPlayingSources().Size());
     EXPECT_FALSE(sources[0]->IsPlaying());
-    manager->SetPause(false);
+    {
+        // These sources have no game object: playing them warns and goes on.
+        ExpectReport resumed("Can not play a disabled audio source");
+        manager->SetPause(false);
+    }
     EXPECT_TRUE(manager->GetPausedSources().empty());
     EXPECT_EQ(3u, manager->GetPlayingSources().Size());
     EXPECT_TRUE(sources[0]->IsPlaying());

@@ -27,31 +27,31 @@ struct HandlerRow
 // Parameter 0 unless noted; the declared parameters are checked by the matrix build, which
 // reports a mismatch (and the test fails on any report).
 const HandlerRow kBuiltinHandlers[] = {
-    { 20, "Camera", "OnTransformChanged", false },
-    { 108, "Light", "OnTransformChanged", false },
-    { 25, "Renderer", "OnTransformChanged", false },
-    { 25, "Renderer", "OnLayersChanged", false },
-    { 23, "MeshRenderer", "OnTransformChanged", false },   // parameter 100000
-    { 23, "MeshRenderer", "OnDidModifyMeshBounds", false },
-    { 23, "MeshRenderer", "OnDidModifyMeshDelete", false },
-    { 23, "MeshRenderer", "OnDidModifyMesh", false },
-    { 137, "SkinnedMeshRenderer", "OnBecameVisible", false },
-    { 137, "SkinnedMeshRenderer", "OnBecameInvisible", false },
-    { 137, "SkinnedMeshRenderer", "OnDidModifyMeshDelete", false },
-    { 137, "SkinnedMeshRenderer", "OnDidModifyMesh", false },
-    { 33, "MeshFilter", "OnDidAddComponent", false },
-    { 81, "AudioListener", "OnDidAddComponent", false },
-    { 82, "AudioSource", "OnDidAddComponent", false },
-    { 102, "TextMesh", "OnDidAddComponent", false },
-    { 54, "Rigidbody", "OnTransformChanged", false },      // parameter 100000
-    { 205, "LODGroup", "OnTransformChanged", false },      // parameter 100000
-    { 56, "Collider", "OnLayersChanged", false },
-    { 56, "Collider", "ForceRecreateCollider", false },
-    { 56, "Collider", "OnTransformChanged", false },       // parameter 100000
-    { 64, "MeshCollider", "OnDidModifyMeshDelete", false },
-    { 198, "ParticleSystem", "OnDidModifyMeshDelete", false },
-    { 198, "ParticleSystem", "OnDidModifyMesh", false },
-    { 193, "Tree", "OnWillRenderObject", false },
+    { 20, "Camera", "OnTransformChanged", true },
+    { 108, "Light", "OnTransformChanged", true },
+    { 25, "Renderer", "OnTransformChanged", true },
+    { 25, "Renderer", "OnLayersChanged", true },
+    { 23, "MeshRenderer", "OnTransformChanged", true },   // parameter 100000
+    { 23, "MeshRenderer", "OnDidModifyMeshBounds", true },
+    { 23, "MeshRenderer", "OnDidModifyMeshDelete", true },
+    { 23, "MeshRenderer", "OnDidModifyMesh", true },
+    { 137, "SkinnedMeshRenderer", "OnBecameVisible", true },
+    { 137, "SkinnedMeshRenderer", "OnBecameInvisible", true },
+    { 137, "SkinnedMeshRenderer", "OnDidModifyMeshDelete", true },
+    { 137, "SkinnedMeshRenderer", "OnDidModifyMesh", true },
+    { 33, "MeshFilter", "OnDidAddComponent", true },
+    { 81, "AudioListener", "OnDidAddComponent", true },
+    { 82, "AudioSource", "OnDidAddComponent", true },
+    { 102, "TextMesh", "OnDidAddComponent", true },
+    { 54, "Rigidbody", "OnTransformChanged", true },      // parameter 100000
+    { 205, "LODGroup", "OnTransformChanged", true },      // parameter 100000
+    { 56, "Collider", "OnLayersChanged", true },
+    { 56, "Collider", "ForceRecreateCollider", true },
+    { 56, "Collider", "OnTransformChanged", true },       // parameter 100000
+    { 64, "MeshCollider", "OnDidModifyMeshDelete", true },
+    { 198, "ParticleSystem", "OnDidModifyMeshDelete", true },
+    { 198, "ParticleSystem", "OnDidModifyMesh", true },
+    { 193, "Tree", "OnWillRenderObject", true },
     { 114, "MonoBehaviour", nullptr, true },               // with its can-handle check
 };
 

@@ -24,7 +24,7 @@ TEST_F(ClassRegistry, HoldsEveryClassOfTheTableWithItsBaseAndAbstractFlag)
     for (int id = 0; id < 300; id++)
         if (FindClassRecord(id))
             registered++;
-    EXPECT_EQ(91, registered);
+    EXPECT_EQ(94, registered);
     EXPECT_EQ(221, GetClassCount());
 
     struct Row { int id; const char* name; int base; bool isAbstract; };
@@ -78,7 +78,7 @@ TEST_F(ClassRegistry, EveryConcreteClassProducesAnObjectOfItsOwnClass)
         EXPECT_EQ(kMemBaseObject, o->GetMemoryLabel());
         DestroySingleObject(o);
     }
-    EXPECT_EQ(91 - 13, produced);
+    EXPECT_EQ(94 - 13, produced);
 }
 
 TEST_F(ClassRegistry, DerivationMatrix)
@@ -108,7 +108,7 @@ TEST_F(ClassRegistry, FindAllDerivedClassesOfComponentLeavesAbstractOnesOut)
     std::vector<int32_t> ids;
     FindAllDerivedClasses(2, ids, true);
     const std::vector<int32_t> expected = {2, 4, 12, 15, 20, 23, 26, 33, 45, 54, 59, 64, 65, 75, 81, 82, 92, 102,
-                                           108, 111, 114, 119, 124, 131, 132, 135, 136, 137, 143, 145, 148, 193, 198, 199, 205};
+                                           108, 111, 114, 119, 124, 131, 132, 135, 136, 137, 143, 145, 148, 164, 167, 181, 193, 198, 199, 205};
     EXPECT_EQ(expected, ids);
 
     ids.assign(1, 999);

@@ -95,7 +95,7 @@ TEST_F(GameObjectSerializationTest, CheckConsistencyRepairsTheComponentList)
     Object* ownedByB = objects.Produce(33);
     Object* ownerless = objects.Produce(54);
     ReadObjectBytes(*transform, TransformBytes(a->GetInstanceID()));
-    ReadObjectBytes(*ownedByB, PPtrBytes(b->GetInstanceID()));
+    ReadObjectBytes(*ownedByB, PPtrBytes(b->GetInstanceID()) + " " + PPtrBytes(0));   // owner, no mesh
     ReadObjectBytes(*ownerless, RigidbodyBytes(0));
     // Entries: a missing object, a component of B, an ownerless Rigidbody, the Transform, and a
     // Transform entry that names a game object.

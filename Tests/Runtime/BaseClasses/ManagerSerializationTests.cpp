@@ -112,18 +112,19 @@ TEST_F(ManagerSerializationTest, ManagersWithoutFieldsWriteNothingAndDescribeOnl
 
 TEST_F(ManagerSerializationTest, ANamedObjectStoresItsNameAligned)
 {
-    // SubstanceArchive (184): a named object with no fields of its own.
+    // SubstanceArchive (184): a named object whose one field of its own, an empty byte array,
+    // follows the name.
     Object* mesh = objects.Produce(184);
     mesh->SetName("Rock");
-    EXPECT_EQ(Hex("04 00 00 00 52 6F 63 6B"), WriteObjectBytes(*mesh));
+    EXPECT_EQ(Hex("04 00 00 00 52 6F 63 6B 00 00 00 00"), WriteObjectBytes(*mesh));
     mesh->SetName("Boulder");
-    EXPECT_EQ(Hex("07 00 00 00 42 6F 75 6C 64 65 72 00"), WriteObjectBytes(*mesh));
+    EXPECT_EQ(Hex("07 00 00 00 42 6F 75 6C 64 65 72 00 00 00 00 00"), WriteObjectBytes(*mesh));
 
     Object* other = objects.Produce(184);
-    EXPECT_EQ(12u, ReadObjectBytes(*other, Hex("05 00 00 00 53 74 6F 6E 65 00 00 00")));
+    EXPECT_EQ(16u, ReadObjectBytes(*other, Hex("05 00 00 00 53 74 6F 6E 65 00 00 00 00 00 00 00")));
     EXPECT_STREQ("Stone", other->GetName());
     TypeTree tree = ObjectTypeTree(*other);
-    ASSERT_EQ(1u, tree.m_Children.size());
+    ASSERT_EQ(2u, tree.m_Children.size());
     EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
     EXPECT_EQ(1u, tree.m_Children.front().m_MetaFlag & 1u);
 }

@@ -117,6 +117,27 @@ TEST_F(MessageHandlerTest, TheMatrixFollowsOwnInheritedAndScriptHandlers)
         EXPECT_FALSE(handler.HasMessageCallback(65, messageID)) << messageID;
 }
 
+TEST_F(MessageHandlerTest, SwitchingAMessageChangesOnlyThatClassAndIgnoresIDsOutsideTheMatrix)
+{
+    MessageHandler& handler = GetMessageHandler();
+    const bool before = handler.HasMessageCallback(143, kTransformChanged.messageID);
+    handler.SetMessageEnabled(143, kTransformChanged, false);
+    EXPECT_FALSE(handler.HasMessageCallback(143, kTransformChanged.messageID));
+    EXPECT_TRUE(handler.HasMessageCallback(20, kTransformChanged.messageID)) << "another class keeps it";
+    EXPECT_TRUE(handler.HasMessageCallback(143, kLayersChanged.messageID)) << "another message keeps it";
+    handler.SetMessageEnabled(143, kTransformChanged, true);
+    EXPECT_TRUE(handler.HasMessageCallback(143, kTransformChanged.messageID));
+    handler.SetMessageEnabled(143, kTransformChanged, before);
+
+    // A message never numbered and classes outside the matrix change no bit.
+    const MessageIdentifier unnumbered;
+    handler.SetMessageEnabled(4, unnumbered, true);
+    for (int32_t classID : {-1, 206, 100000})
+        handler.SetMessageEnabled(classID, kLayersChanged, true);
+    EXPECT_FALSE(handler.HasMessageCallback(4, kTransformChanged.messageID));
+    EXPECT_FALSE(handler.HasMessageCallback(65, kDidDelete.messageID));
+}
+
 TEST_F(MessageHandlerTest, AHandlerWithTheWrongParameterIsReportedAndNeverCalled)
 {
     EXPECT_NE(std::string::npos, MatrixBuildReports().find(

@@ -66,9 +66,13 @@ private:
 class ObjectScope
 {
 public:
-    ~ObjectScope()
+    ~ObjectScope() { DestroyAll(); }
+    // Destroys every object produced so far, in the order they were made.
+    void DestroyAll()
     {
-        for (Object* o : m_Objects)
+        std::vector<Object*> objects;
+        objects.swap(m_Objects);
+        for (Object* o : objects)
             DestroySingleObject(o);
     }
     Object* Produce(int32_t classID, int32_t instanceID = 0, ObjectCreationMode mode = kCreateObjectDefault)

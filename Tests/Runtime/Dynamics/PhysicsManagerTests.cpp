@@ -1,8 +1,15 @@
 #include "Tests/TestSupport/ExpectedReports.h"
+#include <algorithm>
 #include <cmath>
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -28,11 +35,12 @@ TEST_F(PhysicsManagerTest, StartUpMakesTheSDKTheInactiveSceneAndTheSceneInOrder)
     EXPECT_EQ(kit.scenes[1], PhysicsManager::GetScene());
 
     const std::vector<std::string> rest(kit.log.begin() + (long)kStartupCalls.size(), kit.log.end());
-    ASSERT_EQ(12u, rest.size());
+    ASSERT_EQ(13u, rest.size());
     EXPECT_EQ("scene2.setActorGroupPairFlags 0 0 0", rest[0]);
     EXPECT_EQ("scene2.setGroupCollisionFlag 3 3 0", rest[9]);
     EXPECT_EQ("scene2.createMaterial 0 0 0 0 0 1 0 0 0 0 0", rest[10]);
     EXPECT_EQ("scene2.createMaterial 0 0 0 0 0 1 0 0 16 0 0", rest[11]) << "the second kit material has flag 0x10";
+    EXPECT_EQ("createControllerManager allocator", rest[12]) << "the controller manager comes last";
 
     // Each ordered pair of the three actor groups carries the OR of their flags 0, 6 and 14.
     const uint32_t flags[3] = {0, 6, 14};
@@ -133,6 +141,43 @@ TEST_F(PhysicsManagerTest, TheConstructorAndResetSetTheirDefaults)
     EXPECT_FLOAT_EQ(0.01f, Parameter(1));
 }
 
+// The colliders' and bodies' own handlers in the global matrix.
+class TransformMessageSwitchTest : public PhysicsManagerTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PhysicsManagerTest::SetUpTestSuite();
+        Collider::PostInitializeClass();
+        Rigidbody::PostInitializeClass();
+        Velta::GameObject::InitializeMessageHandlers();
+    }
+};
+
+TEST_F(TransformMessageSwitchTest, TurnsTheMessageOffAndOnForEveryColliderClassOnly)
+{
+    StartKit();
+    PhysicsManager& manager = MakeManager();
+    const MessageHandler& handler = GetMessageHandler();
+    const int message = kTransformChanged.messageID;
+    const std::vector<int>& colliders = manager.GetColliderClasses();
+    EXPECT_NE(colliders.end(), std::find(colliders.begin(), colliders.end(), BoxCollider::GetClassIDStatic()));
+    for (int classID : colliders)
+        ASSERT_TRUE(handler.HasMessageCallback(classID, message)) << ClassIDToString(classID);
+
+    manager.SetTransformMessageEnabled(false);
+    EXPECT_FALSE(manager.IsTransformMessageEnabled());
+    for (int classID : colliders)
+        EXPECT_FALSE(handler.HasMessageCallback(classID, message)) << ClassIDToString(classID);
+    // A body is no collider: it still hears its moves.
+    EXPECT_TRUE(handler.HasMessageCallback(Rigidbody::GetClassIDStatic(), message));
+
+    manager.SetTransformMessageEnabled(true);
+    EXPECT_TRUE(manager.IsTransformMessageEnabled());
+    for (int classID : colliders)
+        EXPECT_TRUE(handler.HasMessageCallback(classID, message)) << ClassIDToString(classID);
+}
+
 TEST_F(PhysicsManagerTest, OnlyTheUpperTriangleOfTheLayerMatrixIsApplied)
 {
     StartKit();
@@ -212,6 +257,8 @@ TEST_F(PhysicsManagerTest, RayCastsPassTheLargestFloatForInfinityAndAMissKeepsTh
         uint32_t GetFlags() const override { return 0; }
         void SetFlags(uint32_t) override {}
         void* GetUserData() const override { return userData; }
+        void SetUserData(void* data) override { userData = data; }
+        void GetWorldBounds(Vector3f&, Vector3f&) const override {}
         void* userData = nullptr;
     } shape;
     shape.userData = &manager;
@@ -350,11 +397,11 @@ TEST_F(PhysicsManagerTest, TheLoopAndLevelLoadingReachTheManagerThroughTheirSeam
     EXPECT_EQ(std::vector<std::string>{"scene4.setGravity 0 -9.81 0"}, kit.Calls("scene4.setGravity"));
     EXPECT_FALSE(PhysicsManager::GetScene()->GetGroupCollisionFlag(7, 7));
 
-    // The frame's steps do nothing yet without controllers and skinned meshes, and never need a scene.
+    // The frame's controller step updates the kit's controllers; the skinning step has nothing yet.
     kit.ClearLog();
     GetPhysicsManagerInterface().UpdateCharacterControllers();
     GetPhysicsManagerInterface().UpdateCloth();
-    EXPECT_TRUE(kit.log.empty());
+    EXPECT_EQ(std::vector<std::string>{"controllerManager.updateControllers"}, kit.log);
     SetManagerInContext(kPhysicsManagerSlot, nullptr);
     services.RecreatePhysicsScene();
     EXPECT_EQ(kit.scenes[3], PhysicsManager::GetScene()) << "no manager, nothing re-created";
@@ -370,7 +417,7 @@ TEST_F(PhysicsManagerTest, ShutDownReleasesTheCallbacksMaterialsAndBothScenesEve
     SetManagerInContext(kPhysicsManagerSlot, nullptr);
     kit.ClearLog();
     PhysicsManager::CleanupClass();
-    EXPECT_EQ((std::vector<std::string>{"material" + index + ".saveToDesc", "scene2.releaseMaterial " + index,
+    EXPECT_EQ((std::vector<std::string>{"releaseControllerManager", "material" + index + ".saveToDesc", "scene2.releaseMaterial " + index,
                                         "scene2.setUserTriggerReport null", "scene2.setUserContactReport null", "scene2.setUserNotify null",
                                         "sdk.releaseScene scene2", "sdk.releaseScene scene1", "closeCooking", "sdk.release"}),
               kit.log);

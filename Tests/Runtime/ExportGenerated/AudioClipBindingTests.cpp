@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -124,8 +127,55 @@ void AudioClipNative_Play(MonoObject* managed)
         channel->setPaused(false);
 }
 
+// A finished download the test feeds; the engine's references are counted, not freed.
+class FedWWW : public WWW
+{
+public:
+    FedWWW(const std::string& address, bool cached, std::vector<uint8_t> data)
+        : WWW(cached, 0), url(address), cachedType(cached), bytes(std::move(data)) {}
+    std::string url;
+    bool cachedType;
+    std::vector<uint8_t> bytes;
+    int references = 1;
+    void Retain() override { references++; }
+    void Release() override { references--; }
+    const UInt8* GetData() override { return bytes.data(); }
+    const UInt8* GetPartialData() override { return bytes.data(); }
+    size_t GetSize() override { return bytes.size(); }
+    size_t GetPartialSize() override { return bytes.size(); }
+    double GetETA() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+    float GetUploadProgress() override { return 0.0f; }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return url.c_str(); }
+    bool IsDownloadingDone() override { return true; }
+    void BlockUntilDone() override {}
+    int GetType() override { return cachedType ? kWWWTypeCached : kWWWTypePlain; }
+};
+std::vector<std::unique_ptr<FedWWW>> g_Downloads;
+
+// static void AudioClipNative.FeedDownload(WWW www, string url, bool cached): the download goes
+// into the object's native-pointer field, with the reference the managed object holds
+void AudioClipNative_FeedDownload(MonoObject* www, MonoString* url, ScriptingBool cached)
+{
+    std::vector<uint8_t> bytes = Hex(kStereoWavHeader);
+    for (int f = 0; f < 1000; f++)
+    {
+        const int16_t frame[2] = { (int16_t)f, (int16_t)-f };
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(frame);
+        bytes.insert(bytes.end(), p, p + 4);
+    }
+    g_Downloads.push_back(std::make_unique<FedWWW>(ScriptingStringArgument(url), FromScriptingBool(cached), std::move(bytes)));
+    *reinterpret_cast<WWW**>(reinterpret_cast<char*>(www) + sizeof(void*) * 2) = g_Downloads.back().get();
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.AudioClipNative::FeedDownload", reinterpret_cast<const void*>(&AudioClipNative_FeedDownload));
     mono_add_internal_call("BindingTests.AudioClipNative::Play", reinterpret_cast<const void*>(&AudioClipNative_Play));
     mono_add_internal_call("BindingTests.AudioClipNative::Mode", reinterpret_cast<const void*>(&AudioClipNative_Mode));
     mono_add_internal_call("BindingTests.AudioClipNative::MakeStereo", reinterpret_cast<const void*>(&AudioClipNative_MakeStereo));
@@ -155,6 +205,7 @@ protected:
             if (Object* object = LookupObjectByInstanceID(id))
                 DestroySingleObject(object);
         g_Made.ids.clear();
+        g_Downloads.clear();
         SetManagerInContext(kAudioManagerSlot, nullptr);
         DestroySingleObject(m_Manager);
         FMOD::SetKitSettings(FMOD::KitSettings());
@@ -182,3 +233,12 @@ TEST_F(AudioClipBindings, AThrowingReaderLeavesTheSamplesAsTheyWere)
 }
 TEST_F(AudioClipBindings, CreateWithoutCallbacksLeavesTheFieldsNull) { EXPECT_MANAGED_PASS("AudioClipTests", "CreateWithoutCallbacksLeavesTheFieldsNull"); }
 TEST_F(AudioClipBindings, AStreamedScriptClipIsReadOnTheStreamThread) { EXPECT_MANAGED_PASS("AudioClipTests", "AStreamedScriptClipIsReadOnTheStreamThread"); }
+
+TEST_F(AudioClipBindings, ADownloadGivesAClipTypedByItsAddress)
+{
+    ExpectReport untyped("Unable to determine the audio type from the URL (http://host/loop.ogg) . Please specify the type.", 1);
+    ExpectReport cached("WWWCached data can only be accessed using the assetBundle property!", 1);
+    EXPECT_MANAGED_PASS("AudioClipTests", "ADownloadGivesAClipTypedByItsAddress");
+    for (const auto& download : g_Downloads)
+        EXPECT_EQ(0, download->references) << download->url;
+}

@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
@@ -52,6 +54,23 @@ bool Native_IsLinked(MonoObject* wrapper)
     return wrapper != nullptr && GetScriptingObjectFields(wrapper).nativeObject != nullptr;
 }
 
+// static string Native.SkinnedBones(Object renderer): the bones' instance IDs joined by ","
+MonoString* Native_SkinnedBones(MonoObject* renderer)
+{
+    std::string ids;
+    if (SkinnedMeshRenderer* skinned = ManagedReferenceTo<SkinnedMeshRenderer>(renderer))
+        for (const PPtr<Transform>& bone : skinned->GetBones())
+            ids += (ids.empty() ? "" : ",") + std::to_string(bone.GetInstanceID());
+    return ScriptingStringNew(ids.c_str());
+}
+
+// static Object Native.SkinnedMesh(Object renderer): the mesh m_Mesh refers to
+MonoObject* Native_SkinnedMesh(MonoObject* renderer)
+{
+    SkinnedMeshRenderer* skinned = ManagedReferenceTo<SkinnedMeshRenderer>(renderer);
+    return skinned != nullptr ? ObjectToScriptingObject(skinned->GetMesh()) : nullptr;
+}
+
 // Counts the scoped objects of binding bodies that were destroyed.
 struct ScopeSentinel
 {
@@ -76,6 +95,8 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.Native::GetTransform", reinterpret_cast<const void*>(&Native_GetTransform));
     mono_add_internal_call("BindingTests.Native::EndFrame", reinterpret_cast<const void*>(&Native_EndFrame));
     mono_add_internal_call("BindingTests.Native::IsLinked", reinterpret_cast<const void*>(&Native_IsLinked));
+    mono_add_internal_call("BindingTests.Native::SkinnedBones", reinterpret_cast<const void*>(&Native_SkinnedBones));
+    mono_add_internal_call("BindingTests.Native::SkinnedMesh", reinterpret_cast<const void*>(&Native_SkinnedMesh));
 }
 
 BindingTestNatives g_Natives(&RegisterNatives);

@@ -7,6 +7,7 @@
 #include "Runtime/ExportGenerated/KeyboardRecord.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/ExportGenerated/KeyboardHostWindow.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
 namespace
@@ -49,24 +50,14 @@ protected:
     void SetUp() override
     {
         TestScriptManager();
-        HostKit::Options options;
-        options.backend = HostKit::BackendKind::kNoGfx;
-        ASSERT_TRUE(HostKit::Start(options));
-        window = HostKit::CreateView(HostKit::ViewKind::kWindow, HostKit::Rect{0, 0, 320, 480});
-        glView = HostKit::CreateView(HostKit::ViewKind::kGLView, HostKit::Rect{0, 0, 320, 480});
-        window->AddSubview(glView);
-        window->MakeKeyAndVisible();
+        ASSERT_NO_FATAL_FAILURE(host.Start());
     }
     void TearDown() override
     {
-        ReleaseKeyboardDelegate();
-        HostKit::DestroyView(glView);
-        HostKit::DestroyView(window);
-        HostKit::Shutdown();
+        host.Stop();
     }
 
-    HostKit::View* window = nullptr;
-    HostKit::View* glView = nullptr;
+    KeyboardHostWindow host;
 };
 }
 

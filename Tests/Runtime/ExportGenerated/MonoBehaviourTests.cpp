@@ -16,6 +16,8 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Misc/WWW.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
@@ -731,6 +733,34 @@ TEST_F(MonoBehaviourTest, GUIRenderObjectImageFilterAndAudioFilterAreJoinedForTh
     services.log.clear();
     DestroyObjectImmediate(gameObject);
     EXPECT_NE(std::string::npos, services.log.find("DestroyAudioFilter")) << services.log;
+}
+
+TEST_F(MonoBehaviourTest, AnOnRenderImageBehaviourIsInItsCamerasFilterListWhileEnabled)
+{
+    struct PlayerServices
+    {
+        PlayerServices() { SetScriptComponentServices(&GetPlayerScriptComponentServices()); }
+        ~PlayerServices() { SetScriptComponentServices(nullptr); }
+    } services;
+    Velta::GameObject* gameObject = CreateGameObject("Effects", "Transform", "Camera", nullptr);
+    m_Created.push_back(gameObject->GetInstanceID());
+    Camera* camera = gameObject->QueryComponent<Camera>();
+    MonoBehaviour* behaviour = Add(*gameObject, "Effects");
+    // The script's OnRenderImage carries the opaque attribute.
+    ASSERT_EQ(camera->GetImageFilters().GetOpaqueFilters().size(), 1u);
+    const ImageFilter filter = camera->GetImageFilters().GetOpaqueFilters()[0];
+    EXPECT_EQ(filter.object, behaviour);
+    EXPECT_FALSE(filter.transformsToLDR);
+    Journal();
+    filter.function(filter.object, nullptr, nullptr);
+    EXPECT_EQ("Start OnRenderImageTrueTrue", Journal());
+
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(camera->GetImageFilters().GetOpaqueFilters().empty());
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(camera->GetImageFilters().GetOpaqueFilters().size(), 1u);
+    DestroyObjectImmediate(behaviour);
+    EXPECT_TRUE(camera->GetImageFilters().GetOpaqueFilters().empty());
 }
 
 namespace

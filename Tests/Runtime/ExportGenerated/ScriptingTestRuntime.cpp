@@ -12,9 +12,13 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/FinalizerReleaseQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
@@ -63,6 +67,27 @@ public:
         ASSERT_NE(g_State.manager, nullptr);
         g_State.manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "TweenEngine.dll", "BindingTests.dll" };
         ASSERT_EQ(MonoManager::kEverythingLoaded, g_State.manager->ReloadAssembly(g_State.manager->GetAvailableAssemblies())) << console.str();
+    }
+
+    // Engine records a script held (operations, leaderboard holders, ...) are owned by their
+    // managed wrappers, whose memory the leak check at exit does not read: collect the wrappers,
+    // let their finalizers run and give the records back on this thread.
+    void TearDown() override
+    {
+        if (!IsMonoRuntimeInitialized())
+            return;
+        // Finalizers run on the runtime's own thread and queue their releases for the main
+        // thread. A release can drop the last hold on another wrapper, hence a few rounds.
+        MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+        MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;
+        for (int round = 0; round < 3; round++)
+        {
+            mono_gc_collect(mono_gc_max_generation());
+            MonoObject* exception = nullptr;
+            if (wait != nullptr)
+                mono_runtime_invoke(wait, nullptr, nullptr, &exception);
+            DrainFinalizerReleases();
+        }
     }
 };
 
@@ -130,6 +155,19 @@ MonoReflectionType* TypeObjectOf(MonoClass* klass)
     return klass != nullptr ? mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)) : nullptr;
 }
 MonoClass* FixtureClass(const char* name) { return mono_class_from_name(FixtureImage(), "BindingTests", name); }
+
+MonoBehaviour* AddFixtureBehaviour(const char* fixture, const char* objectName, std::vector<int32_t>& created)
+{
+    MonoScript* script = CreateMonoScriptForClass(FixtureClass(fixture));
+    created.push_back(script->GetInstanceID());
+    Velta::GameObject* gameObject = CreateGameObject(objectName, "Transform", nullptr);
+    created.push_back(gameObject->GetInstanceID());
+    std::string error;
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(AddComponent(*gameObject, MonoBehaviour::GetClassIDStatic(), script, &error));
+    if (behaviour == nullptr)
+        ADD_FAILURE() << "no " << fixture << " behaviour: " << error;
+    return behaviour;
+}
 MonoClass* EngineClass(const char* name) { return mono_class_from_name(EngineImage(), "VeltaEngine", name); }
 
 BindingTestNatives::BindingTestNatives(BindingTestNativeRegistration registration) { PendingNatives().push_back(registration); }

@@ -57,5 +57,11 @@ MonoReflectionType* TypeObjectOf(MonoClass* klass);
 MonoClass* FixtureClass(const char* name);
 MonoClass* EngineClass(const char* name);
 
+class MonoBehaviour;
+// A behaviour of the fixture class (namespace BindingTests) on a new game object of the name with
+// a Transform. The script and the game object go into created, for the test to destroy; null,
+// with a test failure naming the error, when the component cannot be added.
+MonoBehaviour* AddFixtureBehaviour(const char* fixture, const char* objectName, std::vector<int32_t>& created);
+
 // How many scoped objects of the test's binding bodies were destroyed so far.
 int& CountDestroyedBindingScopes();

@@ -21,9 +21,12 @@ const char* const kFixture = "TweenEngineTests";
 // One frame in the frame loop's order of passes, 0.02 s of game time.
 void Frame()
 {
+    // The frame counts on; the clock takes exactly one frame time, whatever real time passed.
     TimeManager& time = GetTimeManager();
+    const double now = time.GetCurTime();
     time.Update();
-    time.SetTime(time.GetCurTime() + 0.02);
+    time.SetTime(now);
+    time.SetTime(now + 0.02);
     DelayedCallManager& calls = GetDelayedCallManager();
     calls.Update(kDelayedCallStartupFrame);
     GetFixedBehaviourManager().Update();
@@ -51,8 +54,7 @@ protected:
     static constexpr int kTweenAssembly = 4;
 };
 
-template<typename T>
-T Result(const char* method)
+template<typename T> T Result(const char* method)
 {
     EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method;
     MonoObject* boxed = LastManagedResult();
@@ -66,15 +68,9 @@ TEST_F(TweenEngineTest, EasingCurvesAngleAndPunch)
     EXPECT_MANAGED_PASS(kFixture, "AngleAndPunch");
 }
 
-TEST_F(TweenEngineTest, PathsControlPointsSplineAndLength)
-{
-    EXPECT_MANAGED_PASS(kFixture, "Paths");
-}
+TEST_F(TweenEngineTest, PathsControlPointsSplineAndLength) { EXPECT_MANAGED_PASS(kFixture, "Paths"); }
 
-TEST_F(TweenEngineTest, Defaults)
-{
-    EXPECT_MANAGED_PASS(kFixture, "Defaults");
-}
+TEST_F(TweenEngineTest, Defaults) { EXPECT_MANAGED_PASS(kFixture, "Defaults"); }
 
 TEST_F(TweenEngineTest, BuildArgsAndCleanArgs)
 {
@@ -94,10 +90,7 @@ TEST_F(TweenEngineTest, RetrieveArgsReadsSettingsByTheEnumerationRule)
     EXPECT_MANAGED_PASS(kFixture, "RetrieveArgsUnknownNames");
 }
 
-TEST_F(TweenEngineTest, TwoLaunchesOnOneActiveObjectTakeTheirOwnTables)
-{
-    EXPECT_MANAGED_PASS(kFixture, "TwoLaunchesTakeTheirOwnTables");
-}
+TEST_F(TweenEngineTest, TwoLaunchesOnOneActiveObjectTakeTheirOwnTables) { EXPECT_MANAGED_PASS(kFixture, "TwoLaunchesTakeTheirOwnTables"); }
 
 // Linear over 0.1 s in frames of 0.02 s: the first frame applies 0, each frame the percentage
 // of the one before, and the completing frame snaps to the end and disposes the tween.
@@ -134,7 +127,7 @@ std::string Messages()
 
 void RunWithMessages(const char* repeat)
 {
-    void* arguments[] = { ScriptingStringNew(repeat) };
+    void* arguments[] = {ScriptingStringNew(repeat)};
     EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchWithMessages", arguments));
 }
 }
@@ -174,10 +167,10 @@ TEST_F(TweenEngineTest, RepeatsRestartAndAlternate)
 
 TEST_F(TweenEngineTest, ConflictCheckDropsIdenticalAndReplacesDiffering)
 {
-    for (bool differing : { false, true })
+    for (bool differing : {false, true})
     {
         SCOPED_TRACE(differing ? "differing" : "identical");
-        void* arguments[] = { &differing };
+        void* arguments[] = {&differing};
         EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchConflicting", arguments));
         Frame();
         EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchSecond", arguments));
@@ -230,7 +223,7 @@ TEST_F(TweenEngineTest, FloatValueReportsEachStepThenTheEndOnceMore)
 TEST_F(TweenEngineTest, MoveToWithWaypointsTakesThePath)
 {
     int32_t points = 2;
-    void* arguments[] = { &points };
+    void* arguments[] = {&points};
     EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchPathMove", arguments));
     Frame();
     EXPECT_MANAGED_PASS(kFixture, "CheckPathControlPoints");
@@ -247,7 +240,7 @@ TEST_F(TweenEngineTest, PathOfOnePointLogsAndDisposes)
 {
     ExpectReport error("a path needs at least two points", 1);
     int32_t points = 1;
-    void* arguments[] = { &points };
+    void* arguments[] = {&points};
     EXPECT_EQ("", RunManagedMethod(kFixture, "LaunchPathMove", arguments));
     Frame();
     Frame();

@@ -147,6 +147,37 @@ TEST_F(BatchingOnFakeGL, VerticesAreTransformedToWorldSpace) {
   EXPECT_TRUE(normalize);
 }
 
+// Positions and normals alone (the usual lit mesh) from one interleaved array
+// with room between records, starting past the array's first vertex: each
+// record is read at its stride and turned like the general case.
+TEST_F(BatchingOnFakeGL, InterleavedPositionsAndNormalsAreReadAtTheirStride) {
+  const uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskNormal;
+  // Records of 8 floats: position, normal, two unused.
+  std::vector<float> records;
+  for (int i = 0; i < 4; ++i)
+    records.insert(records.end(), {(float)i, (float)(2 * i), (float)(3 * i),
+                                   0.0f, 1.0f, 0.0f, 99.0f, 99.0f});
+  VertexBufferData data;
+  data.vertexCount = 4;
+  data.stride = 32;
+  data.channelData[kVertexChannelVertex] = records.data();
+  data.channelData[kVertexChannelNormal] = records.data() + 3;
+  Matrix4x4f m = Identity();
+  m.m_Data[5] = 3.0f;   // y by 3
+  m.m_Data[12] = 10.0f; // then x by 10
+  const uint16_t list[] = {2, 3, 3};
+  DynamicBatching::BeginBatch(NaturalAssigns(channels), channels, 2, 3, false);
+  DynamicBatching::AppendMesh(m, data, 2, 2, list, 0, 3);
+  DynamicBatching::EndBatch(4, 1);
+  EXPECT_EQ(gl.lastIndices, (std::vector<GLushort>{0, 1, 1}));
+  const float *v = DrawnVertices();
+  ASSERT_NE(v, nullptr);
+  const float expected[] = {12.0f, 12.0f, 6.0f, 0.0f, 3.0f, 0.0f,
+                            13.0f, 18.0f, 9.0f, 0.0f, 3.0f, 0.0f};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(v[i], expected[i]) << i;
+}
+
 TEST_F(BatchingOnFakeGL, AMeshBeyondTheAnnouncedRoomIsLeftOut) {
   MeshArrays a(4);
   const uint16_t strip[] = {0, 1, 2, 3};

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
 namespace {
@@ -249,6 +250,34 @@ TEST(GfxDeviceNullTable, AnswersLikeTheHeadlessContextAndDrawsNothing) {
     EXPECT_TRUE(caps.supportsRenderTextureFormat[4]);
     const float color[4] = {1, 1, 1, 1};
     device->Clear(kClearAll, color, 1.0f, 0);
+    VELTA_DELETE(device, kMemDefault);
+  }
+  SetGLESDispatch(nullptr);
+  ResetGraphicsCaps();
+}
+// The counting table sees the state calls that reach the driver through the device's cache:
+// a state set twice reaches it once; draws and reads are not state calls.
+TEST(GLESStateCounter, CountsTheStateCallsThatPassTheDevicesCache) {
+  ConsoleCapture console;
+  ResetGraphicsCaps();
+  UseNullGLESDispatch();
+  UseCountingGLESDispatch();
+  {
+    GfxDeviceGLES *device = CreateGLESDevice();
+    const uint64_t before = GetGLESStateCalls();
+    const float ambient[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    device->SetAmbient(ambient);
+    EXPECT_EQ(GetGLESStateCalls(), before + 1);
+    device->SetAmbient(ambient);
+    EXPECT_EQ(GetGLESStateCalls(), before + 1);
+    GLES().Enable(GL_BLEND);
+    GLES().BindTexture(GL_TEXTURE_2D, 3);
+    EXPECT_EQ(GetGLESStateCalls(), before + 3);
+    GLES().DrawArrays(GL_TRIANGLES, 0, 3);
+    GLint value = 0;
+    GLES().GetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+    EXPECT_EQ(GetGLESStateCalls(), before + 3);
+    EXPECT_EQ(value, 16384);   // the counting table forwards to the one it replaced
     VELTA_DELETE(device, kMemDefault);
   }
   SetGLESDispatch(nullptr);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/TextureStageFake.h"
+#include "Tests/TestSupport/MesaContext.h"
 
 // The device on real Mesa through the host's headless context (EGL surfaceless,
 // an OpenGL ES 1.1 context) drawing into a host framebuffer: a renderbuffer
@@ -22,76 +23,20 @@ const int kSize = 16;
 class GfxDeviceOnMesa : public ::testing::Test {
 protected:
   ConsoleCapture console;
-  HostKit::GLContext *context = nullptr;
-  HostKit::View *view = nullptr;
-  GLuint framebuffer = 0, colorbuffer = 0, depthbuffer = 0;
-  std::unique_ptr<GfxDeviceGLES> device;
+  MesaContext mesa;
+  GfxDeviceGLES *device = nullptr;
 
   void SetUp() override {
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    ASSERT_TRUE(HostKit::Start(HostKit::Options()));
-    context = HostKit::CreateGLContext(1);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(HostKit::SetCurrentGLContext(context));
-    UseRealGLESDispatch(&HostKit::GetGLProcAddress);
-    ResetGraphicsCaps();
-
-    const GLESDispatch &gl = GLES();
-    view = HostKit::CreateView(HostKit::ViewKind::kGLView,
-                               HostKit::Rect{0, 0, kSize, kSize});
-    view->contentScaleFactor = 1.0f;
-    view->Layer()->colorRGBA8 = true;
-    gl.GenRenderbuffersOES(1, &colorbuffer);
-    gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, colorbuffer);
-    ASSERT_TRUE(HostKit::RenderbufferStorageFromLayer(context, view->Layer()));
-    gl.GenRenderbuffersOES(1, &depthbuffer);
-    gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, depthbuffer);
-    gl.RenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES,
-                              kSize, kSize);
-    gl.GenFramebuffersOES(1, &framebuffer);
-    gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
-    gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-                                  GL_RENDERBUFFER_OES, colorbuffer);
-    gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES,
-                                  GL_RENDERBUFFER_OES, depthbuffer);
-    ASSERT_EQ(gl.CheckFramebufferStatusOES(GL_FRAMEBUFFER_OES),
-              (GLenum)GL_FRAMEBUFFER_COMPLETE_OES);
-    gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, colorbuffer);
-
-    GfxDeviceGLES::InitCaps(GetGraphicsCaps());
-    device = std::make_unique<GfxDeviceGLES>();
-    device->SetViewport(0, 0, kSize, kSize);
+    ASSERT_NO_FATAL_FAILURE(mesa.Start(kSize, false));
+    device = mesa.device.get();
   }
 
-  void TearDown() override {
-    device.reset();
-    if (context != nullptr) {
-      const GLESDispatch &gl = GLES();
-      gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
-      gl.DeleteFramebuffersOES(1, &framebuffer);
-      gl.DeleteRenderbuffersOES(1, &colorbuffer);
-      gl.DeleteRenderbuffersOES(1, &depthbuffer);
-      HostKit::SetCurrentGLContext(nullptr);
-      HostKit::DestroyGLContext(context);
-    }
-    if (view != nullptr)
-      HostKit::DestroyView(view);
-    ResetGraphicsCaps();
-    HostKit::Shutdown();
-  }
+  void TearDown() override { mesa.Stop(); }
 
   // The frame, top row first; written out as a PNG when VELTA_TEST_FRAMES names
   // a folder.
   HostKit::KitVector<uint8_t> ReadFrame(const char *name) {
-    HostKit::KitVector<uint8_t> rgba;
-    int32_t width = 0, height = 0;
-    EXPECT_TRUE(HostKit::ReadBoundRenderbuffer(rgba, width, height));
-    EXPECT_EQ(width, kSize);
-    EXPECT_EQ(height, kSize);
-    if (const char *folder = getenv("VELTA_TEST_FRAMES"))
-      HostKit::WritePNG(std::string(folder) + "/" + name + ".png", width,
-                        height, rgba.data(), (size_t)width * 4, nullptr);
-    return rgba;
+    return mesa.ReadFrame(name);
   }
 
   static void ExpectEveryPixel(const HostKit::KitVector<uint8_t> &rgba,
@@ -128,9 +73,9 @@ TEST_F(GfxDeviceOnMesa, CapabilitiesOfTheHeadlessContext) {
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
   GLint bound = 0;
   GLES().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-  EXPECT_EQ((GLuint)bound, framebuffer);
+  EXPECT_EQ((GLuint)bound, mesa.framebuffer);
   GLES().GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &bound);
-  EXPECT_EQ((GLuint)bound, colorbuffer);
+  EXPECT_EQ((GLuint)bound, mesa.colorbuffer);
 }
 
 TEST_F(GfxDeviceOnMesa, AClearedHostFramebufferReadsBackExactly) {
@@ -340,7 +285,7 @@ TEST_F(FixedFunctionOnMesa, ASphereMapUnitLooksTheTextureUpByTheEyeNormal) {
 // Three small coloured triangles, drawn one by one through the streaming
 // buffer with their own world matrices, then as one dynamic batch.
 TEST_F(GfxDeviceOnMesa, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne) {
-  SetGfxDevice(device.get());
+  SetGfxDevice(device);
   const uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor;
   ChannelAssigns assigns;
   assigns.Bind(kVertexChannelVertex, kShaderChannelVertex);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
+#include "Tests/TestSupport/MesaContext.h"
 
 // Uploads on real Mesa (the host's headless context), read back by rendering
 // into the uploaded texture's framebuffer: each format's pixels arrive as the
@@ -14,28 +15,15 @@ namespace {
 class TexturesOnMesa : public ::testing::Test {
 protected:
   ConsoleCapture console;
-  HostKit::GLContext *context = nullptr;
-  std::unique_ptr<GfxDeviceGLES> device;
+  MesaContext mesa;
+  GfxDeviceGLES* device = nullptr;
 
   void SetUp() override {
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    ASSERT_TRUE(HostKit::Start(HostKit::Options()));
-    context = HostKit::CreateGLContext(1);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(HostKit::SetCurrentGLContext(context));
-    UseRealGLESDispatch(&HostKit::GetGLProcAddress);
-    ResetGraphicsCaps();
-    GfxDeviceGLES::InitCaps(GetGraphicsCaps());
-    device = std::make_unique<GfxDeviceGLES>();
+    ASSERT_NO_FATAL_FAILURE(mesa.Start(0, false));
+    device = mesa.device.get();
   }
   void TearDown() override {
-    device.reset();
-    if (context != nullptr) {
-      HostKit::SetCurrentGLContext(nullptr);
-      HostKit::DestroyGLContext(context);
-    }
-    ResetGraphicsCaps();
-    HostKit::Shutdown();
+    mesa.Stop();
   }
 
   // The 2 x 2 level 0 of texture tid as RGBA bytes, bottom row first, read

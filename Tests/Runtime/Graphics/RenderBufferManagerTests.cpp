@@ -5,11 +5,13 @@
 #include <string>
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
 #include "Tests/TestSupport/FakeGLES.h"
@@ -96,6 +98,32 @@ TEST_F(TempBuffers, SizesAndCubesTheManagerRefuses) {
   EXPECT_EQ(Get(-1, -1), nullptr);
 }
 
+// A render manager whose current camera has a pixel rectangle of 320.5 x 199.4.
+class CameraBeingRendered : public RenderManagerInterface {
+public:
+  bool GetCurrentCameraPixelSize(float &width, float &height) override {
+    width = 320.5f;
+    height = 199.4f;
+    return true;
+  }
+};
+
+TEST_F(TempBuffers, MinusOneTakesTheCurrentCamerasPixelSize) {
+  CameraBeingRendered camera;
+  SetRenderManagerInterface(&camera);
+  RenderTexture *whole = Get(-1, -1);
+  RenderTexture *half = Get(64, -1);
+  RenderTexture *cube = Get(-1, -1, 0, 0, true);
+  SetRenderManagerInterface(nullptr);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->GetWidth(), 321);
+  EXPECT_EQ(whole->GetHeight(), 199);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->GetWidth(), 64);
+  EXPECT_EQ(half->GetHeight(), 199);
+  EXPECT_EQ(cube, nullptr);
+}
+
 TEST_F(TempBuffers, AFreeTextureSurvivesFifteenCollections) {
   RenderTexture *texture = Get(32, 32);
   const int32_t id = texture->GetInstanceID();
@@ -134,5 +162,30 @@ TEST_F(TempBuffers, CleanupDestroysTakenAndFreeTextures) {
   manager.Cleanup();
   EXPECT_FALSE(Alive(taken));
   EXPECT_FALSE(Alive(freeID));
+}
+// The engine's one manager as the player reaches it: the device seam collects
+// once per frame, the unload destroys every temporary texture, a completed
+// level load releases every render texture's surfaces.
+TEST_F(TempBuffers, ThePlayersSeamsCollectDestroyAndRelease) {
+  UseGLESGfxDevice(nullptr, nullptr);
+  LevelLoadServicesInterface levelLoad;
+  RenderBufferManager &engine = GetRenderBufferManager();
+  RenderTexture *aging = engine.GetTempBuffer(8, 8, 0, 0, false, false, 1);
+  const int32_t agingID = aging->GetInstanceID();
+  engine.ReleaseTempBuffer(aging);
+  for (int i = 0; i < 16; ++i)
+    GetGfxDeviceInterface().GarbageCollectRenderBuffers();
+  EXPECT_FALSE(Alive(agingID));
+
+  RenderTexture *taken = engine.GetTempBuffer(8, 8, 0, 0, false, false, 1);
+  ASSERT_TRUE(RenderTexture::SetActive(taken));
+  EXPECT_TRUE(taken->IsCreated());
+  levelLoad.ReleaseRenderTexturesAndInvalidateState();
+  EXPECT_FALSE(taken->IsCreated());
+  EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+  const int32_t takenID = taken->GetInstanceID();
+  levelLoad.CleanupGraphicsWhileUnloading();
+  EXPECT_FALSE(Alive(takenID));
+  SetGfxDeviceInterface(nullptr);
 }
 } // namespace

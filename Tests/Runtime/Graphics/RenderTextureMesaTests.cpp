@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Kits/Host/HostKit.h"
+#include "Kits/Host/PngWriter.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,40 +15,27 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+#include "Tests/TestSupport/MesaContext.h"
 
 // A render texture on real Mesa (the host's headless context): made active,
 // cleared, read back exactly, and the screen current again afterwards.
 namespace {
 class RenderTextureOnMesa : public ::testing::Test {
 protected:
-  HostKit::GLContext *context = nullptr;
-  std::unique_ptr<GfxDeviceGLES> device;
+  MesaContext mesa;
+  GfxDeviceGLES* device = nullptr;
 
   void SetUp() override {
     EnsureEngineClassesInitialized();
-    setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-    ASSERT_TRUE(HostKit::Start(HostKit::Options()));
-    context = HostKit::CreateGLContext(1);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(HostKit::SetCurrentGLContext(context));
-    UseRealGLESDispatch(&HostKit::GetGLProcAddress);
-    ResetGraphicsCaps();
-    GfxDeviceGLES::InitCaps(GetGraphicsCaps());
-    device = std::make_unique<GfxDeviceGLES>();
-    SetGfxDevice(device.get());
+    ASSERT_NO_FATAL_FAILURE(mesa.Start(0));
+    device = mesa.device.get();
     SetRenderManagerWindowRect(0, 0, 4, 4);
   }
   void TearDown() override {
-    SetGfxDevice(nullptr);
-    device.reset();
-    if (context != nullptr) {
-      HostKit::SetCurrentGLContext(nullptr);
-      HostKit::DestroyGLContext(context);
-    }
-    ResetGraphicsCaps();
-    HostKit::Shutdown();
+    mesa.Stop();
   }
 };
 
@@ -80,5 +69,69 @@ TEST_F(RenderTextureOnMesa, AClearedRenderTextureReadsBackItsColour) {
     EXPECT_LT(device->GetFrameStats().renderTextureBytes, before);
   }
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// The screen is a host framebuffer of 8 x 8: a teal render texture drawn on a
+// quad over its left half gives teal there and the screen's black elsewhere.
+TEST_F(RenderTextureOnMesa, ARenderTextureDrawnOnAScreenQuadGivesItsColour) {
+  const int kScreen = 8;
+  const GLESDispatch &gl = GLES();
+  GLuint screen = 0, colour = 0;
+  gl.GenRenderbuffersOES(1, &colour);
+  gl.BindRenderbufferOES(GL_RENDERBUFFER_OES, colour);
+  gl.RenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, kScreen, kScreen);
+  gl.GenFramebuffersOES(1, &screen);
+  gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, screen);
+  gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, colour);
+  ASSERT_EQ(gl.CheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), (GLenum)GL_FRAMEBUFFER_COMPLETE_OES);
+  SetDefaultFramebufferGLES(screen);
+  SetRenderManagerWindowRect(0, 0, kScreen, kScreen);
+  {
+    ProducedObjects objects;
+    RenderTexture *texture = objects.Produce<RenderTexture>();
+    texture->SetWidth(4);
+    texture->SetHeight(4);
+    texture->SetDepthFormat(RenderTexture::kDepthNone);
+    texture->AwakeAfterLoad(0);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    const float teal[4] = {0.0f, 0.5f, 1.0f, 1.0f};
+    device->Clear(kClearColor, teal, 1.0f, 0);
+
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device->Clear(kClearColor, black, 1.0f, 0);
+    // The fixed-function default: texture times the (white) vertex colour.
+    device->SetTexture(0, (int)texture->GetTextureID(), 2);
+    device->ImmediateBegin(kImmediateQuads);
+    device->ImmediateColor(1, 1, 1, 1);
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {0, 1}, {0, -1}};
+    for (const auto &c : corners) {
+      device->ImmediateTexCoordAll(c[0] + 1.0f, c[1] * 0.5f + 0.5f);
+      device->ImmediateVertex(c[0], c[1], 0);
+    }
+    device->ImmediateEnd();
+
+    Image image(kScreen, kScreen, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kScreen, kScreen, 0, 0));
+    WriteTestFrame("render-texture-quad", kScreen, kScreen, image.GetImageData());
+    int wrong = 0;
+    for (int y = 0; y < kScreen; ++y)
+      for (int x = 0; x < kScreen; ++x) {
+        const uint8_t *pixel = image.GetImageData() + (y * kScreen + x) * 4;
+        const std::vector<uint8_t> want = x < kScreen / 2 ? std::vector<uint8_t>{0, 128, 255, 255}
+                                                          : std::vector<uint8_t>{0, 0, 0, 255};
+        if (std::vector<uint8_t>(pixel, pixel + 4) != want && wrong++ < 4)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)pixel[0] << " " << (int)pixel[1] << " "
+                        << (int)pixel[2] << " " << (int)pixel[3];
+      }
+    EXPECT_EQ(wrong, 0);
+    device->SetTexture(0, 0, 2);
+    texture->Release();
+  }
+  EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+  SetDefaultFramebufferGLES(0);
+  gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+  gl.DeleteFramebuffersOES(1, &screen);
+  gl.DeleteRenderbuffersOES(1, &colour);
 }
 } // namespace

@@ -110,7 +110,7 @@ TEST_F(CreatePrimitiveTest, EachShapeHasItsNameComponentsMeshAndMaterial)
         }
         Renderer* renderer = static_cast<Renderer*>(go->GetComponentAtIndex(3));
         ASSERT_EQ(renderer->GetMaterialCount(), 1);
-        EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), material->GetInstanceID());
+        EXPECT_EQ(renderer->GetMaterialReference(0).GetInstanceID(), material->GetInstanceID());
     }
     // Every call makes a new object.
     EXPECT_NE(m_Created[0], m_Created[1]);

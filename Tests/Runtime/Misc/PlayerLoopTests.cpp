@@ -33,7 +33,7 @@ TEST_F(PlayerLoopTest, FirstLoopRunsEveryStepInOrderAndPresentsItsOwnFrame)
         "UpdateStreamDownloads", "UpdatePreloading", "UpdateVisibilityStates", "GarbageCollectRenderBuffers", "AgeTextMeshCache",
         "UpdateAxes", "DelayedCalls4",
         "ResetInterpolatedTransforms", "AudioFixedUpdate", "FixedBehaviourUpdate", "AnimationUpdate", "Simulate", "DelayedCalls1",
-        "InterpolateRigidbodies", "ProcessInputEvents", "NavMeshUpdateAll",
+        "InterpolateRigidbodies", "ProcessInputEvents",
         "BehaviourUpdate", "DelayedCalls2",
         "AnimationUpdate", "UpdateCharacterControllers", "NetworkUpdate", "MasterServerUpdate",
         "ParticleSystemUpdateAll", "LateBehaviourUpdate", "DelayedCalls2",

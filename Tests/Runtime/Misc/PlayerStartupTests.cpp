@@ -12,6 +12,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "External/tinctor/Library/TinctorGlobals.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -139,6 +142,7 @@ TEST(PlayerStartup, StartsFromMainDataLoadsTheFirstLevelAndCleansUp)
               "built-in resources mapped");
 
         Check(failures, PlayerInitEngineGraphics(), "graphics");
+        Check(failures, Tinctor::GetGlobalProperties() != nullptr, "the shader language started");
         Check(failures, InitializeEngineGraphics(), "second graphics start does nothing");
         ExpectContains(failures, "Initialize engine version: 3.5.5f3\n");
         Check(failures, CountOccurrences(g_Console, "Initialize engine version") == 1, "version printed once");
@@ -155,8 +159,12 @@ TEST(PlayerStartup, StartsFromMainDataLoadsTheFirstLevelAndCleansUp)
             Check(failures, GetManagerFromContext(slot) != nullptr, "level manager created");
         Check(failures, !IsLoadingLevel(), "nothing loading");
 
+        RenderTexture* temporary = GetRenderBufferManager().GetTempBuffer(16, 16, 0, 0, false, false, 1);
+        const SInt32 temporaryID = temporary != nullptr ? temporary->GetInstanceID() : 0;
         CleanupEngine();
         Check(failures, GetPersistentManagerPtr() == nullptr, "persistent manager deleted");
+        Check(failures, temporaryID != 0 && LookupObjectByInstanceID(temporaryID) == nullptr, "temporary textures destroyed");
+        Check(failures, Tinctor::GetGlobalProperties() == nullptr, "the shader language ended");
         return failures;
     });
 }

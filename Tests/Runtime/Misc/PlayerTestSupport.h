@@ -31,7 +31,6 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SettingsManagers.h"
-#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
@@ -102,11 +101,6 @@ public:
     std::vector<bool> renderingFlagInCameras;
 
 
-    struct NavMesh : NavMeshAgentInterface
-    {
-        RecordingSubsystems* r;
-        void UpdateAll() override { r->Record("NavMeshUpdateAll"); }
-    } navMesh;
     struct Animation : AnimationManagerInterface
     {
         RecordingSubsystems* r;
@@ -156,7 +150,6 @@ public:
 
     RecordingSubsystems()
     {
-        navMesh.r = this;
         animation.r = this;
         audio.r = this;
         screen.r = this;
@@ -202,7 +195,7 @@ public:
         }
 
         SetPhysicsManagerInterface(this);
-        SetNavMeshAgentInterface(&navMesh); SetAnimationManagerInterface(&animation); SetAudioManagerInterface(&audio);
+        SetAnimationManagerInterface(&animation); SetAudioManagerInterface(&audio);
         SetGUIManagerInterface(this); SetRendererInterface(this); SetParticleSystemInterface(this);
         SetRenderManagerInterface(this); SetGfxDeviceInterface(this); SetNetworkManagerInterface(this);
         SetPreloadManagerInterface(this); SetSettingsManagersInterface(this); SetGameObjectUtilityInterface(this);
@@ -217,7 +210,7 @@ public:
         DestroyBehaviourManagers();
         s_Installed = nullptr;
         SetPhysicsManagerInterface(nullptr);
-        SetNavMeshAgentInterface(nullptr); SetAnimationManagerInterface(nullptr); SetAudioManagerInterface(nullptr);
+        SetAnimationManagerInterface(nullptr); SetAudioManagerInterface(nullptr);
         SetGUIManagerInterface(nullptr); SetRendererInterface(nullptr); SetParticleSystemInterface(nullptr);
         SetRenderManagerInterface(nullptr); SetGfxDeviceInterface(nullptr); SetNetworkManagerInterface(nullptr);
         SetPreloadManagerInterface(nullptr); SetSettingsManagersInterface(nullptr); SetGameObjectUtilityInterface(nullptr);

@@ -93,7 +93,8 @@ TEST_F(MonoManagerTest, ClassTableComesFromTheClassRegistryWithFallbackToTheNear
     EXPECT_EQ(manager->ClassIDToScriptingClass(4), manager->GetEngineClass("Transform"));
     EXPECT_EQ(manager->ClassIDToScriptingClass(108), manager->GetEngineClass("Light"));
     EXPECT_EQ(manager->ClassIDToScriptingClass(1), manager->GetEngineClass("GameObject"));
-    EXPECT_EQ(manager->ClassIDToScriptingClass(33), component);      // MeshFilter: no managed twin yet
+    EXPECT_EQ(manager->ClassIDToScriptingClass(33), manager->GetEngineClass("MeshFilter"));
+    EXPECT_EQ(manager->ClassIDToScriptingClass(205), component);     // LODGroup: no managed twin yet
     EXPECT_EQ(manager->ClassIDToScriptingClass(81), manager->GetEngineClass("Behaviour"));   // AudioListener
     EXPECT_EQ(manager->ClassIDToScriptingClass(116), object);
     // Object creation by class ID now goes through this manager's vtables.

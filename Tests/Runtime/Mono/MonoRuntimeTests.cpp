@@ -148,8 +148,13 @@ TEST(MonoRuntime, CommonClassesAreFilledInTheirPositions)
     EXPECT_EQ(at(44), TestTables().GetEngineClass("Object"));
     EXPECT_EQ(at(57), TestTables().FindEngineMethod("SetupCoroutine", "InvokeMember"));
     EXPECT_EQ(at(63), TestTables().FindEngineMethod("StackTraceUtility", "PostprocessStacktrace"));
-    EXPECT_EQ(at(15), nullptr);   // optional, not in the managed API yet
-    EXPECT_EQ(at(80), nullptr);   // silent method lookup
+    EXPECT_EQ(at(15), TestTables().GetEngineClass("RaycastHit"));
+    EXPECT_EQ(at(42), TestTables().GetEngineClass("ControllerColliderHit"));   // optional, found once the managed API has it
+    EXPECT_EQ(at(80), TestTables().FindEngineMethod("GUIUtility", "SetBeginGUIArguments"));
+    EXPECT_NE(at(80), nullptr);
+    EXPECT_EQ(at(83), TestTables().FindEngineMethod("GUIUtility", "BeginTabControlSearch"));
+    EXPECT_NE(at(83), nullptr);
+    EXPECT_EQ(at(65), nullptr);   // silent method lookup: terrains are not in the managed API
     EXPECT_EQ(at(22), mono_get_enum_class());
     ASSERT_NE(c.floatSingleArray, nullptr);
     EXPECT_EQ(mono_class_get_rank(c.floatSingleArray), 1);

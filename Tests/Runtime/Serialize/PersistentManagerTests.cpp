@@ -78,6 +78,15 @@ TEST_F(PersistentManagerTest, PathsAreComparedWithoutCaseAndKeepTheirFirstSpelli
     EXPECT_EQ(m_Manager.InsertPathName("assets/LEVEL.assets", true), index);
     EXPECT_EQ(m_Manager.InsertPathName("assets/other", false), -1);
     EXPECT_EQ(m_Manager.GetPathName(index), "Assets/Level.Assets");
+    // Asked again after other paths, in either spelling, and refused ones stay refused.
+    const SInt32 other = m_Manager.InsertPathName("Assets/Other", true);
+    EXPECT_NE(other, index);
+    EXPECT_EQ(m_Manager.InsertPathName("Assets/Level.Assets", false), index);
+    EXPECT_EQ(m_Manager.InsertPathName("assets/third", false), -1);
+    EXPECT_EQ(m_Manager.InsertPathName("assets/third", false), -1);
+    EXPECT_EQ(m_Manager.InsertPathName("ASSETS/OTHER", false), other);
+    EXPECT_EQ(m_Manager.InsertPathName("Assets/Level.Assets", true), index);
+    EXPECT_EQ(m_Manager.GetPathName(other), "Assets/Other");
     EXPECT_EQ(m_Manager.GetInstanceIDForPathAndLocalID("ASSETS/level.assets", 3), m_Manager.GetInstanceIDForPathAndLocalID("Assets/Level.Assets", 3));
 }
 

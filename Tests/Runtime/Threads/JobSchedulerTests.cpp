@@ -185,6 +185,45 @@ TEST_F(JobSchedulerFixture, ManyJobsOnSeveralWorkersAllFinish)
     EXPECT_EQ("", g_Console);
 }
 
+TEST_F(JobSchedulerFixture, SleepingWorkersWakeAndTwoCallersWaitAtOnce)
+{
+    // Workers that went idle must be woken by the next submission, and a caller waiting on its
+    // group must be woken by that group's last job, while another caller waits on another.
+    JobScheduler scheduler(2);
+    for (int round = 0; round < 10; ++round)
+    {
+        Thread::Sleep(0.002);  // the workers find nothing and sleep
+        int value = round;
+        uint32_t result = 0;
+        int group = scheduler.BeginGroup(1);
+        ASSERT_TRUE(scheduler.SubmitJob(group, Square, &value, &result));
+        // Let a worker take it, so the wait below sleeps on the group.
+        Thread::Sleep(0.001);
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ((uint32_t)(round * round), result);
+    }
+    std::atomic<int> counts[2] = {{0}, {0}};
+    auto caller = [&](int index) {
+        for (int round = 0; round < 50; ++round)
+        {
+            int group = scheduler.BeginGroup((int16_t)(index + 1));
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < 20; ++i)
+                scheduler.SubmitJob(group, [](void* p) -> uint32_t { ++*static_cast<std::atomic<int>*>(p); return 0; }, &counts[index], nullptr);
+            scheduler.WaitForGroup(group);
+            EXPECT_EQ((round + 1) * 20, counts[index].load());
+        }
+    };
+    Thread other;
+    struct Args { decltype(caller)* f; } args = {&caller};
+    other.Run([](void* p) -> void* { (*static_cast<Args*>(p)->f)(1); return nullptr; }, &args);
+    caller(0);
+    other.WaitForExit(false);
+    EXPECT_EQ(1000, counts[0].load());
+    EXPECT_EQ(1000, counts[1].load());
+    EXPECT_EQ("", g_Console);
+}
+
 TEST_F(JobSchedulerFixture, PlayerSchedulerHasOneWorkerFewerThanProcessors)
 {
     CreateJobScheduler();

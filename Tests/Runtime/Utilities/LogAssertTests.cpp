@@ -21,6 +21,16 @@ void ReportingCallback(const char* message, const char* stripped, LogType type)
     LogReport("nested report", 0, "Nested.cpp", 1, kLogModeError, 0);
 }
 
+void ReportAfterwards(void* text) { LogReport(static_cast<const char*>(text), 0, "After.cpp", 1, kLogModeError, 0); }
+
+// Asks for a report after the current one, as a callback that failed does.
+void DeferringCallback(const char* message, const char* stripped, LogType type)
+{
+    g_Received.push_back({message, stripped, type});
+    static char text[] = "reported afterwards";
+    RunAfterCurrentReport(&ReportAfterwards, text);
+}
+
 class LogAssertTest : public ::testing::Test
 {
 protected:
@@ -90,6 +100,24 @@ TEST_F(LogAssertTest, CallbackGetsTypeAndReportsFromInsideItAreDropped)
     LogReport("after", 0, "A.cpp", 2, kLogModeLog, 0);
     EXPECT_EQ(2u, g_Received.size());
     EXPECT_NE(std::string::npos, console.str().find("after"));
+}
+
+TEST_F(LogAssertTest, AnActionAskedForByTheCallbackReportsAfterTheReportWithoutTheCallback)
+{
+    RegisterLogCallback(&DeferringCallback, false);
+    LogReport("first", 0, "A.cpp", 1, kLogModeError, 0);
+    const std::string text = console.str();
+    EXPECT_LT(text.find("first"), text.find("reported afterwards")) << text;
+    ASSERT_EQ(1u, g_Received.size()) << "the action's report skips the callback, which would ask again";
+    LogReport("second", 0, "A.cpp", 2, kLogModeError, 0);
+    EXPECT_EQ(2u, g_Received.size()) << "the callback hears later reports";
+    EXPECT_EQ(2, console.Count("reported afterwards"));
+
+    // Outside a report the action runs at once.
+    static char now[] = "at once";
+    RunAfterCurrentReport(&ReportAfterwards, now);
+    EXPECT_EQ(1, console.Count("at once"));
+    EXPECT_EQ(2u, g_Received.size());
 }
 
 TEST_F(LogAssertTest, MainThreadOnlyCallbackSkipsOtherThreadsButTheReportIsPrinted)

@@ -76,7 +76,7 @@ TEST(VeltaDataDump, PrintsTheHeaderAndOneLinePerObject)
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* line : {"Version: 9\n", "Metadata size: 111\n", "File size: 236\n", "Data offset: 144\n", "Endianness: little\n",
                              "Target platform: 9\n", "Engine version: 3.5.5f3\n", "Objects: 2\n",
-                             "LocalID: 1 ClassID: 1 Class: GameObject Size: 31 Name: \"Cube\"\n", "LocalID: 2 ClassID: 4 Class: Transform Size: 60\n"})
+                             "LocalID: 1 ClassID: 1 Class: GameObject Size: 31 Name: \"Cube\"\n", "LocalID: 2 ClassID: 4 Class: Transform Size: 60 GameObject: \"Cube\"\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 }
 
@@ -164,7 +164,7 @@ TEST(VeltaDataDump, PlayerDataStreamsListTheirDirectoryAndDumpEachFile)
                                         std::string("Engine version: 3.5.5f3\n"), std::string("Entries: 2\n"),
                                         "Name: mainData Offset: " + std::to_string(directoryStart) + " Size: 236\n",
                                         "Name: notes.txt Offset: " + std::to_string(directoryStart + 236) + " Size: 3\n",
-                                        std::string("LocalID: 2 ClassID: 4 Class: Transform Size: 60\n"),
+                                        std::string("LocalID: 2 ClassID: 4 Class: Transform Size: 60 GameObject: \"Cube\"\n"),
                                         std::string("'notes.txt' is not a readable serialized file.\n")})
             EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     }

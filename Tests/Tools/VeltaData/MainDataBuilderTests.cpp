@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -208,4 +209,94 @@ TEST(MainDataBuilder, ThePhysicsManagerIsWrittenWithTheKitsSettings)
     EXPECT_EQ(32u, word(48));
     for (size_t i = 0; i < 32; i++)
         EXPECT_EQ(0xFFFFFFFFu, word(52 + 4 * i));
+}
+
+TEST(MainDataBuilder, TheNavigationLayersAreWrittenWithTheirDefaults)
+{
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(BuildMainData(folder.Path(), error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(ReadStringFromFile(&bytes, folder.Path() + "/mainData"));
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(folder.Path() + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const SerializedObjectInfo* info = file->FindObject(kNavMeshLayersSlot + 1);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(126, info->classID);
+    const size_t start = (size_t)file->GetReadOffset() + info->byteStart;
+    const UInt32 size = info->byteSize;
+    manager.Unlock();
+
+    // "Default" (padded), "Not Walkable" and "Jump" with their costs and edit types, then 29
+    // unnamed user layers of cost 1 and edit type 3.
+    std::vector<UInt8> expected = Hex("07000000 44656661756c74 00 0000803f 02000000"
+                                      "0c000000 4e6f742057616c6b61626c65 0000803f 00000000"
+                                      "04000000 4a756d70 00000040 02000000");
+    for (int i = 3; i < 32; i++)
+    {
+        const std::vector<UInt8> user = Hex("00000000 0000803f 03000000");
+        expected.insert(expected.end(), user.begin(), user.end());
+    }
+    ASSERT_EQ(expected.size(), size);
+    ASSERT_LE(start + size, bytes.size());
+    EXPECT_EQ(expected, std::vector<UInt8>(bytes.begin() + (ptrdiff_t)start, bytes.begin() + (ptrdiff_t)(start + size)));
+}
+namespace
+{
+// The script mapper names every built-in shader in the built-in resources file (file 1).
+TEST(MainDataBuilder, TheScriptMapperListsEveryBuiltinShader)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, error)) << error;
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(data + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const SerializedObjectInfo* info = file->FindObject(kScriptMapperSlot + 1);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(94, info->classID);
+    const UInt32 start = file->GetReadOffset() + info->byteStart;
+    const UInt32 size = info->byteSize;
+    manager.Unlock();
+    std::ifstream in(data + "/mainData", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), start + size);
+    auto word = [&](size_t at) {
+        SInt32 value = 0;
+        std::memcpy(&value, bytes.data() + start + at, 4);
+        return value;
+    };
+    EXPECT_EQ(word(0), 64);
+    // The stand-ins count down from the first row, so the last row comes first.
+    EXPECT_EQ(word(4), 1);
+    EXPECT_EQ(word(8), 10101);
+    EXPECT_EQ(word(12), 15);
+    EXPECT_EQ(std::string(bytes.data() + start + 16, 15), "GUI/Text Shader");
+}
+}   // namespace
+
+// The player's frames show the sample camera's clear colour.
+TEST(MainDataBuilder, TheSampleSceneHasACameraTaggedMainCamera)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    std::string error;
+    ASSERT_TRUE(BuildMainData(data, SampleMainDataOptions(), error)) << error;
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(data + "/mainData");
+    ASSERT_NE(nullptr, file);
+    const int classes[] = {1, 4, 20};
+    const int ids[] = {kFirstSceneCameraObjectLocalID, kFirstSceneCameraTransformLocalID, kFirstSceneCameraLocalID};
+    for (int i = 0; i < 3; ++i)
+    {
+        const SerializedObjectInfo* info = file->FindObject(ids[i]);
+        ASSERT_NE(nullptr, info) << ids[i];
+        EXPECT_EQ(classes[i], info->classID);
+    }
+    manager.Unlock();
 }

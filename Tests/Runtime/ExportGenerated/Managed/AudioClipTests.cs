@@ -21,6 +21,9 @@ namespace BindingTests
         public static extern int Mode(AudioClip clip);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Play(AudioClip clip);
+        // Gives an unconstructed WWW a finished download of the stereo clip's bytes at the address.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FeedDownload(WWW www, string url, bool cached);
     }
 
     public static class AudioClipTests
@@ -181,6 +184,42 @@ namespace BindingTests
             Check.True(calls > 0, "the reader was called");
             Check.Equal(calls, otherThread, "calls off the main thread");
             Check.True(largest <= 4096, "no piece above the array");
+        }
+    
+
+        static WWW Download(string url, bool cached)
+        {
+            WWW www = (WWW)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(WWW));
+            AudioClipNative.FeedDownload(www, url, cached);
+            return www;
+        }
+
+        public static void ADownloadGivesAClipTypedByItsAddress()
+        {
+            WWW www = Download("http://host/Stereo.WAV", false);
+            AudioClip clip = www.audioClip;
+            Check.True(clip != null, "a clip");
+            Check.True(clip.isReadyToPlay, "ready once complete");
+            Check.Equal(1000, clip.samples, "sample frames");
+            Check.Equal(0x4008012 | 0x40 | 0x80, AudioClipNative.Mode(clip), "a three-dimensional download clip");
+            AudioClip flat = www.GetAudioClip(false, true);
+            Check.Equal(0x400800A | 0x40 | 0x80, AudioClipNative.Mode(flat), "a two-dimensional one");
+
+            WWW untyped = Download("http://host/loop.ogg", false);
+            Check.True(untyped.GetAudioClip(true) == null, "no type from .ogg");
+            AudioClip typed = untyped.GetAudioClip(true, false, 20);
+            Check.True(typed != null, "the type given");
+            Check.Equal(1000, typed.samples, "typed sample frames");
+            VeltaEngine.Object.DestroyImmediate(typed);
+            untyped.Dispose();
+            Check.Throws<NullReferenceException>(() => untyped.GetAudioClip(true), "disposed");
+
+            WWW cached = Download("http://host/a.wav", true);
+            Check.True(cached.audioClip == null, "cached data");
+            VeltaEngine.Object.DestroyImmediate(clip);
+            VeltaEngine.Object.DestroyImmediate(flat);
+            www.Dispose();
+            cached.Dispose();
         }
     }
 }

@@ -20,6 +20,13 @@ namespace BindingTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool IsLinked(Object wrapper);
+
+        // The skinned renderer's bone list, the instance IDs joined by ","; its mesh.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string SkinnedBones(Object renderer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object SkinnedMesh(Object renderer);
     }
 }
 

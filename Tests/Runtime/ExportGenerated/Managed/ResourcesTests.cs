@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
@@ -12,6 +13,12 @@ namespace BindingTests
         // asset, hidden from the scene.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void FillResources();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AssetBundleCreateRequest NewBundleRequest();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeBundle(AssetBundleCreateRequest request);
     }
 
     public static class ResourcesTests
@@ -30,6 +37,16 @@ namespace BindingTests
             Check.Equal("(null)", e.Message, "the message");
         }
 
+        public static void ABundleRequestGivesTheBundleOnceMade()
+        {
+            AssetBundleCreateRequest request = ResourcesNative.NewBundleRequest();
+            Check.Equal(null, request.assetBundle, "none while the bundle is not made");
+            ResourcesNative.MakeBundle(request);
+            Check.True(request.assetBundle is AssetBundle, "the bundle's wrapper");
+            Check.True(request.assetBundle == request.assetBundle, "one wrapper");
+            Check.Equal(null, new AssetBundleCreateRequest().assetBundle, "a request without an operation");
+        }
+
         public static void FindObjectsOfTypeAllIncludesAssetsAndHiddenObjects()
         {
             ResourcesNative.FillResources();
@@ -41,6 +58,29 @@ namespace BindingTests
                     found++;
             }
             Check.Equal(2, found, "both text assets");
+        }
+    }
+
+    // Unloads the unused assets from a coroutine and notes when it resumes.
+    public class AssetUnloader : MonoBehaviour
+    {
+        public static string s_Notes = "";
+
+        public static void Begin(AssetUnloader unloader) { unloader.StartCoroutine(unloader.Unload()); }
+
+        public static string TakeNotes()
+        {
+            string notes = s_Notes;
+            s_Notes = "";
+            return notes;
+        }
+
+        public IEnumerator Unload()
+        {
+            AsyncOperation operation = Resources.UnloadUnusedAssets();
+            s_Notes += operation != null ? "started " : "no operation ";
+            yield return operation;
+            s_Notes += "resumed";
         }
     }
 }

@@ -1,0 +1,141 @@
+// Frame times are taken from the steady clock whatever clock the host runs on, so a headless run
+// on the virtual clock still reports what the frames cost. The first 60 frames (loading, first
+// uploads, the JIT compiling the scripts) are left out.
+#include "Classes/FrameTimes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/RenderSurface.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopCounters.h"
+#include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const int kFirstFrame = 61;
+const int kLastFrame = 360;
+
+struct FrameTimeState
+{
+    bool enabled = false;
+    int frame = 0;
+    std::chrono::steady_clock::time_point start;
+    std::vector<double> milliseconds;
+    // Per frame: draw calls of the frame presented in it, material changes and GL state calls
+    // made during it.
+    std::vector<double> drawCalls, materialChanges, stateCalls;
+    uint64_t materialsBefore = 0, stateCallsBefore = 0;
+    // The player loop's step totals at frame 61 and at the last timed frame.
+    uint64_t stepsAtStart[kLoopStepCount] = {};
+    uint64_t stepsAtEnd[kLoopStepCount] = {};
+    // The same for the subsystems inside the steps.
+    uint64_t subsystemsAtStart[kLoopSubsystemCount] = {};
+    uint64_t subsystemsAtEnd[kLoopSubsystemCount] = {};
+};
+FrameTimeState g_Times;
+
+// The value below which the given fraction of the sorted times lies (nearest rank).
+double Percentile(const std::vector<double>& sorted, double fraction)
+{
+    size_t rank = (size_t)(fraction * (double)sorted.size() + 0.999999);
+    rank = std::clamp(rank, (size_t)1, sorted.size());
+    return sorted[rank - 1];
+}
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return Percentile(values, 0.5);
+}
+
+namespace FrameTimes
+{
+void Enable()
+{
+    g_Times = FrameTimeState();
+    g_Times.enabled = true;
+    SetPlayerLoopStepTiming(true);
+    g_Times.milliseconds.reserve(kLastFrame - kFirstFrame + 1);
+}
+
+bool IsEnabled() { return g_Times.enabled; }
+
+void BeginFrame()
+{
+    if (!g_Times.enabled)
+        return;
+    g_Times.materialsBefore = GetRenderLoopMaterialChanges();
+    g_Times.stateCallsBefore = GetGLESStateCalls();
+    g_Times.start = std::chrono::steady_clock::now();
+}
+
+void EndFrame()
+{
+    if (!g_Times.enabled)
+        return;
+    ++g_Times.frame;
+    if (g_Times.frame == kFirstFrame - 1)
+    {
+        std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtStart);
+        std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtStart);
+    }
+    if (g_Times.frame < kFirstFrame || g_Times.frame > kLastFrame)
+        return;
+    std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtEnd);
+    std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtEnd);
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - g_Times.start;
+    g_Times.milliseconds.push_back(spent.count());
+    g_Times.drawCalls.push_back((double)LastPresentedFrameStats().calls);
+    g_Times.materialChanges.push_back((double)(GetRenderLoopMaterialChanges() - g_Times.materialsBefore));
+    g_Times.stateCalls.push_back((double)(GetGLESStateCalls() - g_Times.stateCallsBefore));
+}
+
+void PrintReport()
+{
+    if (!g_Times.enabled)
+        return;
+    std::vector<double> sorted = g_Times.milliseconds;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0.0 : Percentile(sorted, 0.5);
+    const double p90 = sorted.empty() ? 0.0 : Percentile(sorted, 0.9);
+    PrintConsole("bench scene: median frame %.2f ms, p90 %.2f ms, %d frames\n", median, p90, (int)sorted.size());
+    PrintConsole("bench scene: per frame (median) %.0f draw calls, %.0f material changes, %.0f GL state changes\n", Median(g_Times.drawCalls),
+                 Median(g_Times.materialChanges), Median(g_Times.stateCalls));
+    // Where a frame's time goes: each step's mean over the timed frames.
+    std::string steps;
+    for (int step = 0; step < kLoopStepCount; ++step)
+    {
+        const double mean = sorted.empty() ? 0.0 : (double)(g_Times.stepsAtEnd[step] - g_Times.stepsAtStart[step]) / 1e6 / (double)sorted.size();
+        char part[96];
+        std::snprintf(part, sizeof(part), "%s%s %.2f", step == 0 ? "" : ", ", PlayerLoopStepName(step), mean);
+        steps += part;
+    }
+    PrintConsole("bench scene: player loop steps (mean ms) %s\n", steps.c_str());
+    // The same frames by subsystem, with each one's share of the mean frame (means against a
+    // mean: a few slow frames weigh in both).
+    double meanFrame = 0.0;
+    for (double ms : sorted)
+        meanFrame += ms;
+    meanFrame = sorted.empty() ? 0.0 : meanFrame / (double)sorted.size();
+    std::string subsystems;
+    for (int subsystem = 0; subsystem < kLoopSubsystemCount; ++subsystem)
+    {
+        const double mean = sorted.empty() ? 0.0
+                                           : (double)(g_Times.subsystemsAtEnd[subsystem] - g_Times.subsystemsAtStart[subsystem]) / 1e6 /
+                                                 (double)sorted.size();
+        char part[96];
+        std::snprintf(part, sizeof(part), "%s%s %.2f (%.0f%%)", subsystem == 0 ? "" : ", ", PlayerLoopSubsystemName(subsystem), mean,
+                      meanFrame > 0.0 ? 100.0 * mean / meanFrame : 0.0);
+        subsystems += part;
+    }
+    PrintConsole("bench scene: subsystems (mean ms, share of the mean frame) %s\n", subsystems.c_str());
+}
+}

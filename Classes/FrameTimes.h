@@ -1,0 +1,18 @@
+#pragma once
+// The player's --bench report: the real time of every display-link frame (input, the player
+// loop with its rendering, present) from the 61st to the 360th, and at the end of the run one
+// line with the median and the 90th percentile. Main thread only.
+namespace FrameTimes
+{
+void Enable();
+bool IsEnabled();
+// Around one display-link frame.
+void BeginFrame();
+void EndFrame();
+// "bench scene: median frame X.XX ms, p90 Y.YY ms, N frames", then the median draw calls,
+// material changes and GL state changes (after the device's cache) of those frames; nothing
+// when not enabled, the mean time of each player-loop step, and the mean time of each timed
+// subsystem with its share of the mean frame. Enable before the device starts,
+// so that its GL calls are counted.
+void PrintReport();
+}

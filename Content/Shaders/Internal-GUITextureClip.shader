@@ -1,0 +1,15 @@
+Shader "Hidden/Internal-GUITextureClip" {
+  Properties {
+    _MainTex ("Texture", 2D) = "white" {}
+  }
+  SubShader {
+    Tags { "ForceSupported" = "True" }
+    Pass {
+      Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }
+      Blend SrcAlpha OneMinusSrcAlpha
+      BindChannels { Bind "Vertex", vertex Bind "Color", color Bind "TexCoord", texcoord }
+      SetTexture [_MainTex] { combine texture * primary DOUBLE, texture * primary }
+      SetTexture [_GUIClipTexture] { combine previous, previous * texture alpha }
+    }
+  }
+}

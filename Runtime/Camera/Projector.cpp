@@ -1,0 +1,274 @@
+// The projector: a renderable that, for the current camera, culls the scene with its own view
+// volume and draws each renderer found again with its material, after handing the material
+// three matrices (texture, distance and clip space of the projector) per renderer. It culls
+// with its own planes, so each renderer it finds is checked again against the camera's planes
+// and cull distances (kept from the camera's parameters) before it is drawn.
+#include "Runtime/Camera/FrustumPlanes.h"
+#include "Runtime/Camera/Projector.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Intersection.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "External/tinctor/Library/IntShader.h"
+#include "External/tinctor/Library/SubShader.h"
+
+namespace
+{
+const UInt32 kProjectorMetaFlag = 0x800;
+const float kMinPerspectiveNear = 0.01f;
+const float kMinDepthRange = 0.01f;
+const int kOpaqueQueue = 2000;
+const int kLayerCount = 32;
+
+struct ProjectorNames
+{
+    int projector = -1, distance = -1, clip = -1;
+};
+ProjectorNames g_Names;
+
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f out;
+    MultiplyMatrices4x4(&a, &b, &out);
+    return out;
+}
+
+Matrix4x4f Scaling(float x, float y, float z)
+{
+    Matrix4x4f m;
+    m.SetScale(Vector3f(x, y, z));
+    return m;
+}
+
+struct FoundRenderer
+{
+    BaseRenderer* renderer;
+    uint32_t layer;
+    AABB bounds;
+};
+
+bool CollectRenderer(void* context, const SceneNode& node, const AABB& bounds)
+{
+    if (node.renderer != nullptr)
+        static_cast<std::vector<FoundRenderer>*>(context)->push_back(FoundRenderer{node.renderer, node.layer, bounds});
+    return false;
+}
+
+bool IgnoresProjectors(Velta::Material* material)
+{
+    if (material == nullptr)
+        return false;
+    std::string value = material->GetTag("IgnoreProjector", false, "");
+    for (char& c : value)
+        c = (char)std::tolower((unsigned char)c);
+    return value == "true";
+}
+
+int FirstSubShaderPassCount(Shader* shader)
+{
+    Tinctor::IntShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+    if (parsed == nullptr || parsed->GetSubShaders().empty())
+        return 0;
+    return parsed->GetSubShaders()[0]->GetPassCount();
+}
+
+void SetBuiltinMatrix(int index, const Matrix4x4f& matrix)
+{
+    if (index >= 0)
+        GetGfxDevice().GetBuiltinParamValues().SetMatrixParam(index, matrix);
+}
+}   // namespace
+
+Projector::Projector(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_NearClipPlane(0.1f), m_FarClipPlane(100.0f), m_FieldOfView(60.0f), m_AspectRatio(1.0f), m_Orthographic(false),
+      m_OrthographicSize(10.0f)
+{}
+
+Projector::~Projector() {}
+
+void Projector::PostInitializeClass()
+{
+    RegisterRenamedField("Projector", "m_IsOrthoGraphic", "m_Orthographic");
+    RegisterRenamedField("Projector", "m_OrthoGraphicSize", "m_OrthographicSize");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Projector)
+
+template<class TransferFunction> void Projector::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_NearClipPlane, "m_NearClipPlane", kProjectorMetaFlag);
+    transfer.Transfer(m_FarClipPlane, "m_FarClipPlane", kProjectorMetaFlag);
+    transfer.Transfer(m_FieldOfView, "m_FieldOfView", kProjectorMetaFlag);
+    transfer.Transfer(m_AspectRatio, "m_AspectRatio");
+    transfer.Transfer(m_Orthographic, "m_Orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "m_OrthographicSize");
+    transfer.Transfer(m_Material, "m_Material", kProjectorMetaFlag);
+    transfer.Transfer(m_IgnoreLayers, "m_IgnoreLayers");
+}
+
+void Projector::Reset()
+{
+    Super::Reset();
+    m_NearClipPlane = 0.1f;
+    m_FarClipPlane = 100.0f;
+    m_FieldOfView = 60.0f;
+    m_AspectRatio = 1.0f;
+    m_Orthographic = false;
+    m_OrthographicSize = 10.0f;
+    m_IgnoreLayers.m_Bits = 0;
+}
+
+Velta::Material* Projector::GetMaterial() const { return m_Material; }
+void Projector::SetMaterial(Velta::Material* material) { m_Material = material; }
+
+void Projector::AddToManager()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->RemoveRenderable(this);
+    Velta::Material* material = m_Material;
+    int queue = material != nullptr ? material->GetActualRenderQueue() : kDefaultQueue;
+    if (queue == kOpaqueQueue)
+        queue = kDefaultQueue;
+    manager->AddRenderable(queue, this);
+}
+
+void Projector::RemoveFromManager()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveRenderable(this);
+}
+
+// --- Matrices ------------------------------------------------------------------------------------
+
+void Projector::GetClipPlanes(float& nearPlane, float& farPlane) const
+{
+    nearPlane = m_Orthographic ? m_NearClipPlane : std::max(m_NearClipPlane, kMinPerspectiveNear);
+    farPlane = m_FarClipPlane;
+    if (!m_Orthographic && farPlane < nearPlane + kMinDepthRange)
+        farPlane = nearPlane + kMinDepthRange;
+}
+
+Matrix4x4f Projector::GetProjectionMatrix() const
+{
+    float nearPlane, farPlane;
+    GetClipPlanes(nearPlane, farPlane);
+    Matrix4x4f projection;
+    if (m_Orthographic)
+    {
+        const float s = m_OrthographicSize, a = m_AspectRatio;
+        projection.SetOrtho(-s * a, s * a, -s, s, nearPlane, farPlane);
+    }
+    else
+        projection.SetPerspective(m_FieldOfView, m_AspectRatio, nearPlane, farPlane);
+    return projection;
+}
+
+Matrix4x4f Projector::GetWorldToProjector() const
+{
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+}
+
+void Projector::GetProjectorMatrices(Matrix4x4f& texture, Matrix4x4f& distance, Matrix4x4f& clip) const
+{
+    float nearPlane, farPlane;
+    GetClipPlanes(nearPlane, farPlane);
+    const Matrix4x4f world = GetWorldToProjector();
+    Matrix4x4f offset;
+    offset.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+    texture =
+        Multiply(Multiply(Multiply(offset, GetProjectionMatrix()), Scaling(1.0f, 1.0f, -1.0f)), Multiply(Scaling(0.5f, 0.5f, 1.0f), world));
+    // u = z / far' and u = (z - near') / (far' - near'), along the projector's local +z.
+    Matrix4x4f depth = Matrix4x4f::identity;
+    depth.Get(0, 0) = 0.0f;
+    depth.Get(0, 2) = 1.0f / farPlane;
+    distance = Multiply(depth, world);
+    const float range = farPlane - nearPlane;
+    depth.Get(0, 2) = 1.0f / range;
+    depth.Get(0, 3) = -nearPlane / range;
+    clip = Multiply(depth, world);
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+void Projector::RenderRenderable()
+{
+    Velta::Material* material = m_Material;
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    Velta::Scene* scene = GetScenePtr();
+    if (material == nullptr || camera == nullptr || scene == nullptr)
+        return;
+    const uint32_t layer = GetGameObject().GetLayer();
+    if (layer >= (uint32_t)kLayerCount || (camera->GetCullingMask() & (1u << layer)) == 0)
+        return;
+
+    if (g_Names.projector < 0)
+    {
+        FindBuiltinMatrixParam("_Projector", g_Names.projector);
+        FindBuiltinMatrixParam("_ProjectorDistance", g_Names.distance);
+        FindBuiltinMatrixParam("_ProjectorClip", g_Names.clip);
+    }
+    Matrix4x4f texture, distance, clip;
+    GetProjectorMatrices(texture, distance, clip);
+    GfxDeviceGLES& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+
+    CullingParameters parameters;
+    camera->CalculateCullingParameters(parameters, false);
+    const CullingParameters cameraParameters = parameters;
+    ExtractFrustumPlanes(Multiply(Multiply(GetProjectionMatrix(), Scaling(1.0f, 1.0f, -1.0f)), GetWorldToProjector()), parameters.planes);
+    parameters.layerMask = ~m_IgnoreLayers.m_Bits;
+    parameters.layerCullMode = CullingParameters::kLayerCullUnset;
+    std::vector<FoundRenderer> found;
+    scene->CullScene(parameters, &CollectRenderer, &found);
+
+    Shader* shader = material->GetShader();
+    const int passes = FirstSubShaderPassCount(shader);
+    for (const FoundRenderer& entry : found)
+    {
+        if (!IntersectAABBFrustum(entry.bounds, cameraParameters.planes) ||
+            Velta::Scene::IsCulledByDistance(entry.layer, entry.bounds, cameraParameters))
+            continue;
+        BaseRenderer& renderer = *entry.renderer;
+        renderer.RefreshTransformInfoIfDirty();
+        const TransformInfo& info = renderer.GetTransformInfo();
+        SetupObjectMatrix(info.worldMatrix, info.transformType);
+        SetBuiltinMatrix(g_Names.projector, Multiply(texture, info.worldMatrix));
+        SetBuiltinMatrix(g_Names.distance, Multiply(distance, info.worldMatrix));
+        SetBuiltinMatrix(g_Names.clip, Multiply(clip, info.worldMatrix));
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const ChannelAssigns* channels = material->SetPassWithShader(pass, shader, 0);
+            if (channels == nullptr)
+                continue;
+            for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
+                if (!IgnoresProjectors(renderer.GetMaterial(slot)))
+                    renderer.Render(renderer.GetSubsetIndex(slot), *channels);
+        }
+    }
+    // The view first: setting it resets the world matrix.
+    device.SetViewMatrix(savedView.GetPtr());
+    device.SetWorldMatrix(savedWorld.GetPtr());
+}

@@ -1,0 +1,207 @@
+// The four quad generators. Each job reads the shared parameters, the store and the render
+// values and writes only its own vertices; the quads are built in view space so a chunk is drawn
+// with one matrix setting.
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
+
+#include <cmath>
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+
+namespace
+{
+// The largest drawn size at view depth z (camera looking down -z).
+struct DepthLimit
+{
+    float widthLimit, perDepth;
+    bool orthographic;
+    explicit DepthLimit(const ParticleRenderParameters& p)
+        : widthLimit(p.farPlaneWidth * p.maxParticleSize), perDepth(p.farPlaneWidth * p.maxParticleSize / p.farPlaneDistance),
+          orthographic(p.orthographic)
+    {
+    }
+    float HalfSize(float size, float z) const
+    {
+        const float limit = orthographic ? widthLimit : -z * perDepth;
+        return (size < limit ? size : limit) * 0.5f;
+    }
+};
+
+// Current and next sheet frames of one particle.
+struct SheetFrames
+{
+    SheetFrameRect a, b;
+    float blend;
+};
+
+struct Sheet
+{
+    int tilesX, tilesY;
+    float frameCount;
+    const float* positions;
+    Sheet(const ParticleRenderParameters& p, const ParticleRenderValues& values)
+        : tilesX(p.sheetTilesX), tilesY(p.sheetTilesY), frameCount((float)p.sheetTilesX * (float)p.sheetTilesY),
+          positions(values.sheetPosition)
+    {
+    }
+    SheetFrames At(size_t i) const
+    {
+        const float t = positions != nullptr ? positions[i] : 0.0f;
+        const float f = frameCount * t;
+        // Negative or huge positions (from scripts' data) must not make the conversion undefined.
+        const float clamped = f > 0.0f ? (f < 4294967040.0f ? f : 4294967040.0f) : 0.0f;
+        const unsigned k = (unsigned)clamped;
+        SheetFrames frames;
+        frames.a = CalculateSheetFrameRect(k, tilesX, tilesY);
+        frames.b = CalculateSheetFrameRect(k + 1, tilesX, tilesY);
+        frames.blend = f - std::floor(f);
+        return frames;
+    }
+};
+
+inline void WriteQuad(ParticleVertex* out, const Vector3f corners[4], const ColorRGBA32& color, const SheetFrames& s)
+{
+    const SheetFrameRect& a = s.a;
+    const SheetFrameRect& b = s.b;
+    const Vector2f uv[4] = {Vector2f(a.u, a.v + a.height), Vector2f(a.u + a.width, a.v + a.height), Vector2f(a.u + a.width, a.v),
+                            Vector2f(a.u, a.v)};
+    const Vector2f next[4] = {Vector2f(b.u, b.v + b.height), Vector2f(b.u + b.width, b.v + b.height), Vector2f(b.u + b.width, b.v),
+                              Vector2f(b.u, b.v)};
+    for (int c = 0; c < 4; ++c)
+    {
+        ParticleVertex& v = out[c];
+        v.position = corners[c];
+        v.normal = Vector3f(0.0f, 0.0f, 1.0f);
+        v.color = color;
+        v.uv = uv[c];
+        v.tangent = Vector4f(next[c].x, next[c].y, s.blend, 0.0f);
+    }
+}
+
+// Calls quad(i, W, P, corners) for every particle of the job and writes the result.
+template<class Corners> void ForEachQuad(const ParticleGeometryJob& job, Corners corners)
+{
+    const ParticleRenderParameters& p = *job.parameters;
+    const ParticleSystemParticles& ps = *job.particles;
+    const ParticleRenderValues& values = *job.values;
+    const Sheet sheet(p, values);
+    ParticleVertex* out = job.out;
+    for (size_t n = 0; n < job.count; ++n, out += 4)
+    {
+        const size_t i = job.first + n;
+        const Vector3f world = p.modelMatrix.MultiplyPoint3(ps.position[i]);
+        const Vector3f view = p.viewMatrix.MultiplyPoint3(world);
+        Vector3f quad[4];
+        corners(i, world, view, quad);
+        WriteQuad(out, quad, values.color[i], sheet.At(i));
+    }
+}
+}
+
+SheetFrameRect CalculateSheetFrameRect(unsigned frame, int tilesX, int tilesY)
+{
+    const unsigned x = tilesX > 0 ? (unsigned)tilesX : 1u;
+    const float w = 1.0f / (float)x;
+    const float h = 1.0f / (float)(tilesY > 0 ? tilesY : 1);
+    const unsigned row = frame / x;
+    const unsigned column = frame - x * row;
+    SheetFrameRect r;
+    r.u = (float)column * w;
+    r.v = 1.0f - h - (float)row * h;
+    r.width = w;
+    r.height = h;
+    return r;
+}
+
+ColorRGBA32 MultiplyColorRGBA32(const ColorRGBA32& a, const ColorRGBA32& b)
+{
+    auto channel = [](uint8_t x, uint8_t y) { return (uint8_t)(((unsigned)x * (unsigned)y) / 255u); };
+    return ColorRGBA32(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
+}
+
+void GenerateBillboardGeometry(const ParticleGeometryJob& job)
+{
+    const DepthLimit limit(*job.parameters);
+    const ParticleSystemParticles& ps = *job.particles;
+    const float* size = job.values->size;
+    ForEachQuad(job, [&](size_t i, const Vector3f&, const Vector3f& P, Vector3f* q) {
+        const float h = limit.HalfSize(size[i], P.z);
+        const float c = h * std::cos(ps.rotation[i]);
+        const float s = h * std::sin(ps.rotation[i]);
+        q[0] = Vector3f(P.x - c + s, P.y + c + s, P.z);
+        q[1] = Vector3f(P.x + c + s, P.y + c - s, P.z);
+        q[2] = Vector3f(P.x + c - s, P.y - c - s, P.z);
+        q[3] = Vector3f(P.x - c - s, P.y - c + s, P.z);
+    });
+}
+
+void GenerateStretchedGeometry(const ParticleGeometryJob& job)
+{
+    const ParticleRenderParameters& p = *job.parameters;
+    const DepthLimit limit(p);
+    const ParticleSystemParticles& ps = *job.particles;
+    const float* size = job.values->size;
+    const Vector3f camera = p.cameraVelocity * p.cameraVelocityScale;
+    ForEachQuad(job, [&](size_t i, const Vector3f& W, const Vector3f& H, Vector3f* q) {
+        const Vector3f G = p.modelMatrix.MultiplyVector3(ps.velocity[i] + ps.animatedVelocity[i]);
+        const Vector3f D = G - camera;
+        const float d2 = SqrMagnitude(D);
+        const float k = d2 > 1e-5f ? p.velocityScale + (size[i] * p.lengthScale) / std::sqrt(d2) : 0.0f;
+        const Vector3f T = p.viewMatrix.MultiplyPoint3(W - D * k);
+        const float h = limit.HalfSize(size[i], T.z);
+        const Vector3f side = Cross(H, H - T);
+        const float length = std::sqrt(side.x * side.x + side.y * side.y);
+        const Vector3f S = length > 0.0f ? Vector3f(side.x / length * h, side.y / length * h, 0.0f) : Vector3f(0.0f, 0.0f, 0.0f);
+        q[0] = Vector3f(H.x + S.x, H.y + S.y, H.z);
+        q[1] = Vector3f(T.x + S.x, T.y + S.y, T.z);
+        q[2] = Vector3f(T.x - S.x, T.y - S.y, T.z);
+        q[3] = Vector3f(H.x - S.x, H.y - S.y, H.z);
+    });
+}
+
+void GenerateHorizontalBillboardGeometry(const ParticleGeometryJob& job)
+{
+    const ParticleRenderParameters& p = *job.parameters;
+    const DepthLimit limit(p);
+    const ParticleSystemParticles& ps = *job.particles;
+    const float* size = job.values->size;
+    ForEachQuad(job, [&](size_t i, const Vector3f& W, const Vector3f& P, Vector3f* q) {
+        const float h = limit.HalfSize(size[i], P.z);
+        const float c = std::cos(ps.rotation[i]), s = std::sin(ps.rotation[i]);
+        q[0] = p.viewMatrix.MultiplyPoint3(W + Vector3f(-c, 0.0f, s) * h);
+        q[1] = p.viewMatrix.MultiplyPoint3(W + Vector3f(s, 0.0f, c) * h);
+        q[2] = p.viewMatrix.MultiplyPoint3(W + Vector3f(c, 0.0f, -s) * h);
+        q[3] = p.viewMatrix.MultiplyPoint3(W + Vector3f(-s, 0.0f, -c) * h);
+    });
+}
+
+void GenerateVerticalBillboardGeometry(const ParticleGeometryJob& job)
+{
+    const ParticleRenderParameters& p = *job.parameters;
+    const DepthLimit limit(p);
+    const ParticleSystemParticles& ps = *job.particles;
+    const float* size = job.values->size;
+    const Vector3f U(0.0f, 1.0f, 0.0f);
+    const Vector3f R = NormalizeSafe(Cross(U, p.viewMatrix.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f))));
+    ForEachQuad(job, [&](size_t i, const Vector3f& W, const Vector3f& P, Vector3f* q) {
+        const float h = limit.HalfSize(size[i], P.z);
+        const float c = std::cos(ps.rotation[i]), s = std::sin(ps.rotation[i]);
+        q[0] = p.viewMatrix.MultiplyPoint3(W + (R * c + U * s) * h);
+        q[1] = p.viewMatrix.MultiplyPoint3(W + (U * c - R * s) * h);
+        q[2] = p.viewMatrix.MultiplyPoint3(W - (R * c + U * s) * h);
+        q[3] = p.viewMatrix.MultiplyPoint3(W + (R * s - U * c) * h);
+    });
+}
+
+uint32_t GenerateGeometryJob(void* data)
+{
+    const ParticleGeometryJob& job = *static_cast<const ParticleGeometryJob*>(data);
+    switch (job.parameters->renderMode)
+    {
+        case kParticleRenderBillboard: GenerateBillboardGeometry(job); break;
+        case kParticleRenderStretched: GenerateStretchedGeometry(job); break;
+        case kParticleRenderHorizontal: GenerateHorizontalBillboardGeometry(job); break;
+        case kParticleRenderVertical: GenerateVerticalBillboardGeometry(job); break;
+        default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,193 @@
+// Frames on real Mesa: a camera draws a red rectangle over its blue clear into the first
+// intermediate, and its one image filter blits that image into the camera's 32 x 32 target
+// through a material that inverts colour; and a blit from a source whose texel height is
+// negative comes out mirrored. The rectangle covers only the upper half, so a mirrored copy
+// shows; flat colours, compared exactly.
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "External/tinctor/Library/TinctorGlobals.h"
+#include "Kits/Host/PngWriter.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+#include "Tests/TestSupport/MesaContext.h"
+
+namespace
+{
+const int kSize = 32;
+const float kDepth = 10.0f;
+
+// The expected target, top row first: 'c' the inverted red (cyan), 'y' the inverted blue.
+const char* const kInvertedReference[kSize] = {
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy",
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy",
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy",
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy",
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyccccccccccccccccyyyyyyyy",
+    "yyyyyyyyccccccccccccccccyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+    "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+};
+
+// A rectangle from -w to w across and 0 to h up, around its node's position.
+class RectRenderer : public TestRenderer
+{
+public:
+    RectRenderer(float halfWidth, float height) : TestRenderer("rect", Vector3f(0.0f, 0.0f, kDepth)), m_W(halfWidth), m_H(height) {}
+    void Render(int, const ChannelAssigns&) override
+    {
+        GfxDeviceGLES& device = GetGfxDevice();
+        device.ImmediateBegin(kImmediateQuads);
+        device.ImmediateVertex(-m_W, 0.0f, 0.0f);
+        device.ImmediateVertex(m_W, 0.0f, 0.0f);
+        device.ImmediateVertex(m_W, m_H, 0.0f);
+        device.ImmediateVertex(-m_W, m_H, 0.0f);
+        device.ImmediateEnd();
+    }
+    int GetMaterialCount() const override { return 1; }
+    Velta::Material* GetMaterial(int) const override { return material; }
+    Velta::Material* material = nullptr;
+
+private:
+    float m_W, m_H;
+};
+
+Velta::Material* g_Invert = nullptr;
+void InvertFilter(Velta::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    ImageFilters::Blit(source, destination, g_Invert, -1, true);
+}
+
+class ImageFilterOnMesa : public CameraTest
+{
+protected:
+    // The target's pixels against the reference (mirrored top to bottom when asked); the frame
+    // is written under name.
+    void ExpectInverted(RenderTexture* target, const char* name, bool mirrored)
+    {
+        RenderTexture::SetActive(target);
+        Image image(kSize, kSize, kTexFormatRGBA32);
+        ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        // The readback's first row is the bottom one.
+        std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
+        for (int y = 0; y < kSize; ++y)
+            memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
+        WriteTestFrame(name, kSize, kSize, top.data());
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const bool cyan = kInvertedReference[mirrored ? kSize - 1 - y : y][x] == 'c';
+                const uint8_t want[4] = {uint8_t(cyan ? 0 : 255), 255, uint8_t(cyan ? 255 : 0), 255};
+                const uint8_t* p = &top[((size_t)y * kSize + x) * 4];
+                if (std::memcmp(p, want, 4) != 0 && wrong++ < 6)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " "
+                                  << (int)p[3];
+            }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+    }
+    RenderTexture* MakeTarget(ProducedObjects& textures)
+    {
+        RenderTexture* target = textures.Produce<RenderTexture>();
+        target->SetWidth(kSize);
+        target->SetHeight(kSize);
+        target->SetDepthFormat(RenderTexture::kDepthNone);
+        target->AwakeAfterLoad(0);
+        return target;
+    }
+    // A camera drawing the red rectangle over blue into target.
+    Camera* MakeScene(RenderTexture* target)
+    {
+        Camera* camera = MakeCamera("cam");
+        camera->SetTargetTexture(target);
+        camera->UpdateImplicitAspect();
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        // Half the view's height at the rectangle's depth is 16 pixels: it covers x 8 to 23, y 16 to 31.
+        const float half = kDepth * std::tan(30.0f * 3.14159265f / 180.0f);
+        RectRenderer* rect = new RectRenderer(0.5f * half, half);
+        rect->material = MaterialFrom("Shader \"Test/Unlit\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 0, 1) } } }");
+        renderers.push_back(rect);
+        rect->AddTo(*scene);
+        return camera;
+    }
+    Velta::Material* InvertMaterial()
+    {
+        return MaterialFrom("Shader \"Test/Invert\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { "
+                            "ZTest Always Cull Off ZWrite Off SetTexture [_MainTex] { combine One - Texture, Texture } } } }");
+    }
+
+    MesaContext mesa;
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        SetCameraRenderFunction(nullptr);
+        ASSERT_NO_FATAL_FAILURE(mesa.Start(0));
+        Tinctor::Initialize();
+    }
+    void TearDown() override
+    {
+        g_Invert = nullptr;
+        RenderTexture::SetActive(nullptr);
+        GetRenderBufferManager().Cleanup();
+        ImageFilters::ForgetSharedState();
+        CameraTest::TearDown();
+        if (Velta::Material* fallback = Velta::Material::GetDefaultMaterial())
+            DestroySingleObject(fallback);
+        if (Shader* fallback = Shader::FindDefault())
+            DestroySingleObject(fallback);
+        Shader::CleanupDefault();
+        mesa.Stop();
+    }
+    Velta::Material* MaterialFrom(const char* text)
+    {
+        Shader* shader = static_cast<Shader*>(objects.Produce(Shader::GetClassIDStatic()));
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(text)) << text;
+        Velta::Material* material = static_cast<Velta::Material*>(objects.Produce(Velta::Material::GetClassIDStatic()));
+        material->SetShader(shader);
+        return material;
+    }
+};
+}   // namespace
+
+TEST_F(ImageFilterOnMesa, AFilterInvertingItsImageThroughAMaterialMatchesTheReference)
+{
+    ProducedObjects textures;
+    RenderTexture* target = MakeTarget(textures);
+    Camera* camera = MakeScene(target);
+    g_Invert = InvertMaterial();
+    ImageFilter filter;
+    filter.object = MessageListener::AttachTo(camera->GetGameObject());
+    filter.function = &InvertFilter;
+    camera->AddImageFilter(filter);
+    manager->RenderOffscreenCameras();
+    ExpectInverted(target, "image-filter-inverted", false);
+}
+
+TEST_F(ImageFilterOnMesa, ABlitFromAFlippedSourceMirrorsItsImage)
+{
+    ProducedObjects textures;
+    RenderTexture* source = MakeTarget(textures);
+    RenderTexture* target = MakeTarget(textures);
+    MakeScene(source);
+    manager->RenderOffscreenCameras();
+    source->SetTexelSize(source->GetTexelSizeX(), -std::fabs(source->GetTexelSizeY()));
+    ImageFilters::Blit(source, target, InvertMaterial(), -1, true);
+    ExpectInverted(target, "image-filter-flipped-blit", true);
+}

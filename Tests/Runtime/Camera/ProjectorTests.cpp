@@ -1,0 +1,176 @@
+// The projector over the recording GL: the render queue it registers under, its clip planes,
+// its distance and clip matrices, and which renderers it draws again for a camera.
+#include "Runtime/Camera/Projector.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Runtime/Camera/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+
+namespace
+{
+// A draw-recording renderer on a layer of its own.
+class LayeredDrawRenderer : public DrawRenderer
+{
+public:
+    LayeredDrawRenderer(std::string name, Vector3f center, const FakeGLES& fake, uint32_t layer)
+        : DrawRenderer(std::move(name), center, fake), m_Layer(layer)
+    {}
+    uint32_t GetLayer() const override { return m_Layer; }
+
+private:
+    uint32_t m_Layer;
+};
+
+class ProjectorTest : public RenderLoopTest
+{
+protected:
+    Projector* MakeProjector(Vector3f position = Vector3f(0.0f, 0.0f, 0.0f))
+    {
+        Velta::GameObject* gameObject = CreateGameObject("projector", "Transform", "Projector", nullptr);
+        gameObjects.push_back(gameObject->GetInstanceID());
+        gameObject->QueryComponent<Transform>()->SetPosition(position);
+        return gameObject->QueryComponent<Projector>();
+    }
+    int RegisteredQueue(Projector* projector) const
+    {
+        int queue = -1;
+        for (const auto& entry : manager->GetRenderables())
+            if (entry.second == projector)
+                queue = entry.first;
+        return queue;
+    }
+    DrawRenderer* MakeLayered(const char* name, Vector3f center, uint32_t layer, std::vector<Velta::Material*> materials)
+    {
+        DrawRenderer* renderer = new LayeredDrawRenderer(name, center, gl, layer);
+        renderer->materials = std::move(materials);
+        renderers.push_back(renderer);
+        renderer->AddTo(*scene);
+        return renderer;
+    }
+    // The projected draws: those made with the projector's passes (colours 0.50 and 0.51).
+    static Events Projected(const Events& events)
+    {
+        Events projected;
+        for (const std::string& event : events)
+            if (event.find(":50") != std::string::npos || event.find(":51") != std::string::npos)
+                projected.push_back(event);
+        return projected;
+    }
+};
+}   // namespace
+
+TEST_F(ProjectorTest, TheQueueComesFromTheMaterialWhenAdded)
+{
+    Projector* projector = MakeProjector();
+    EXPECT_EQ(RegisteredQueue(projector), 2501);
+    struct Case
+    {
+        int materialQueue, registered;
+    };
+    for (const Case& c : {Case{2000, 2501}, Case{3000, 3000}, Case{2450, 2450}})
+    {
+        const int before = RegisteredQueue(projector);
+        projector->SetMaterial(MakeMaterial(PassShader({""}), c.materialQueue));
+        EXPECT_EQ(RegisteredQueue(projector), before) << "a new material alone changes nothing";
+        projector->AddToManager();
+        EXPECT_EQ(RegisteredQueue(projector), c.registered) << c.materialQueue;
+        EXPECT_EQ(manager->GetRenderables().count(c.registered), 1u);
+    }
+    projector->SetEnabled(false);
+    EXPECT_EQ(RegisteredQueue(projector), -1);
+}
+
+TEST_F(ProjectorTest, PerspectiveClipPlanesKeepARangeAndOrthographicOnesStayAsSet)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, farPlane, wantNear, wantFar;
+    };
+    Projector* projector = MakeProjector();
+    for (const Case& c :
+         {Case{false, 0.0f, 100.0f, 0.01f, 100.0f}, Case{false, 0.1f, 0.005f, 0.1f, 0.11f}, Case{true, 0.0f, 0.005f, 0.0f, 0.005f}})
+    {
+        projector->SetOrthographic(c.orthographic);
+        projector->SetNearClipPlane(c.nearPlane);
+        projector->SetFarClipPlane(c.farPlane);
+        float nearPlane, farPlane;
+        projector->GetClipPlanes(nearPlane, farPlane);
+        EXPECT_FLOAT_EQ(nearPlane, c.wantNear) << c.orthographic << " " << c.nearPlane;
+        EXPECT_FLOAT_EQ(farPlane, c.wantFar) << c.orthographic << " " << c.farPlane;
+    }
+}
+
+TEST_F(ProjectorTest, DistanceAndClipRunFromNearToFarAlongTheAxis)
+{
+    Projector* projector = MakeProjector(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f texture, distance, clip;
+    projector->GetProjectorMatrices(texture, distance, clip);
+    struct Case
+    {
+        float z, distanceU, clipU;
+    };
+    for (const Case& c : {Case{100.0f, 1.0f, 1.0f}, Case{0.1f, 0.001f, 0.0f}})
+    {
+        const Vector3f point(1.0f, 2.0f, 3.0f + c.z);
+        EXPECT_NEAR(distance.MultiplyPoint3(point).x, c.distanceU, 1e-6f) << c.z;
+        EXPECT_NEAR(clip.MultiplyPoint3(point).x, c.clipU, 1e-6f) << c.z;
+    }
+    // The texture matrix puts the axis at the middle of the texture.
+    const Vector4f centre = texture.MultiplyVector4(Vector4f(1.0f, 2.0f, 13.0f, 1.0f));
+    EXPECT_NEAR(centre.x / centre.w, 0.5f, 1e-6f);
+    EXPECT_NEAR(centre.y / centre.w, 0.5f, 1e-6f);
+}
+
+TEST_F(ProjectorTest, OnlyRenderersInBothViewsAndNotIgnoredAreDrawnAgain)
+{
+    Camera* camera = MakeCamera("cam");
+    Projector* projector = MakeProjector(Vector3f(0.0f, 0.0f, -20.0f));
+    projector->SetFieldOfView(90.0f);
+    projector->SetIgnoreLayers(1u << 3);
+    projector->SetMaterial(MakeMaterial(PassShader({"", ""}, 50)));
+    projector->AddToManager();
+    Velta::Material* own = MakeMaterial(PassShader({"Always"}), 2000);
+    Velta::Material* skip = MakeMaterial(
+        MakeShader("Shader \"Test/Skip\" { SubShader { Tags { \"IgnoreProjector\" = \"True\" } Pass { Color (0.01, 0, 0, 1) } } }"), 2000);
+    MakeDrawRenderer("seen", Vector3f(0, 0, 5), {own});
+    MakeDrawRenderer("behind", Vector3f(0, 0, -10), {own});
+    MakeLayered("ignored", Vector3f(0, 0, 6), 3, {own});
+    MakeDrawRenderer("parts", Vector3f(0, 0, 7), {own, skip, own});
+    EXPECT_EQ(Projected(Draw(camera)), (Events{"seen:50", "seen:51", "parts:50", "parts:50#2", "parts:51", "parts:51#2"}));
+
+    // A projector on a layer the camera does not draw projects nothing.
+    projector->GetGameObject().SetLayer(5);
+    camera->SetCullingMask(~(1u << 5));
+    EXPECT_EQ(Projected(Draw(camera)), Events{});
+}
+
+TEST_F(ProjectorTest, AFreshProjectorWritesItsDefaultsInFieldOrder)
+{
+    Projector* projector = MakeProjector();
+    projector->SetIgnoreLayers(6);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*projector);
+    ASSERT_GE(bytes.size(), 36u);
+    const std::vector<UInt8> fields(bytes.end() - 36, bytes.end());
+    EXPECT_EQ(fields, Hex("CD CC CC 3D 00 00 C8 42 00 00 70 42 00 00 80 3F"   // near, far, field of view, aspect
+                          "00 00 00 00 00 00 20 41"                           // orthographic and padding, size
+                          "00 00 00 00 00 00 00 00"                           // m_Material
+                          "06 00 00 00"));                                    // m_IgnoreLayers
+    ASSERT_EQ(ReadObjectBytes(*projector, bytes), bytes.size());
+    EXPECT_EQ(projector->GetIgnoreLayers(), 6u);
+    const TypeTree tree = ObjectTypeTree(*projector);
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> names;
+    std::vector<UInt32> flags;
+    for (const TypeTree* child : ChildrenOf(tree))
+    {
+        names.push_back(child->m_Name);
+        flags.push_back(child->m_MetaFlag & 0x800);
+    }
+    ASSERT_GE(names.size(), 8u);
+    const std::vector<std::string> tail(names.end() - 8, names.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"m_NearClipPlane", "m_FarClipPlane", "m_FieldOfView", "m_AspectRatio", "m_Orthographic",
+                                              "m_OrthographicSize", "m_Material", "m_IgnoreLayers"}));
+    EXPECT_EQ(std::vector<UInt32>(flags.end() - 8, flags.end()), (std::vector<UInt32>{0x800, 0x800, 0x800, 0, 0, 0, 0x800, 0}));
+}

@@ -1,0 +1,90 @@
+using System;
+using System.Runtime.CompilerServices;
+using VeltaEngine;
+
+namespace BindingTests
+{
+    // Clips and mixer readings from the engine side (registered by AudioSourceBindingTests.cpp).
+    public static class AudioSourceNative
+    {
+        // A 2D mono tone of 0.5 at 44100 Hz lasting the given seconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip Tone(float seconds);
+        // Runs the audio manager's update, mixes and answers the first frame that sounds (-1 for none).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int FirstSoundAfterUpdate(int frames);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int VelocityUpdateMode(AudioSource source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool Loops(AudioSource source);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool PlaysOnAwake(AudioSource source);
+    }
+
+    public static class AudioSourceTests
+    {
+        static AudioSource NewSource()
+        {
+            GameObject go = new GameObject("voice");
+            go.AddComponent(typeof(AudioSource));
+            return (AudioSource)go.GetComponent(typeof(AudioSource));
+        }
+
+        public static void PropertiesReachTheSource()
+        {
+            AudioSource source = NewSource();
+            source.volume = 2.0f;
+            Check.Equal(1.0f, source.volume, "volume held at 1");
+            source.pitch = -1.0f;
+            Check.Equal(-1.0f, source.pitch, "pitch as given");
+            Check.True(source.clip == null, "no clip yet");
+            AudioClip clip = AudioSourceNative.Tone(0.1f);
+            source.clip = clip;
+            Check.True(source.clip == clip, "the clip");
+            source.loop = true;
+            Check.True(AudioSourceNative.Loops(source), "loop");
+            source.playOnAwake = false;
+            Check.True(!AudioSourceNative.PlaysOnAwake(source), "play on awake");
+            source.velocityUpdateMode = 9;
+            Check.Equal(9, AudioSourceNative.VelocityUpdateMode(source), "mode stored as given");
+            VeltaEngine.Object.DestroyImmediate(source.gameObject);
+        }
+
+        public static void PlayCountsTheDelayAt44100AndStopEndsIt()
+        {
+            AudioSource source = NewSource();
+            source.clip = AudioSourceNative.Tone(2.0f);
+            source.Play(44100);
+            Check.True(source.isPlaying, "playing while the start waits");
+            Check.Equal(22050, AudioSourceNative.FirstSoundAfterUpdate(30000), "a second later at 22050 Hz");
+            source.Stop();
+            Check.True(!source.isPlaying, "stopped");
+            source.Play();
+            Check.Equal(0, AudioSourceNative.FirstSoundAfterUpdate(100), "no delay");
+            source.PlayOneShot(AudioSourceNative.Tone(1.0f));
+            source.Stop();
+            Check.Equal(-1, AudioSourceNative.FirstSoundAfterUpdate(100), "stop ends the one-shots too");
+            VeltaEngine.Object.DestroyImmediate(source.gameObject);
+        }
+
+        public static void ADestroyedSourceRaisesExceptForAOneShotWithoutClip()
+        {
+            AudioSource source = NewSource();
+            AudioClip clip = AudioSourceNative.Tone(0.1f);
+            VeltaEngine.Object.DestroyImmediate(source.gameObject);
+            source.PlayOneShot(null);
+            source.PlayOneShot(null, 0.5f);
+            Check.Throws<NullReferenceException>(() => source.PlayOneShot(clip), "PlayOneShot");
+            Check.Throws<NullReferenceException>(() => source.Play(), "Play");
+            Check.Throws<NullReferenceException>(() => source.Play(44100), "Play with a delay");
+            Check.Throws<NullReferenceException>(() => source.Stop(), "Stop");
+            Check.Throws<NullReferenceException>(() => { bool b = source.isPlaying; }, "isPlaying");
+            Check.Throws<NullReferenceException>(() => source.volume = 1.0f, "volume");
+        }
+
+        public static void PlayClipAtPoint()
+        {
+            AudioSource.PlayClipAtPoint(AudioSourceNative.Tone(2.0f), new Vector3(1, 2, 3), 0.5f);
+        }
+    }
+}

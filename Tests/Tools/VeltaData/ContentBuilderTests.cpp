@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Utilities/File.h"
+#include <cstring>
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/TestSupport/HexBytes.h"
+#include "Tools/VeltaData/ContentAssets.h"
+#include "Tools/VeltaData/ScriptCompiler.h"
+#include "Tools/VeltaData/SerializedFileWriter.h"
+#include "Tools/VeltaData/TypeTreeFill.h"
+
+namespace
+{
+template<class T> T* Produce()
+{
+    if (FindClassRecord(T::GetClassIDStatic()) == nullptr)
+    {
+        RegisterAllClasses();
+        InitializeAllClasses();
+    }
+    T* object = static_cast<T*>(ProduceObject(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    object->Reset();
+    return object;
+}
+
+// A Transform's fields filled from YAML, through its type tree, over its reset encoding.
+struct TransformFill
+{
+    std::vector<UInt8> bytes;
+    std::string error;
+    bool ok = false;
+};
+
+TransformFill FillTransform(const std::string& yaml)
+{
+    Transform* transform = Produce<Transform>();
+    SerializedFileWriter writer;
+    std::vector<UInt8> current;
+    EXPECT_TRUE(writer.EncodeObject(*transform, current));
+    TypeTree tree;
+    GenerateTypeTree(*transform, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
+    DestroySingleObject(transform);
+    const ReferenceResolver resolve = [](const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
+                                         std::string& reason) {
+        if (name == "Parent" && pointed == "Transform")
+        {
+            fileID = 0;
+            pathID = 7;
+            return true;
+        }
+        reason = "no object named \"" + name + "\" that is a " + pointed;
+        return false;
+    };
+    TransformFill fill;
+    fill.ok = FillThroughTypeTree(tree, current, YAML::Load(yaml), "scene.yaml", {"components"}, resolve, fill.bytes, fill.error);
+    return fill;
+}
+
+TEST(ContentTypeTreeFill, NamedFieldsTakeTheirValuesAndTheOthersKeepTheirBytes)
+{
+    const TransformFill fill = FillTransform("m_LocalPosition: [1, 2, -3]\nm_LocalScale: {x: 2, y: 2, z: 0.5}\nm_Father: Parent\n"
+                                             "m_Children: [Parent, ~]\ncomponents: ignored\n");
+    ASSERT_TRUE(fill.ok) << fill.error;
+    const std::vector<UInt8> expected = Hex("00000000 00000000"                              // m_GameObject: null
+                                            "00000000 00000000 00000000 0000803f"            // rotation: identity, kept
+                                            "0000803f 00000040 000040c0"                     // position 1, 2, -3
+                                            "00000040 00000040 0000003f"                     // scale 2, 2, 0.5
+                                            "02000000 00000000 07000000 00000000 00000000"   // children: Parent, null
+                                            "00000000 07000000");                            // father: Parent
+    EXPECT_EQ(expected, fill.bytes);
+}
+
+// A map fills an array of pairs, one element per entry; a property name (a structure of one
+// string) takes the text itself.
+TEST(ContentTypeTreeFill, AMapFillsAMaterialsPropertyPairs)
+{
+    Velta::Material* material = Produce<Velta::Material>();
+    const bool hadDefaultShader = Shader::FindDefault() != nullptr;
+    SerializedFileWriter writer;
+    std::vector<UInt8> current, bytes;
+    ASSERT_TRUE(writer.EncodeObject(*material, current));
+    TypeTree tree;
+    GenerateTypeTree(*material, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
+    DestroySingleObject(material);
+    if (!hadDefaultShader)
+        DestroySingleObject(Shader::FindDefault());
+    const ReferenceResolver none = [](const std::string&, const std::string&, SInt32&, SInt32&, std::string&) { return false; };
+    std::string error;
+    ASSERT_TRUE(FillThroughTypeTree(tree, current, YAML::Load("m_Name: M\nm_SavedProperties: {m_Floats: {_Shininess: 0.5, _Cutoff: 1}}"),
+                                    "a.yaml", {}, none, bytes, error))
+        << error;
+    EXPECT_EQ(Hex("01000000 4d000000"                                       // m_Name "M", padded
+                  "00000000 00000000"                                       // m_Shader: none in this file
+                  "00000000"                                                // no texture slots
+                  "02000000 0a000000 5f536869 6e696e65 73730000 0000003f"   // _Shininess 0.5
+                  "07000000 5f437574 6f666600 0000803f"                     // _Cutoff 1
+                  "00000000"),                                              // no colours
+              bytes);
+}
+
+TEST(ContentTypeTreeFill, BadValuesNameTheFileAndLine)
+{
+    struct Case
+    {
+        const char* yaml;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"m_LocalPosition: [0, 0, 0]\nm_Bogus: 1\n",
+         "scene.yaml:2: Transform has no field m_Bogus (its fields: m_GameObject, m_LocalRotation,"},
+        {"\nm_LocalPosition: [1, 2]\n", "scene.yaml:2: m_LocalPosition takes 3 values (x, y, z), not 2"},
+        {"m_LocalScale:\n  x: one\n", "scene.yaml:2: x expects a number, not \"one\""},
+        {"m_LocalPosition: near\n", "scene.yaml:1: m_LocalPosition expects its fields (x, y, z), not \"near\""},
+        {"m_Father: Nowhere\n", "scene.yaml:1: no object named \"Nowhere\" that is a Transform"},
+        {"m_Children: Parent\n", "scene.yaml:1: m_Children is a list: expected a sequence"},
+    };
+    for (const Case& c : cases)
+    {
+        const TransformFill fill = FillTransform(c.yaml);
+        EXPECT_FALSE(fill.ok) << c.yaml;
+        EXPECT_EQ(0u, fill.error.find(c.expected)) << c.yaml << "\n" << fill.error;
+    }
+}
+
+TEST(ContentAssets, TexturesAreMadeFromTheirDescriptions)
+{
+    struct Case
+    {
+        const char* description;
+        const char* pixels;
+    };
+    const Case cases[] = {
+        // Two by two cells of red and blue over 4 x 2 pixels, rows from the bottom.
+        {"{kind: checker, size: [4, 2], format: RGB24, cells: 2, colors: [[1, 0, 0], [0, 0, 1]]}",
+         "ff0000 ff0000 0000ff 0000ff 0000ff 0000ff ff0000 ff0000"},
+        {"{kind: gradient, size: [1, 3], format: Alpha8, colors: [[1, 1, 1, 0], [1, 1, 1, 1]]}", "00 80 ff"},
+        {"{kind: solid, size: [2, 1], colors: [[0, 1, 0, 0.5]]}", "00ff0080 00ff0080"},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        std::string error;
+        ASSERT_TRUE(MakeTextureFromDescription(YAML::Load(c.description), "t.yaml", *texture, error)) << error;
+        const std::vector<UInt8> expected = Hex(c.pixels);
+        EXPECT_EQ(expected, std::vector<UInt8>(texture->GetRawImageData(), texture->GetRawImageData() + expected.size())) << c.description;
+        DestroySingleObject(texture);
+    }
+    // Noise repeats with its seed.
+    Texture2D* first = Produce<Texture2D>();
+    Texture2D* second = Produce<Texture2D>();
+    std::string error;
+    const YAML::Node noise = YAML::Load("{kind: noise, size: [8, 8], seed: 3, colors: [[0, 0, 0], [1, 1, 1]]}");
+    ASSERT_TRUE(MakeTextureFromDescription(noise, "t.yaml", *first, error) && MakeTextureFromDescription(noise, "t.yaml", *second, error));
+    EXPECT_EQ(0, memcmp(first->GetRawImageData(), second->GetRawImageData(), 8 * 8 * 4));
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+
+    for (const char* bad :
+         {"{kind: stripes, size: [2, 2]}", "{size: [0, 2]}", "{size: [2, 2], colors: [[2, 0, 0]]}", "{size: [2, 2], depth: 3}"})
+    {
+        Texture2D* texture = Produce<Texture2D>();
+        EXPECT_FALSE(MakeTextureFromDescription(YAML::Load(bad), "t.yaml", *texture, error)) << bad;
+        EXPECT_EQ(0u, error.find("t.yaml:1: ")) << error;
+        DestroySingleObject(texture);
+    }
+}
+
+// Four samples of a quarter-rate tone: sine values 0, 1, 0, -1 times 0.5 * 32767, rounded.
+TEST(ContentAssets, AToneIsAMonoSixteenBitWAV)
+{
+    std::vector<unsigned char> wav;
+    std::string error;
+    ASSERT_TRUE(MakeToneWAV(YAML::Load("{frequency: 2000, seconds: 0.0005, rate: 8000, amplitude: 0.5}"), "t.yaml", wav, error)) << error;
+    EXPECT_EQ(Hex("52494646 2c000000 57415645"            // "RIFF", 36 + 8, "WAVE"
+                  "666d7420 10000000 0100 0100"           // "fmt ", 16, PCM, mono
+                  "401f0000 803e0000 0200 1000"           // 8000 Hz, 16000 bytes/s, 2, 16 bits
+                  "64617461 08000000"                     // "data", 8
+                  "0000 0040 0000 00c0"),                 // 0, 16384, 0, -16384
+              std::vector<UInt8>(wav.begin(), wav.end()));
+
+    for (const char* bad : {"{seconds: 1}", "{frequency: 4000, seconds: 1, rate: 8000}", "{frequency: 440, seconds: 0}",
+                            "{frequency: 440, seconds: 61}", "{frequency: 440, seconds: 1, amplitude: 2}",
+                            "{frequency: 440, seconds: 1, rate: 100}", "{frequency: 440, seconds: 1, pitch: 3}", "[440, 1]"})
+    {
+        EXPECT_FALSE(MakeToneWAV(YAML::Load(bad), "t.yaml", wav, error)) << bad;
+        EXPECT_EQ(0u, error.find("t.yaml:1: ")) << error;
+    }
+}
+
+TEST(ContentAssets, OBJFacesBecomeClockwiseTriangles)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/quad.obj";
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvn 0 1 0\nf 1/1/1 2/1/1 3/1/1 4/1/1\n";
+    Mesh* mesh = Produce<Mesh>();
+    std::string error;
+    ASSERT_TRUE(MakeMeshFromOBJ(path, *mesh, error)) << error;
+    EXPECT_EQ(4u, mesh->GetVertexCount());
+    MeshTriangles triangles;
+    mesh->GetTriangles(triangles, 0);
+    EXPECT_EQ((MeshTriangles{0, 2, 1, 0, 3, 2}), triangles);
+    DestroySingleObject(mesh);
+
+    std::ofstream(path) << "v 0 0 0\nv 1 0 0\n# two corners\nf 1 2 5\n";
+    mesh = Produce<Mesh>();
+    EXPECT_FALSE(MakeMeshFromOBJ(path, *mesh, error));
+    EXPECT_EQ(path + ":4: face corner 5 names a missing vertex", error);
+    DestroySingleObject(mesh);
+}
+
+TEST(ContentScriptCompiler, CompilerErrorsBecomeFileAndLine)
+{
+    EXPECT_EQ(
+        "/c/Spin.cs:12: error CS1525: Unexpected symbol `}'\n/c/B.cs:3: error CS0103: The name `x' does not exist",
+        CompilerMessagesAsFileLine("/c/Spin.cs(12,5): error CS1525: Unexpected symbol `}'\nCompilation failed: 2 error(s)\n"
+                                   "/c/B.cs(3,1): error CS0103: The name `x' does not exist\n/c/B.cs(4,1): warning CS0168: unused\n"));
+}
+
+// --- Whole builds through the command ------------------------------------------------------
+
+struct RunResult
+{
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunVeltaData(const std::string& arguments)
+{
+    RunResult result;
+    const std::string command = std::string(VELTA_DATA_EXECUTABLE) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// One object's stored bytes, read through the engine's reader.
+std::vector<UInt8> ObjectBytes(const std::string& path, SInt32 localID)
+{
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(path);
+    const SerializedObjectInfo* info = file != nullptr ? file->FindObject(localID) : nullptr;
+    const UInt32 start = info != nullptr ? file->GetReadOffset() + info->byteStart : 0;
+    const UInt32 size = info != nullptr ? info->byteSize : 0;
+    manager.Unlock();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (info == nullptr || bytes.size() < start + size)
+        return {};
+    return std::vector<UInt8>(bytes.begin() + start, bytes.begin() + start + size);
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+// A content folder of one level and one script assembly.
+struct SmallContent
+{
+    TemporaryFolder folder;
+    std::string content = folder.Path() + "/Content";
+    std::string data = folder.Path() + "/Data";
+    SmallContent()
+    {
+        WriteText(content + "/ProjectSettings.yaml", "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+                                                     "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n");
+        WriteText(content + "/Scripts/Game/Counter.cs",
+                  "using VeltaEngine;\npublic class Counter : MonoBehaviour\n{\n    public int start;\n"
+                  "    public Transform target;\n}\n");
+        WriteText(content + "/Assets/Things.yaml", "- Material:\n    m_Name: Paint\n    m_Shader: Diffuse\n");
+        Scene("- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_LocalPosition: [0, 1, 0] }\n"
+              "      - MonoBehaviour: { m_Script: Counter, start: 3, target: Box }\n"
+              "- GameObject:\n    m_Name: Lid\n    components:\n      - Transform: { m_Father: Box }\n");
+    }
+    void Scene(const std::string& text) { WriteText(content + "/Scenes/Level.yaml", text); }
+    RunResult Build() { return RunVeltaData("build --content " + content + " " + data); }
+};
+
+TEST(ContentBuild, AFolderOfTextBuildsIntoAReadableDataFolder)
+{
+    SmallContent small;
+    WriteText(small.data + "/stale", "x");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    // The new folder replaced the old one whole, and nothing else is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(small.data + "/stale"));
+    for (const char* file : {"mainData", "sharedassets0.assets", "velta default resources", "Managed/Game.dll", "Managed/VeltaEngine.dll"})
+        EXPECT_TRUE(std::filesystem::exists(small.data + "/" + file)) << file;
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(small.folder.Path()))
+        entries += entry.path().filename() != "Content";
+    EXPECT_EQ(1u, entries);
+
+    const RunResult dump = RunVeltaData("dump " + small.data + "/mainData");
+    for (const char* line : {"LocalID: 19 ClassID: 1 Class: GameObject Size: 43 Name: \"Box\"\n",
+                             "LocalID: 20 ClassID: 4 Class: Transform Size: 68 GameObject: \"Box\"\n",
+                             // The script's fields follow the behaviour's: the int and the reference.
+                             "LocalID: 21 ClassID: 114 Class: MonoBehaviour Size: 36 GameObject: \"Box\"\n",
+                             "LocalID: 24 ClassID: 115 Class: MonoScript Size: "})
+        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
+    const RunResult shared = RunVeltaData("dump " + small.data + "/sharedassets0.assets");
+    EXPECT_NE(shared.output.find("LocalID: 1 ClassID: 21 Class: Material Size: 32 Name: \"Paint\"\n"), std::string::npos) << shared.output;
+
+    // The behaviour's fields in the script's layout; the father lists his child.
+    EXPECT_EQ(Hex("00000000 13000000 01000000 00000000 18000000 00000000"   // game object, enabled, script, no name
+                  "03000000 00000000 14000000"),                            // start 3, target: Box's Transform
+              ObjectBytes(small.data + "/mainData", 21));
+    const std::vector<UInt8> box = ObjectBytes(small.data + "/mainData", 20);
+    ASSERT_EQ(68u, box.size());
+    EXPECT_EQ(Hex("01000000 00000000 17000000 00000000 00000000"), std::vector<UInt8>(box.begin() + 48, box.end()));   // child: Lid's
+    const std::vector<UInt8> lid = ObjectBytes(small.data + "/mainData", 23);
+    ASSERT_EQ(60u, lid.size());
+    EXPECT_EQ(Hex("00000000 00000000 14000000"), std::vector<UInt8>(lid.begin() + 48, lid.end()));   // no children, father Box's
+}
+
+TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
+{
+    struct Case
+    {
+        const char* scene;
+        const char* script;   // the script's source, or null for the good one
+        std::string expected;
+    };
+    const std::string scene = "/Content/Scenes/Level.yaml:";
+    const Case cases[] = {
+        {"- GameObject:\n    m_Name: Box\n- Wheel: {}\n", nullptr, scene + "3: unknown class Wheel"},
+        {"- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_Position: [0, 0, 0] }\n", nullptr,
+         scene + "4: Transform has no field m_Position"},
+        {"- GameObject:\n    m_Name: Box\n    m_Layer: [1]\n", nullptr, scene + "3: m_Layer expects a single UInt32 value"},
+        {"- GameObject:\n    m_Name: Box\n    components:\n      - Transform: {}\n      - MonoBehaviour:\n          m_Script: Counter\n"
+         "          start: many\n",
+         nullptr, scene + "7: start expects a whole number, not \"many\""},
+        {"- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_Father: Crate }\n", nullptr,
+         scene + "4: no object named \"Crate\" that is a Transform"},
+        {"- GameObject:\n    m_Name: Box\n    components:\n      - Transform: {}\n      - MonoBehaviour: { m_Script: Missing }\n", nullptr,
+         scene + "5: no script Missing"},
+        {"- GameObject: {m_Name: Box}\n", "public class Counter : VeltaEngine.MonoBehaviour\n{\n    int x = ;\n}\n",
+         "/Content/Scripts/Game/Counter.cs:3: error CS1525"},
+        {"- GameObject:\n  - m_Name: Box\n", nullptr, scene + "2: GameObject expects its fields as a map"},
+        {"- GameObject: {m_Name: Box\n", nullptr, scene + "2: "},
+    };
+    for (const Case& c : cases)
+    {
+        SmallContent small;
+        small.Scene(c.scene);
+        if (c.script != nullptr)
+            WriteText(small.content + "/Scripts/Game/Counter.cs", c.script);
+        WriteText(small.data + "/mainData", "old");
+        const RunResult run = small.Build();
+        EXPECT_EQ(1, run.status) << c.scene << run.output;
+        EXPECT_NE(run.output.find(small.folder.Path() + c.expected), std::string::npos) << c.expected << "\n" << run.output;
+        std::string kept;
+        std::ifstream(small.data + "/mainData") >> kept;
+        EXPECT_EQ("old", kept);
+        size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(small.folder.Path()))
+            entries += entry.path().filename() != "Content";
+        EXPECT_EQ(1u, entries) << "a temporary folder stayed behind";
+    }
+}
+
+// The repository's content: the first scene with its camera, light, plane and cube, each with its
+// components, and the shared assets they draw with.
+TEST(ContentBuild, TheSampleFirstSceneListsItsObjectsWithTheirComponents)
+{
+    TemporaryFolder folder;
+    const RunResult run = RunVeltaData("build " + folder.Path() + "/Data");
+    ASSERT_EQ(0, run.status) << run.output;
+    const RunResult dump = RunVeltaData("dump " + folder.Path() + "/Data/mainData");
+    EXPECT_EQ(0, dump.status);
+    for (const char* object : {"Main Camera", "Sun", "Ground", "Cube"})
+        EXPECT_NE(dump.output.find(std::string("Name: \"") + object + "\"\n"), std::string::npos) << object << "\n" << dump.output;
+    const std::vector<std::pair<std::string, std::string>> components = {
+        {"Transform", "Main Camera"}, {"Camera", "Main Camera"}, {"Transform", "Sun"},        {"Light", "Sun"},
+        {"Transform", "Ground"},      {"MeshFilter", "Ground"},  {"MeshRenderer", "Ground"}, {"Transform", "Cube"},
+        {"MeshFilter", "Cube"},       {"MeshRenderer", "Cube"},  {"MonoBehaviour", "Cube"},
+    };
+    for (const auto& component : components)
+    {
+        const std::string pattern = "Class: " + component.first + " Size: ";
+        bool found = false;
+        for (size_t at = dump.output.find(pattern); at != std::string::npos && !found; at = dump.output.find(pattern, at + 1))
+            found = dump.output.compare(dump.output.find(" GameObject: ", at), component.second.size() + 15,
+                                        " GameObject: \"" + component.second + "\"") == 0;
+        EXPECT_TRUE(found) << component.first << " of " << component.second << "\n" << dump.output;
+    }
+    const RunResult shared = RunVeltaData("dump " + folder.Path() + "/Data/sharedassets0.assets");
+    EXPECT_NE(shared.output.find("Class: Texture2D Size: 12356 Name: \"Checker\""), std::string::npos) << shared.output;
+    for (const char* asset : {"Class: Material Size: ", "Name: \"CubeMaterial\"", "Name: \"GroundMaterial\"", "Class: Mesh Size: ",
+                              "Name: \"CubeMesh\"", "Name: \"GroundMesh\""})
+        EXPECT_NE(shared.output.find(asset), std::string::npos) << asset << "\n" << shared.output;
+}
+}

@@ -1,0 +1,117 @@
+// Glyphs are packed left to right in rows, one texel of padding around each, into a fixed
+// 256 x 128 atlas. The atlas image is stored bottom row first (v grows upwards), so each glyph
+// bitmap is written upside down and its uv rectangle starts at its lowest texel row. Quads hang
+// from the pen: the generator's pen sits at the top of the line, so a glyph's vertical offset is
+// its bearing minus the face's ascender.
+#include "Tools/VeltaData/BuiltinFontBuilder.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* const kBuiltinFontSourcePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+namespace
+{
+const int kPixelSize = 16;
+const int kAtlasWidth = 256;
+const int kAtlasHeight = 128;
+const int kPadding = 1;
+const int kFirstCharacter = 32;
+const int kLastCharacter = 126;
+
+struct FreeTypeFace
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
+struct Packer
+{
+    int x = kPadding, y = kPadding, rowHeight = 0;
+    // Top-left texel (rows counted from the top of the image) of a w x h box; false when full.
+    bool Place(int w, int h, int& outX, int& outY)
+    {
+        if (x + w + kPadding > kAtlasWidth)
+        {
+            x = kPadding;
+            y += rowHeight + kPadding;
+            rowHeight = 0;
+        }
+        if (w + 2 * kPadding > kAtlasWidth || y + h + kPadding > kAtlasHeight)
+            return false;
+        outX = x;
+        outY = y;
+        x += w + kPadding;
+        rowHeight = std::max(rowHeight, h);
+        return true;
+    }
+};
+}
+
+bool BuildBuiltinFont(Font& font, Texture2D& atlas, std::string& error)
+{
+    FreeTypeFace ft;
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, kBuiltinFontSourcePath, 0, &ft.face) != 0 ||
+        FT_Set_Pixel_Sizes(ft.face, 0, kPixelSize) != 0)
+    {
+        error = Format("Could not read the font %s", kBuiltinFontSourcePath);
+        return false;
+    }
+    if (!atlas.InitTexture(kAtlasWidth, kAtlasHeight, kTexFormatAlpha8, 0, 1))
+    {
+        error = "Could not make the built-in font's atlas";
+        return false;
+    }
+    uint8_t* pixels = atlas.GetRawImageData();
+    memset(pixels, 0, (size_t)kAtlasWidth * kAtlasHeight);
+    const float ascender = (float)(ft.face->size->metrics.ascender >> 6);
+    std::vector<CharacterInfo>& glyphs = font.GetCharacterRectsForWriting();
+    glyphs.clear();
+    Packer packer;
+    for (int c = kFirstCharacter; c <= kLastCharacter; c++)
+    {
+        if (FT_Load_Char(ft.face, (FT_ULong)c, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot slot = ft.face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const int w = (int)bitmap.width, h = (int)bitmap.rows;
+        CharacterInfo info;
+        info.index = (UInt32)c;
+        info.width = (float)(slot->advance.x >> 6);
+        if (w > 0 && h > 0)
+        {
+            int x0, top;
+            if (!packer.Place(w, h, x0, top))
+            {
+                error = "The built-in font's glyphs do not fit its atlas";
+                return false;
+            }
+            // Image rows from the bottom: the glyph's top row goes highest.
+            const int bottom = kAtlasHeight - top - h;
+            for (int r = 0; r < h; r++)
+                memcpy(pixels + (size_t)(bottom + h - 1 - r) * kAtlasWidth + x0, bitmap.buffer + r * bitmap.pitch, (size_t)w);
+            info.uv = Rectf((float)x0 / kAtlasWidth, (float)bottom / kAtlasHeight, (float)w / kAtlasWidth, (float)h / kAtlasHeight);
+            info.vert = Rectf((float)slot->bitmap_left, (float)slot->bitmap_top - ascender, (float)w, (float)-h);
+        }
+        glyphs.push_back(info);
+    }
+    font.SetGridFont(false);
+    font.SetAsciiStartOffset(0);
+    font.SetFontSize(kPixelSize);
+    font.SetLineSpacing((float)(ft.face->size->metrics.height >> 6));
+    font.SetTexture(PPtr<Texture>(&atlas));
+    return true;
+}

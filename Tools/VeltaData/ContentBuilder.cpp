@@ -1,0 +1,667 @@
+#include "Tools/VeltaData/ContentBuilder.h"
+
+#include <yaml-cpp/yaml.h>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tools/VeltaData/BuiltinResourcesBuilder.h"
+#include "Tools/VeltaData/ContentAssets.h"
+#include "Tools/VeltaData/MainDataBuilder.h"
+#include "Tools/VeltaData/ManagedAssemblies.h"
+#include "Tools/VeltaData/ScriptCompiler.h"
+#include "Tools/VeltaData/SerializedFileWriter.h"
+#include "Tools/VeltaData/TypeTreeFill.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kSharedAssetsFile = "sharedassets0.assets";
+// The builder's own keys beside the type-tree fields.
+const std::vector<std::string> kDirectives = {"components", "image", "primitive", "obj", "tone"};
+const SInt32 kFirstSceneLocalID = kGlobalManagerCount + 1;
+
+// A tool never plays: behaviours made here are not awakened.
+class EditModeWorld : public GameObjectUtilityInterface
+{
+public:
+    bool IsWorldPlaying() override { return false; }
+};
+
+struct ContentObject
+{
+    std::string file;
+    YAML::Node at;   // the entry, for its line
+    YAML::Node fields;
+    std::string className;
+    int32_t classID = -1;
+    std::string name;
+    size_t output = 0;
+    int gameObject = -1;   // the owning game object's index, for components
+    Object* object = nullptr;
+    SInt32 localID = 0;
+};
+
+struct Output
+{
+    std::string fileName;
+    SerializedFileWriter writer;
+    std::vector<int> objects;
+};
+
+class Builder
+{
+public:
+    Builder(const std::string& content, const std::string& data) : m_Content(content), m_Data(data) {}
+    ~Builder();
+
+    bool Run();
+    std::string error;
+
+private:
+    std::string m_Content, m_Data;
+    // A deque: scripts are added while references to other entries are held.
+    std::deque<ContentObject> m_Objects;
+    std::vector<std::unique_ptr<Output>> m_Outputs;
+    std::vector<Object*> m_Made;                               // stand-ins and scripts
+    std::map<std::string, std::string> m_ScriptAssemblies;     // class -> assembly file
+    std::map<std::pair<std::string, size_t>, int> m_Scripts;   // (class, output file) -> object index
+    MonoManager* m_ScriptManager = nullptr;
+    bool m_StartedPhysics = false;
+
+    bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
+    {
+        error = DescribeAt(file, at, reason);
+        return false;
+    }
+    bool LoadYAML(const std::string& path, YAML::Node& root);
+    bool ReadList(const std::string& path, size_t output, bool managers);
+    bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
+    bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
+    bool StartScripts();
+    bool MakeObjects();
+    bool MakeObject(int index);
+    bool Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID, std::string& reason);
+    bool Encode();
+};
+
+Builder::~Builder()
+{
+    // Destroyed as made, without the scripts' messages.
+    GameObjectUtilityInterface& previous = GetGameObjectUtilityInterface();
+    EditModeWorld editMode;
+    SetGameObjectUtilityInterface(&editMode);
+    // Scenes, assets and scripts go before the managers, the script manager last of all.
+    for (int managers = 0; managers < 2; managers++)
+        for (ContentObject& object : m_Objects)
+        {
+            const bool isManager = object.localID >= 1 && object.localID <= kGlobalManagerCount && object.output == 0;
+            if (object.object == nullptr || object.gameObject != -1 || isManager != (managers == 1) || object.object == m_ScriptManager)
+                continue;
+            if (object.classID == Velta::GameObject::GetClassIDStatic())
+                DestroyObjectImmediate(object.object);
+            else
+                DestroySingleObject(object.object);
+        }
+    SetGameObjectUtilityInterface(&previous);
+    if (GetManagerFromContext(kMonoManagerSlot) == m_ScriptManager)
+        SetManagerInContext(kMonoManagerSlot, nullptr);
+    if (m_ScriptManager != nullptr)
+        DestroySingleObject(m_ScriptManager);
+    for (Object* object : m_Made)
+        DestroySingleObject(object);
+    if (m_StartedPhysics)
+        PhysicsManager::CleanupClass();
+}
+
+bool Builder::LoadYAML(const std::string& path, YAML::Node& root)
+{
+    std::string text;
+    if (!ReadStringFromFile(&text, path))
+    {
+        error = path + ":0: could not read the file";
+        return false;
+    }
+    try
+    {
+        root = YAML::Load(text);
+    }
+    catch (const YAML::Exception& failure)
+    {
+        error = Format("%s:%d: %s", path.c_str(), failure.mark.line + 1, failure.msg.c_str());
+        return false;
+    }
+    if (!root.IsNull() && !root.IsSequence())
+        return Fail(path, root, "a content file is a list of objects");
+    return true;
+}
+
+bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject)
+{
+    if (!entry.IsMap() || entry.size() != 1)
+        return Fail(file, entry, "an object is one \"ClassName: { fields }\" entry");
+    const YAML::const_iterator head = entry.begin();
+    ContentObject object;
+    object.file = file;
+    object.at = head->first;
+    object.className = head->first.Scalar();
+    object.fields = head->second.IsNull() ? YAML::Node(YAML::NodeType::Map) : head->second;
+    object.classID = StringToClassID(object.className);
+    object.output = output;
+    object.gameObject = gameObject;
+    if (object.classID == -1 || FindClassRecord(object.classID) == nullptr || FindClassRecord(object.classID)->isAbstract)
+        return Fail(file, head->first, "unknown class " + object.className);
+    if (!object.fields.IsMap())
+        return Fail(file, head->second, object.className + " expects its fields as a map");
+    if (const YAML::Node name = object.fields["m_Name"])
+        object.name = name.Scalar();
+    // A game object of the content is active unless it says otherwise.
+    if (object.classID == Velta::GameObject::GetClassIDStatic() && !object.fields["m_IsActive"])
+        object.fields["m_IsActive"] = true;
+    if (gameObject != -1)
+    {
+        if (!IsDerivedFromClassID(object.classID, Velta::Component::GetClassIDStatic()))
+            return Fail(file, head->first, object.className + " is not a component");
+        object.name = m_Objects[gameObject].name;
+    }
+    const int index = (int)m_Objects.size();
+    m_Objects.push_back(object);
+    m_Outputs[output]->objects.push_back(index);
+
+    const YAML::Node components = object.fields["components"];
+    if (components && object.classID != Velta::GameObject::GetClassIDStatic())
+        return Fail(file, components, "only a GameObject has components");
+    if (components)
+    {
+        if (!components.IsSequence())
+            return Fail(file, components, "components is a list of components");
+        for (const YAML::Node& component : components)
+            if (!AddEntry(file, component, output, index))
+                return false;
+    }
+    return true;
+}
+
+bool Builder::ReadList(const std::string& path, size_t output, bool managers)
+{
+    YAML::Node root;
+    if (!LoadYAML(path, root))
+        return false;
+    for (const YAML::Node& entry : root)
+    {
+        if (!managers)
+        {
+            if (!AddEntry(path, entry, output, -1))
+                return false;
+            // A level's own managers (render settings, ...) belong to its scene; the global ones
+            // are filled once from the project settings.
+            const int classID = m_Objects.back().classID;
+            if (IsDerivedFromClassID(classID, GameManager::GetClassIDStatic()) && !IsDerivedFromClassID(classID, LevelGameManager::GetClassIDStatic()))
+                return Fail(path, m_Objects.back().at,
+                            m_Objects.back().className + " is a manager: its fields go into ProjectSettings.yaml");
+            continue;
+        }
+        // A manager's entry fills the object of its slot.
+        if (!entry.IsMap() || entry.size() != 1)
+            return Fail(path, entry, "a manager is one \"ClassName: { fields }\" entry");
+        const std::string className = entry.begin()->first.Scalar();
+        auto slot = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const ContentObject& o) { return o.className == className; });
+        if (slot == m_Objects.end())
+            return Fail(path, entry.begin()->first, "unknown manager " + className);
+        if (!entry.begin()->second.IsMap())
+            return Fail(path, entry.begin()->second, className + " expects its fields as a map");
+        slot->file = path;
+        slot->at = entry.begin()->first;
+        slot->fields = entry.begin()->second;
+    }
+    return true;
+}
+
+bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile)
+{
+    const std::string scripts = AppendPathName(m_Content, "Scripts");
+    if (!IsDirectoryCreated(scripts))
+        return true;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scripts))
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    const std::string managed = AppendPathName(m_Data, "Managed");
+    for (const fs::path& folder : folders)
+    {
+        const std::string assembly = folder.filename().string() + ".dll";
+        if (std::find(assemblies.begin(), assemblies.end(), assembly) == assemblies.end())
+            return Fail(settingsFile, listAt,
+                        "the scripts of " + folder.string() + " build " + assembly + ", which MonoManager's m_AssemblyNames does not list");
+        std::vector<std::string> sources;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() == ".cs")
+            {
+                sources.push_back(entry.path().string());
+                m_ScriptAssemblies[entry.path().stem().string()] = assembly;
+            }
+        std::sort(sources.begin(), sources.end());
+        if (sources.empty())
+            continue;
+        const std::vector<std::string> references = {AppendPathName(managed, "VeltaEngine.dll")};
+        if (!CompileScriptAssembly(sources, references, AppendPathName(managed, assembly), error))
+            return false;
+    }
+    return true;
+}
+
+bool Builder::StartScripts()
+{
+    if (m_ScriptAssemblies.empty())
+        return true;
+    const std::string managed = AppendPathName(m_Data, "Managed");
+    SetScriptingBaseFolder(m_Data);
+    if (!IsMonoRuntimeInitialized() && !InitializeMonoRuntime({managed}, ""))
+    {
+        error = managed + ":0: the script runtime could not start";
+        return false;
+    }
+    SetManagerInContext(kMonoManagerSlot, m_ScriptManager);
+    if (m_ScriptManager->ReloadAssembly(m_ScriptManager->GetAvailableAssemblies()) != MonoManager::kEverythingLoaded)
+    {
+        error = managed + ":0: the script assemblies could not be loaded";
+        return false;
+    }
+    return true;
+}
+
+Object* ProduceForFile(int32_t classID)
+{
+    Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object != nullptr)
+        object->Reset();
+    return object;
+}
+
+bool Builder::MakeObject(int index)
+{
+    ContentObject& entry = m_Objects[index];
+    if (entry.object != nullptr)
+        return true;
+    entry.object = ProduceForFile(entry.classID);
+    if (entry.object == nullptr)
+        return Fail(entry.file, entry.at, "a " + entry.className + " can not be made");
+    if (!entry.name.empty() && entry.gameObject == -1)
+        entry.object->SetName(entry.name.c_str());
+    if (entry.gameObject != -1)
+        static_cast<Velta::GameObject*>(m_Objects[entry.gameObject].object)
+            ->AddComponentInternal(static_cast<Velta::Component*>(entry.object));
+
+    if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(entry.object))
+    {
+        // The script comes first: its class gives the behaviour the rest of its fields.
+        const YAML::Node scriptName = entry.fields["m_Script"];
+        if (!scriptName || !scriptName.IsScalar())
+            return Fail(entry.file, entry.at, "a MonoBehaviour names its script in m_Script");
+        const std::string className = scriptName.Scalar();
+        auto assembly = m_ScriptAssemblies.find(className);
+        if (assembly == m_ScriptAssemblies.end())
+            return Fail(entry.file, scriptName, "no script " + className + " in " + AppendPathName(m_Content, "Scripts"));
+        // Each file that holds behaviours of a script holds the script too.
+        const std::pair<std::string, size_t> key(className, entry.output);
+        auto known = m_Scripts.find(key);
+        if (known == m_Scripts.end())
+        {
+            ContentObject script;
+            script.file = entry.file;
+            script.at = scriptName;
+            script.fields = YAML::Node(YAML::NodeType::Map);
+            script.className = "MonoScript";
+            script.classID = MonoScript::GetClassIDStatic();
+            script.name = className;
+            script.output = entry.output;
+            MonoClass* klass = m_ScriptManager->FindClassInLoadedAssemblies(className.c_str(), "");
+            MonoScript* made = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+            if (made == nullptr)
+                return Fail(entry.file, scriptName, "the script " + className + " has no class of that name");
+            made->SetName(className.c_str());
+            // The player finds a script's assembly by its file name in the script manager's list.
+            made->SetAssemblyName(assembly->second);
+            script.object = made;
+            known = m_Scripts.emplace(key, (int)m_Objects.size()).first;
+            m_Objects.push_back(script);
+            m_Outputs[entry.output]->objects.push_back(known->second);
+        }
+        behaviour->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(m_Objects[known->second].object)));
+        if (behaviour->GetInstance() == nullptr)
+            return Fail(entry.file, scriptName, "the script " + className + " has no behaviour class of that name");
+    }
+    if (Texture2D* texture = ObjectCast<Texture2D>(entry.object))
+    {
+        if (const YAML::Node image = entry.fields["image"])
+            return MakeTextureFromDescription(image, entry.file, *texture, error);
+    }
+    if (Mesh* mesh = ObjectCast<Mesh>(entry.object))
+    {
+        if (const YAML::Node primitive = entry.fields["primitive"])
+            return MakePrimitiveMesh(primitive, entry.file, *mesh, error);
+        if (const YAML::Node obj = entry.fields["obj"])
+            return MakeMeshFromOBJ(AppendPathName(DeleteLastPathNameComponent(entry.file), obj.Scalar()), *mesh, error);
+    }
+    if (AudioClip* clip = ObjectCast<AudioClip>(entry.object))
+    {
+        if (const YAML::Node tone = entry.fields["tone"])
+        {
+            std::vector<unsigned char> wav;
+            if (!MakeToneWAV(tone, entry.file, wav, error))
+                return false;
+            // Decoded whole when the sound is made; m_3D, m_Type and m_Format come from the fields.
+            clip->SetAudioData(wav.data(), wav.size(), AudioClip::kDecompressOnLoad, clip->Is3D());
+            return true;
+        }
+    }
+    for (const std::string& directive : kDirectives)
+        if (entry.fields[directive] && !(directive == "components" && entry.classID == Velta::GameObject::GetClassIDStatic()))
+            return Fail(entry.file, entry.fields[directive], entry.className + " takes no " + directive);
+    return true;
+}
+
+bool Builder::MakeObjects()
+{
+    GameObjectUtilityInterface& previous = GetGameObjectUtilityInterface();
+    EditModeWorld editMode;
+    SetGameObjectUtilityInterface(&editMode);
+    bool ok = true;
+    for (size_t i = 0; i < m_Objects.size() && ok; i++)
+        ok = MakeObject((int)i);
+    SetGameObjectUtilityInterface(&previous);
+    if (!ok)
+        return false;
+
+    // A transform's father lists it among his children.
+    for (size_t i = 0; i < m_Objects.size(); i++)
+    {
+        ContentObject& child = m_Objects[i];
+        const YAML::Node father = child.fields["m_Father"];
+        if (child.className != "Transform" || !father || !father.IsScalar())
+            continue;
+        for (ContentObject& candidate : m_Objects)
+            if (candidate.className == "Transform" && candidate.output == child.output && candidate.name == father.Scalar())
+            {
+                YAML::Node fields = candidate.fields;
+                fields["m_Children"].push_back("#" + std::to_string(i));
+            }
+    }
+    return true;
+}
+
+bool Builder::Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
+                      std::string& reason)
+{
+    // Script fields name engine classes as "$Transform" and script classes as "$Heartbeat"
+    // (a behaviour of that script).
+    const bool fromScript = !pointed.empty() && pointed[0] == '$';
+    const std::string pointedClass = fromScript ? pointed.substr(1) : pointed;
+    int32_t pointedID = pointedClass == "Object" ? -1 : StringToClassID(pointedClass);
+    if (pointedID == -1 && fromScript)
+        pointedID = MonoBehaviour::GetClassIDStatic();
+    const auto fits = [&](int32_t classID) { return pointedID == -1 || IsDerivedFromClassID(classID, pointedID); };
+    SerializedFileWriter& writer = m_Outputs[output]->writer;
+    Object* target = nullptr;
+    // "#N" is the builder's own name for entry N (a father's list of children).
+    if (name.size() > 1 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos && name.size() < 10)
+    {
+        const size_t index = (size_t)std::stoul(name.substr(1));
+        if (index < m_Objects.size())
+            target = m_Objects[index].object;
+    }
+    for (size_t scope : {output, (size_t)1})
+    {
+        for (size_t i = 0; i < m_Objects.size() && target == nullptr; i++)
+        {
+            const ContentObject& candidate = m_Objects[i];
+            if (candidate.output != scope || candidate.name != name)
+                continue;
+            if (fits(candidate.classID))
+                target = candidate.object;
+            else if (candidate.classID == Velta::GameObject::GetClassIDStatic())
+                for (const ContentObject& component : m_Objects)
+                    if (component.gameObject == (int)i && fits(component.classID) && target == nullptr)
+                        target = component.object;
+        }
+    }
+    if (target != nullptr)
+    {
+        writer.Translate(target->GetInstanceID(), fileID, pathID);
+        return true;
+    }
+    size_t count = 0;
+    const BuiltinResourceStore::Row* rows = BuiltinResourceStore::GetBuiltinRows(count);
+    for (size_t i = 0; i < count; i++)
+        if (name == rows[i].objectName && fits(StringToClassID(rows[i].className)))
+        {
+            fileID = writer.AddExternal(kBuiltinResourcesPath);
+            pathID = rows[i].localID;
+            return true;
+        }
+    reason = "no object named \"" + name + "\" that is a " + pointedClass;
+    return false;
+}
+
+bool Builder::Encode()
+{
+    // Every object gets its local ID before any is encoded, so that references point forward too.
+    for (size_t o = 0; o < m_Outputs.size(); o++)
+    {
+        SInt32 next = o == 0 ? kFirstSceneLocalID : 1;
+        for (int index : m_Outputs[o]->objects)
+        {
+            ContentObject& entry = m_Objects[index];
+            if (entry.localID == 0)
+                entry.localID = next++;
+            m_Outputs[o]->writer.AddLocalObject(entry.object->GetInstanceID(), entry.localID);
+            if (o == 1)
+                for (size_t other = 0; other < m_Outputs.size(); other++)
+                    if (other != 1)
+                        m_Outputs[other]->writer.AddExternalObject(entry.object->GetInstanceID(), kSharedAssetsFile, entry.localID);
+        }
+    }
+    for (size_t o = 0; o < m_Outputs.size(); o++)
+    {
+        Output& output = *m_Outputs[o];
+        for (int index : output.objects)
+        {
+            ContentObject& entry = m_Objects[index];
+            if (ScriptMapper* mapper = ObjectCast<ScriptMapper>(entry.object))
+                ListBuiltinShaders(*mapper, output.writer, m_Made);
+            std::vector<UInt8> current, bytes;
+            if (!output.writer.EncodeObject(*entry.object, current))
+                return Fail(entry.file, entry.at, entry.className + " could not be encoded");
+            TypeTree tree;
+            GenerateTypeTree(*entry.object, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
+            const ReferenceResolver resolve = [&](const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
+                                                  std::string& reason) { return Resolve(o, name, pointed, fileID, pathID, reason); };
+            if (!FillThroughTypeTree(tree, current, entry.fields, entry.file, kDirectives, resolve, bytes, error))
+                return false;
+            output.writer.AddRawObject(entry.localID, entry.classID, bytes);
+        }
+        const std::string path = AppendPathName(m_Data, output.fileName);
+        if (!output.writer.WriteToFile(path))
+        {
+            error = path + ":0: could not write the file";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> StringList(const YAML::Node& node)
+{
+    std::vector<std::string> list;
+    if (node && node.IsSequence())
+        for (const YAML::Node& item : node)
+            if (item.IsScalar())
+                list.push_back(item.Scalar());
+    return list;
+}
+
+bool Builder::Run()
+{
+    m_StartedPhysics = PhysicsManager::GetSDK() == nullptr;
+    if (m_StartedPhysics)
+        PhysicsManager::InitializeClass();
+    m_Outputs.emplace_back(new Output{"mainData", {}, {}});
+    m_Outputs.emplace_back(new Output{kSharedAssetsFile, {}, {}});
+
+    // The managers, one per slot of the manager table.
+    const std::string settingsFile = AppendPathName(m_Content, "ProjectSettings.yaml");
+    for (int slot = 0; slot < kGlobalManagerCount; slot++)
+    {
+        ContentObject manager;
+        manager.file = settingsFile;
+        manager.fields = YAML::Node(YAML::NodeType::Map);
+        manager.className = GetManagerContextClassName(slot);
+        manager.classID = StringToClassID(manager.className);
+        manager.localID = slot + 1;
+        manager.object = manager.classID != -1 ? ProduceForFile(manager.classID) : nullptr;
+        if (manager.object == nullptr)
+            return Fail(settingsFile, YAML::Node(), "a " + manager.className + " can not be made");
+        if (MonoManager* mono = ObjectCast<MonoManager>(manager.object))
+            m_ScriptManager = mono;
+        m_Outputs[0]->objects.push_back((int)m_Objects.size());
+        m_Objects.push_back(manager);
+    }
+    if (!ReadList(settingsFile, 0, true))
+        return false;
+    const ContentObject& buildSettings =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "BuildSettings"; });
+    const ContentObject& scriptSettings =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "MonoManager"; });
+    const std::vector<std::string> levels = StringList(buildSettings.fields["levels"]);
+    const std::vector<std::string> assemblies = StringList(scriptSettings.fields["m_AssemblyNames"]);
+    m_ScriptManager->GetAssemblyNames() = assemblies;
+    if (levels.empty())
+        return Fail(settingsFile, buildSettings.at, "BuildSettings lists no levels");
+
+    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error))
+        return false;
+    if (!CompileScripts(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile) || !StartScripts())
+        return false;
+
+    // Shared assets, then the levels: entry 0 joins the managers in mainData.
+    const std::string assets = AppendPathName(m_Content, "Assets");
+    if (IsDirectoryCreated(assets))
+    {
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(assets))
+            if (entry.path().extension() == ".yaml")
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+            if (!ReadList(file, 1, false))
+                return false;
+    }
+    for (size_t level = 0; level < levels.size(); level++)
+    {
+        std::string source = levels[level];
+        const size_t dot = source.rfind('.');
+        source = AppendPathName(m_Content, (dot == std::string::npos ? source : source.substr(0, dot)) + ".yaml");
+        if (!IsFileCreated(source))
+            return Fail(settingsFile, buildSettings.fields["levels"][level], "the level " + levels[level] + " has no source " + source);
+        size_t output = 0;
+        if (level > 0)
+        {
+            output = m_Outputs.size();
+            // The player reads level N (N > 0) from "level<N-1>" (BuildSettings) and its shared
+            // assets from "sharedassets<N>.assets".
+            m_Outputs.emplace_back(new Output{Format("level%d", (int)level - 1), {}, {}});
+            m_Outputs.emplace_back(new Output{Format("sharedassets%d.assets", (int)level), {}, {}});
+        }
+        if (!ReadList(source, output, false))
+            return false;
+    }
+    if (!MakeObjects() || !Encode())
+        return false;
+    // Content without shaders of its own (a test's) draws with the repository's.
+    const bool ownShaders = IsDirectoryCreated(AppendPathName(m_Content, "Shaders"));
+    return BuildBuiltinResources(m_Data, ownShaders ? m_Content : GetContentFolder(), error);
+}
+
+// A sibling of the Data folder, so that the final rename stays on one file system.
+std::string TemporarySibling(const std::string& folder, const char* kind) { return folder + Format(".%s-%d", kind, (int)getpid()); }
+}
+
+int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error)
+{
+    if (!IsDirectoryCreated(contentFolder))
+    {
+        error = contentFolder + ":0: the content folder does not exist";
+        return 1;
+    }
+    const std::string building = TemporarySibling(dataFolder, "building");
+    std::error_code ignored;
+    fs::remove_all(building, ignored);
+    if (!CreateDirectoryRecursive(building))
+    {
+        error = building + ":0: could not create the folder";
+        return 1;
+    }
+    bool ok;
+    {
+        Builder builder(contentFolder, building);
+        ok = builder.Run();
+        error = builder.error;
+    }
+    if (!ok)
+    {
+        fs::remove_all(building, ignored);
+        return 1;
+    }
+    // The new folder takes the old one's place in one exchange, so that the Data folder's path
+    // always names a whole folder (the build's other steps read assemblies from it); the old
+    // one goes afterwards. Where exchanging is not supported the old folder moves aside first.
+    std::error_code failure;
+    std::string old = building;
+    if (!fs::exists(dataFolder))
+        fs::rename(building, dataFolder, failure);
+    else if (renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, dataFolder.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        old = TemporarySibling(dataFolder, "old");
+        fs::rename(dataFolder, old, failure);
+        if (!failure)
+            fs::rename(building, dataFolder, failure);
+        if (failure && !fs::exists(dataFolder))
+            fs::rename(old, dataFolder, ignored);
+    }
+    if (failure)
+    {
+        error = dataFolder + ":0: could not put the built folder in place: " + failure.message();
+        fs::remove_all(building, ignored);
+        return 1;
+    }
+    fs::remove_all(old, ignored);
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+// Builds a Data folder from the text sources of a content folder:
+//   ProjectSettings.yaml  the global managers' fields (any manager left out keeps its defaults)
+//   Scenes/<level>.yaml   one file per level of the build settings ("Scenes/Main.level" is
+//                         Scenes/Main.yaml); entry 0 goes into "mainData" after the managers,
+//                         entry N into "level<N-1>", whose scene-only assets go into
+//                         "sharedassets<N>.assets"; a level may hold its own level managers
+//                         (RenderSettings, ...)
+//   Assets/*.yaml         the shared assets ("sharedassets0.assets")
+//   Scripts/<Assembly>/   C# sources, compiled into Managed/<Assembly>.dll; the assembly must
+//                         be named in the script manager's list; each script is its file's class
+//   Shaders/              the built-in shaders' Tinctor text
+// A YAML file is a list of objects, each one "ClassName: { fields }" with the fields named as
+// the class's type tree names them; references are object names. A GameObject lists its
+// components under "components" and is active unless its m_IsActive says otherwise. Everything is written into a temporary folder beside the
+// Data folder, which replaces the Data folder only when the whole build succeeded.
+// Returns the exit status: 0, or 1 with "FILE:LINE: reason" in error.
+int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error);
