@@ -18,7 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -78,11 +78,7 @@ protected:
 TEST_F(CameraRenderOnMesa, AClearedTargetShowsAnUnlitQuadExactly)
 {
     ProducedObjects textures;
-    RenderTexture* target = textures.Produce<RenderTexture>();
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->SetDepthFormat(RenderTexture::kDepthNone);
-    target->AwakeAfterLoad(0);
+    RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize);
 
     Camera* camera = MakeCamera("cam");
     camera->SetTargetTexture(target);
@@ -107,16 +103,15 @@ TEST_F(CameraRenderOnMesa, AClearedTargetShowsAnUnlitQuadExactly)
 
     // The camera leaves its target active (false: nothing changed).
     RenderTexture::SetActive(target);
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    WriteTestFrame("camera-clear-and-quad", kSize, kSize, image.GetImageData());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*device, kSize, "camera-clear-and-quad");
+    ASSERT_FALSE(top.empty());
     int wrong = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
             const bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
             const uint8_t want[4] = {uint8_t(inside ? 255 : 0), 0, uint8_t(inside ? 0 : 255), 255};
-            const uint8_t* p = image.GetImageData() + (y * kSize + x) * 4;
+            const uint8_t* p = &top[((size_t)y * kSize + x) * 4];
             if ((p[0] != want[0] || p[1] != want[1] || p[2] != want[2] || p[3] != want[3]) && wrong++ < 6)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " " << (int)p[3];
         }

@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -78,13 +78,8 @@ protected:
     void ExpectInverted(RenderTexture* target, const char* name, bool mirrored)
     {
         RenderTexture::SetActive(target);
-        Image image(kSize, kSize, kTexFormatRGBA32);
-        ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-        // The readback's first row is the bottom one.
-        std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
-        for (int y = 0; y < kSize; ++y)
-            memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
-        WriteTestFrame(name, kSize, kSize, top.data());
+        const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, name);
+        ASSERT_FALSE(top.empty());
         int wrong = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
@@ -102,12 +97,7 @@ protected:
     }
     RenderTexture* MakeTarget(ProducedObjects& textures)
     {
-        RenderTexture* target = textures.Produce<RenderTexture>();
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        target->SetDepthFormat(RenderTexture::kDepthNone);
-        target->AwakeAfterLoad(0);
-        return target;
+        return SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize);
     }
     // A camera drawing the red rectangle over blue into target.
     Camera* MakeScene(RenderTexture* target)

@@ -18,7 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -85,15 +85,9 @@ TEST_F(SkyboxOnMesa, SixFlatFacesSurroundTheCamera)
     Velta::Material* material = static_cast<Velta::Material*>(objects.Produce(Velta::Material::GetClassIDStatic()));
 
     ProducedObjects textures;
-    RenderTexture* target = textures.Produce<RenderTexture>();
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->SetDepthFormat(RenderTexture::kDepthNone);
-    target->AwakeAfterLoad(0);
-    ASSERT_TRUE(RenderTexture::SetActive(target));
-    device->SetViewport(0, 0, kSize, kSize);
+    RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    device->Clear(kClearColor, grey, 1.0f, 0);
+    ASSERT_NO_FATAL_FAILURE(ActivateClearedTarget(*device, target, kSize, grey));
     GfxRasterState raster;
     raster.cullMode = kCullOff;
     device->SetRasterState(device->CreateRasterState(raster));
@@ -102,22 +96,21 @@ TEST_F(SkyboxOnMesa, SixFlatFacesSurroundTheCamera)
 
     Skybox::RenderSkybox(material, *camera);
 
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    WriteTestFrame("skybox-six-faces", kSize, kSize, image.GetImageData());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*device, kSize, "skybox-six-faces");
+    ASSERT_FALSE(top.empty());
     const Matrix4x4f cameraToWorld = camera->GetCameraToWorldMatrix();
     int checked = 0, wrong = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
-            // Rows read back bottom first; view space looks down -z.
+            // y counts up from the bottom row; view space looks down -z.
             const float nx = 2.0f * ((float)x + 0.5f) / (float)kSize - 1.0f;
             const float ny = 2.0f * ((float)y + 0.5f) / (float)kSize - 1.0f;
             const int face = FaceOf(cameraToWorld.MultiplyVector3(Vector3f(nx, ny, -1.0f)));
             if (face < 0)
                 continue;
             ++checked;
-            const uint8_t* p = image.GetImageData() + (y * kSize + x) * 4;
+            const uint8_t* p = &top[((size_t)(kSize - 1 - y) * kSize + x) * 4];
             const uint8_t* want = kFaceColors[face];
             if ((p[0] != want[0] || p[1] != want[1] || p[2] != want[2] || p[3] != 255) && wrong++ < 6)
                 ADD_FAILURE() << "pixel " << x << "," << y << " face " << face << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2]

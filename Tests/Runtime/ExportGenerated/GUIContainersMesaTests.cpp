@@ -34,7 +34,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/BuiltinResourcesOfTheBuild.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 #include "Tests/TestSupport/GUIOnMesaState.h"
 
 namespace
@@ -73,11 +73,7 @@ protected:
 
         target = static_cast<RenderTexture*>(ProduceObject(RenderTexture::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         created.push_back(target->GetInstanceID());
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        target->SetDepthFormat(RenderTexture::kDepthNone);
-        target->AwakeAfterLoad(0);
-        ASSERT_TRUE(RenderTexture::SetActive(target));
+        ASSERT_TRUE(RenderTexture::SetActive(SetUpSquareTarget(target, kSize)));
         device->SetViewport(0, 0, kSize, kSize);
     }
 
@@ -123,13 +119,8 @@ TEST_F(GUIContainersOnMesa, AScrollViewWithBothBarsAndAWindowOverAButton)
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     device->Clear(kClearColor, grey, 1.0f, 0);
     GetGUIManager()->Repaint();
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    std::vector<uint8_t> rgba((size_t)kSize * kSize * 4);
-    for (int row = 0; row < kSize; ++row)
-        std::copy(image.GetImageData() + (size_t)(kSize - 1 - row) * kSize * 4, image.GetImageData() + (size_t)(kSize - row) * kSize * 4,
-                  rgba.begin() + (size_t)row * kSize * 4);
-    WriteTestFrame("gui-scroll-view-and-window", kSize, kSize, rgba.data());
+    const std::vector<uint8_t> rgba = ReadTargetTopFirst(*device, kSize, "gui-scroll-view-and-window");
+    ASSERT_FALSE(rgba.empty());
 
     const Box boxes[] = {
         {4, 4, 36, 16, 255, 0, 0},      // button

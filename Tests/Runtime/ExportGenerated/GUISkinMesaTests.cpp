@@ -42,7 +42,7 @@
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/BuiltinResourcesOfTheBuild.h"
 #include "Tests/TestSupport/ExpectedReports.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 #include "Tests/TestSupport/GUIOnMesaState.h"
 #include "Tests/TestSupport/TextImage.h"
 
@@ -88,11 +88,7 @@ protected:
 
         target = static_cast<RenderTexture*>(ProduceObject(RenderTexture::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         created.push_back(target->GetInstanceID());
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        target->SetDepthFormat(RenderTexture::kDepthNone);
-        target->AwakeAfterLoad(0);
-        ASSERT_TRUE(RenderTexture::SetActive(target));
+        ASSERT_TRUE(RenderTexture::SetActive(SetUpSquareTarget(target, kSize)));
         device->SetViewport(0, 0, kSize, kSize);
     }
 
@@ -140,13 +136,7 @@ protected:
         device->Clear(kClearColor, grey, 1.0f, 0);
         Dispatch(InputEvent::kLayout, x, y);
         Dispatch(InputEvent::kRepaint, x, y);
-        Image image(kSize, kSize, kTexFormatRGBA32);
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-        std::vector<uint8_t> rgba((size_t)kSize * kSize * 4);
-        for (int row = 0; row < kSize; ++row)
-            std::copy(image.GetImageData() + (size_t)(kSize - 1 - row) * kSize * 4, image.GetImageData() + (size_t)(kSize - row) * kSize * 4,
-                      rgba.begin() + (size_t)row * kSize * 4);
-        return rgba;
+        return ReadTargetTopFirst(*device, kSize, nullptr);
     }
 
     // The background and frame exactly; the glyphs' soft edges within a small tolerance.

@@ -28,7 +28,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -159,10 +159,7 @@ TEST_F(MeshRendererOnMesa, TheBuiltinCubeUnderOneDirectionalLightMatchesItsRefer
     ASSERT_NE(nullptr, cube);
     ASSERT_EQ(24, cube->GetVertexCount());
 
-    RenderTexture* target = static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic()));
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->AwakeAfterLoad(0);
+    RenderTexture* target = SetUpSquareTarget(static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic())), kSize, true);
     Camera* camera = MakeCamera("camera");
     camera->SetTargetTexture(target);
     camera->UpdateImplicitAspect();
@@ -205,13 +202,8 @@ TEST_F(MeshRendererOnMesa, TheBuiltinCubeUnderOneDirectionalLightMatchesItsRefer
 
     // The camera leaves its target active (false: nothing changed).
     RenderTexture::SetActive(target);
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    // The readback's first row is the bottom one.
-    std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
-    WriteTestFrame("mesh-renderer-lit-cube", kSize, kSize, top.data());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, "mesh-renderer-lit-cube");
+    ASSERT_FALSE(top.empty());
 
     int wrong = 0;
     for (int y = 0; y < kSize; ++y)
@@ -289,10 +281,7 @@ TEST_F(MeshRendererOnMesa, AThreeDTextInTheBuiltinFontMatchesItsReference)
     ASSERT_NE(nullptr, font);
     ASSERT_NE(nullptr, fontMaterial);
 
-    RenderTexture* target = static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic()));
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->AwakeAfterLoad(0);
+    RenderTexture* target = SetUpSquareTarget(static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic())), kSize, true);
     Camera* camera = MakeCamera("camera");
     camera->SetTargetTexture(target);
     camera->UpdateImplicitAspect();
@@ -316,12 +305,8 @@ TEST_F(MeshRendererOnMesa, AThreeDTextInTheBuiltinFontMatchesItsReference)
     manager->RenderOffscreenCameras();
 
     RenderTexture::SetActive(target);
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
-    WriteTestFrame("text-mesh-builtin-font", kSize, kSize, top.data());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, "text-mesh-builtin-font");
+    ASSERT_FALSE(top.empty());
     std::string rows, reference;
     for (int y = 0; y < kSize; ++y)
     {

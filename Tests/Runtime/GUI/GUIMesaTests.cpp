@@ -44,7 +44,7 @@
 #include "Tests/TestSupport/BuiltinResourcesOfTheBuild.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/GUIOnMesaState.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -79,15 +79,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartGUIOnMesa(mesa, screen, mapper));
         device = mesa.device.get();
 
-        target = objects.Produce<RenderTexture>();
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        target->SetDepthFormat(RenderTexture::kDepthNone);
-        target->AwakeAfterLoad(0);
-        ASSERT_TRUE(RenderTexture::SetActive(target));
-        device->SetViewport(0, 0, kSize, kSize);
+        target = SetUpSquareTarget(objects.Produce<RenderTexture>(), kSize);
         const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-        device->Clear(kClearColor, grey, 1.0f, 0);
+        ASSERT_NO_FATAL_FAILURE(ActivateClearedTarget(*device, target, kSize, grey));
     }
     void TearDown() override
     {
@@ -105,11 +99,6 @@ protected:
         StopGUIOnMesa(mesa, mapper);
     }
 
-    void ReadFrame(Image& image, const char* name)
-    {
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-        WriteTestFrame(name, kSize, kSize, image.GetImageData());
-    }
     template<class T> T* Own(T* object)
     {
         if (object != nullptr)
@@ -143,7 +132,7 @@ protected:
 };
 
 // Pixel (x, y) of a frame read back bottom row first, with y counted from the top.
-const uint8_t* PixelFromTop(Image& image, int x, int y) { return image.GetImageData() + ((kSize - 1 - y) * kSize + x) * 4; }
+const uint8_t* PixelFromTop(const std::vector<uint8_t>& top, int x, int y) { return &top[((size_t)y * kSize + x) * 4]; }
 
 TEST_F(GUIOnMesa, ABorderedTextureIsCutByAPushedClip)
 {
@@ -164,8 +153,8 @@ TEST_F(GUIOnMesa, ABorderedTextureIsCutByAPushedClip)
     GUIClip::Pop(repaint, repaint.type);
     GUIClip::End(repaint.type);
 
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ReadFrame(image, "gui-bordered-texture-clipped");
+    const std::vector<uint8_t> image = ReadTargetTopFirst(*device, kSize, "gui-bordered-texture-clipped");
+    ASSERT_FALSE(image.empty());
     int wrong = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
@@ -286,8 +275,8 @@ TEST_F(GUIOnMesa, AGUITextInTheBuiltinFontMatchesItsReference)
     text->RenderGUIElement(Rectf(0, 0, kSize, kSize));
     const Rectf screenRect = text->GetScreenRect(Rectf(0, 0, kSize, kSize));
 
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ReadFrame(image, "guitext-builtin-font");
+    const std::vector<uint8_t> image = ReadTargetTopFirst(*device, kSize, "guitext-builtin-font");
+    ASSERT_FALSE(image.empty());
     std::string rows;
     for (int y = 0; y < kSize; ++y)
     {
@@ -422,8 +411,8 @@ TEST_F(GUIOnMesa, AStyleDrawsItsBackgroundAndCentredTextInTheBuiltinFont)
     Own(GetGUIClipMaterial());
     Own(GetGUITextMaterial());
 
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ReadFrame(image, "guistyle-button");
+    const std::vector<uint8_t> image = ReadTargetTopFirst(*device, kSize, "guistyle-button");
+    ASSERT_FALSE(image.empty());
     std::string rows;
     for (int y = 0; y < kSize; ++y)
     {

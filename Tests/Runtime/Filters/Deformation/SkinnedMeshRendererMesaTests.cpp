@@ -21,7 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -149,10 +149,7 @@ protected:
 
 TEST_F(SkinnedMeshRendererOnMesa, AStripBentByItsSecondBoneMatchesItsReference)
 {
-    RenderTexture* target = static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic()));
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->AwakeAfterLoad(0);
+    RenderTexture* target = SetUpSquareTarget(static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic())), kSize, true);
     Camera* camera = MakeCamera("camera");
     camera->SetTargetTexture(target);
     camera->UpdateImplicitAspect();
@@ -192,13 +189,8 @@ TEST_F(SkinnedMeshRendererOnMesa, AStripBentByItsSecondBoneMatchesItsReference)
     ASSERT_NE(renderer->GetSkinnedVBO(), nullptr);
 
     RenderTexture::SetActive(target);
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    // The readback's first row is the bottom one.
-    std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
-    WriteTestFrame("skinned-strip-bent", kSize, kSize, top.data());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, "skinned-strip-bent");
+    ASSERT_FALSE(top.empty());
 
     int wrong = 0;
     std::string actual;

@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 // Legacy particles drawn by their renderer through the device's streaming buffer on real Mesa
 // (the host's headless context), into a 16 x 16 render texture read back exactly.
@@ -85,15 +85,9 @@ TEST_F(LegacyParticlesOnMesa, ABillboardAndAStretchedParticleCoverTheirShapes)
     device->SetRasterState(device->CreateRasterState(raster));
 
     ProducedObjects objects;
-    RenderTexture* target = objects.Produce<RenderTexture>();
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->SetDepthFormat(RenderTexture::kDepthNone);
-    target->AwakeAfterLoad(0);
-    ASSERT_TRUE(RenderTexture::SetActive(target));
-    device->SetViewport(0, 0, kSize, kSize);
+    RenderTexture* target = SetUpSquareTarget(objects.Produce<RenderTexture>(), kSize);
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    device->Clear(kClearColor, black, 1.0f, 0);
+    ASSERT_NO_FATAL_FAILURE(ActivateClearedTarget(*device, target, kSize, black));
     ChannelAssigns channels;
     channels.Bind(kVertexChannelVertex, kShaderChannelVertex);
     channels.Bind(kVertexChannelColor, kShaderChannelColor);
@@ -101,21 +95,8 @@ TEST_F(LegacyParticlesOnMesa, ABillboardAndAStretchedParticleCoverTheirShapes)
     Beside<ParticleRenderer>(billboards).Render(0, channels);
     stretchedRenderer.Render(0, channels);
 
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    WriteTestFrame("legacy-particles", kSize, kSize, image.GetImageData());
-    // Rows read back bottom first.
-    int wrong = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-        {
-            const uint8_t* p = image.GetImageData() + ((kSize - 1 - y) * kSize + x) * 4;
-            const char c = kReference[y][x];
-            const uint8_t want[4] = {(uint8_t)(c == 'r' ? 255 : 0), 0, (uint8_t)(c == 'b' ? 255 : 0), 255};
-            if ((p[0] != want[0] || p[1] != want[1] || p[2] != want[2] || p[3] != want[3]) && wrong++ < 6)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " " << (int)p[3];
-        }
-    EXPECT_EQ(0, wrong);
+    ExpectFrameMatchesReference(ReadTargetTopFirst(*device, kSize, "legacy-particles"), kSize, kReference,
+                                [](char c) { return std::array<uint8_t, 4>{(uint8_t)(c == 'r' ? 255 : 0), 0, (uint8_t)(c == 'b' ? 255 : 0), 255}; });
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }

@@ -18,7 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
-#include "Tests/TestSupport/MesaContext.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -82,10 +82,7 @@ protected:
 
 TEST_F(ParticleSystemThroughACameraOnMesa, TheCameraCullsByTheSystemsBoundsAndSizesByItsFarPlane)
 {
-    RenderTexture* target = static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic()));
-    target->SetWidth(kSize);
-    target->SetHeight(kSize);
-    target->AwakeAfterLoad(0);
+    RenderTexture* target = SetUpSquareTarget(static_cast<RenderTexture*>(local->Produce(RenderTexture::GetClassIDStatic())), kSize, true);
     // Orthographic, 2 units high and wide, looking down +z.
     Camera* camera = MakeCamera("camera");
     camera->SetTargetTexture(target);
@@ -124,13 +121,8 @@ TEST_F(ParticleSystemThroughACameraOnMesa, TheCameraCullsByTheSystemsBoundsAndSi
     manager->RenderOffscreenCameras();
 
     RenderTexture::SetActive(target);
-    Image image(kSize, kSize, kTexFormatRGBA32);
-    ASSERT_TRUE(mesa.device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    // The readback's first row is the bottom one.
-    std::vector<uint8_t> top(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        memcpy(&top[(size_t)y * kSize * 4], image.GetImageData() + (size_t)(kSize - 1 - y) * kSize * 4, kSize * 4);
-    WriteTestFrame("particle-system-through-camera", kSize, kSize, top.data());
+    const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, "particle-system-through-camera");
+    ASSERT_FALSE(top.empty());
     int wrong = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
