@@ -9,6 +9,9 @@ public class ColorGrade : MonoBehaviour
 
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
+        // The grade maps each pixel onto itself, so filtering between texels only costs time
+        // (bilinear reads four texels per pixel and gives the same picture).
+        source.filterMode = 0;   // point sampling
         if (grade != null)
             Graphics.Blit(source, destination, grade);
         else
