@@ -2,6 +2,7 @@
 
 #include <set>
 #include <vector>
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/NotificationManager.h"
@@ -484,6 +485,9 @@ void GameObject::RelinkActiveNode()
 void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& handler = GetMessageHandler();
+    // A handler may destroy this game object at once, so after each one the send checks by
+    // instance ID that it still exists before it reads its components again.
+    const int32_t self = GetInstanceID();
     // The count is read again each time: components added by a handler are reached too.
     for (int i = 0; i < GetComponentCount(); i++)
     {
@@ -491,7 +495,11 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
         if (!handler.HasMessageCallback(classID, message.messageID))
             continue;
         if (Component* component = GetComponentAtIndex(i))
+        {
             handler.HandleMessage(component, classID, message.messageID, data);
+            if (LookupObjectByInstanceID(self) != this)
+                return;
+        }
     }
 }
 

@@ -222,6 +222,19 @@ TEST_F(MessageHandlerTest, ComponentsAddedByAHandlerAreReachedByTheSameSend)
     EXPECT_EQ((Events{"first:OnLayersChanged", "late:OnLayersChanged"}), TestEvents());
 }
 
+TEST_F(MessageHandlerTest, AHandlerDestroyingItsGameObjectEndsTheSend)
+{
+    GameObject* go = NewGameObject();
+    go->AddComponentInternal(NewComponent(65, "first"));
+    go->AddComponentInternal(NewComponent(64, "second"));
+    TestEvents().clear();
+    // The first handler destroys the game object at once; the send must not read it again.
+    MessageHook() = [this, go]() { objects.Destroy(go); };
+    go->SendMessage(kLayersChanged);
+    MessageHook() = nullptr;
+    EXPECT_EQ((Events{"first:OnLayersChanged"}), TestEvents());
+}
+
 TEST_F(MessageHandlerTest, WillHandleMessageAsksScriptsWhetherTheyHaveTheMethod)
 {
     GameObject* withCamera = NewGameObject();
