@@ -457,9 +457,15 @@ void UnloadAllObjects(bool final)
         ObjectMapAutoLock lock;
         std::vector<Object*> objects;
         Object::FindObjectsOfType(Object::GetClassIDStatic(), &objects, true);
+        // By instance ID: an object's destructor may destroy objects it owns (a text mesh its
+        // hidden mesh), which must not be deleted a second time from the list.
+        std::vector<int32_t> ids;
+        ids.reserve(objects.size());
         for (Object* object : objects)
             if (!object->IsDerivedFrom(GameManager::GetClassIDStatic()))
-                DeleteObject(object);
+                ids.push_back(object->GetInstanceID());
+        for (int32_t id : ids)
+            DeleteObject(LookupObjectByInstanceID(id));
 
         for (int slot = kManagerCount - 1; slot >= 1; slot--)
         {
@@ -474,8 +480,11 @@ void UnloadAllObjects(bool final)
 
         objects.clear();
         Object::FindObjectsOfType(Object::GetClassIDStatic(), &objects, true);
+        ids.clear();
         for (Object* object : objects)
-            DeleteObject(object);
+            ids.push_back(object->GetInstanceID());
+        for (int32_t id : ids)
+            DeleteObject(LookupObjectByInstanceID(id));
     }
     if (final)
         MemoryManager::ThreadCleanup();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 #include "Runtime/Allocator/TempMemory.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -52,8 +53,8 @@ TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode) : Super(label, mo
 
 TextMesh::~TextMesh()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
+    if (Object* mesh = LookupObjectByInstanceID(m_MeshID))
+        DestroySingleObject(mesh);
 }
 
 void TextMesh::PostInitializeClass()
@@ -125,14 +126,14 @@ Font* TextMesh::GetFont() const
 
 Mesh* TextMesh::GetMesh()
 {
-    if (m_Mesh == nullptr)
-    {
-        m_Mesh = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(kAwakeFromCode);
-        m_Mesh->SetHideFlags(kTextMeshHideFlags);
-    }
-    return m_Mesh;
+    if (Object* existing = LookupObjectByInstanceID(m_MeshID))
+        return static_cast<Mesh*>(existing);
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeFromCode);
+    mesh->SetHideFlags(kTextMeshHideFlags);
+    m_MeshID = mesh->GetInstanceID();
+    return mesh;
 }
 
 void TextMesh::AssignMeshTo(Velta::GameObject& gameObject)

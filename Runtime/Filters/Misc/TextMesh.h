@@ -28,7 +28,7 @@ public:
     Font* GetFont() const;
     PPtr<Font> GetFontPPtr() const { return m_Font; }
 
-    // The generated mesh, made on the first call.
+    // The generated mesh, made on the first call and again when something destroyed it.
     Mesh* GetMesh();
     void ApplyToMesh();
     // An active game object's MeshRenderer (exactly that class) draws the generated mesh.
@@ -59,7 +59,8 @@ private:
     float m_TabSize;
     int m_FontSize = 0;
     int m_FontStyle = 0;
-    Mesh* m_Mesh = nullptr;
+    // By instance ID: the hidden mesh is an object of its own that scripts can find and destroy.
+    int32_t m_MeshID = 0;
 };
 
 // Rebuilds every live text mesh; fonts call it when they finish loading, so text meshes loaded

@@ -214,6 +214,25 @@ TEST_F(TextMeshTest, DestroyingTheTextDestroysItsMesh)
     EXPECT_EQ(nullptr, PPtr<Mesh>::FromInstanceID(meshID).Get());
 }
 
+TEST_F(TextMeshTest, AMeshDestroyedByOthersIsMadeAgainAndNeverDestroyedTwice)
+{
+    // A script can find the hidden mesh and destroy it; the text builds a new one on its next
+    // change and hands that to its renderer.
+    TextMesh* text = MakeText("A", true);
+    const SInt32 first = text->GetMesh()->GetInstanceID();
+    DestroyObjectImmediate(text->GetMesh());
+    text->SetText("AV");
+    Mesh* again = text->GetMesh();
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(first, again->GetInstanceID());
+    EXPECT_EQ(8u, again->GetVertexCount());
+    EXPECT_EQ(again, RendererOf(*text)->GetSharedMesh().Get());
+
+    // Destroyed again, then the text itself: its destructor finds no mesh to destroy.
+    DestroyObjectImmediate(again);
+    DestroyObjectImmediate(&text->GetGameObject());
+}
+
 TEST_F(TextMeshTest, SizeOverridesOnAStaticFontAreReportedAndIgnored)
 {
     TextMesh* text = MakeText("");
