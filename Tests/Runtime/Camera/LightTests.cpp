@@ -197,7 +197,7 @@ TEST_F(LightTest, ActiveLightsKeepEnablingOrderAndSkipBakedAreaAndMaskless)
     Light* baked = MakeLight("baked", Light::kPoint);
     baked->SetActuallyLightmapped(true);
     baked->SetLightmapping(Light::kLightmappingBakedOnly);
-    Light* area = MakeLight("area", Light::kArea);
+    MakeLight("area", Light::kArea);
     Light* maskless = MakeLight("maskless", Light::kPoint);
     maskless->SetCullingMask(0);
     Light* sun = MakeLight("sun", Light::kDirectional);
