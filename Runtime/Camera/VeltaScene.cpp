@@ -28,15 +28,16 @@ struct SceneState
 };
 SceneState g_State;
 
+// Our occlusion layer's box test knows only the volume the camera's cell sees, not the view, so
+// the frustum planes are tested under an occlusion buffer too: a box behind the camera is hidden.
 bool IsBoxVisible(const CullingParameters& parameters, const AABB& box)
 {
-    if (parameters.occlusionBuffer != nullptr)
-    {
-        const Vector3f minimum = box.GetMin(), maximum = box.GetMax();
-        return Occlusion::IsBoxVisible(*static_cast<const Occlusion::OcclusionBuffer*>(parameters.occlusionBuffer), &minimum.x,
-                                       &maximum.x);
-    }
-    return IntersectAABBPlanes(box, parameters.planes, parameters.planeCount);
+    if (!IntersectAABBPlanes(box, parameters.planes, parameters.planeCount))
+        return false;
+    if (parameters.occlusionBuffer == nullptr)
+        return true;
+    const Vector3f minimum = box.GetMin(), maximum = box.GetMax();
+    return Occlusion::IsBoxVisible(*static_cast<const Occlusion::OcclusionBuffer*>(parameters.occlusionBuffer), &minimum.x, &maximum.x);
 }
 
 bool IsLayerInMask(uint32_t layer, uint32_t mask) { return layer < 32 && (mask & (1u << layer)) != 0; }

@@ -192,6 +192,19 @@ TEST_F(SceneVisibilityTest, TheRebuildPutsDataObjectsFirstAndTheOcclusionPathCul
     EXPECT_EQ(Cull(View(true, Vector3f(50.0f, 0.0f, 0.0f))), (std::vector<std::string>{"c", "b", "a"}));
 }
 
+TEST_F(SceneVisibilityTest, UnderOcclusionTheOtherNodesStillPassTheFrustum)
+{
+    TestRenderer* a = MakeRenderer("a", Vector3f(1.0f, 0.0f, 10.0f));
+    TestRenderer* c = MakeRenderer("c", Vector3f(0.0f, 0.0f, 10.0f));
+    MakeRenderer("behind", Vector3f(0.0f, 0.0f, -10.0f));
+    ReadObjectBytes(*scene, SceneFieldBytes(ThreeObjectData(), {ComponentFor(c)->GetInstanceID(), ComponentFor(a)->GetInstanceID()}));
+    scene->AwakeAfterLoad(0);
+    scene->PrepareForCamera();
+    ASSERT_NE(scene->GetOcclusionQuery(), nullptr);
+    // Outside every cell the kit hides no box, but a node behind the camera is still culled.
+    EXPECT_EQ(Cull(View(true, Vector3f(50.0f, 0.0f, 0.0f))), (std::vector<std::string>{"c", "a"}));
+}
+
 TEST_F(SceneVisibilityTest, PlanesAfterTheSixthBecomeExtraClipPlanes)
 {
     ReadObjectBytes(*scene, SceneFieldBytes(ThreeObjectData(), {}));
