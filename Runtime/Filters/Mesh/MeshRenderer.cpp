@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 
 #include <cmath>
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -248,8 +249,7 @@ void MeshRenderer::FreeScaledMesh()
 {
     if (m_ScaledMesh == nullptr)
         return;
-    if (m_ScaledMesh->mesh != nullptr)
-        DestroySingleObject(m_ScaledMesh->mesh);
+    DestroySingleObject(LookupObjectByInstanceID(m_ScaledMesh->meshID));
     delete m_ScaledMesh;
     m_ScaledMesh = nullptr;
 }
@@ -258,8 +258,15 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
 {
     if (m_CachedMesh == nullptr)
         return nullptr;
+    Mesh* scaled = m_ScaledMesh != nullptr ? static_cast<Mesh*>(LookupObjectByInstanceID(m_ScaledMesh->meshID)) : nullptr;
+    if (m_ScaledMesh != nullptr && scaled == nullptr)
+    {
+        // Destroyed by someone else: made again below.
+        FreeScaledMesh();
+        m_ScaledMeshDirty = true;
+    }
     if (!m_ScaledMeshDirty || !m_SubsetIndices.empty())
-        return m_ScaledMesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
+        return scaled != nullptr ? scaled : m_CachedMesh;
     m_ScaledMeshDirty = false;
     Matrix4x4f world, scale;
     float uniformScale = 1.0f;
@@ -271,22 +278,22 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
         return m_CachedMesh;
     }
     if (m_ScaledMesh != nullptr && !m_MeshWasModified && ScaleMatricesClose(scale, m_ScaledMesh->scaleMatrix))
-        return m_ScaledMesh->mesh;
+        return scaled;
     if (m_ScaledMesh == nullptr)
     {
-        Mesh* copy = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        if (copy == nullptr)
+        scaled = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        if (scaled == nullptr)
             return m_CachedMesh;
-        copy->Reset();
-        copy->AwakeAfterLoad(kAwakeFromDataCopy);
-        copy->SetHideFlags(kScaledMeshHideFlags);
+        scaled->Reset();
+        scaled->AwakeAfterLoad(kAwakeFromDataCopy);
+        scaled->SetHideFlags(kScaledMeshHideFlags);
         m_ScaledMesh = new ScaledMeshData();
-        m_ScaledMesh->mesh = copy;
+        m_ScaledMesh->meshID = scaled->GetInstanceID();
     }
     m_MeshWasModified = false;
     m_ScaledMesh->scaleMatrix = scale;
-    Mesh::CopyTransformed(*m_ScaledMesh->mesh, *m_CachedMesh, scale);
-    return m_ScaledMesh->mesh;
+    Mesh::CopyTransformed(*scaled, *m_CachedMesh, scale);
+    return scaled;
 }
 
 void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)

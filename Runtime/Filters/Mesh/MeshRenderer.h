@@ -5,11 +5,12 @@
 
 struct BatchInstance;
 
-// The private copy of the mesh drawn under a non-uniform scale with a scale-free matrix.
+// The private copy of the mesh drawn under a non-uniform scale with a scale-free matrix. Held by
+// instance ID: the copy is an object of its own, which scripts can find and destroy.
 struct ScaledMeshData
 {
     Matrix4x4f scaleMatrix;
-    Mesh* mesh = nullptr;
+    int32_t meshID = 0;
 };
 
 // Draws the mesh its game object's MeshFilter holds, one material slot at a time. It is on the

@@ -10,6 +10,7 @@
 #include <cstring>
 #include "Runtime/Allocator/TempMemory.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -92,11 +93,9 @@ TextMeshGenerator2::TextMeshGenerator2(const UTF16String& text, Font* font, int 
     m_Text.CopyFrom(text);
 }
 
-TextMeshGenerator2::~TextMeshGenerator2()
-{
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
-}
+TextMeshGenerator2::~TextMeshGenerator2() { DestroySingleObject(GetMesh()); }
+
+Mesh* TextMeshGenerator2::GetMesh() const { return static_cast<Mesh*>(LookupObjectByInstanceID(m_MeshID)); }
 
 TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font, int alignment, float wrapWidth, float tabSize,
                                             int fontSize, int fontStyle)
@@ -198,15 +197,17 @@ void TextMeshGenerator2::Generate()
     const int laidOut = std::min(n, kMaxLaidOutCharacters);
     const int quads = laidOut + 1;
 
-    if (m_Mesh == nullptr)
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(kAwakeFromCode);
-        m_Mesh->SetHideFlags(kGeneratorHideFlags);
+        mesh = static_cast<Mesh*>(ProduceObject(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->Reset();
+        mesh->AwakeAfterLoad(kAwakeFromCode);
+        mesh->SetHideFlags(kGeneratorHideFlags);
+        m_MeshID = mesh->GetInstanceID();
     }
     else
-        m_Mesh->Clear(true);
+        mesh->Clear(true);
     std::vector<Vector3f> positions((size_t)quads * 4, Vector3f(0, 0, 0));
     std::vector<Vector2f> uvs((size_t)quads * 4, Vector2f(0, 0));
     m_CursorPos.assign((size_t)quads, Vector2f(0, 0));
@@ -350,8 +351,8 @@ void TextMeshGenerator2::Generate()
 
     // Written straight into the vertex data: a full generator has more vertices than the
     // script-facing setters accept.
-    m_Mesh->ResizeVertices((UInt32)quads * 4, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
-    const VertexData& data = m_Mesh->GetVertexData();
+    mesh->ResizeVertices((UInt32)quads * 4, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+    const VertexData& data = mesh->GetVertexData();
     UInt8* base = data.GetDataPtr();
     const SInt32 posOffset = data.GetChannelOffset(kVertexChannelVertex), posStride = data.GetChannelStride(kVertexChannelVertex);
     const SInt32 uvOffset = data.GetChannelOffset(kVertexChannelTexCoord0), uvStride = data.GetChannelStride(kVertexChannelTexCoord0);
@@ -363,13 +364,19 @@ void TextMeshGenerator2::Generate()
             memcpy(base + uvOffset + v * (size_t)uvStride, &uvs[v], sizeof(Vector2f));
         }
     }
-    m_Mesh->SetTriangles(indices, (UInt32)indexCount, 0, kSetTrianglesUInt16Source);
-    m_Mesh->SetChannelsDirty(m_Mesh->GetVertexData().GetChannelMask(), true);
+    mesh->SetTriangles(indices, (UInt32)indexCount, 0, kSetTrianglesUInt16Source);
+    mesh->SetChannelsDirty(mesh->GetVertexData().GetChannelMask(), true);
 }
 
 void TextMeshGenerator2::Render(const ChannelAssigns& channels)
 {
-    DrawMeshRaw(channels, *m_Mesh, 0);
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+    {
+        Generate();
+        mesh = GetMesh();
+    }
+    DrawMeshRaw(channels, *mesh, 0);
     m_LastUsedFrame = CurrentFrame();
 }
 

@@ -50,7 +50,8 @@ public:
     int GetCursorIndexAtPosition(const Rectf& rect, const Vector2f& point) const;
     Font* GetFont() const;
     const Rectf& GetRect() const { return m_Rect; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    // Null only when something destroyed it since; the next Render makes it again.
+    Mesh* GetMesh() const;
     const std::vector<Vector2f>& GetCursors() const { return m_CursorPos; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
 
@@ -70,7 +71,8 @@ private:
     int m_FontStyle;
     Rectf m_Rect{0, 0, 0, 0};
     UTF16String m_Text;
-    Mesh* m_Mesh = nullptr;
+    // By instance ID: the hidden mesh is an object of its own that scripts can find and destroy.
+    int32_t m_MeshID = 0;
     std::vector<Vector2f> m_CursorPos;
     int m_LastUsedFrame = 0;
 };

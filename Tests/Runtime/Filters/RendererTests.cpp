@@ -207,6 +207,28 @@ TEST_F(RendererTest, UniformScaleKeepsTheMatrixAndNonUniformScaleDrawsAScaledCop
     EXPECT_EQ(renderer->GetScaledMeshData(), nullptr);
 }
 
+TEST_F(RendererTest, AScaledCopyDestroyedByOthersIsMadeAgain)
+{
+    Mesh* mesh = Box(false);
+    MeshRenderer* renderer = MakeMeshRenderer("box", mesh);
+    Transform& transform = *renderer->GetGameObject().QueryComponent<Transform>();
+    transform.SetLocalScale(Vector3f(1.0f, 2.0f, 1.0f));
+    Mesh* scaled = renderer->GetMeshUsedForRendering();
+    ASSERT_NE(scaled, mesh);
+    const int32_t first = scaled->GetInstanceID();
+    // A script can find the hidden copy and destroy it.
+    DestroySingleObject(scaled);
+    Mesh* again = renderer->GetMeshUsedForRendering();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, mesh);
+    EXPECT_NE(again->GetInstanceID(), first);
+    Vector3f positions[8];
+    again->GetVertices(positions);
+    EXPECT_FLOAT_EQ(positions[2].y, 1.0f);
+    // Destroyed again, then the renderer goes: it finds no copy to destroy.
+    DestroySingleObject(again);
+}
+
 TEST_F(RendererTest, StaticallyBatchedBoundsComeFromTheSlotsSubmeshes)
 {
     Mesh* mesh = Box(true);

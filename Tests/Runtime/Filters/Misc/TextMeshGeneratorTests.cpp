@@ -251,6 +251,29 @@ TEST_F(TextMeshGeneratorTest, RenderDrawsTheGlyphMeshAndStampsTheGenerator)
     EXPECT_EQ(time->GetFrameCount(), generator.GetLastUsedFrame());
 }
 
+TEST_F(TextMeshGeneratorTest, AMeshDestroyedByOthersIsMadeAgainWhenDrawn)
+{
+    DrawUtilServices services;
+    services.getSharedVBO = [](Mesh& mesh, uint32_t channels, uint32_t&) -> VBO* {
+        gDrawn.mesh = &mesh;
+        gDrawn.channels = channels;
+        return nullptr;
+    };
+    SetDrawUtilServices(services);
+    TextMeshGenerator2& generator = Get("AV");
+    // A script can find the cached generator's hidden mesh and destroy it.
+    DestroySingleObject(generator.GetMesh());
+    EXPECT_EQ(nullptr, generator.GetMesh());
+    ChannelAssigns channels;
+    channels.Bind(kVertexChannelVertex, kShaderChannelVertex);
+    channels.Bind(kVertexChannelTexCoord0, kShaderChannelTexCoord0);
+    generator.Render(channels);
+    SetDrawUtilServices(DrawUtilServices());
+    ASSERT_NE(nullptr, generator.GetMesh());
+    EXPECT_EQ(generator.GetMesh(), gDrawn.mesh);
+    EXPECT_EQ(12u, generator.GetMesh()->GetVertexCount());
+}
+
 TEST_F(TextMeshGeneratorTest, DynamicFontResetsItsGlyphTextureAndFlushesTheCache)
 {
     Get("AV");
