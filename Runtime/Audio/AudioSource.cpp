@@ -61,7 +61,7 @@ void CheckCurve(AnimationCurve& curve, const AnimationCurve::Keyframe* defaults,
     }
 }
 
-// Holds the mixer lock while the roll-off curve changes (the mixer thread evaluates it).
+// Holds the mixer lock while the roll-off settings change (the mixer thread evaluates them).
 class MixerLock
 {
 public:
@@ -149,7 +149,6 @@ void AudioSource::Reset()
     Super::Reset();
     m_Priority = 128;
     m_Pan2D = 0.0f;
-    m_MaxDistance = 500.0f;
     m_Pitch = 1.0f;
     m_ConeInsideAngle = m_ConeOutsideAngle = 360.0f;
     m_ConeOutsideVolume = 1.0f;
@@ -157,12 +156,13 @@ void AudioSource::Reset()
     m_Volume = 1.0f;
     m_Loop = false;
     m_DopplerLevel = 1.0f;
-    m_MinDistance = 1.0f;
     m_Mute = false;
-    m_RolloffMode = kRolloffLogarithmic;
     m_BypassEffects = false;
     {
         MixerLock lock;
+        m_MinDistance = 1.0f;
+        m_MaxDistance = 500.0f;
+        m_RolloffMode = kRolloffLogarithmic;
         ClearKeys(m_RolloffCustomCurve);
     }
     ClearKeys(m_PanLevelCustomCurve);
@@ -177,16 +177,16 @@ void AudioSource::CheckConsistency()
     m_Priority = std::clamp(m_Priority, 0, 255);
     m_Pitch = ClampOr(m_Pitch, -3.0f, 3.0f, 1.0f);
     m_DopplerLevel = ClampOr(m_DopplerLevel, 0.0f, 5.0f, 1.0f);
-    if (std::isnan(m_MinDistance))
-        m_MinDistance = 1.0f;
-    m_MinDistance = std::min(std::max(m_MinDistance, 0.0f), 3.4e38f);
-    // Not below minimum + 1e-6: a NaN maximum fails the comparison and is replaced too.
-    if (!(m_MaxDistance >= m_MinDistance + 1e-6f))
-        m_MaxDistance = m_MinDistance + 1e-6f;
     const AnimationCurve::Keyframe rolloff[2] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
     const AnimationCurve::Keyframe pan = {0.0f, 1.0f}, spread = {0.0f, 0.0f};
     {
         MixerLock lock;
+        if (std::isnan(m_MinDistance))
+            m_MinDistance = 1.0f;
+        m_MinDistance = std::min(std::max(m_MinDistance, 0.0f), 3.4e38f);
+        // Not below minimum + 1e-6: a NaN maximum fails the comparison and is replaced too.
+        if (!(m_MaxDistance >= m_MinDistance + 1e-6f))
+            m_MaxDistance = m_MinDistance + 1e-6f;
         CheckCurve(m_RolloffCustomCurve, rolloff, 2);
     }
     CheckCurve(m_PanLevelCustomCurve, &pan, 1);
@@ -344,16 +344,30 @@ void AudioSource::SetDopplerLevel(float level)
     ApplyToChannels([](AudioSource& s, FMOD::Channel* c, OneShot*) { c->set3DDopplerLevel(s.m_DopplerLevel); });
 }
 
+// The distances and the roll-off mode are read by the roll-off callback on the mixer thread, so
+// they change under the mixer lock.
 void AudioSource::SetMinDistance(float distance)
 {
-    m_MinDistance = distance < 0.0f ? 0.0f : distance;
+    {
+        MixerLock lock;
+        m_MinDistance = distance < 0.0f ? 0.0f : distance;
+    }
     ApplyToChannels([](AudioSource& s, FMOD::Channel* c, OneShot*) { c->set3DMinMaxDistance(s.m_MinDistance, s.m_MaxDistance); });
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
-    m_MaxDistance = distance < m_MinDistance ? m_MinDistance : distance;
+    {
+        MixerLock lock;
+        m_MaxDistance = distance < m_MinDistance ? m_MinDistance : distance;
+    }
     ApplyToChannels([](AudioSource& s, FMOD::Channel* c, OneShot*) { c->set3DMinMaxDistance(s.m_MinDistance, s.m_MaxDistance); });
+}
+
+void AudioSource::SetRolloffMode(int mode)
+{
+    MixerLock lock;
+    m_RolloffMode = mode;
 }
 
 void AudioSource::SetPan2D(float pan)

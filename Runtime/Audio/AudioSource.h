@@ -106,7 +106,7 @@ public:
     void SetConeOutsideAngle(float angle);
     void SetConeOutsideVolume(float volume);
     float GetConeOutsideVolume() const { return m_ConeOutsideVolume; }
-    void SetRolloffMode(int mode) { m_RolloffMode = mode; }
+    void SetRolloffMode(int mode);
     int GetRolloffMode() const { return m_RolloffMode; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     bool GetPlayOnAwake() const { return m_PlayOnAwake; }
