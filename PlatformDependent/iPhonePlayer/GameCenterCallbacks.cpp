@@ -88,14 +88,3 @@ int GetQueuedGameCenterCallbackCount()
     return static_cast<int>(g_Queue.entries.size());
 }
 
-ScopedThreadAttach::ScopedThreadAttach(MonoDomain* domain) : m_Attached(false)
-{
-    if (!Thread::CurrentThreadIsMainThread() && domain != nullptr)
-        m_Attached = AttachMonoThread(domain) != 0;
-}
-
-ScopedThreadAttach::~ScopedThreadAttach()
-{
-    if (m_Attached)
-        DetachMonoThread();
-}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/MonoUtility.h"
 
 // The game-services callbacks to scripts: static methods of the managed GameCenterPlatform called
 // by name. Deferred ones wait in a first-in-first-out queue, appended from any thread, of which
@@ -34,16 +35,3 @@ GameCenterCallbackTarget& GetGameCenterCallbackTarget();
 // Null restores the default. The caller keeps ownership.
 void SetGameCenterCallbackTarget(GameCenterCallbackTarget* target);
 
-// Attaches the calling thread to the script runtime with the domain for the scope, unless it is
-// the main thread, which always may call managed code.
-class ScopedThreadAttach
-{
-public:
-    explicit ScopedThreadAttach(MonoDomain* domain);
-    ~ScopedThreadAttach();
-    ScopedThreadAttach(const ScopedThreadAttach&) = delete;
-    ScopedThreadAttach& operator=(const ScopedThreadAttach&) = delete;
-
-private:
-    bool m_Attached;
-};

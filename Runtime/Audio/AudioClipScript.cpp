@@ -25,23 +25,6 @@ AudioClip* ClipOf(FMOD::Sound* sound)
         return nullptr;
     return static_cast<AudioClip*>(userdata);
 }
-
-// Attached to the runtime for the length of a managed call when not on the main thread.
-struct ScopedScriptThread
-{
-    explicit ScopedScriptThread(MonoDomain* domain)
-        : attached(!Thread::CurrentThreadIsMainThread() && domain != nullptr)
-    {
-        if (attached)
-            AttachMonoThread(domain);
-    }
-    ~ScopedScriptThread()
-    {
-        if (attached)
-            DetachMonoThread();
-    }
-    bool attached;
-};
 }
 
 bool AudioClip::InitWithCallbacks(const std::string& name, int lengthSamples, int channels, int frequency, bool threeD, bool stream)
@@ -89,7 +72,7 @@ FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD::Sound* sound, void* data, uns
     // Everything the pieces need is taken from the clip once, before managed code runs.
     MonoMethod* const method = clip->m_ScriptReadMethod;
     const int32_t instanceID = clip->GetInstanceID();
-    ScopedScriptThread thread(clip->m_ScriptDomain);
+    ScopedThreadAttach thread(clip->m_ScriptDomain);
     float* out = static_cast<float*>(data);
     for (unsigned done = 0, total = bytes / sizeof(float); done < total;)
     {
@@ -120,7 +103,7 @@ FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD::Sound* sound, int, uns
         return FMOD_OK;
     MonoMethod* const method = clip->m_ScriptSetPositionMethod;
     const int32_t instanceID = clip->GetInstanceID();
-    ScopedScriptThread thread(clip->m_ScriptDomain);
+    ScopedThreadAttach thread(clip->m_ScriptDomain);
     int value = (int)position;
     void* arguments[1] = { &value };
     MonoObject* exception = nullptr;

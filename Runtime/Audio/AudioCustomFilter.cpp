@@ -93,25 +93,6 @@ AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* unit)
     return static_cast<AudioCustomFilter*>(userdata);
 }
 
-namespace
-{
-// Attached to the runtime in the filter's domain for one block when not on the main thread.
-struct ScopedMixerThread
-{
-    explicit ScopedMixerThread(MonoDomain* domain) : attached(!Thread::CurrentThreadIsMainThread() && domain != nullptr)
-    {
-        if (attached)
-            AttachMonoThread(domain);
-    }
-    ~ScopedMixerThread()
-    {
-        if (attached)
-            DetachMonoThread();
-    }
-    bool attached;
-};
-}
-
 FMOD_RESULT AudioCustomFilter::ReadCallback(FMOD_DSP_STATE* state, float* input, float* output, unsigned length, int inChannels, int)
 {
     AudioCustomFilter* filter = state != nullptr ? FromDSP(state->instance) : nullptr;
@@ -119,7 +100,7 @@ FMOD_RESULT AudioCustomFilter::ReadCallback(FMOD_DSP_STATE* state, float* input,
         return FMOD_OK;
     if (input == nullptr || output == nullptr || inChannels <= 0)
         return FMOD_OK;
-    ScopedMixerThread thread(filter->m_Domain);
+    ScopedThreadAttach thread(filter->m_Domain);
     filter->Process(input, output, length, inChannels);
     return FMOD_OK;
 }

@@ -380,6 +380,18 @@ int DetachMonoThread()
     return 0;
 }
 
+ScopedThreadAttach::ScopedThreadAttach(MonoDomain* domain) : m_Attached(false)
+{
+    if (!Thread::CurrentThreadIsMainThread() && domain != nullptr)
+        m_Attached = AttachMonoThread(domain) != 0;
+}
+
+ScopedThreadAttach::~ScopedThreadAttach()
+{
+    if (m_Attached)
+        DetachMonoThread();
+}
+
 bool IsCurrentThreadAttachedToMono()
 {
     // A thread the runtime does not know has no current domain.

@@ -55,6 +55,19 @@ bool IsProjectPath(const std::string& path);
 // threads; nested attach and detach pairs are counted.
 ThreadID AttachMonoThread(MonoDomain* domain);
 int DetachMonoThread();
+// Attaches the calling thread to the script runtime with the domain for the scope, unless it is
+// the main thread, which always may call managed code.
+class ScopedThreadAttach
+{
+public:
+    explicit ScopedThreadAttach(MonoDomain* domain);
+    ~ScopedThreadAttach();
+    ScopedThreadAttach(const ScopedThreadAttach&) = delete;
+    ScopedThreadAttach& operator=(const ScopedThreadAttach&) = delete;
+
+private:
+    bool m_Attached;
+};
 // Whether the calling thread may call managed code now.
 bool IsCurrentThreadAttachedToMono();
 // Reports and answers false when the calling thread may not call managed code.

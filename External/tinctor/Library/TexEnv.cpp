@@ -58,7 +58,7 @@ uint32_t EffectiveTextureOfDefault(int defaultTexture)
         const int number = defaultTexture & kFastPropertyIndexMask;
         if (g_Seams.builtinTextureID)
             return g_Seams.builtinTextureID(number);
-        const TexEnv* builtin = IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(number) : nullptr;
+        const TexEnv* builtin = GetBuiltinTexEnv(number);
         return builtin ? builtin->GetEffectiveTextureID() : 0;
     }
     PropertySheet* global = GetGlobalProperties();
