@@ -24,11 +24,11 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/FloatMath.h"
 
 namespace
 {
 const float kMinControllerSize = 1e-5f;
-const float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 float UnclampedScaledRadius(const Vector3f& scale, float radius) { return std::max(std::fabs(scale.x), std::fabs(scale.z)) * radius; }
 
@@ -379,6 +379,6 @@ float CharacterController::GetScaledHeight() const
     return std::max(height - 2.0f * UnclampedScaledRadius(scale, m_Radius), kMinControllerSize);
 }
 
-float CharacterController::GetKitSlopeLimit() const { return std::max(std::cos(m_SlopeLimit * kDegreesToRadians), 0.0f); }
+float CharacterController::GetKitSlopeLimit() const { return std::max(std::cos(Deg2Rad(m_SlopeLimit)), 0.0f); }
 
 IMPLEMENT_OBJECT_SERIALIZE(CharacterController)

@@ -13,19 +13,10 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/FloatMath.h"
 
 namespace
 {
-const float kTwoPi = 2.0f * 3.1415927f;
-
-float Radians(float degrees) { return degrees / 360.0f * kTwoPi; }
-
-Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
-{
-    const Quaternionf r = q * Quaternionf(v.x, v.y, v.z, 0.0f) * Conjugate(q);
-    return Vector3f(r.x, r.y, r.z);
-}
-
 // Infinity reaches the kit as the largest finite float.
 float KitLimit(float value) { return std::isinf(value) && value > 0.0f ? kPhysicsMaxFloat : value; }
 
@@ -116,8 +107,8 @@ void Joint::GetGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) c
     normal = Normalize(normal);
     if (transform != nullptr)
     {
-        axis = Rotate(transform->GetRotation(), axis);
-        normal = Rotate(transform->GetRotation(), normal);
+        axis = RotateVectorByQuat(transform->GetRotation(), axis);
+        normal = RotateVectorByQuat(transform->GetRotation(), normal);
     }
 }
 
@@ -134,11 +125,11 @@ void Joint::CalculateLocalFrames(PhysicsJointDesc& desc, int which) const
         const Quaternionf inverse = frames[i] != nullptr ? Conjugate(frames[i]->GetRotation()) : Quaternionf::identity();
         const Vector3f origin = frames[i] != nullptr ? frames[i]->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
         if ((which & kFrameAnchors) != 0)
-            desc.localAnchor[i] = Rotate(inverse, anchor - origin);
+            desc.localAnchor[i] = RotateVectorByQuat(inverse, anchor - origin);
         if ((which & kFrameAxes) != 0)
         {
-            desc.localAxis[i] = Rotate(inverse, axis);
-            desc.localNormal[i] = Rotate(inverse, normal);
+            desc.localAxis[i] = RotateVectorByQuat(inverse, axis);
+            desc.localNormal[i] = RotateVectorByQuat(inverse, normal);
         }
     }
 }
@@ -170,14 +161,14 @@ void HingeJoint::Create()
     PhysicsRevoluteJointDesc desc;
     if (m_Joint != nullptr && m_Joint->GetState() == kPhysicsJointSimulating)
         m_Joint->SaveToDesc(desc);
-    desc.motor.velTarget = Radians(m_Motor.targetVelocity);
+    desc.motor.velTarget = Deg2Rad(m_Motor.targetVelocity);
     desc.motor.maxForce = m_Motor.force;
     desc.motor.freeSpin = m_Motor.freeSpin != 0;
-    desc.limitLow = PhysicsJointLimit{Radians(m_Limits.min), m_Limits.minBounce, m_Limits.minHardness};
-    desc.limitHigh = PhysicsJointLimit{Radians(m_Limits.max), m_Limits.maxBounce, m_Limits.maxHardness};
+    desc.limitLow = PhysicsJointLimit{Deg2Rad(m_Limits.min), m_Limits.minBounce, m_Limits.minHardness};
+    desc.limitHigh = PhysicsJointLimit{Deg2Rad(m_Limits.max), m_Limits.maxBounce, m_Limits.maxHardness};
     if (desc.limitLow.value > desc.limitHigh.value)
         std::swap(desc.limitLow, desc.limitHigh);
-    desc.spring = PhysicsJointSpring{m_Spring.spring, m_Spring.damper, Radians(m_Spring.targetPosition)};
+    desc.spring = PhysicsJointSpring{m_Spring.spring, m_Spring.damper, Deg2Rad(m_Spring.targetPosition)};
     desc.flags = (m_UseMotor ? kPhysicsRevoluteMotorEnabled : 0) | (m_UseLimits ? kPhysicsRevoluteLimitEnabled : 0) |
                  (m_UseSpring ? kPhysicsRevoluteSpringEnabled : 0);
     SetupJointDesc(desc);

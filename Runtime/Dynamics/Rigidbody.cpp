@@ -35,12 +35,6 @@ Transform* TransformOf(const Rigidbody& body)
     return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
 }
 
-Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
-{
-    const Quaternionf r = q * Quaternionf(v.x, v.y, v.z, 0.0f) * Conjugate(q);
-    return Vector3f(r.x, r.y, r.z);
-}
-
 void RecreateColliders(Transform& transform)
 {
     Velta::GameObject& gameObject = transform.GetGameObject();
@@ -410,7 +404,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
     if (m_Actor != nullptr)
-        AddForce(Rotate(m_Actor->GetGlobalOrientation(), force), mode);
+        AddForce(RotateVectorByQuat(m_Actor->GetGlobalOrientation(), force), mode);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
@@ -422,7 +416,7 @@ void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
     if (m_Actor != nullptr)
-        AddTorque(Rotate(m_Actor->GetGlobalOrientation(), torque), mode);
+        AddTorque(RotateVectorByQuat(m_Actor->GetGlobalOrientation(), torque), mode);
 }
 
 void Rigidbody::SetMaxAngularVelocity(float limit)
