@@ -69,3 +69,41 @@ velta_managed_assembly(ManagedTweenEngine
   SOURCES ${CMAKE_SOURCE_DIR}/Managed/TweenEngine
   REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
   DEPENDS ManagedVeltaEngine)
+
+# The game's script assemblies, without cycles: the native plug-in bindings at the bottom, the
+# widget toolkit above the tween engine, then one game assembly for the areas that call each
+# other (game state, front end, effects and the game's own interface scripts). A folder that has
+# no scripts yet is left out.
+function(velta_game_sources out)
+  set(dirs)
+  foreach(area ${ARGN})
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/Managed/Game/${area})
+      list(APPEND dirs ${CMAKE_SOURCE_DIR}/Managed/Game/${area})
+    endif()
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+velta_game_sources(plugin_dirs Plugins)
+velta_managed_assembly(ManagedGamePlugins
+  OUTPUT ${VELTA_MANAGED_DIR}/GamePlugins.dll
+  SOURCES ${plugin_dirs}
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
+  DEPENDS ManagedVeltaEngine)
+velta_game_sources(toolkit_dirs WidgetToolkit)
+velta_managed_assembly(ManagedWidgetToolkit
+  OUTPUT ${VELTA_MANAGED_DIR}/WidgetToolkit.dll
+  SOURCES ${toolkit_dirs}
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_MANAGED_DIR}/TweenEngine.dll
+  DEPENDS ManagedVeltaEngine ManagedTweenEngine)
+velta_game_sources(game_dirs GameState FrontEnd Effects Interface)
+velta_managed_assembly(ManagedGame
+  OUTPUT ${VELTA_MANAGED_DIR}/Game.dll
+  SOURCES ${game_dirs}
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_MANAGED_DIR}/DialectRuntime.dll
+             ${VELTA_MANAGED_DIR}/VeltaScript.Lang.dll ${VELTA_MANAGED_DIR}/TweenEngine.dll
+             ${VELTA_MANAGED_DIR}/GamePlugins.dll ${VELTA_MANAGED_DIR}/WidgetToolkit.dll
+  DEPENDS ManagedVeltaEngine ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ManagedGamePlugins ManagedWidgetToolkit)
+# The game's assemblies in load order, after the engine's and the tween engine.
+set(VELTA_GAME_ASSEMBLIES GamePlugins WidgetToolkit Game)
+set(VELTA_GAME_ASSEMBLY_TARGETS ManagedGamePlugins ManagedWidgetToolkit ManagedGame)

@@ -22,8 +22,35 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
+// A test executable of the game's scripts loads the game's assemblies between the tween engine
+// and its fixtures (a list separated by ',') and its own fixture assembly.
+#ifndef VELTA_TEST_EXTRA_ASSEMBLIES
+#define VELTA_TEST_EXTRA_ASSEMBLIES ""
+#endif
+#ifndef VELTA_TEST_FIXTURE_ASSEMBLY
+#define VELTA_TEST_FIXTURE_ASSEMBLY "BindingTests.dll"
+#endif
+
 namespace
 {
+std::vector<std::string> TestAssemblyNames()
+{
+    std::vector<std::string> names = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "TweenEngine.dll" };
+    std::string extra = VELTA_TEST_EXTRA_ASSEMBLIES;
+    size_t begin = 0;
+    while (begin < extra.size())
+    {
+        size_t end = extra.find(',', begin);
+        if (end == std::string::npos)
+            end = extra.size();
+        if (end > begin)
+            names.push_back(extra.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    names.push_back(VELTA_TEST_FIXTURE_ASSEMBLY);
+    return names;
+}
+
 struct TestRuntimeState
 {
     MonoManager* manager = nullptr;
@@ -65,7 +92,9 @@ public:
 
         g_State.manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(g_State.manager, nullptr);
-        g_State.manager->GetAssemblyNames() = { "VeltaEngine.dll", "Unused.dll", "DialectRuntime.dll", "VeltaScript.Lang.dll", "TweenEngine.dll", "BindingTests.dll" };
+        g_State.manager->GetAssemblyNames().clear();
+        for (const std::string& name : TestAssemblyNames())
+            g_State.manager->GetAssemblyNames().push_back(name);
         ASSERT_EQ(MonoManager::kEverythingLoaded, g_State.manager->ReloadAssembly(g_State.manager->GetAvailableAssemblies())) << console.str();
     }
 
@@ -109,7 +138,7 @@ std::string DescribeException(MonoObject* exception)
 
 MonoManager& TestScriptManager() { return *g_State.manager; }
 MonoImage* EngineImage() { return g_State.manager->GetAssemblyImage(0); }
-MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(5); }
+MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(static_cast<int>(TestAssemblyNames().size()) - 1); }
 std::string BindingTestDataFolder() { return VELTA_BINDING_TEST_DATA_DIR; }
 
 std::string RunManagedMethod(const char* className, const char* methodName, void** arguments)
