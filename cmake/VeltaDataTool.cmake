@@ -21,6 +21,10 @@ foreach(user TestRuntimeSerialize TestRuntimeMisc TestRuntimeExportGenerated Tes
     target_link_libraries(${user} PRIVATE VeltaDataLib)
   endif()
 endforeach()
+# The widget toolkit's tests write their clips as content text.
+if(TARGET TestGameWidgetToolkit)
+  target_link_libraries(TestGameWidgetToolkit PRIVATE VeltaDataLib yaml-cpp)
+endif()
 if(TARGET TestToolsVeltaData)
   add_dependencies(TestToolsVeltaData VeltaData)
   target_link_libraries(TestToolsVeltaData PRIVATE yaml-cpp)

@@ -146,6 +146,7 @@ AudioSource* SourceOn(const char* name)
 }
 
 TEST_F(AudioSourceBindings, PropertiesReachTheSource) { EXPECT_MANAGED_PASS("AudioSourceTests", "PropertiesReachTheSource"); }
+TEST_F(AudioSourceBindings, ListenersAreAddedAndFoundByType) { EXPECT_MANAGED_PASS("AudioSourceTests", "ListenersAreAddedAndFoundByType"); }
 TEST_F(AudioSourceBindings, PlayCountsTheDelayAt44100AndStopEndsIt)
 {
     EXPECT_MANAGED_PASS("AudioSourceTests", "PlayCountsTheDelayAt44100AndStopEndsIt");

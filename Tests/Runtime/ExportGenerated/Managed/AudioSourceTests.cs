@@ -82,6 +82,23 @@ namespace BindingTests
             Check.Throws<NullReferenceException>(() => source.volume = 1.0f, "volume");
         }
 
+        // The listener has no script operations: scripts add it and find it by its type.
+        public static void ListenersAreAddedAndFoundByType()
+        {
+            GameObject go = new GameObject("ears");
+            AudioListener listener = go.AddComponent<AudioListener>();
+            Check.True(listener != null, "added");
+            Check.True(go.GetComponent<AudioListener>() == listener, "found on its object");
+            bool inScene = false;
+            foreach (VeltaEngine.Object found in VeltaEngine.Object.FindSceneObjectsOfType(typeof(AudioListener)))
+                inScene |= found == listener;
+            Check.True(inScene, "found in the scene");
+            listener.enabled = false;
+            Check.True(!listener.enabled, "a behaviour");
+            VeltaEngine.Object.DestroyImmediate(go);
+            Check.True(listener == null, "gone with its object");
+        }
+
         public static void PlayClipAtPoint()
         {
             AudioSource.PlayClipAtPoint(AudioSourceNative.Tone(2.0f), new Vector3(1, 2, 3), 0.5f);
