@@ -131,9 +131,12 @@ public:
     const Matrix4x4f& GetWorldToClipMatrix() const;
     Matrix4x4f GetCameraToWorldMatrix() const;
     Matrix4x4f GetClipToWorldMatrix() const;
-    // Script-set matrices stay in force: nothing returns the camera to the computed ones.
+    // Script-set matrices stay in force: scripts have no way back to the computed ones.
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // Back to the projection computed from the field of view or the orthographic size (the
+    // screenshot capture's shifted tiles end with it).
+    void ResetProjectionMatrix();
     bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
     bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
     bool IsImplicitAspect() const { return m_ImplicitAspect; }

@@ -144,6 +144,12 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_DirtyWorldToClipMatrix = true;
 }
 
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjectionMatrix = true;
+    SetProjectionDirty();
+}
+
 namespace
 {
 // A custom projection only tells its planes when its upper 3x3 part is diagonal.
