@@ -96,6 +96,9 @@ int main(int argc, char** argv)
     // Start reports its own failures (a bad input script line, an unwritable capture folder).
     if (!HostKit::Start(options, &error))
         return 1;
+    // The engine's device queries (machine name, generation) answer for the device the host
+    // pretends to be.
+    SetDeviceModel(HostKit::Device().model);
 
     HostKitMonotonicClock clock;
     SetMonotonicClock(&clock);

@@ -270,7 +270,7 @@ int32_t Application_get_targetFrameRate() { return GetTargetFrameRate(); }
 // static int Application.targetFrameRate { set } -> SetTargetFrameRate (the host adjusts its frame driver)
 void Application_set_targetFrameRate(int32_t rate) { SetTargetFrameRate(rate); }
 
-// static int Application.systemLanguage { get } -> GetSystemLanguage
+// static SystemLanguage Application.systemLanguage { get } -> GetSystemLanguage
 int32_t Application_get_systemLanguage() { return GetSystemLanguage(); }
 
 // static void Application.SetLogCallbackDefined(bool defined, bool threaded) -> RegisterLogCallback
