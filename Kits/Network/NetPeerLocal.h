@@ -1,0 +1,126 @@
+#pragma once
+// Shared by the peer's source files only: the transport's types never leave Kits/Network.
+#include <enet/enet.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Kits/Network/NetPeer.h"
+
+namespace NetPeerDetail
+{
+// Transport channels: the caller's ordering channels, then the hand-shake channel, then the one
+// that carries plain reliable messages (reliable without an order among themselves).
+constexpr int kControlChannel = kNetOrderingChannels;
+constexpr int kReliableChannel = kNetOrderingChannels + 1;
+constexpr int kChannelCount = kNetOrderingChannels + 2;
+// Sent with the transport's connect and close, to tell a notified close from a lost connection.
+constexpr uint32_t kConnectData = 0x564B4E31u;
+constexpr uint32_t kNotifiedCloseData = 19;
+constexpr uint32_t kRefusedData = 0x52454655u;
+// How long an accepted transport connection may take to finish the hand-shake.
+constexpr uint32_t kAcceptHandshakeMs = 6000;
+
+// Hand-shake and ping messages on the control channel: [type][fields].
+enum ControlType : uint8_t
+{
+    kControlChallenge = 1,   // acceptor: [GUID 8][nonce 16]
+    kControlHello = 2,       // connector: [GUID 8][proof 32]
+    kControlWelcome = 3,     // acceptor: nothing
+    kControlRefuse = 4,      // acceptor: [reason identifier]
+    kControlPing = 5,        // [time 8]
+    kControlPong = 6         // [time 8]
+};
+constexpr size_t kNonceSize = 16;
+constexpr size_t kProofSize = 32;
+constexpr size_t kChallengeSize = 1 + 8 + kNonceSize;
+constexpr size_t kHelloSize = 1 + 8 + kProofSize;
+constexpr size_t kPingSize = 1 + 8;
+
+// A ping to an address without a connection is one bare datagram: [magic 4][type][time 8].
+constexpr uint8_t kBareMagic[4] = {0xFF, 0xFF, 'N', 'K'};
+constexpr uint8_t kBarePing = 1;
+constexpr uint8_t kBarePong = 2;
+constexpr size_t kBareSize = 4 + 1 + 8;
+
+struct Connection
+{
+    enum State
+    {
+        kAwaitChallenge,   // connector: the transport connects, the challenge is due
+        kAwaitHello,       // acceptor: the challenge went out, the hello is due
+        kEstablished,
+        kClosing   // closed or refused by this end; its end goes unreported
+    };
+    ENetPeer* enet = nullptr;
+    SystemAddress address;
+    RakNetGUID guid;
+    State state = kAwaitChallenge;
+    bool outgoing = false;
+    bool answeredChallenge = false;
+    uint64_t deadline = 0;
+    uint64_t nextPing = 0;
+    uint32_t timeoutMs = NetPeer::kDefaultTimeoutMs;
+    uint8_t nonce[kNonceSize] = {};
+    std::string password;
+};
+
+void WriteBigEndian64(uint8_t* out, uint64_t value);
+uint64_t ReadBigEndian64(const uint8_t* in);
+SystemAddress ToSystemAddress(const ENetAddress& address);
+ENetAddress ToENetAddress(const SystemAddress& address);
+// The hand-shake proof: a keyed hash of the challenge and the connector's identity under the
+// password, so the password itself never travels.
+void ComputeProof(const std::string& password, const uint8_t* nonce, RakNetGUID connector, uint8_t* proof);
+}
+
+struct NetPeer::Impl
+{
+    typedef NetPeerDetail::Connection Connection;
+
+    NetPeer* self = nullptr;
+    ENetHost* host = nullptr;
+    unsigned maxConnections = 0;
+    RakNetGUID guid;
+    SystemAddress ownAddress;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::deque<Packet*> received;
+    std::map<std::string, RPCFunction> procedures;
+    std::string rpcError;
+    NetBitStream replyStream;
+    bool occasionalPing = false;
+    std::string incomingPassword;
+    std::vector<uint32_t> banned;
+    std::vector<NetPlugin*> plugins;
+    double dropShare = 0.0;
+    uint64_t dropState = 0x9E3779B97F4A7C15ull;
+
+    // Traffic (NetPeer.cpp).
+    void Pump();
+    bool SendTo(Connection& connection, const uint8_t* data, size_t length, int channel, uint32_t flags);
+    void Queue(const SystemAddress& from, RakNetGUID guid, const uint8_t* data, size_t length);
+    void QueueIdentifier(const SystemAddress& from, RakNetGUID guid, uint8_t identifier) { Queue(from, guid, &identifier, 1); }
+    Connection* Find(const SystemAddress& address) const;
+    unsigned CountInUse() const;
+    void Remove(Connection* connection);
+    void Refuse(ENetPeer* peer, uint8_t reason);
+    void CheckDeadlines(uint64_t now);
+    void SendOccasionalPings(uint64_t now);
+
+    // Hand-shake, events and raw datagrams (NetPeerHandshake.cpp).
+    void HandleEvent(const ENetEvent& event);
+    void HandleConnect(ENetPeer* peer);
+    void HandleReceive(ENetPeer* peer, int channel, const uint8_t* data, size_t length);
+    void HandleDisconnect(ENetPeer* peer, uint32_t data);
+    void HandleControl(Connection& connection, const uint8_t* data, size_t length);
+    void HandleChallenge(Connection& connection, const uint8_t* data);
+    void HandleHello(Connection& connection, const uint8_t* data);
+    bool IdentityTaken(RakNetGUID claimed, const Connection& asking) const;
+    // 1: the datagram was used up here; 0: the transport handles it.
+    int Intercept(const uint8_t* data, size_t length, const ENetAddress& from);
+    bool IsTransportDatagram(const uint8_t* data, size_t length, const ENetAddress& from) const;
+    void SendBare(const ENetAddress& to, uint8_t type, uint64_t time);
+    void ReportDrop(const std::string& what, const SystemAddress& from) const;
+};

@@ -1,0 +1,230 @@
+// Hostile senders: raw datagrams and a transport-level peer that speaks the hand-shake falsely.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include "Kits/Network/NetPeerLocal.h"
+#include "Tests/Kits/Network/PeerHarness.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/HexBytes.h"
+
+using namespace NetPeerDetail;
+
+namespace
+{
+// A bare transport host on 127.0.0.1 that the test drives by hand.
+class RawHost
+{
+public:
+    explicit RawHost(bool listen)
+    {
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = 0;
+        m_Host = enet_host_create(listen ? &address : nullptr, 2, kChannelCount, 0, 0);
+        m_Host->checksum = enet_crc32;
+        enet_socket_get_address(m_Host->socket, &address);
+        m_Port = address.port;
+    }
+    ~RawHost() { enet_host_destroy(m_Host); }
+    uint16_t Port() const { return m_Port; }
+
+    void Connect(uint16_t port)
+    {
+        ENetAddress address;
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        m_Peer = enet_host_connect(m_Host, &address, kChannelCount, kConnectData);
+    }
+    void Service()
+    {
+        ENetEvent event;
+        while (enet_host_service(m_Host, &event, 0) > 0)
+        {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                m_Peer = event.peer, connected = true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                if (event.channelID == kControlChannel)
+                    control.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+            }
+        }
+    }
+    void Send(int channel, const std::vector<uint8_t>& bytes)
+    {
+        enet_peer_send(m_Peer, static_cast<enet_uint8>(channel), enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(m_Host);
+    }
+    void Disconnect() { enet_peer_disconnect(m_Peer, 0), enet_host_flush(m_Host); }
+
+    bool connected = false;
+    std::vector<std::vector<uint8_t>> control;
+
+private:
+    ENetHost* m_Host = nullptr;
+    ENetPeer* m_Peer = nullptr;
+    uint16_t m_Port = 0;
+};
+
+std::vector<uint8_t> Hello(RakNetGUID claimed, const uint8_t* nonce, const std::string& password)
+{
+    std::vector<uint8_t> hello(kHelloSize);
+    hello[0] = kControlHello;
+    WriteBigEndian64(hello.data() + 1, claimed.g);
+    ComputeProof(password, nonce, claimed, hello.data() + 9);
+    return hello;
+}
+
+void SendDatagram(uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    close(fd);
+}
+
+void ExpectConnectionWorks(PeerHarness& harness, NetPeer& from, NetPeer& to)
+{
+    int before = harness.Count(to, 150);
+    const uint8_t message[] = {150, 1, 2, 3};
+    ASSERT_TRUE(from.Send(message, sizeof(message), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(to), false));
+    EXPECT_TRUE(harness.WaitUntil([&] { return harness.Count(to, 150) == before + 1; }));
+}
+}
+
+TEST(NetPeerHostile, GarbageDatagramsAreDroppedWithOneErrorEach)
+{
+    PeerHarness harness;
+    NetPeer& server = harness.Add();
+    NetPeer& client = harness.Add();
+    ASSERT_TRUE(harness.ConnectPair(client, server));
+    {
+        ExpectReport garbage("that is not of this kit", 4);
+        ExpectReport bare("a bare datagram of unknown type", 1);
+        SendDatagram(PeerHarness::PortOf(server), Hex("41 41 41 41 41 41 41 41 41 41 41 41"));                     // compressed
+        SendDatagram(PeerHarness::PortOf(server), Hex("0F FF 12 34 56 78 00 00 00 00 00 00 00 00 00 00 00 00"));   // checksum
+        SendDatagram(PeerHarness::PortOf(server), Hex("80"));                                                      // too short
+        SendDatagram(PeerHarness::PortOf(server), Hex("80 05 00 00 00 00 00 00 00 00 00 00"));                     // no such slot
+        SendDatagram(PeerHarness::PortOf(server), Hex("FF FF 4E 4B 09 00 00 00 00 00 00 00 00"));                  // bare, unknown
+        ASSERT_TRUE(harness.WaitUntil([&] { return garbage.Count() == 4 && bare.Count() == 1; }));
+    }
+    ExpectConnectionWorks(harness, client, server);
+    EXPECT_EQ(server.NumberOfConnections(), 1u);
+    EXPECT_EQ(harness.Received(server).size(), 2u);
+}
+
+TEST(NetPeerHostile, AForgedHandShakeIsDroppedStepByStepAndTheOtherConnectionStays)
+{
+    PeerHarness harness;
+    NetPeer& server = harness.Add();
+    NetPeer& honest = harness.Add();
+    ASSERT_TRUE(harness.ConnectPair(honest, server));
+
+    RawHost forger(false);
+    forger.Connect(PeerHarness::PortOf(server));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return !forger.control.empty();
+    }));
+    ASSERT_EQ(forger.control[0].size(), kChallengeSize);
+    ASSERT_EQ(forger.control[0][0], kControlChallenge);
+    EXPECT_EQ(ReadBigEndian64(forger.control[0].data() + 1), server.GetMyGUID().g);
+    const uint8_t* nonce = forger.control[0].data() + 9;
+    std::vector<uint8_t> nonceCopy(nonce, nonce + kNonceSize);
+
+    struct Step
+    {
+        const char* name;
+        int channel;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } steps[] = {
+        {"data before the hand-shake", 0, Hex("96 01 02"), "sent before the hand-shake ended"},
+        {"a cut hello", kControlChannel, Hex("02 00 01 02 03"), "a hand-shake hello of the wrong size"},
+        {"another peer's identity", kControlChannel, Hello(honest.GetMyGUID(), nonceCopy.data(), ""),
+         "claiming an identity already in use"},
+        {"the acceptor's own identity", kControlChannel, Hello(server.GetMyGUID(), nonceCopy.data(), ""),
+         "claiming an identity already in use"},
+        {"a challenge to the acceptor", kControlChannel, std::vector<uint8_t>(forger.control[0]), "a hand-shake challenge out of turn"},
+        {"an unknown control message", kControlChannel, Hex("63"), "a control message of unknown type 99"},
+    };
+    for (const Step& step : steps)
+    {
+        ExpectReport expected(step.error, 1);
+        forger.Send(step.channel, step.bytes);
+        ASSERT_TRUE(harness.WaitUntil([&] {
+            forger.Service();
+            return expected.Count() == 1;
+        })) << step.name;
+    }
+    EXPECT_EQ(harness.Count(server, ID_NEW_INCOMING_CONNECTION), 1);
+
+    const RakNetGUID forged(0x1234567890ABCDEFull);
+    forger.Send(kControlChannel, Hello(forged, nonceCopy.data(), ""));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return harness.Count(server, ID_NEW_INCOMING_CONNECTION) == 2;
+    }));
+    EXPECT_EQ(harness.Received(server).back().guid, forged);
+    {
+        ExpectReport repeated("a hand-shake hello out of turn", 1);
+        forger.Send(kControlChannel, Hello(RakNetGUID(7), nonceCopy.data(), ""));
+        ASSERT_TRUE(harness.WaitUntil([&] {
+            forger.Service();
+            return repeated.Count() == 1;
+        }));
+    }
+    EXPECT_EQ(server.NumberOfConnections(), 2u);
+    EXPECT_EQ(server.GetGuidFromSystemAddress(PeerHarness::AddressOf(honest)), honest.GetMyGUID());
+    ExpectConnectionWorks(harness, honest, server);
+}
+
+TEST(NetPeerHostile, AnAcceptorThatLiesAndThenHangsUpGivesTheConnectorAFailedAttempt)
+{
+    PeerHarness harness;
+    NetPeer& client = harness.Add();
+    RawHost acceptor(true);
+    ASSERT_TRUE(client.Connect("127.0.0.1", acceptor.Port(), nullptr, 0));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        acceptor.Service();
+        return acceptor.connected;
+    }));
+
+    std::vector<uint8_t> ownIdentity(kChallengeSize, 0);
+    ownIdentity[0] = kControlChallenge;
+    WriteBigEndian64(ownIdentity.data() + 1, client.GetMyGUID().g);
+    struct Step
+    {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } steps[] = {
+        {ownIdentity, "a hand-shake challenge claiming an identity already in use"},
+        {Hex("01 02 03"), "a hand-shake challenge of the wrong size"},
+        {Hex("03"), "a hand-shake welcome out of turn"},
+        {Hex("04 2A"), "a hand-shake refusal out of turn or of the wrong form"},
+    };
+    for (const Step& step : steps)
+    {
+        ExpectReport expected(step.error, 1);
+        acceptor.Send(kControlChannel, step.bytes);
+        ASSERT_TRUE(harness.WaitUntil([&] {
+            acceptor.Service();
+            return expected.Count() == 1;
+        })) << step.error;
+    }
+    EXPECT_TRUE(acceptor.control.empty());
+    EXPECT_TRUE(harness.Received(client).empty());
+    acceptor.Disconnect();
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        acceptor.Service();
+        return harness.Count(client, ID_CONNECTION_ATTEMPT_FAILED) == 1;
+    }));
+    EXPECT_EQ(harness.Received(client).size(), 1u);
+}
