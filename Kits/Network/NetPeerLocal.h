@@ -67,6 +67,21 @@ struct Connection
     std::string password;
 };
 
+// Marks the peer whose host is being serviced, for the transport's intercept hook, which has
+// no user pointer of its own.
+class ServicingScope
+{
+public:
+    explicit ServicingScope(NetPeer::Impl* impl);
+    ~ServicingScope();
+    ServicingScope(const ServicingScope&) = delete;
+    ServicingScope& operator=(const ServicingScope&) = delete;
+    static NetPeer::Impl* Current();
+
+private:
+    NetPeer::Impl* m_Previous;
+};
+
 void WriteBigEndian64(uint8_t* out, uint64_t value);
 uint64_t ReadBigEndian64(const uint8_t* in);
 SystemAddress ToSystemAddress(const ENetAddress& address);

@@ -51,7 +51,7 @@ TEST(NetPeerDelivery, ReliableOrderedMessagesArriveWholeAndInOrderWhenDatagramsA
         NetBitStream message = Message(i, sizes[i % 3]);
         ASSERT_TRUE(client.Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 3, PeerHarness::AddressOf(server), false));
     }
-    ASSERT_TRUE(harness.WaitUntil([&] { return Messages(harness, server).size() == kCount; }, 20000));
+    ASSERT_TRUE(harness.WaitUntil([&] { return Messages(harness, server).size() == kCount; }, 5000));
     std::vector<const ReceivedPacket*> got = Messages(harness, server);
     for (uint32_t i = 0; i < kCount; i++)
     {
