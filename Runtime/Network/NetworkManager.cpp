@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include "Runtime/Misc/GameObjectUtility.h"
+
 namespace
 {
     NetworkManagerInterface g_DefaultNetworkManagerInterface;
@@ -8,3 +10,8 @@ namespace
 
 NetworkManagerInterface& GetNetworkManagerInterface() { return *g_NetworkManagerInterface; }
 void SetNetworkManagerInterface(NetworkManagerInterface* implementation) { g_NetworkManagerInterface = implementation != nullptr ? implementation : &g_DefaultNetworkManagerInterface; }
+
+void NetworkManager::SendNetworkMessage(const char* message)
+{
+    GetGameObjectUtilityInterface().SendMessageToAllActiveGameObjects(message, kPlayerMessageNoParameter, 0);
+}

@@ -24,6 +24,9 @@ class NetworkManager : public GlobalGameManager
     DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149)
 public:
     NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+
+    // Sends the script message, without an argument, to every active game object. Main thread.
+    static void SendNetworkMessage(const char* message);
 protected:
     virtual ~NetworkManager() override {}
 };

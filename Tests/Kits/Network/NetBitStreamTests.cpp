@@ -191,3 +191,16 @@ TEST(RakNetGUID, SixtyFourBitsBigEndianOnTheWire)
     ASSERT_TRUE(stream.Read(read));
     EXPECT_EQ(read.ToString(), "0011223344556677");
 }
+
+TEST(NetDomainNameToIP, ResolvesNamesAndDottedTextAndRefusesAnEmptyName)
+{
+    std::string dotted = "kept";
+    ASSERT_TRUE(NetDomainNameToIP("localhost", dotted));
+    EXPECT_EQ(dotted.compare(0, 4, "127."), 0) << dotted;
+    ASSERT_TRUE(NetDomainNameToIP("10.20.30.40", dotted));
+    EXPECT_EQ(dotted, "10.20.30.40");
+    dotted = "kept";
+    EXPECT_FALSE(NetDomainNameToIP("", dotted));
+    EXPECT_FALSE(NetDomainNameToIP(nullptr, dotted));
+    EXPECT_EQ(dotted, "kept");
+}

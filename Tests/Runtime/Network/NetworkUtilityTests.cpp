@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -262,4 +264,23 @@ TEST_F(PingThreadTest, AnEmptyAddressIsReportedAndNeverDone)
     EXPECT_FALSE(ping->GetIsDone());
     EXPECT_EQ(ping->GetTime(), -1);
     ping->Release();
+}
+
+TEST(NetworkMessages, TheNoArgumentFormGoesToEveryActiveGameObjectWithoutData)
+{
+    struct Recorder : GameObjectUtilityInterface
+    {
+        std::vector<std::string> messages;
+        std::vector<int> types;
+        void SendMessageToAllActiveGameObjects(const char* message, int parameterType, int value) override
+        {
+            messages.push_back(message);
+            types.push_back(parameterType);
+        }
+    } recorder;
+    SetGameObjectUtilityInterface(&recorder);
+    NetworkManager::SendNetworkMessage("OnConnectedToServer");
+    SetGameObjectUtilityInterface(nullptr);
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"OnConnectedToServer"});
+    EXPECT_EQ(recorder.types, std::vector<int>{kPlayerMessageNoParameter});
 }
