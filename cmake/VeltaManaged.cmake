@@ -104,6 +104,14 @@ velta_managed_assembly(ManagedGame
              ${VELTA_MANAGED_DIR}/VeltaScript.Lang.dll ${VELTA_MANAGED_DIR}/TweenEngine.dll
              ${VELTA_MANAGED_DIR}/GamePlugins.dll ${VELTA_MANAGED_DIR}/WidgetToolkit.dll
   DEPENDS ManagedVeltaEngine ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ManagedGamePlugins ManagedWidgetToolkit)
+# Cloud rendering is an assembly of its own above the engine API: nothing else of the game calls
+# into it, and it calls nothing of the game.
+velta_game_sources(cloud_dirs Clouds)
+velta_managed_assembly(ManagedClouds
+  OUTPUT ${VELTA_MANAGED_DIR}/Clouds.dll
+  SOURCES ${cloud_dirs}
+  REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
+  DEPENDS ManagedVeltaEngine)
 # The game's assemblies in load order, after the engine's and the tween engine.
-set(VELTA_GAME_ASSEMBLIES GamePlugins WidgetToolkit Game)
-set(VELTA_GAME_ASSEMBLY_TARGETS ManagedGamePlugins ManagedWidgetToolkit ManagedGame)
+set(VELTA_GAME_ASSEMBLIES GamePlugins WidgetToolkit Game Clouds)
+set(VELTA_GAME_ASSEMBLY_TARGETS ManagedGamePlugins ManagedWidgetToolkit ManagedGame ManagedClouds)

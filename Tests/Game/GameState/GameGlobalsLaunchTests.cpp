@@ -30,7 +30,7 @@ std::string ReadText(const std::string& path)
 }
 
 // The game's content with the probe: its project settings list the probe's assembly after the
-// game's, its first scene holds the probe's object. Built once per process.
+// game's own, its first scene holds the probe's object. Built once per process.
 struct ProbeData
 {
     HostTest::TempFolder folder;
@@ -42,14 +42,14 @@ struct ProbeData
     {
         fs::copy(VELTA_GAME_CONTENT_DIR, content, fs::copy_options::recursive);
         std::string settings = ReadText(content + "/ProjectSettings.yaml");
-        const std::string gameAssembly = "Game.dll]";
-        const size_t at = settings.find(gameAssembly);
+        const size_t list = settings.find("m_AssemblyNames: [");
+        const size_t at = list != std::string::npos ? settings.find(']', list) : std::string::npos;
         if (at == std::string::npos)
         {
-            error = "the game's project settings do not end their assembly list with Game.dll";
+            error = "the game's project settings have no assembly list";
             return;
         }
-        settings.replace(at, gameAssembly.size(), "Game.dll, GameProbes.dll]");
+        settings.insert(at, ", GameProbes.dll");
         HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
         const std::string scene = content + "/Scenes/" + GameLiteral("firstSceneName") + ".yaml";
         HostTest::WriteFile(scene, ReadText(scene) + "- GameObject:\n    m_Name: GlobalsProbe\n    components:\n      - Transform: {}\n"

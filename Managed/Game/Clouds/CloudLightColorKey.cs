@@ -1,0 +1,13 @@
+using System;
+
+// A key of the light gradient, over the light values -1 to 1.
+[Serializable]
+public class CloudLightColorKey : CloudColorKey, IComparable
+{
+    public const float kLowerEnd = -1f;
+    public const float kUpperEnd = 1f;
+
+    public CloudLightColorKey() : base(kLowerEnd) {}
+
+    public int CompareTo(object other) { return CompareKeys((CloudLightColorKey)other, kLowerEnd, kUpperEnd); }
+}

@@ -1,0 +1,13 @@
+using System;
+using VeltaEngine;
+
+// A named group of arcs of a cloud's shape description.
+[Serializable]
+public class CloudShapeGroup
+{
+    public string name = CloudLiterals.kDefaultShapeGroupText;
+    public CloudShapeArc[] arcs = new CloudShapeArc[0];
+    public Color color = Color.yellow;
+
+    public CloudShapeGroup() {}
+}
