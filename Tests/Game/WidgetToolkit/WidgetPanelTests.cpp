@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -77,8 +78,21 @@ void PanelNative_MainTextureScaleOffset(MonoObject* materialObject, Vector4f* re
     *result = Vector4f(matrix[0], matrix[5], matrix[12], matrix[13]);
 }
 
+// static void PanelNative.GiveMainTexture(Material, Texture) -> a saved main texture slot: a
+// shader made from text here (no device) lists no texture defaults
+void PanelNative_GiveMainTexture(MonoObject* materialObject, MonoObject* textureObject)
+{
+    Velta::Material* material = ScriptingSelf<Velta::Material>(materialObject);
+    Texture* texture = ScriptingSelf<Texture>(textureObject);
+    if (material == nullptr)
+        return;
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = texture;
+    material->SetTexture(FastPropertyName("_MainTex"), texture);
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.PanelNative::GiveMainTexture", reinterpret_cast<const void*>(&PanelNative_GiveMainTexture));
     mono_add_internal_call("BindingTests.PanelNative::RegisterShader", reinterpret_cast<const void*>(&PanelNative_RegisterShader));
     mono_add_internal_call("BindingTests.PanelNative::MainTextureScaleOffset",
                            reinterpret_cast<const void*>(&PanelNative_MainTextureScaleOffset));
@@ -291,4 +305,43 @@ TEST(WidgetDrawBatch, IndicesMeshesVertexLimitClipParametersAndVariants)
     EXPECT_MANAGED_PASS("DrawBatchTests", "AMissingVariantTurnsClippingOff");
     EXPECT_MANAGED_PASS("DrawBatchTests", "GeometryBufferProjects");
     EXPECT_EQ("", RunManagedMethod("DrawBatchTests", "Clear"));
+}
+
+TEST(WidgetBase, PivotOffsetsAndPixelSnapping)
+{
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "PivotOffsets");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "MakePixelPerfectSnapsToPixels");
+    EXPECT_EQ("", RunManagedMethod("AtlasSpriteTests", "Clear"));
+}
+
+TEST(WidgetCameraList, CamerasAreListedByDepthAndTheFirstEnabledHandlesEvents)
+{
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "CamerasAreListedByDepthAndTheFirstEnabledHandlesEvents");
+    EXPECT_EQ("", RunManagedMethod("AtlasSpriteTests", "Clear"));
+}
+
+TEST(WidgetTextureAtlas, ReplacementCoordinatesLookUpsAndPaddings)
+{
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "AReplacementAnswersEveryGetter");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "CoordinatesConvertBothWays");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "LookUpsAndPaddingFlag");
+    {
+        ExpectReport warned("An atlas sprite was asked for without a name");
+        EXPECT_MANAGED_PASS("AtlasSpriteTests", "EmptyNameWarns");
+    }
+    {
+        ExpectReport refused("The atlas's coordinates can not change without a material and its texture");
+        EXPECT_MANAGED_PASS("AtlasSpriteTests", "ConvertingWithoutTextureChangesNothing");
+    }
+    EXPECT_EQ("", RunManagedMethod("AtlasSpriteTests", "Clear"));
+}
+
+TEST(WidgetAtlasSprite, FallbackPixelPerfectPivotsAndQuad)
+{
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "AMissingNameShowsTheFirstSprite");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "PixelPerfectSizesAndPaddings");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "PivotOffsetWithPaddings");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "QuadCornersRunTopRightToTopLeft");
+    EXPECT_MANAGED_PASS("AtlasSpriteTests", "ASpriteWithoutAtlasDrawsNothing");
+    EXPECT_EQ("", RunManagedMethod("AtlasSpriteTests", "Clear"));
 }

@@ -10,6 +10,9 @@ namespace BindingTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RegisterShader(Shader shader);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GiveMainTexture(Material material, Texture texture);
+
         // The main texture's scale (x, y) and offset (z, w).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MainTextureScaleOffset(Material material, out Vector4 scaleOffset);
