@@ -363,6 +363,13 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
         {"- GameObject: {m_Name: Box}\n", "public class Counter : VeltaEngine.MonoBehaviour\n{\n    int x = ;\n}\n",
          "/Content/Scripts/Game/Counter.cs:3: error CS1525"},
         {"- GameObject:\n  - m_Name: Box\n", nullptr, scene + "2: GameObject expects its fields as a map"},
+        // Atlases: a sprite leaving its texture, a scene naming a sprite its atlas lacks.
+        {"- TextureAtlas:\n    m_Name: Tiny\n    size: [4, 4]\n    shader: Diffuse\n    sprites:\n      - { name: Big, size: [5, 1] }\n", nullptr,
+         scene + "6: the sprite Big (5 x 1 at 0, 0) leaves the 4 x 4 texture"},
+        {"- TextureAtlas:\n    m_Name: Tiny\n    size: [4, 4]\n    shader: Diffuse\n    sprites:\n      - { name: Dot, size: [1, 1] }\n"
+         "- GameObject:\n    m_Name: Box\n    components:\n      - Transform: {}\n"
+         "      - MonoBehaviour: { m_Script: Counter, mAtlas: Tiny, mSpriteName: Nope }\n",
+         nullptr, scene + "11: the atlas Tiny has no sprite Nope"},
         {"- GameObject: {m_Name: Box\n", nullptr, scene + "2: "},
     };
     for (const Case& c : cases)
