@@ -28,6 +28,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -114,6 +115,7 @@ private:
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
     bool AddAtlas(const std::string& file, const YAML::Node& entry, size_t output);
     bool CheckSpriteNames();
+    void ListContentShaders(ScriptMapper& mapper);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
     bool MakeObjects();
@@ -281,6 +283,17 @@ bool Builder::AddAtlas(const std::string& file, const YAML::Node& description, s
     m_Objects[textureIndex].atlas = (int)m_Atlases.size();
     m_Atlases.push_back(std::move(atlas));
     return AddEntry(file, material, output, -1) && AddEntry(file, holder, output, -1);
+}
+
+// Shader.Find finds the content's own shaders of mainData and the shared assets by their m_Name
+// (the name their text gives), beside the built-in ones; a level's own shaders come and go with
+// it and are not listed.
+void Builder::ListContentShaders(ScriptMapper& mapper)
+{
+    for (const ContentObject& object : m_Objects)
+        if (Shader* shader = ObjectCast<Shader>(object.object))
+            if (object.output <= 1 && !object.name.empty())
+                mapper.AddShader(shader, object.name);
 }
 
 // A sprite that names a packed atlas names one of its sprites.
@@ -602,7 +615,10 @@ bool Builder::Encode()
         {
             ContentObject& entry = m_Objects[index];
             if (ScriptMapper* mapper = ObjectCast<ScriptMapper>(entry.object))
+            {
                 ListBuiltinShaders(*mapper, output.writer, m_Made);
+                ListContentShaders(*mapper);
+            }
             std::vector<UInt8> current, bytes;
             if (!output.writer.EncodeObject(*entry.object, current))
                 return Fail(entry.file, entry.at, entry.className + " could not be encoded");

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -423,4 +424,34 @@ TEST(ContentBuild, TheSampleFirstSceneListsItsObjectsWithTheirComponents)
                               "Name: \"CubeMesh\"", "Name: \"GroundMesh\""})
         EXPECT_NE(shared.output.find(asset), std::string::npos) << asset << "\n" << shared.output;
 }
+}
+
+// The content's own shaders join the built-in ones in the script mapper, so that Shader.Find
+// finds them by name: the toolkit's five.
+TEST(ContentBuild, TheContentsShadersAreFoundByName)
+{
+    const auto mapperBytes = [](SmallContent& small) {
+        const RunResult run = small.Build();
+        EXPECT_EQ(0, run.status) << run.output;
+        return ObjectBytes(small.data + "/mainData", kScriptMapperSlot + 1);
+    };
+    const auto count = [](const std::vector<UInt8>& bytes) {
+        SInt32 value = 0;
+        if (bytes.size() >= 4)
+            std::memcpy(&value, bytes.data(), 4);
+        return value;
+    };
+    SmallContent plain;
+    const std::vector<UInt8> builtin = mapperBytes(plain);
+    SmallContent toolkit;
+    std::ifstream shaders(std::string(VELTA_TEST_SOURCE_DIR) + "/../../../Content/Game/Assets/ToolkitShaders.yaml");
+    ASSERT_TRUE(shaders.good());
+    WriteText(toolkit.content + "/Assets/ToolkitShaders.yaml", std::string(std::istreambuf_iterator<char>(shaders), {}));
+    const std::vector<UInt8> listed = mapperBytes(toolkit);
+    EXPECT_EQ(count(builtin) + 5, count(listed));
+    const std::string text(listed.begin(), listed.end());
+    for (const char* name :
+         {"Toolkit/Unlit Transparent Colored", "Toolkit/Unlit Transparent Colored (AlphaClip)",
+          "Toolkit/Unlit Transparent Colored (HardClip)", "Toolkit/Unlit Transparent Colored (SoftClip)", "Toolkit/Depth"})
+        EXPECT_NE(std::string::npos, text.find(name)) << name;
 }
