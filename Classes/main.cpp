@@ -6,13 +6,17 @@
 #include "Classes/FrameTimes.h"
 #include "Classes/RenderSurface.h"
 #include "Kits/Host/HostKit.h"
+#include "Kits/Plugins/NativePlugins.h"
+#include "Kits/Services/CloudStoreKit.h"
 #include "Kits/Services/GameServicesKit.h"
+#include "Kits/Services/MusicLibraryKit.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -92,6 +96,9 @@ int main(int argc, char** argv)
     // Start reports its own failures (a bad input script line, an unwritable capture folder).
     if (!HostKit::Start(options, &error))
         return 1;
+    // The engine's device queries (machine name, generation) answer for the device the host
+    // pretends to be.
+    SetDeviceModel(HostKit::Device().model);
 
     HostKitMonotonicClock clock;
     SetMonotonicClock(&clock);
@@ -107,6 +114,14 @@ int main(int argc, char** argv)
     CreateDirectoryRecursive(servicesFolder);
     GameServicesKit::Simulator gameServices(AppendPathName(servicesFolder, "GameServices"));
     SetGameServices(&gameServices);
+    // The native plug-ins: their entry points are registered as the script runtime starts, before
+    // the first assembly runs; the music library and the cloud store (whose manager the platform
+    // makes at launch) keep their state beside the game services'.
+    AddInternalCallRegistration(&RegisterNativePluginEntryPoints);
+    MusicLibraryKit::Simulator musicLibrary(AppendPathName(servicesFolder, "MusicLibrary"));
+    SetMusicLibrary(&musicLibrary);
+    CloudStoreKit::Simulator cloudStore(AppendPathName(servicesFolder, "CloudStore"));
+    SetCloudStore(&cloudStore);
 
     int status;
     {
@@ -114,6 +129,8 @@ int main(int argc, char** argv)
         status = HostKit::RunApplication(&controller);
     }
     FrameTimes::PrintReport();
+    SetCloudStore(nullptr);
+    SetMusicLibrary(nullptr);
     SetGameServices(nullptr);
 
     DestroyGLESDevice();

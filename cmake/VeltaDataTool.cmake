@@ -12,6 +12,10 @@ find_package(yaml-cpp REQUIRED)
 target_link_libraries(VeltaDataLib PRIVATE yaml-cpp)
 target_compile_definitions(VeltaDataLib PRIVATE VELTA_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content")
 file(GLOB_RECURSE VELTA_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Content/*)
+# The game's content is a root of its own below the sample's: it builds the game's Data folder,
+# not the sample's.
+list(FILTER VELTA_CONTENT_FILES EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/Content/Game/")
+file(GLOB_RECURSE VELTA_GAME_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Content/Game/*)
 
 add_executable(VeltaData ${CMAKE_SOURCE_DIR}/Tools/VeltaData/main.cpp)
 target_link_libraries(VeltaData PRIVATE VeltaDataLib)
@@ -26,7 +30,7 @@ if(TARGET TestGameWidgetToolkit)
   target_link_libraries(TestGameWidgetToolkit PRIVATE VeltaDataLib yaml-cpp)
 endif()
 if(TARGET TestToolsVeltaData)
-  add_dependencies(TestToolsVeltaData VeltaData)
+  add_dependencies(TestToolsVeltaData VeltaData ${VELTA_GAME_ASSEMBLY_TARGETS})
   target_link_libraries(TestToolsVeltaData PRIVATE yaml-cpp)
   target_compile_definitions(TestToolsVeltaData PRIVATE VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>")
 endif()
@@ -53,4 +57,38 @@ add_dependencies(VeltaPlayer VeltaSampleData)
 # The binding tests' GUI frames draw with the built-in resources of that folder.
 if(TARGET TestRuntimeExportGenerated)
   add_dependencies(TestRuntimeExportGenerated VeltaSampleData)
+endif()
+
+# The game's Data folder, <build>/Game/Data (a player's data folder is named Data), from
+# Content/Game: the same builder, which copies every assembly of <build>/Data/Managed in (the
+# game's among them) and takes the first scene's behaviours from the game assembly. It runs after the sample's folder, which replaces
+# <build>/Data whole while it builds.
+set(VELTA_GAME_DATA_DIR ${CMAKE_BINARY_DIR}/Game/Data)
+add_custom_command(
+  OUTPUT ${VELTA_GAME_DATA_DIR}/mainData
+  COMMAND ${VELTA_DATA_ENV} $<TARGET_FILE:VeltaData> build --content ${CMAKE_SOURCE_DIR}/Content/Game ${VELTA_GAME_DATA_DIR}
+  DEPENDS VeltaData ${VELTA_MANAGED_DIR}/Game.dll ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ${VELTA_GAME_ASSEMBLY_TARGETS}
+          ${VELTA_GAME_CONTENT_FILES}
+  COMMENT "Writing the game's Data folder"
+  VERBATIM)
+add_custom_target(VeltaGameData ALL DEPENDS ${VELTA_GAME_DATA_DIR}/mainData)
+add_dependencies(VeltaGameData VeltaSampleData)
+
+# The game-state tests run the player on the game's first scene and check the built game data
+# against the literal tables.
+if(TARGET TestGameGameState)
+  add_dependencies(TestGameGameState VeltaPlayer VeltaData VeltaGameData)
+  target_compile_definitions(TestGameGameState PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
+    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
+endif()
+
+# The widget toolkit's frame tests play the toolkit's test scene of the game data in the player.
+if(TARGET TestGameWidgetToolkit)
+  add_dependencies(TestGameWidgetToolkit VeltaPlayer VeltaGameData)
+  target_compile_definitions(TestGameWidgetToolkit PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()

@@ -236,6 +236,8 @@ void BulletSDK::Release()
         ReleaseTriangleMesh(*m_Meshes[m_Meshes.size() - 1]);
     while (m_ConvexMeshes.size() > 0)
         ReleaseConvexMesh(*m_ConvexMeshes[m_ConvexMeshes.size() - 1]);
+    while (m_Skeletons.size() > 0)
+        ReleaseCCDSkeleton(*m_Skeletons[m_Skeletons.size() - 1]);
     // Freed through the kit allocator, so before the hooks and the allocator are let go.
     delete this;
     gCompoundChildShapePairCallback = nullptr;
@@ -267,7 +269,7 @@ BulletScene::BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc)
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
     m_Broadphase = new btDbvtBroadphase();
     m_Solver = new btSequentialImpulseConstraintSolver();
-    m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
+    m_World = new BulletWorld(*this, m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBullet(desc.gravity));
     m_World->getPairCache()->setOverlapFilterCallback(&g_ActorOverlapFilter);
     for (uint32_t& word : m_GroupCollide)

@@ -95,7 +95,9 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
 
 bool BulletActor::AddShape(const PhysicsShapeDesc& desc)
 {
-    if (desc.group >= 32 || (m_Dynamic && desc.type == kPhysicsShapeTriangleMesh))
+    const float rotationLength = SqrMagnitude(desc.localRotation);
+    if (desc.group >= 32 || (m_Dynamic && desc.type == kPhysicsShapeTriangleMesh) || !(rotationLength > 0.0f) ||
+        !std::isfinite(rotationLength))
         return false;
     btCollisionShape* shape = MakeShape(desc);
     if (shape == nullptr)
@@ -105,6 +107,8 @@ bool BulletActor::AddShape(const PhysicsShapeDesc& desc)
     btTransform local;
     local.setIdentity();
     local.setOrigin(ToBullet(desc.localPosition - m_CenterOfMass));
+    const Quaternionf& r = desc.localRotation;
+    local.setRotation(btQuaternion(r.x, r.y, r.z, r.w).normalized());
     m_Compound->addChildShape(local, shape);
     m_Shapes.push_back(child);
     return true;

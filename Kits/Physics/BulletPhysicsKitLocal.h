@@ -63,12 +63,33 @@ private:
     btAlignedObjectArray<btScalar> m_Points;
 };
 
+// A skeleton as continuous collision uses it: the sphere inside it, about its points' mean,
+// that touches its nearest face.
+class BulletCCDSkeleton : public PhysicsCCDSkeleton, public BulletKitObject
+{
+public:
+    // Null when the mesh is not a skeleton (BulletSDK::CreateCCDSkeleton).
+    static BulletCCDSkeleton* Create(const PhysicsCookMeshDesc& mesh);
+    uint32_t GetTriangleCount() const override { return m_TriangleCount; }
+    const btVector3& Center() const { return m_Center; }
+    btScalar Radius() const { return m_Radius; }
+
+private:
+    BulletCCDSkeleton(const btVector3& center, btScalar radius, uint32_t triangles)
+        : m_Center(center), m_Radius(radius), m_TriangleCount(triangles)
+    {}
+    btVector3 m_Center;
+    btScalar m_Radius;
+    uint32_t m_TriangleCount;
+};
+
 class BulletShape : public PhysicsShape, public BulletKitObject
 {
 public:
     BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
         : m_Actor(actor), m_Shape(shape), m_Mesh(static_cast<const BulletTriangleMesh*>(desc.mesh)), m_Group(desc.group),
-          m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData)
+          m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData),
+          m_Skeleton(static_cast<BulletCCDSkeleton*>(desc.ccdSkeleton))
     {}
     ~BulletShape() override { delete m_Shape; }
     PhysicsActor& GetActor() const override;
@@ -82,6 +103,8 @@ public:
     void* GetUserData() const override { return m_UserData; }
     void SetUserData(void* userData) override { m_UserData = userData; }
     void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const override;
+    PhysicsCCDSkeleton* GetCCDSkeleton() const override { return m_Skeleton; }
+    const BulletCCDSkeleton* Skeleton() const { return m_Skeleton; }
 
     BulletActor& Owner() const { return m_Actor; }
     btCollisionShape* Shape() const { return m_Shape; }
@@ -102,6 +125,7 @@ private:
     uint16_t m_Material;
     uint32_t m_Flags;
     void* m_UserData;
+    BulletCCDSkeleton* m_Skeleton;
 };
 
 // One body with a compound of its shapes, so that each shape keeps its own layer and material.
@@ -206,6 +230,29 @@ private:
 class BulletSDK;
 class BulletJoint;
 
+// The dynamics world with continuous collision for actors whose shapes have skeletons. Bullet's
+// own swept-sphere clamping looks only at convex bodies, and every actor here is a compound, so
+// the world sweeps those actors itself before it integrates the others
+// (BulletPhysicsKitContinuous.cpp).
+class BulletWorld : public btDiscreteDynamicsWorld
+{
+public:
+    BulletWorld(BulletScene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_Scene(scene)
+    {}
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    // Moves the actor's body no further than where a skeleton's sphere meets a shape in this
+    // step; false (nothing done) when no sphere meets one.
+    bool IntegrateSwept(BulletActor& actor, btScalar timeStep);
+    BulletScene& m_Scene;
+    btAlignedObjectArray<btRigidBody*> m_Unswept;
+};
+
 class BulletScene : public PhysicsScene, public BulletKitObject
 {
 public:
@@ -257,6 +304,11 @@ public:
     void ForgetShape(const BulletShape& shape);
     void ForgetActor(const BulletActor& actor);
     const BulletMaterial* Material(uint16_t index) const;
+    // The earliest fraction of the sweep of a sphere from one point to another at which it meets
+    // a solid shape of another actor that the mover's shape collides with (static actors only,
+    // unless the shape has kPhysicsShapeFlagDynamicCCD); false when it meets none.
+    bool SweepSphere(const BulletActor& mover, const BulletShape& shape, const btVector3& from, const btVector3& to, btScalar radius,
+                     btScalar& fraction) const;
     BulletSDK& SDK() const { return m_SDK; }
     btDiscreteDynamicsWorld& World() const { return *m_World; }
     const btAlignedObjectArray<BulletActor*>& Actors() const { return m_Actors; }
@@ -287,7 +339,7 @@ private:
     btCollisionDispatcher* m_Dispatcher;
     btDbvtBroadphase* m_Broadphase;
     btSequentialImpulseConstraintSolver* m_Solver;
-    btDiscreteDynamicsWorld* m_World;
+    BulletWorld* m_World;
     float m_MaxTimestep;
     uint32_t m_MaxIterations;
     uint32_t m_GroupCollide[32];
@@ -320,6 +372,8 @@ public:
     PhysicsTriangleMesh* CreateTriangleMesh(PhysicsStream& cooked) override;
     PhysicsConvexMesh* CreateConvexMesh(PhysicsStream& cooked) override;
     void ReleaseConvexMesh(PhysicsConvexMesh& mesh) override;
+    PhysicsCCDSkeleton* CreateCCDSkeleton(const PhysicsCookMeshDesc& mesh) override;
+    void ReleaseCCDSkeleton(PhysicsCCDSkeleton& skeleton) override;
     void Release() override;
 
 private:
@@ -327,6 +381,7 @@ private:
     btAlignedObjectArray<BulletScene*> m_Scenes;
     btAlignedObjectArray<BulletTriangleMesh*> m_Meshes;
     btAlignedObjectArray<BulletConvexMesh*> m_ConvexMeshes;
+    btAlignedObjectArray<BulletCCDSkeleton*> m_Skeletons;
 };
 
 // The controller manager, on the C heap of the allocator it is given (BulletPhysicsKitControllers.cpp).

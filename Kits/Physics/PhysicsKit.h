@@ -223,6 +223,17 @@ public:
     virtual uint32_t GetPointCount() const = 0;
 };
 
+// A small closed triangle mesh in a shape's space that stands for the shape in continuous
+// collision: a body whose shapes carry one is swept through each step, so that it stops at
+// what it would otherwise pass through between two steps. Made by the SDK from a simple mesh
+// (a PhysicsCookMeshDesc with 32-bit indices) and released by the caller after its shapes.
+class PhysicsCCDSkeleton
+{
+public:
+    virtual ~PhysicsCCDSkeleton() {}
+    virtual uint32_t GetTriangleCount() const = 0;
+};
+
 // A trigger reports entering, leaving and staying; any of the three makes the shape a trigger.
 const uint32_t kPhysicsShapeFlagTriggerOnEnter = 0x1;
 const uint32_t kPhysicsShapeFlagTriggerOnLeave = 0x2;
@@ -238,10 +249,14 @@ struct PhysicsShapeDesc
     PhysicsShapeType type = kPhysicsShapeBox;
     Vector3f dimensions = Vector3f(0.5f, 0.5f, 0.5f);   // box half extents; x radius, y height for the others
     Vector3f localPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    PhysicsTriangleMesh* mesh = nullptr;       // for kPhysicsShapeTriangleMesh
-    PhysicsConvexMesh* convexMesh = nullptr;   // for kPhysicsShapeConvex
-    uint32_t meshFlags = 0;                    // of both mesh kinds; 1: smooth sphere collisions
-    uint16_t group = 0;                        // the layer, 0..31
+    // The shape's rotation in the actor's frame; not checked beyond being finite and non-zero
+    // (it is normalized).
+    Quaternionf localRotation = Quaternionf::identity();
+    PhysicsCCDSkeleton* ccdSkeleton = nullptr;   // continuous collision of a body's shape; kept, not owned
+    PhysicsTriangleMesh* mesh = nullptr;         // for kPhysicsShapeTriangleMesh
+    PhysicsConvexMesh* convexMesh = nullptr;     // for kPhysicsShapeConvex
+    uint32_t meshFlags = 0;                      // of both mesh kinds; 1: smooth sphere collisions
+    uint16_t group = 0;                          // the layer, 0..31
     uint16_t materialIndex = 0;
     uint32_t flags = 0;
     void* userData = nullptr;
@@ -262,6 +277,8 @@ public:
     virtual void SetUserData(void* userData) = 0;
     // The world-space box around the shape as it is now.
     virtual void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const = 0;
+    // The skeleton the shape was made with, or null.
+    virtual PhysicsCCDSkeleton* GetCCDSkeleton() const = 0;
 };
 
 const int kPhysicsMaxShapesPerActor = 32;
@@ -604,6 +621,10 @@ public:
     virtual PhysicsTriangleMesh* CreateTriangleMesh(PhysicsStream& cooked) = 0;
     virtual PhysicsConvexMesh* CreateConvexMesh(PhysicsStream& cooked) = 0;
     virtual void ReleaseConvexMesh(PhysicsConvexMesh& mesh) = 0;
+    // Null when the mesh is not three floats a point and three UInt32 indices a triangle, has
+    // no triangle, or an index outside the points.
+    virtual PhysicsCCDSkeleton* CreateCCDSkeleton(const PhysicsCookMeshDesc& mesh) = 0;
+    virtual void ReleaseCCDSkeleton(PhysicsCCDSkeleton& skeleton) = 0;
     // Frees every scene left and the SDK itself.
     virtual void Release() = 0;
 };

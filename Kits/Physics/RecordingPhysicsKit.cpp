@@ -37,6 +37,19 @@ private:
     uint32_t m_Points;
 };
 
+// Skeletons are "skeletonN" (N in order of creation).
+class RecordingCCDSkeleton : public PhysicsCCDSkeleton
+{
+public:
+    RecordingCCDSkeleton(int number, uint32_t triangles) : m_Number(number), m_Triangles(triangles) {}
+    uint32_t GetTriangleCount() const override { return m_Triangles; }
+    std::string Name() const { return "skeleton" + std::to_string(m_Number); }
+
+private:
+    int m_Number;
+    uint32_t m_Triangles;
+};
+
 // The fake's cooked bytes: a tag saying the kind, then the counts.
 const uint32_t kFakeTriangleTag = 0x4B415446;   // "FTAK"
 const uint32_t kFakeConvexTag = 0x4B414346;     // "FCAK"
@@ -49,6 +62,19 @@ std::string MeshSuffix(const PhysicsShapeDesc& desc)
     if (desc.type == kPhysicsShapeConvex && desc.convexMesh != nullptr)
         return " " + static_cast<const RecordingConvexMesh*>(desc.convexMesh)->Name() + " " + std::to_string(desc.meshFlags);
     return "";
+}
+
+// Shapes turned in their actor's frame add " rotation <x y z w>", shapes with a skeleton
+// " skeletonN".
+std::string PoseSuffix(const PhysicsShapeDesc& desc)
+{
+    std::string suffix;
+    const Quaternionf& r = desc.localRotation;
+    if (r.x != 0.0f || r.y != 0.0f || r.z != 0.0f || r.w != 1.0f)
+        suffix += " rotation " + RecordingPhysicsKit::Vector(Vector3f(r.x, r.y, r.z)) + " " + RecordingPhysicsKit::Float(r.w);
+    if (desc.ccdSkeleton != nullptr)
+        suffix += " " + static_cast<const RecordingCCDSkeleton*>(desc.ccdSkeleton)->Name();
+    return suffix;
 }
 
 class RecordingMaterial : public PhysicsMaterial
@@ -113,6 +139,7 @@ public:
     void SetUserData(void* userData) override { m_Desc.userData = userData; }
     // A box of the descriptor's dimensions around the actor's position and the shape's offset.
     void GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const override;
+    PhysicsCCDSkeleton* GetCCDSkeleton() const override { return m_Desc.ccdSkeleton; }
 
 private:
     RecordingActor& m_Actor;
@@ -243,7 +270,7 @@ public:
     {
         Record("createShape " + std::to_string(desc.type) + " " + RecordingPhysicsKit::Vector(desc.dimensions) + " " +
                RecordingPhysicsKit::Vector(desc.localPosition) + " " + std::to_string(desc.group) + " " +
-               std::to_string(desc.materialIndex) + " " + std::to_string(desc.flags) + MeshSuffix(desc));
+               std::to_string(desc.materialIndex) + " " + std::to_string(desc.flags) + MeshSuffix(desc) + PoseSuffix(desc));
         if (m_Kit.refuseActors || m_Shapes.size() >= (size_t)kPhysicsMaxShapesPerActor)
             return nullptr;
         m_Shapes.push_back(std::make_unique<RecordingShape>(*this, desc));
@@ -411,7 +438,7 @@ public:
             const PhysicsShapeDesc& shape = desc.shapes[i];
             Record("createActor.shape " + std::to_string(shape.type) + " " + RecordingPhysicsKit::Vector(shape.dimensions) + " " +
                    RecordingPhysicsKit::Vector(shape.localPosition) + " " + std::to_string(shape.group) + " " +
-                   std::to_string(shape.materialIndex) + " " + std::to_string(shape.flags) + MeshSuffix(shape));
+                   std::to_string(shape.materialIndex) + " " + std::to_string(shape.flags) + MeshSuffix(shape) + PoseSuffix(shape));
         }
         if (m_Kit.refuseActors)
             return nullptr;
@@ -610,6 +637,41 @@ public:
         m_Kit.Record("sdk.createConvexMesh stream " + m_Convexes.back()->Name());
         return m_Convexes.back().get();
     }
+    // Logged as "sdk.createCCDSkeleton <points> <triangles> <point stride> <triangle stride>
+    // <flags> skeletonN"; the geometry is kept in the kit's list.
+    PhysicsCCDSkeleton* CreateCCDSkeleton(const PhysicsCookMeshDesc& mesh) override
+    {
+        std::string line = "sdk.createCCDSkeleton " + std::to_string(mesh.pointCount) + " " + std::to_string(mesh.triangleCount) + " " +
+                           std::to_string(mesh.pointStride) + " " + std::to_string(mesh.triangleStride) + " " + std::to_string(mesh.flags);
+        if (mesh.pointStride != 12 || mesh.triangleStride != 12 || mesh.points == nullptr || mesh.triangles == nullptr)
+        {
+            m_Kit.Record(line + " null");
+            return nullptr;
+        }
+        RecordingPhysicsKit::SkeletonGeometry geometry;
+        const float* points = static_cast<const float*>(mesh.points);
+        for (uint32_t i = 0; i < mesh.pointCount; i++)
+            geometry.points.push_back(Vector3f(points[3 * i], points[3 * i + 1], points[3 * i + 2]));
+        const uint32_t* triangles = static_cast<const uint32_t*>(mesh.triangles);
+        geometry.indices.assign(triangles, triangles + 3 * (size_t)mesh.triangleCount);
+        m_Kit.skeletons.push_back(geometry);
+        m_Skeletons.emplace_back(new RecordingCCDSkeleton(++m_SkeletonNumber, mesh.triangleCount));
+        m_Kit.liveSkeletons++;
+        m_Kit.Record(line + " " + m_Skeletons.back()->Name());
+        return m_Skeletons.back().get();
+    }
+    void ReleaseCCDSkeleton(PhysicsCCDSkeleton& skeleton) override
+    {
+        for (size_t i = 0; i < m_Skeletons.size(); i++)
+            if (m_Skeletons[i].get() == &skeleton)
+            {
+                m_Kit.Record("sdk.releaseCCDSkeleton " + m_Skeletons[i]->Name());
+                m_Skeletons.erase(m_Skeletons.begin() + (ptrdiff_t)i);
+                m_Kit.liveSkeletons--;
+                return;
+            }
+        m_Kit.Record("sdk.releaseCCDSkeleton");
+    }
     void ReleaseConvexMesh(PhysicsConvexMesh& mesh) override
     {
         for (size_t i = 0; i < m_Convexes.size(); i++)
@@ -636,6 +698,8 @@ private:
     std::vector<std::unique_ptr<RecordingTriangleMesh>> m_Triangles;
     std::vector<std::unique_ptr<RecordingConvexMesh>> m_Convexes;
     int m_MeshNumber = 0;
+    std::vector<std::unique_ptr<RecordingCCDSkeleton>> m_Skeletons;
+    int m_SkeletonNumber = 0;
 };
 
 std::string CookFlags(uint32_t flags) { return std::to_string(flags); }

@@ -45,6 +45,14 @@ public:
     } cooked;
     // Kit meshes made from streams and not yet released.
     int liveMeshes = 0;
+    // The geometry of every CCD skeleton made, in order, and the number not yet released.
+    struct SkeletonGeometry
+    {
+        std::vector<Vector3f> points;
+        std::vector<uint32_t> indices;
+    };
+    std::vector<SkeletonGeometry> skeletons;
+    int liveSkeletons = 0;
     // Every joint descriptor created or loaded, in order; joints are numbered across scenes.
     std::vector<PhysicsRevoluteJointDesc> revoluteDescs;
     std::vector<PhysicsDistanceJointDesc> distanceDescs;

@@ -4,6 +4,7 @@
 // caller never sees its completion on the worker and completions keep the order of the answers.
 // Lock order: the state mutex, then the queue mutex; a completion runs with neither held.
 #include "Kits/Services/GameServicesKit.h"
+#include "Kits/Services/StateFileText.h"
 #include <pthread.h>
 #include <algorithm>
 #include <chrono>
@@ -11,9 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 namespace GameServicesKit
@@ -26,6 +25,7 @@ struct Simulator::Impl
     std::vector<std::string> requestLog;
     std::function<void()> dismissals[kScreenCount];
     bool shown[kScreenCount] = {};
+    int32_t shownTimeScope[kScreenCount] = {-1, -1};
 
     std::mutex queueMutex;
     std::condition_variable wake;
@@ -59,14 +59,7 @@ struct Simulator::Impl
     {
         if (file.empty())
             return true;
-        const std::string text = WriteStateText(state);
-        const std::string temporary = file + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-                return false;
-        }
-        return std::rename(temporary.c_str(), file.c_str()) == 0;
+        return StateFileText::WriteFileAtomically(file, WriteStateText(state));
     }
 };
 
@@ -113,13 +106,11 @@ void Rerank(Leaderboard& board)
 Simulator::Simulator(const std::string& stateFile) : m(new Impl)
 {
     m->file = stateFile;
-    std::ifstream in(stateFile, std::ios::binary);
-    if (in)
+    std::string text;
+    if (StateFileText::ReadWholeFile(stateFile, text))
     {
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!ReadStateText(text.str(), m->state, error))
+        if (!ReadStateText(text, m->state, error))
             std::fprintf(stderr, "The game-services state file %s is refused (%s); starting from the default state.\n", stateFile.c_str(),
                          error.c_str());
     }
@@ -363,11 +354,15 @@ void Simulator::ResetAchievements(std::function<void(const Error&)> done)
     });
 }
 
-void Simulator::ShowScreen(Screen screen, std::function<void()> dismissed)
+void Simulator::ShowScreen(Screen screen, std::function<void()> dismissed, int32_t timeScope)
 {
     std::lock_guard<std::mutex> lock(m->stateMutex);
-    m->requestLog.push_back(screen == kLeaderboardScreen ? "ShowLeaderboardScreen" : "ShowAchievementsScreen");
+    std::string line = screen == kLeaderboardScreen ? "ShowLeaderboardScreen" : "ShowAchievementsScreen";
+    if (timeScope >= 0)
+        line += " time " + std::to_string(timeScope);
+    m->requestLog.push_back(std::move(line));
     m->shown[screen] = true;
+    m->shownTimeScope[screen] = timeScope;
     m->dismissals[screen] = std::move(dismissed);
 }
 
@@ -375,6 +370,12 @@ bool Simulator::IsScreenShown(Screen screen)
 {
     std::lock_guard<std::mutex> lock(m->stateMutex);
     return m->shown[screen];
+}
+
+int32_t Simulator::ShownTimeScope(Screen screen)
+{
+    std::lock_guard<std::mutex> lock(m->stateMutex);
+    return m->shown[screen] ? m->shownTimeScope[screen] : -1;
 }
 
 void Simulator::CloseScreen(Screen screen)

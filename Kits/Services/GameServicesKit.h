@@ -170,9 +170,13 @@ public:
     void LoadDescriptionImage(const std::string& identifier, std::function<void(const std::string& png, const Error&)> done);
     void ResetAchievements(std::function<void(const Error&)> done);
 
-    // The two screens: shown until closed on command; closing runs the screen's dismissal.
-    void ShowScreen(Screen screen, std::function<void()> dismissed);
+    // The two screens: shown until closed on command; closing runs the screen's dismissal. A
+    // screen may be opened on a time scope (0 today, 1 this week, 2 all time; -1 none), which the
+    // log line ends with (" time 2").
+    void ShowScreen(Screen screen, std::function<void()> dismissed, int32_t timeScope = -1);
     bool IsScreenShown(Screen screen);
+    // The time scope the shown screen was opened with; -1 when none or not shown.
+    int32_t ShownTimeScope(Screen screen);
     void CloseScreen(Screen screen);
 
     // One line per request as the services received it ("LoadScores board ranks 1-10 scope 0

@@ -2,59 +2,17 @@
 // texts escaped (backslash, tab, line break), images as hexadecimal PNG bytes. The file is outside
 // input: every line is checked for its field count and every number for its range before the
 // state is touched.
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include "Kits/Services/GameServicesKit.h"
+#include "Kits/Services/StateFileText.h"
 
 namespace GameServicesKit
 {
+using namespace StateFileText;
+
 namespace
 {
 const char* const kHeader = "velta-game-services 1";
-
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-bool Unescape(const std::string& text, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        if (text[i] != '\\')
-        {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size())
-            return false;
-        if (text[i] == '\\')
-            out += '\\';
-        else if (text[i] == 't')
-            out += '\t';
-        else if (text[i] == 'n')
-            out += '\n';
-        else
-            return false;
-    }
-    return true;
-}
 
 std::string Hex(const std::string& bytes)
 {
@@ -93,65 +51,6 @@ bool Unhex(const std::string& text, std::string& out)
     }
     return true;
 }
-
-std::string Number(double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
-}
-
-bool ParseDouble(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value);
-}
-
-bool ParseInt(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
-        return false;
-    value = parsed;
-    return true;
-}
-
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
-void Line(std::string& out, std::initializer_list<std::string> fields)
-{
-    bool first = true;
-    for (const std::string& field : fields)
-    {
-        if (!first)
-            out += '\t';
-        out += field;
-        first = false;
-    }
-    out += '\n';
-}
-
-std::string Flag(bool value) { return value ? "1" : "0"; }
 
 // Reads one line's fields into the state; false for a line that does not fit its record.
 class LineReader
@@ -208,13 +107,7 @@ public:
     }
 
 private:
-    static bool Bool(const std::string& text, bool& value)
-    {
-        if (text != "0" && text != "1")
-            return false;
-        value = text == "1";
-        return true;
-    }
+    static bool Bool(const std::string& text, bool& value) { return ParseFlag(text, value); }
     static bool Text(const std::string& text, std::string& value) { return Unescape(text, value); }
     static bool Int32(const std::string& text, int32_t& value)
     {
@@ -305,38 +198,9 @@ bool ReadStateText(const std::string& text, State& state, std::string& error)
 {
     State read;
     LineReader reader(read);
-    size_t start = 0;
-    int number = 0;
-    while (start < text.size())
-    {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-        {
-            error = "the last line has no line break";
-            return false;
-        }
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (++number == 1)
-        {
-            if (line != kHeader)
-            {
-                error = "not a game-services state file";
-                return false;
-            }
-            continue;
-        }
-        if (!reader.Read(SplitFields(line)))
-        {
-            error = "line " + std::to_string(number) + " is damaged";
-            return false;
-        }
-    }
-    if (number == 0)
-    {
-        error = "the file is empty";
+    auto readLine = [&](const std::vector<std::string>& fields) { return reader.Read(fields); };
+    if (!ReadRecords(text, kHeader, readLine, error))
         return false;
-    }
     state = read;
     return true;
 }

@@ -83,4 +83,82 @@ public partial class TweenEngine
     public static void PutOnPath(GameObject target, Transform[] path, float percent) { target.transform.position = PointOnPath(path, percent); }
     public static void PutOnPath(Transform target, Vector3[] path, float percent) { target.position = PointOnPath(path, percent); }
     public static void PutOnPath(Transform target, Transform[] path, float percent) { target.position = PointOnPath(path, percent); }
+
+    // ---- Debug drawing: lines and paths as gizmo lines. The editor-handle mode has no drawing in
+    // the player; each of its segments or steps reports that instead.
+
+    enum DrawMode
+    {
+        Gizmos,
+        Handles
+    }
+
+    const string kHandlesUnavailable = "TweenEngine: drawing with editor handles is not available in the player.";
+
+    public static void DrawLine(Vector3[] line) { DrawLineHelper(line, TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawLine(Vector3[] line, Color color) { DrawLineHelper(line, color, DrawMode.Gizmos); }
+    public static void DrawLine(Transform[] line) { DrawLineHelper(PathPoints(line), TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawLine(Transform[] line, Color color) { DrawLineHelper(PathPoints(line), color, DrawMode.Gizmos); }
+
+    public static void DrawLineGizmos(Vector3[] line) { DrawLineHelper(line, TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawLineGizmos(Vector3[] line, Color color) { DrawLineHelper(line, color, DrawMode.Gizmos); }
+    public static void DrawLineGizmos(Transform[] line) { DrawLineHelper(PathPoints(line), TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawLineGizmos(Transform[] line, Color color) { DrawLineHelper(PathPoints(line), color, DrawMode.Gizmos); }
+
+    public static void DrawLineHandles(Vector3[] line) { DrawLineHelper(line, TweenDefaults.lineColor, DrawMode.Handles); }
+    public static void DrawLineHandles(Vector3[] line, Color color) { DrawLineHelper(line, color, DrawMode.Handles); }
+    public static void DrawLineHandles(Transform[] line) { DrawLineHelper(PathPoints(line), TweenDefaults.lineColor, DrawMode.Handles); }
+    public static void DrawLineHandles(Transform[] line, Color color) { DrawLineHelper(PathPoints(line), color, DrawMode.Handles); }
+
+    public static void DrawPath(Vector3[] path) { DrawPathHelper(path, TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawPath(Vector3[] path, Color color) { DrawPathHelper(path, color, DrawMode.Gizmos); }
+    public static void DrawPath(Transform[] path) { DrawPathHelper(PathPoints(path), TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawPath(Transform[] path, Color color) { DrawPathHelper(PathPoints(path), color, DrawMode.Gizmos); }
+
+    public static void DrawPathGizmos(Vector3[] path) { DrawPathHelper(path, TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawPathGizmos(Vector3[] path, Color color) { DrawPathHelper(path, color, DrawMode.Gizmos); }
+    public static void DrawPathGizmos(Transform[] path) { DrawPathHelper(PathPoints(path), TweenDefaults.lineColor, DrawMode.Gizmos); }
+    public static void DrawPathGizmos(Transform[] path, Color color) { DrawPathHelper(PathPoints(path), color, DrawMode.Gizmos); }
+
+    public static void DrawPathHandles(Vector3[] path) { DrawPathHelper(path, TweenDefaults.lineColor, DrawMode.Handles); }
+    public static void DrawPathHandles(Vector3[] path, Color color) { DrawPathHelper(path, color, DrawMode.Handles); }
+    public static void DrawPathHandles(Transform[] path) { DrawPathHelper(PathPoints(path), TweenDefaults.lineColor, DrawMode.Handles); }
+    public static void DrawPathHandles(Transform[] path, Color color) { DrawPathHelper(PathPoints(path), color, DrawMode.Handles); }
+
+    // Straight segments between consecutive points.
+    static void DrawLineHelper(Vector3[] line, Color color, DrawMode mode)
+    {
+        VeltaEngine.Gizmos.color = color;
+        for (int i = 0; i < line.Length - 1; i++)
+        {
+            if (mode == DrawMode.Gizmos)
+                VeltaEngine.Gizmos.DrawLine(line[i], line[i + 1]);
+            else
+                Debug.LogError(kHandlesUnavailable);
+        }
+    }
+
+    // The spline in 20 steps per path point, the steps PathLength measures.
+    static void DrawPathHelper(Vector3[] path, Color color, DrawMode mode)
+    {
+        // The spline's construction reads two path points; the tween code raises nothing of its own.
+        if (path.Length < 2)
+        {
+            Debug.LogError("TweenEngine: a path needs at least two points.");
+            return;
+        }
+        Vector3[] pts = PathControlPoints(path);
+        Vector3 previous = Interpolate(pts, 0f);
+        VeltaEngine.Gizmos.color = color;
+        int steps = path.Length * kPathStepsPerPoint;
+        for (int i = 1; i <= steps; i++)
+        {
+            Vector3 current = Interpolate(pts, (float)i / steps);
+            if (mode == DrawMode.Gizmos)
+                VeltaEngine.Gizmos.DrawLine(current, previous);
+            else
+                Debug.LogError(kHandlesUnavailable);
+            previous = current;
+        }
+    }
 }

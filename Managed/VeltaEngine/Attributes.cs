@@ -25,6 +25,22 @@ namespace VeltaEngine
     [AttributeUsage(AttributeTargets.Method)]
     public sealed class ImageEffectTransformsToLDR : Attribute {}
 
+    // The rules of the script compiler; the compiler defines their values.
+    public enum CompilerRule
+    {
+    }
+
+    // A rule for the script compiler, kept by name; nothing reads it at run time.
+    public sealed class CompilerRuleAttribute : Attribute
+    {
+        private string m_Rule;
+
+        public CompilerRuleAttribute(CompilerRule rule) { m_Rule = rule.ToString(); }
+        public CompilerRuleAttribute(string rule) { m_Rule = rule; }
+
+        public string text { get { return m_Rule; } }
+    }
+
     // Components that must be present on the game object of the marked component.
     [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
     public sealed class RequireComponent : Attribute

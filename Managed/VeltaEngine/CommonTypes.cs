@@ -7,11 +7,39 @@ namespace VeltaEngine
     // Classes the engine looks up by name when the assemblies load. Each holds what native code
     // already relies on; the rest of its API grows with the subsystem that owns it.
 
+    // The skinning weights of one vertex, in the layout of the engine's influence record.
     [StructLayout(LayoutKind.Sequential)]
     public struct BoneWeight
     {
         private float m_Weight0, m_Weight1, m_Weight2, m_Weight3;
         private int m_BoneIndex0, m_BoneIndex1, m_BoneIndex2, m_BoneIndex3;
+
+        public float weight0 { get { return m_Weight0; } set { m_Weight0 = value; } }
+        public float weight1 { get { return m_Weight1; } }
+        public float weight2 { get { return m_Weight2; } }
+        public float weight3 { get { return m_Weight3; } }
+        public int boneIndex0 { get { return m_BoneIndex0; } set { m_BoneIndex0 = value; } }
+        public int boneIndex1 { get { return m_BoneIndex1; } }
+        public int boneIndex2 { get { return m_BoneIndex2; } }
+        public int boneIndex3 { get { return m_BoneIndex3; } }
+
+        // The shifts of signed values are arithmetic, so negative indices keep their sign bits.
+        public override int GetHashCode()
+        {
+            return m_BoneIndex0 ^ (m_BoneIndex1 << 2) ^ (m_BoneIndex2 >> 2) ^ (m_BoneIndex3 >> 1) ^ (m_Weight0.GetHashCode() << 5) ^
+                   (m_Weight1.GetHashCode() << 4) ^ (m_Weight2.GetHashCode() >> 4) ^ (m_Weight3.GetHashCode() >> 3);
+        }
+
+        // Equal indices exactly; the weights by the approximate equality of vectors.
+        public override bool Equals(object other)
+        {
+            if (!(other is BoneWeight))
+                return false;
+            BoneWeight o = (BoneWeight)other;
+            if (m_BoneIndex0 != o.m_BoneIndex0 || m_BoneIndex1 != o.m_BoneIndex1 || m_BoneIndex2 != o.m_BoneIndex2 || m_BoneIndex3 != o.m_BoneIndex3)
+                return false;
+            return new Vector4(m_Weight0, m_Weight1, m_Weight2, m_Weight3) == new Vector4(o.m_Weight0, o.m_Weight1, o.m_Weight2, o.m_Weight3);
+        }
     }
 
     [StructLayout(LayoutKind.Sequential)]

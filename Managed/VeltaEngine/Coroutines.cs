@@ -56,6 +56,12 @@ namespace VeltaEngine
 
         public extern string error { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // A new texture holding the downloaded image (PNG or JPEG); bytes that are no image, or a
+        // download still running, give the 8 x 8 error image.
+        public Texture2D texture { get { return GetTexture(false); } }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Texture2D GetTexture(bool markNonReadable);
+
         // A three-dimensional clip over the downloaded bytes, decoded once they have all arrived.
         public AudioClip audioClip { get { return GetAudioClip(true); } }
         public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }

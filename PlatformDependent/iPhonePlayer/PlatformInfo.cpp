@@ -142,6 +142,14 @@ void ResetPlatformInfoCaches()
     g_SystemMemoryMB = 0;
 }
 
+namespace
+{
+int32_t g_PlayerPlatformCode = kPhonePlayerPlatformCode;
+}
+
+void SetPlayerPlatformCode(int32_t code) { g_PlayerPlatformCode = code; }
+int32_t GetPlayerPlatformCode() { return g_PlayerPlatformCode; }
+
 void SetDeviceModel(const std::string& model)
 {
     {

@@ -71,6 +71,12 @@ void SetDoNotBackUp(const std::string& path);
 
 // --- Emulated device facts ------------------------------------------------------------------------
 
+// The player's code in the managed platform enumeration (Application.platform): 8, the phone
+// player. Tests of scripts that behave differently elsewhere set another code.
+const int32_t kPhonePlayerPlatformCode = 8;
+void SetPlayerPlatformCode(int32_t code);
+int32_t GetPlayerPlatformCode();
+
 // The machine name of the emulated device; the default is a 960x640 phone, "iPhone3,1".
 void SetDeviceModel(const std::string& model);
 std::string GetDeviceModel();

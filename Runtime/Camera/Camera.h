@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
@@ -131,9 +132,12 @@ public:
     const Matrix4x4f& GetWorldToClipMatrix() const;
     Matrix4x4f GetCameraToWorldMatrix() const;
     Matrix4x4f GetClipToWorldMatrix() const;
-    // Script-set matrices stay in force: nothing returns the camera to the computed ones.
+    // Script-set matrices stay in force: scripts have no way back to the computed ones.
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // Back to the projection computed from the field of view or the orthographic size (the
+    // screenshot capture's shifted tiles end with it).
+    void ResetProjectionMatrix();
     bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCameraMatrix; }
     bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
     bool IsImplicitAspect() const { return m_ImplicitAspect; }
@@ -299,13 +303,3 @@ CameraRenderHooks& GetCameraRenderHooks();
 // The property names and keywords of the render sequence, the render loop and the shadow code,
 // in their order (Camera::PostInitializeClass).
 void RegisterCameraRenderNames();
-
-// Pixel helpers of the camera code.
-// x and y rounded to the nearest whole pixel; width and height + 0.5 truncated.
-Rectf RoundRectToPixels(const Rectf& rect);
-// Projects a world point through a world-to-clip matrix into the pixel rectangle; false when w
-// is too close to 0.
-bool CameraProject(const Vector3f& point, const Matrix4x4f& worldToClip, const Rectf& viewport, Vector3f& out);
-// Normalised device coordinates (in the rectangle) back into world space; false for a singular
-// matrix or w too close to 0.
-bool CameraUnProject(const Vector3f& screen, const Matrix4x4f& clipToWorld, const Rectf& viewport, Vector3f& out);

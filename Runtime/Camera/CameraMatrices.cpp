@@ -12,7 +12,6 @@
 
 namespace
 {
-const float kMinClipW = 0.0000001f;
 const float kMinForwardDistance = 0.000001f;
 // Screen points unproject at this depth before they are moved to the asked distance.
 const float kUnprojectDepth = 0.95f;
@@ -144,6 +143,12 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_DirtyWorldToClipMatrix = true;
 }
 
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjectionMatrix = true;
+    SetProjectionDirty();
+}
+
 namespace
 {
 // A custom projection only tells its planes when its upper 3x3 part is diagonal.
@@ -217,39 +222,6 @@ void Camera::UpdateImplicitAspect()
 }
 
 // --- Conversions ---
-
-Rectf RoundRectToPixels(const Rectf& rect)
-{
-    return Rectf(std::floor(rect.x + 0.5f), std::floor(rect.y + 0.5f), (float)(int)(rect.width + 0.5f), (float)(int)(rect.height + 0.5f));
-}
-
-bool CameraProject(const Vector3f& point, const Matrix4x4f& worldToClip, const Rectf& viewport, Vector3f& out)
-{
-    const Vector4f clip = worldToClip.MultiplyVector4(Vector4f(point.x, point.y, point.z, 1.0f));
-    if (std::fabs(clip.w) <= kMinClipW)
-    {
-        out = Vector3f(0.0f, 0.0f, 0.0f);
-        return false;
-    }
-    const float ndcX = clip.x / clip.w;
-    const float ndcY = clip.y / clip.w;
-    out = Vector3f(viewport.x + (ndcX + 1.0f) * viewport.width * 0.5f, viewport.y + (ndcY + 1.0f) * viewport.height * 0.5f, 0.0f);
-    return true;
-}
-
-bool CameraUnProject(const Vector3f& screen, const Matrix4x4f& clipToWorld, const Rectf& viewport, Vector3f& out)
-{
-    const Vector4f ndc((screen.x - viewport.x) * 2.0f / viewport.width - 1.0f, (screen.y - viewport.y) * 2.0f / viewport.height - 1.0f,
-                       screen.z, 1.0f);
-    const Vector4f world = clipToWorld.MultiplyVector4(ndc);
-    if (std::fabs(world.w) <= kMinClipW)
-    {
-        out = Vector3f(0.0f, 0.0f, 0.0f);
-        return false;
-    }
-    out = Vector3f(world.x / world.w, world.y / world.w, world.z / world.w);
-    return true;
-}
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* ok) const
 {

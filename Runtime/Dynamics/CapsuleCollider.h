@@ -32,6 +32,14 @@ protected:
     virtual ~CapsuleCollider() override {}
     bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
     Vector3f GetLocalCenter() const override { return m_Center; }
+    bool CalculateLocalPose(const Transform& collider, const Transform& body, Vector3f& position, Quaternionf& rotation) const override
+    {
+        return CalculateLocalPoseWithCenter(collider, body, position, rotation);
+    }
+    PhysicsCCDSkeleton* CreateCCDSkeleton(float scale) const override;
+    // The kit's capsule lies along its Y axis: 90 degrees about Z for the X axis, 90 about X for
+    // the Z axis, 180 about X (the same capsule) for any other.
+    Quaternionf GetLocalAxisRotation() const override;
 
 private:
     float m_Radius = 0.5f;

@@ -100,7 +100,6 @@ void Collider::TransformChanged(int mask)
     Transform* transform = GetGameObject().QueryComponent<Transform>();
     if (transform == nullptr)
         return;
-    const Vector3f position = transform->TransformPoint(GetLocalCenter());
     // On a body: a move relative to the body builds the shape again, which the kit re-poses and
     // re-weighs; a move of the body with its colliders changes nothing.
     if (body != nullptr)
@@ -108,20 +107,19 @@ void Collider::TransformChanged(int mask)
         // On the body's own game object the shape moves with the body.
         if (body->GetGameObjectPtr() == GetGameObjectPtr())
             return;
-        const Vector3f local = PositionInBody(*body->GetActor(), position);
-        if (SqrMagnitude(local - m_LocalPositionOnBody) > 1e-10f)
+        Transform* bodyTransform = body->GetGameObject().QueryComponent<Transform>();
+        Vector3f position;
+        Quaternionf rotation;
+        if (bodyTransform == nullptr || !CalculateLocalPose(*transform, *bodyTransform, position, rotation))
+            return;
+        // q and -q are the same rotation.
+        const bool turned = std::fabs(Dot(rotation, m_LocalRotationOnBody)) < 1.0f - 1e-6f;
+        if (SqrMagnitude(position - m_LocalPositionOnBody) > 1e-10f || turned)
             ReCreate();
         return;
     }
     // A static actor of its own follows the Transform.
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return;
-    }
-    PhysicsActor& actor = m_Shape->GetActor();
-    actor.SetGlobalPosition(position);
-    actor.SetGlobalOrientation(transform->GetRotation());
+    UpdateStaticPose();
 }
 
 namespace
@@ -181,13 +179,90 @@ Rigidbody* Collider::FindNewAttachedRigidbody() const
     return nullptr;
 }
 
-// Posed in the body's frame: the offset from the body turned back by its rotation.
-Vector3f Collider::PositionInBody(const PhysicsActor& bodyActor, const Vector3f& position)
+namespace
 {
-    const Vector3f offset = position - bodyActor.GetGlobalPosition();
-    const Quaternionf q = bodyActor.GetGlobalOrientation();
-    const Quaternionf local = Conjugate(q) * Quaternionf(offset.x, offset.y, offset.z, 0.0f) * q;
-    return Vector3f(local.x, local.y, local.z);
+// The pose (position, rotation) of the body's Transform undone: a world pose into its frame.
+bool PoseInFrame(const Transform& frame, const Vector3f& worldPosition, const Quaternionf& worldRotation, Vector3f& position,
+                 Quaternionf& rotation)
+{
+    const Quaternionf inverse = Conjugate(NormalizeSafe(frame.GetRotation()));
+    const Vector3f offset = worldPosition - frame.GetPosition();
+    const Quaternionf local = inverse * Quaternionf(offset.x, offset.y, offset.z, 0.0f) * Conjugate(inverse);
+    position = Vector3f(local.x, local.y, local.z);
+    rotation = inverse * worldRotation;
+    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(rotation.x) &&
+           std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+}
+
+const char* const kInvalidPoseMessage = "Invalid parameter because it was infinity or nan.";
+}
+
+void Collider::CalculateWorldPose(const Transform& transform, Vector3f& position, Quaternionf& rotation) const
+{
+    position = transform.TransformPoint(GetLocalCenter());
+    rotation = transform.GetRotation() * GetLocalAxisRotation();
+}
+
+bool Collider::CalculateLocalPose(const Transform& collider, const Transform& body, Vector3f& position, Quaternionf& rotation) const
+{
+    if (&collider == &body)
+    {
+        position = Vector3f(0.0f, 0.0f, 0.0f);
+        rotation = Quaternionf::identity();
+        return true;
+    }
+    if (PoseInFrame(body, collider.GetPosition(), collider.GetRotation(), position, rotation))
+        return true;
+    ErrorString(kInvalidPoseMessage);
+    return false;
+}
+
+bool Collider::CalculateLocalPoseWithCenter(const Transform& collider, const Transform& body, Vector3f& position,
+                                            Quaternionf& rotation) const
+{
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    CalculateWorldPose(collider, worldPosition, worldRotation);
+    if (PoseInFrame(body, worldPosition, worldRotation, position, rotation))
+        return true;
+    ErrorString(kInvalidPoseMessage);
+    return false;
+}
+
+bool Collider::UpdateStaticPose()
+{
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (m_Shape == nullptr || transform == nullptr)
+        return false;
+    Vector3f position;
+    Quaternionf rotation;
+    CalculateWorldPose(*transform, position, rotation);
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+    {
+        ErrorString(kInvalidPoseMessage);
+        return false;
+    }
+    PhysicsActor& actor = m_Shape->GetActor();
+    actor.SetGlobalPosition(position);
+    actor.SetGlobalOrientation(rotation);
+    return true;
+}
+
+PhysicsCCDSkeleton* Collider::MakeCCDSkeleton(const Vector3f* points, uint32_t pointCount, const uint32_t* triangles,
+                                              uint32_t triangleCount)
+{
+    PhysicsSDK* sdk = PhysicsManager::GetSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    PhysicsCookMeshDesc mesh;
+    mesh.pointCount = pointCount;
+    mesh.triangleCount = triangleCount;
+    mesh.pointStride = sizeof(Vector3f);
+    mesh.triangleStride = 3 * sizeof(uint32_t);
+    mesh.points = points;
+    mesh.triangles = triangles;
+    mesh.flags = 0;
+    return sdk->CreateCCDSkeleton(mesh);
 }
 
 void Collider::Create()
@@ -219,26 +294,44 @@ void Collider::Create()
     shape.group = (uint16_t)gameObject->GetLayer();
 
     Transform* transform = gameObject->QueryComponent<Transform>();
-    const Vector3f position = transform != nullptr ? transform->TransformPoint(GetLocalCenter()) : GetLocalCenter();
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return;
-    }
     if (body != nullptr)
     {
         PhysicsActor& bodyActor = *body->GetActor();
+        Transform* bodyTransform = body->GetGameObject().QueryComponent<Transform>();
+        Vector3f position = GetLocalCenter();
+        Quaternionf rotation = GetLocalAxisRotation();
+        if (transform != nullptr && bodyTransform != nullptr && !CalculateLocalPose(*transform, *bodyTransform, position, rotation))
+            return;
+        shape.localPosition = position;
+        shape.localRotation = rotation;
+        m_LocalPositionOnBody = position;
+        m_LocalRotationOnBody = rotation;
+        // Continuous collision sweeps the skeleton; mode 2 also against other bodies.
+        if (body->GetCollisionDetectionMode() != 0)
+            shape.ccdSkeleton = CreateCCDSkeleton(0.5f);
         if (body->GetCollisionDetectionMode() == 2)
             shape.flags |= kPhysicsShapeFlagDynamicCCD;
-        shape.localPosition = PositionInBody(bodyActor, position);
-        m_LocalPositionOnBody = shape.localPosition;
         m_Shape = bodyActor.CreateShape(shape);
         if (m_Shape == nullptr)
+        {
+            if (shape.ccdSkeleton != nullptr)
+                PhysicsManager::GetSDK()->ReleaseCCDSkeleton(*shape.ccdSkeleton);
             ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
                               GetInstanceID());
+        }
         return;
     }
-    actor.position = position;
+    // A static actor of its own stands where the shape is; the shape sits at the actor's origin.
+    if (transform != nullptr)
+        CalculateWorldPose(*transform, actor.position, actor.rotation);
+    else
+        actor.position = GetLocalCenter();
+    const Vector3f& position = actor.position;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+    {
+        ErrorString(kInvalidPoseMessage);
+        return;
+    }
     actor.group = ContactNotificationGroup(*gameObject);
     PhysicsActor* created = scene->CreateActor(actor);
     if (created == nullptr || created->GetShapeCount() == 0)
@@ -274,12 +367,16 @@ void Collider::ReleaseShape()
     PhysicsScene* scene = PhysicsManager::GetScene();
     if (scene == nullptr)
         return;
-    // A static actor of the collider's own goes with its shape; a body keeps its actor.
+    // A static actor of the collider's own goes with its shape; a body keeps its actor. The
+    // skeleton outlives its shape until the shape is gone.
+    PhysicsCCDSkeleton* skeleton = shape->GetCCDSkeleton();
     PhysicsActor& actor = shape->GetActor();
     if (actor.GetUserData() == nullptr)
         scene->ReleaseActor(actor);
     else
         actor.ReleaseShape(*shape);
+    if (skeleton != nullptr)
+        PhysicsManager::GetSDK()->ReleaseCCDSkeleton(*skeleton);
 }
 
 SInt32 Collider::GetMaterialIndex() const
@@ -335,6 +432,53 @@ bool BoxCollider::FillShapeGeometry(PhysicsShapeDesc& desc) const
     desc.type = kPhysicsShapeBox;
     desc.dimensions = GetScaledHalfExtents();
     return true;
+}
+
+// The skeletons of the primitives: closed meshes of the unscaled size times scale, the box's
+// and the sphere's moved by the centre.
+PhysicsCCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale) const
+{
+    const float x = m_Size.x * 0.5f * scale, y = m_Size.y * 0.5f * scale, z = m_Size.z * 0.5f * scale;
+    Vector3f points[8] = {Vector3f(x, -y, -z),  Vector3f(x, -y, z),  Vector3f(x, y, -z),  Vector3f(x, y, z),
+                          Vector3f(-x, -y, -z), Vector3f(-x, -y, z), Vector3f(-x, y, -z), Vector3f(-x, y, z)};
+    for (Vector3f& point : points)
+        point += m_Center;
+    static const uint32_t kTriangles[36] = {0, 1, 3, 0, 3, 2, 3, 7, 6, 3, 6, 2, 1, 5, 7, 1, 7, 3,
+                                            4, 6, 7, 4, 7, 5, 1, 0, 4, 5, 1, 4, 4, 0, 2, 4, 2, 6};
+    return MakeCCDSkeleton(points, 8, kTriangles, 12);
+}
+
+PhysicsCCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale) const
+{
+    const float a = scale * m_Radius;
+    Vector3f points[6] = {Vector3f(0, -a, 0), Vector3f(-a, 0, 0), Vector3f(0, 0, -a),
+                          Vector3f(a, 0, 0),  Vector3f(0, 0, a),  Vector3f(0, a, 0)};
+    for (Vector3f& point : points)
+        point += m_Center;
+    static const uint32_t kTriangles[24] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    return MakeCCDSkeleton(points, 6, kTriangles, 8);
+}
+
+PhysicsCCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale) const
+{
+    const float a = scale * m_Radius, b = scale * m_Height * 0.5f;
+    const Vector3f points[10] = {Vector3f(0, -a - b, 0), Vector3f(-a, -b, 0),  Vector3f(0, -b, -a), Vector3f(a, -b, 0),
+                                 Vector3f(0, -b, a),     Vector3f(-a, b, 0),   Vector3f(0, b, -a),  Vector3f(a, b, 0),
+                                 Vector3f(0, b, a),      Vector3f(0, a + b, 0)};
+    static const uint32_t kTriangles[48] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3,
+                                            3, 7, 8, 3, 8, 4, 4, 8, 5, 4, 5, 1, 9, 6, 5, 9, 7, 6, 9, 8, 7, 9, 5, 8};
+    return MakeCCDSkeleton(points, 10, kTriangles, 16);
+}
+
+Quaternionf CapsuleCollider::GetLocalAxisRotation() const
+{
+    const float half = std::sqrt(0.5f);
+    switch (m_Direction)
+    {
+        case 0: return Quaternionf(0.0f, 0.0f, half, half);
+        case 2: return Quaternionf(half, 0.0f, 0.0f, half);
+        default: return Quaternionf(1.0f, 0.0f, 0.0f, 0.0f);
+    }
 }
 
 bool SphereCollider::FillShapeGeometry(PhysicsShapeDesc& desc) const

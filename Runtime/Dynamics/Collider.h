@@ -2,10 +2,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 class PhysicsActor;
+class PhysicsCCDSkeleton;
 class PhysicsShape;
 class Rigidbody;
 class Transform;
@@ -78,16 +80,39 @@ protected:
     // The shape's centre in the game object's local space.
     virtual Vector3f GetLocalCenter() const { return Vector3f(0.0f, 0.0f, 0.0f); }
 
+    // The rotation of the kit's primitive in the game object's local space (the capsule's axis).
+    virtual Quaternionf GetLocalAxisRotation() const { return Quaternionf::identity(); }
+
     // Builds an existing shape again (a setting of the geometry changed, or it moved to another
     // body); nothing without one.
     virtual void ReCreate();
-    static Vector3f PositionInBody(const PhysicsActor& bodyActor, const Vector3f& position);
+    // The shape's pose in the frame of the body's Transform (position and rotation, no scale);
+    // false, with the error reported, when it is not finite. This version, for shapes without a
+    // centre, is the identity on the body's own Transform.
+    virtual bool CalculateLocalPose(const Transform& collider, const Transform& body, Vector3f& position, Quaternionf& rotation) const;
+    // The version of the primitives: the world point of the centre and the world rotation with
+    // the primitive's axis, relative to the body.
+    bool CalculateLocalPoseWithCenter(const Transform& collider, const Transform& body, Vector3f& position, Quaternionf& rotation) const;
+    // Places the collider's own static actor at its Transform's world pose; false, with the
+    // error reported, when that is not finite.
+    bool UpdateStaticPose();
+    // The shape's world pose from the Transform: the world point of the centre, the world
+    // rotation with the primitive's axis.
+    void CalculateWorldPose(const Transform& transform, Vector3f& position, Quaternionf& rotation) const;
+    // The skeleton for continuous collision, made through the SDK from the unscaled size times
+    // scale; null for colliders without one.
+    virtual PhysicsCCDSkeleton* CreateCCDSkeleton(float scale) const { return nullptr; }
+    // Hands a skeleton of the collider's own fields to the SDK (three floats a point, three
+    // UInt32 indices a triangle).
+    static PhysicsCCDSkeleton* MakeCCDSkeleton(const Vector3f* points, uint32_t pointCount, const uint32_t* triangles,
+                                               uint32_t triangleCount);
     void ReleaseShape();
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsShape* m_Shape = nullptr;
     // Where the shape sits in its body's frame.
     Vector3f m_LocalPositionOnBody = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_LocalRotationOnBody = Quaternionf::identity();
     bool m_IsTrigger = false;
     bool m_Enabled = true;
 };

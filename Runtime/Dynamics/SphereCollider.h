@@ -26,6 +26,11 @@ protected:
     virtual ~SphereCollider() override {}
     bool FillShapeGeometry(PhysicsShapeDesc& desc) const override;
     Vector3f GetLocalCenter() const override { return m_Center; }
+    bool CalculateLocalPose(const Transform& collider, const Transform& body, Vector3f& position, Quaternionf& rotation) const override
+    {
+        return CalculateLocalPoseWithCenter(collider, body, position, rotation);
+    }
+    PhysicsCCDSkeleton* CreateCCDSkeleton(float scale) const override;
 
 private:
     float m_Radius = 0.5f;

@@ -29,9 +29,6 @@
 
 namespace
 {
-// The value of this player in the managed platform enumeration.
-const int32_t kPlatformLinuxPlayer = 8;
-
 enum SuicideMode
 {
     kSuicideSegmentationFault = 0,
@@ -172,8 +169,8 @@ ScriptingBool Application_get_isEditor() { return ToScriptingBool(false); }
 // static bool Application.isWebPlayer { get } -> false
 ScriptingBool Application_get_isWebPlayer() { return ToScriptingBool(false); }
 
-// static int Application.platform { get } -> 8
-int32_t Application_get_platform() { return kPlatformLinuxPlayer; }
+// static int Application.platform { get } -> GetPlayerPlatformCode (8 but in tests)
+int32_t Application_get_platform() { return GetPlayerPlatformCode(); }
 
 // static void Application.CaptureScreenshot(string filename, int superSize) -> QueueScreenshot below the documents folder
 void Application_CaptureScreenshot(MonoString* filename, int32_t superSize)
@@ -273,7 +270,7 @@ int32_t Application_get_targetFrameRate() { return GetTargetFrameRate(); }
 // static int Application.targetFrameRate { set } -> SetTargetFrameRate (the host adjusts its frame driver)
 void Application_set_targetFrameRate(int32_t rate) { SetTargetFrameRate(rate); }
 
-// static int Application.systemLanguage { get } -> GetSystemLanguage
+// static SystemLanguage Application.systemLanguage { get } -> GetSystemLanguage
 int32_t Application_get_systemLanguage() { return GetSystemLanguage(); }
 
 // static void Application.SetLogCallbackDefined(bool defined, bool threaded) -> RegisterLogCallback

@@ -1,9 +1,12 @@
 // Internal calls of VeltaEngine.WWW, a managed object holding one reference on a transfer in its
 // native-pointer field (null once disposed).
+#include "PlatformDependent/iPhonePlayer/GameServicesTextures.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/ScheduledException.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/FinalizerReleaseQueue.h"
@@ -12,6 +15,9 @@
 namespace
 {
 const char* kDisposed = "WWW class has already been disposed.";
+const char* kCachedData = "WWWCached data can only be accessed using the assetBundle property!";
+// A texture made for a download is woken as loaded textures are.
+const int kAwakeModeForDownloadedTexture = 4;
 
 WWW** TransferField(MonoObject* self) { return reinterpret_cast<WWW**>(reinterpret_cast<char*>(self) + sizeof(void*) * 2); }
 
@@ -85,7 +91,7 @@ MonoObject* WWW_GetAudioClip(MonoObject* self, ScriptingBool threeD, ScriptingBo
     }
     if (transfer->GetType() == WWW::kWWWTypeCached)
     {
-        ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+        ErrorString(kCachedData);
         return nullptr;
     }
     AudioClip* clip = static_cast<AudioClip*>(ProduceObject(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -100,6 +106,32 @@ MonoObject* WWW_GetAudioClip(MonoObject* self, ScriptingBool threeD, ScriptingBo
     }
     return ScriptingObjectResult(clip);
 }
+
+// Texture2D WWW.GetTexture(bool markNonReadable) -> a new texture with LoadImageIntoTexture of the
+// downloaded bytes (none while the download runs); bytes that are no image give the decoder's
+// error image, and the texture is returned either way
+MonoObject* WWW_GetTexture(MonoObject* self, ScriptingBool markNonReadable)
+{
+    WWW* transfer = self != nullptr ? *TransferField(self) : nullptr;
+    if (transfer == nullptr)
+    {
+        ScheduleNullException("%s", kDisposed);
+        return nullptr;
+    }
+    if (transfer->GetType() == WWW::kWWWTypeCached)
+    {
+        ErrorString(kCachedData);
+        return nullptr;
+    }
+    Texture2D* texture = CreateTexture2D(kAwakeModeForDownloadedTexture, "BaseObject");
+    if (texture == nullptr)
+        return nullptr;
+    const bool finished = transfer->IsDownloadingDone();
+    const UInt8* data = finished ? transfer->GetData() : nullptr;
+    const size_t size = finished && data != nullptr ? transfer->GetSize() : 0;
+    LoadImageIntoTexture(*texture, data, size, false, FromScriptingBool(markNonReadable));
+    return ScriptingObjectResult(texture);
+}
 }
 
 void RegisterWWWBindings(InternalCallList& calls)
@@ -107,5 +139,6 @@ void RegisterWWWBindings(InternalCallList& calls)
     calls.Add<&WWW_InitWWW>("VeltaEngine.WWW::InitWWW");
     calls.Add<&WWW_DestroyWWW>("VeltaEngine.WWW::DestroyWWW");
     calls.Add<&WWW_get_error>("VeltaEngine.WWW::get_error");
+    calls.Add<&WWW_GetTexture>("VeltaEngine.WWW::GetTexture");
     calls.Add<&WWW_GetAudioClip>("VeltaEngine.WWW::GetAudioClip");
 }

@@ -82,6 +82,10 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
         m_Free.erase(it);
         texture->GetSettings() = GLTextureSettings();
         texture->GetSettings().m_WrapMode = kWrapClamp;
+        // The device texture still samples as its previous user left it; one without surfaces
+        // takes the settings when it is created.
+        if (texture->IsCreated())
+            texture->ApplySettings();
         // Discarding the contents of a texture a script gets again is a no-op
         // on this device.
         (void)fromScript;

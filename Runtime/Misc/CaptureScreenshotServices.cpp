@@ -1,10 +1,11 @@
 // The screenshot services the player runs with: the render manager's window rectangle, the
-// OpenGL ES device's read-back of the bound framebuffer, the render loop's cameras and the GUI
-// repaint, and the live textures with their mip bias and the anisotropy limits. Cameras have
-// no engine class yet, so a super-sized capture renders the tiles without shifting any camera;
-// the camera subsystem answers that list here when it lands.
+// OpenGL ES device's read-back of the bound framebuffer, the render manager's screen cameras and
+// the GUI repaint, and the live textures with their mip bias and the anisotropy limits. Cameras
+// and textures are named by instance ID, so one destroyed while a capture runs is only skipped.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -18,19 +19,53 @@ public:
     void GetWindowRect(int& x, int& y, int& width, int& height) override { GetRenderManagerWindowRect(x, y, width, height); }
     bool ReadPixelsRGBA(int x, int y, int width, int height, UInt8* rgba) override
     {
-        GfxDeviceGLES* device = GetGLESDevice();
-        return device != nullptr && device->ReadPixelsRGBA(x, y, width, height, rgba);
+        // The device the cameras render with (the host's own in the player).
+        return IsGfxDevice() && GetGfxDevice().ReadPixelsRGBA(x, y, width, height, rgba);
     }
 
-    void GetCameras(std::vector<int>& cameras) override { cameras.clear(); }
-    bool IsCameraAlive(int) override { return false; }
-    Rectf GetCameraNormalizedViewportRect(int) override { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
-    void SetCameraNormalizedViewportRect(int, const Rectf&) override {}
-    void ResetCameraProjectionMatrix(int) override {}
-    Rectf GetCameraScreenViewportRect(int) override { return Rectf{}; }
-    Matrix4x4f GetCameraProjectionMatrix(int) override { return Matrix4x4f{}; }
-    bool IsCameraOrthographic(int) override { return false; }
-    void SetCameraProjectionMatrix(int, const Matrix4x4f&) override {}
+    void GetCameras(std::vector<int>& cameras) override
+    {
+        cameras.clear();
+        if (RenderManager* manager = GetRenderManagerPtr())
+            for (const PPtr<Camera>& camera : manager->GetScreenCameras())
+                cameras.push_back(camera.GetInstanceID());
+    }
+    bool IsCameraAlive(int camera) override { return CameraOf(camera) != nullptr; }
+    Rectf GetCameraNormalizedViewportRect(int camera) override
+    {
+        Camera* c = CameraOf(camera);
+        return c != nullptr ? c->GetNormalizedViewportRect() : Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    void SetCameraNormalizedViewportRect(int camera, const Rectf& rect) override
+    {
+        if (Camera* c = CameraOf(camera))
+            c->SetNormalizedViewportRect(rect);
+    }
+    void ResetCameraProjectionMatrix(int camera) override
+    {
+        if (Camera* c = CameraOf(camera))
+            c->ResetProjectionMatrix();
+    }
+    Rectf GetCameraScreenViewportRect(int camera) override
+    {
+        Camera* c = CameraOf(camera);
+        return c != nullptr ? c->GetScreenViewportRect() : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    Matrix4x4f GetCameraProjectionMatrix(int camera) override
+    {
+        Camera* c = CameraOf(camera);
+        return c != nullptr ? c->GetProjectionMatrix() : Matrix4x4f().SetIdentity();
+    }
+    bool IsCameraOrthographic(int camera) override
+    {
+        Camera* c = CameraOf(camera);
+        return c != nullptr && c->GetOrthographic();
+    }
+    void SetCameraProjectionMatrix(int camera, const Matrix4x4f& matrix) override
+    {
+        if (Camera* c = CameraOf(camera))
+            c->SetProjectionMatrix(matrix);
+    }
 
     void GetTextures(std::vector<int>& textures) override
     {
@@ -63,6 +98,7 @@ public:
     void RepaintGUI() override { GetGUIManagerInterface().Repaint(); }
 
 private:
+    static Camera* CameraOf(int instanceID) { return ObjectCast<Camera>(LookupObjectByInstanceID(instanceID)); }
     static Texture* TextureOf(int instanceID)
     {
         Object* object = LookupObjectByInstanceID(instanceID);

@@ -20,6 +20,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -118,6 +119,7 @@ private:
     void ListContentShaders(ScriptMapper& mapper);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
+    bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
     bool MakeObjects();
     bool MakeObject(int index);
     bool Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID, std::string& reason);
@@ -365,13 +367,22 @@ bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const Y
         if (entry.is_directory())
             folders.push_back(entry.path());
     std::sort(folders.begin(), folders.end());
-    const std::string managed = AppendPathName(m_Data, "Managed");
     for (const fs::path& folder : folders)
     {
         const std::string assembly = folder.filename().string() + ".dll";
         if (std::find(assemblies.begin(), assemblies.end(), assembly) == assemblies.end())
             return Fail(settingsFile, listAt,
                         "the scripts of " + folder.string() + " build " + assembly + ", which MonoManager's m_AssemblyNames does not list");
+    }
+    // In load order: a content assembly may use every assembly listed before it.
+    const auto loadIndex = [&](const fs::path& folder) {
+        return std::find(assemblies.begin(), assemblies.end(), folder.filename().string() + ".dll") - assemblies.begin();
+    };
+    std::stable_sort(folders.begin(), folders.end(), [&](const fs::path& a, const fs::path& b) { return loadIndex(a) < loadIndex(b); });
+    const std::string managed = AppendPathName(m_Data, "Managed");
+    for (const fs::path& folder : folders)
+    {
+        const std::string assembly = folder.filename().string() + ".dll";
         std::vector<std::string> sources;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
             if (entry.is_regular_file() && entry.path().extension() == ".cs")
@@ -382,7 +393,10 @@ bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const Y
         std::sort(sources.begin(), sources.end());
         if (sources.empty())
             continue;
-        const std::vector<std::string> references = {AppendPathName(managed, "VeltaEngine.dll")};
+        std::vector<std::string> references = {AppendPathName(managed, "VeltaEngine.dll")};
+        for (auto listed = assemblies.begin(); listed != assemblies.begin() + loadIndex(folder); ++listed)
+            if (*listed != "VeltaEngine.dll" && IsFileCreated(AppendPathName(managed, *listed)))
+                references.push_back(AppendPathName(managed, *listed));
         if (!CompileScriptAssembly(sources, references, AppendPathName(managed, assembly), error))
             return false;
     }
@@ -391,7 +405,9 @@ bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const Y
 
 bool Builder::StartScripts()
 {
-    if (m_ScriptAssemblies.empty())
+    const bool behaviours = std::any_of(m_Objects.begin(), m_Objects.end(),
+                                        [](const ContentObject& o) { return o.classID == MonoBehaviour::GetClassIDStatic(); });
+    if (m_ScriptAssemblies.empty() && !behaviours)
         return true;
     const std::string managed = AppendPathName(m_Data, "Managed");
     SetScriptingBaseFolder(m_Data);
@@ -406,6 +422,24 @@ bool Builder::StartScripts()
         error = managed + ":0: the script assemblies could not be loaded";
         return false;
     }
+    return true;
+}
+
+// A script of the content's own sources, else a class of an assembly the build copied in (the
+// game's assemblies, built beside the engine's), by the file name in the script manager's list.
+bool Builder::FindScriptAssembly(const std::string& className, std::string& assembly) const
+{
+    auto own = m_ScriptAssemblies.find(className);
+    if (own != m_ScriptAssemblies.end())
+    {
+        assembly = own->second;
+        return true;
+    }
+    MonoClass* klass = m_ScriptManager->FindClassInLoadedAssemblies(className.c_str(), "");
+    const int index = klass != nullptr ? m_ScriptManager->GetAssemblyIndexFromImage(mono_class_get_image(klass)) : -1;
+    if (index < 0 || index >= (int)m_ScriptManager->GetAssemblyNames().size())
+        return false;
+    assembly = m_ScriptManager->GetAssemblyNames()[index];
     return true;
 }
 
@@ -438,9 +472,10 @@ bool Builder::MakeObject(int index)
         if (!scriptName || !scriptName.IsScalar())
             return Fail(entry.file, entry.at, "a MonoBehaviour names its script in m_Script");
         const std::string className = scriptName.Scalar();
-        auto assembly = m_ScriptAssemblies.find(className);
-        if (assembly == m_ScriptAssemblies.end())
-            return Fail(entry.file, scriptName, "no script " + className + " in " + AppendPathName(m_Content, "Scripts"));
+        std::string assemblyName;
+        if (!FindScriptAssembly(className, assemblyName))
+            return Fail(entry.file, scriptName,
+                        "no script " + className + " in " + AppendPathName(m_Content, "Scripts") + " nor in the listed assemblies");
         // Each file that holds behaviours of a script holds the script too.
         const std::pair<std::string, size_t> key(className, entry.output);
         auto known = m_Scripts.find(key);
@@ -460,7 +495,7 @@ bool Builder::MakeObject(int index)
                 return Fail(entry.file, scriptName, "the script " + className + " has no class of that name");
             made->SetName(className.c_str());
             // The player finds a script's assembly by its file name in the script manager's list.
-            made->SetAssemblyName(assembly->second);
+            made->SetAssemblyName(assemblyName);
             script.object = made;
             known = m_Scripts.emplace(key, (int)m_Objects.size()).first;
             m_Objects.push_back(script);
@@ -690,7 +725,7 @@ bool Builder::Run()
 
     if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error))
         return false;
-    if (!CompileScripts(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile) || !StartScripts())
+    if (!CompileScripts(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
 
     // Shared assets, then the levels: entry 0 joins the managers in mainData.
@@ -725,7 +760,7 @@ bool Builder::Run()
         if (!ReadList(source, output, false))
             return false;
     }
-    if (!CheckSpriteNames() || !MakeObjects() || !Encode())
+    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !Encode())
         return false;
     // Content without shaders of its own (a test's) draws with the repository's.
     const bool ownShaders = IsDirectoryCreated(AppendPathName(m_Content, "Shaders"));

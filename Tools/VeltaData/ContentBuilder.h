@@ -9,8 +9,11 @@
 //                         "sharedassets<N>.assets"; a level may hold its own level managers
 //                         (RenderSettings, ...)
 //   Assets/*.yaml         the shared assets ("sharedassets0.assets")
-//   Scripts/<Assembly>/   C# sources, compiled into Managed/<Assembly>.dll; the assembly must
-//                         be named in the script manager's list; each script is its file's class
+//   Scripts/<Assembly>/   C# sources, compiled into Managed/<Assembly>.dll in the order of the
+//                         script manager's list, which must name it, against every assembly
+//                         listed before it; each script is its file's class. A behaviour's
+//                         script may also be a class of a listed assembly that the build
+//                         compiled beside the engine's (copied into Managed)
 //   Shaders/              the built-in shaders' Tinctor text
 // A YAML file is a list of objects, each one "ClassName: { fields }" with the fields named as
 // the class's type tree names them; references are object names. A GameObject lists its

@@ -4,4 +4,87 @@
 // the built data against this table.
 public static class GameLiterals
 {
+    // Scenes, in the order of the build settings.
+    public const string firstSceneName = "Launch";
+    // The interface toolkit's test scene: its controls drawn for the headless frame tests.
+    public const string toolkitTestSceneName = "ToolkitTest";
+
+    // Objects of the first scene.
+    public const string sceneObjectName = "GameGlobals";
+    public const string persistentObjectName = "PersistentGlobals";
+
+    // The interface language: one system language keeps its own texts, every other one gets the
+    // default's.
+    public const string languageKey = "InterfaceLanguage";
+    public const string alternativeLanguageName = "German";
+    public const string defaultLanguageName = "English";
+
+    // Game-services score and achievement identifiers start with this.
+    public const string servicesIdPrefixText = "velta.game.";
+
+    // Two generation names of the engine's device list: the high-detail devices.
+    public const string deviceGenerationA = "iPhone4S";
+    public const string deviceGenerationB = "iPad3Gen";
+
+    // Settings (floats holding small whole numbers).
+    public const string progressLevelKey = "ProgressLevel";
+    public const string soundKey = "SoundSetting";
+    public const string musicKey = "MusicSetting";
+    public const string controlKey = "ControlSetting";
+    public const string control2Key = "ControlSetting2";
+    public const string tiltKey = "TiltCalibration";
+    public const string option1Key = "Option1";
+    public const string option2Key = "Option2";
+    public const string option3Key = "Option3";
+    public const string option4Key = "Option4";
+
+    // The selected model and skin: number and resource name.
+    public const string modelIndexKey = "ModelIndex";
+    public const string modelNameKey = "ModelName";
+    public const string skinIndexKey = "SkinIndex";
+    public const string skinNameKey = "SkinName";
+    public const string modelNamePrefix = "Model";
+    public const string skinNamePrefix = "Skin";
+    public const string defaultModelName = "Model1";
+    public const string defaultSkinName = "Skin1";
+
+    // An item's availability key: prefix, item number, suffix; 1 under it locks the item.
+    public const string modelAvailabilityPrefix = "ModelItem";
+    public const string skinAvailabilityPrefix = "SkinItem";
+    public const string slotItemAvailabilityPrefix = "SlotItem";
+    public const string availabilitySuffix = "Locked";
+
+    // The saved slot and unlock values 90 to 121, one float key each.
+    public const string savedValue90Key = "SavedValue90";
+    public const string savedValue91Key = "SavedValue91";
+    public const string savedValue92Key = "SavedValue92";
+    public const string savedValue93Key = "SavedValue93";
+    public const string savedValue94Key = "SavedValue94";
+    public const string savedValue95Key = "SavedValue95";
+    public const string savedValue96Key = "SavedValue96";
+    public const string savedValue97Key = "SavedValue97";
+    public const string savedValue98Key = "SavedValue98";
+    public const string savedValue99Key = "SavedValue99";
+    public const string savedValue100Key = "SavedValue100";
+    public const string savedValue101Key = "SavedValue101";
+    public const string savedValue102Key = "SavedValue102";
+    public const string savedValue103Key = "SavedValue103";
+    public const string savedValue104Key = "SavedValue104";
+    public const string savedValue105Key = "SavedValue105";
+    public const string savedValue106Key = "SavedValue106";
+    public const string savedValue107Key = "SavedValue107";
+    public const string savedValue108Key = "SavedValue108";
+    public const string savedValue109Key = "SavedValue109";
+    public const string savedValue110Key = "SavedValue110";
+    public const string savedValue111Key = "SavedValue111";
+    public const string savedValue112Key = "SavedValue112";
+    public const string savedValue113Key = "SavedValue113";
+    public const string savedValue114Key = "SavedValue114";
+    public const string savedValue115Key = "SavedValue115";
+    public const string savedValue116Key = "SavedValue116";
+    public const string savedValue117Key = "SavedValue117";
+    public const string savedValue118Key = "SavedValue118";
+    public const string savedValue119Key = "SavedValue119";
+    public const string savedValue120Key = "SavedValue120";
+    public const string savedValue121Key = "SavedValue121";
 }

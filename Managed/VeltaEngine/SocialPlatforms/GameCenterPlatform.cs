@@ -10,25 +10,25 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
     // and a late result goes to the latest one.
     public class GameCenterPlatform : ISocialService
     {
-        static Action<bool> s_AuthenticateCallback;
-        static Action<bool> s_FriendsCallback;
-        static Action<IUserProfile[]> s_UsersCallback;
-        static PlayerProfile[] s_Users = new PlayerProfile[0];
-        static Action<IAchievement[]> s_AchievementsCallback;
-        static Action<IAchievementDescription[]> s_AchievementDescriptionsCallback;
-        static AchievementDescriptionRecord[] s_AchievementDescriptions = new AchievementDescriptionRecord[0];
-        static Action<bool> s_ProgressCallback;
-        static Action<IScore[]> s_ScoreLoaderCallback;
-        static Action<bool> s_LeaderboardCallback;
-        static List<GcLeaderboard> s_Leaderboards = new List<GcLeaderboard>();
-        static Action<bool> s_ScoreCallback;
-        static Action<bool> s_ResetAchievementsCallback;
-        static PlayerProfile[] s_Friends = new PlayerProfile[0];
+        static Action<bool> authenticateCallback;
+        static Action<bool> friendsCallback;
+        static Action<IUserProfile[]> usersCallback;
+        static PlayerProfile[] users = new PlayerProfile[0];
+        static Action<IAchievement[]> achievementsCallback;
+        static Action<IAchievementDescription[]> achievementDescriptionsCallback;
+        static AchievementDescriptionRecord[] achievementDescriptions = new AchievementDescriptionRecord[0];
+        static Action<bool> progressCallback;
+        static Action<IScore[]> scoreLoaderCallback;
+        static Action<bool> leaderboardCallback;
+        static List<GcLeaderboard> leaderboards = new List<GcLeaderboard>();
+        static Action<bool> scoreCallback;
+        static Action<bool> resetAchievementsCallback;
+        static PlayerProfile[] friends = new PlayerProfile[0];
         static LocalPlayerProfile s_LocalPlayer;
 
         public void Authenticate(ILocalPlayerView player, Action<bool> callback)
         {
-            s_AuthenticateCallback = callback;
+            authenticateCallback = callback;
             Internal_Authenticate();
         }
 
@@ -38,7 +38,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
             {
                 if (s_LocalPlayer == null)
                     s_LocalPlayer = new LocalPlayerProfile();
-                if (Internal_Authenticated() && s_LocalPlayer.id == Placeholders.UserID)
+                if (Internal_Authenticated() && s_LocalPlayer.identifier == Placeholders.UserID)
                     RefreshLocalPlayer();
                 return s_LocalPlayer;
             }
@@ -60,13 +60,13 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_ProgressCallback = callback;
+            progressCallback = callback;
             Internal_ReportProgress(id, progress);
         }
 
         public void LoadFriends(ILocalPlayerView player, Action<bool> callback)
         {
-            s_FriendsCallback = callback;
+            friendsCallback = callback;
             Internal_LoadFriends();
         }
 
@@ -77,7 +77,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(new PlayerProfile[0]);
                 return;
             }
-            s_UsersCallback = callback;
+            usersCallback = callback;
             Internal_LoadUsers(userIDs);
         }
 
@@ -88,7 +88,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(new AchievementDescriptionRecord[0]);
                 return;
             }
-            s_AchievementDescriptionsCallback = callback;
+            achievementDescriptionsCallback = callback;
             Internal_LoadAchievementDescriptions();
         }
 
@@ -99,7 +99,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(new AchievementRecord[0]);
                 return;
             }
-            s_AchievementsCallback = callback;
+            achievementsCallback = callback;
             Internal_LoadAchievements();
         }
 
@@ -110,7 +110,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_ScoreCallback = callback;
+            scoreCallback = callback;
             Internal_ReportScore(score, board);
         }
 
@@ -121,7 +121,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(new ScoreRecord[0]);
                 return;
             }
-            s_ScoreLoaderCallback = callback;
+            scoreLoaderCallback = callback;
             Internal_LoadScores(leaderboardID);
         }
 
@@ -132,10 +132,10 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_LeaderboardCallback = callback;
+            leaderboardCallback = callback;
             LeaderboardRecord record = (LeaderboardRecord)board;
             // Finished adapters leave the list, so that their requests are freed.
-            s_Leaderboards.RemoveAll(delegate(GcLeaderboard adapter)
+            leaderboards.RemoveAll(delegate(GcLeaderboard adapter)
             {
                 if (adapter.Loading())
                     return false;
@@ -143,11 +143,11 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
                 return true;
             });
             GcLeaderboard leaderboard = new GcLeaderboard(record);
-            s_Leaderboards.Add(leaderboard);
+            leaderboards.Add(leaderboard);
             if (record.playerIdentifiers.Length > 0)
-                leaderboard.Internal_LoadScoresWithUsers(record.id, (int)record.timeScope, record.playerIdentifiers);
+                leaderboard.Internal_LoadScoresWithUsers(record.identifier, (int)record.timeSpan, record.playerIdentifiers);
             else
-                leaderboard.Internal_LoadScores(record.id, record.range.from, record.range.count, (int)record.userScope, (int)record.timeScope);
+                leaderboard.Internal_LoadScores(record.identifier, record.range.from, record.range.count, (int)record.playerScope, (int)record.timeSpan);
         }
 
         public bool IsLeaderboardLoading(ILeaderboardView board)
@@ -155,7 +155,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
             if (!CheckAuthenticated())
                 return false;
             LeaderboardRecord record = (LeaderboardRecord)board;
-            foreach (GcLeaderboard adapter in s_Leaderboards)
+            foreach (GcLeaderboard adapter in leaderboards)
                 if (adapter.Wraps(record))
                     return adapter.Loading();
             return false;
@@ -163,7 +163,7 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
 
         public static void ResetAllAchievements(Action<bool> callback)
         {
-            s_ResetAchievementsCallback = callback;
+            resetAchievementsCallback = callback;
             Internal_ResetAllAchievements();
         }
 
@@ -187,38 +187,38 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
 
         static void AuthenticateCallbackWrapper(int result)
         {
-            if (s_AuthenticateCallback == null)
+            if (authenticateCallback == null)
                 return;
             if (s_LocalPlayer == null)
                 s_LocalPlayer = new LocalPlayerProfile();
             RefreshLocalPlayer();
-            s_AuthenticateCallback(result == 1);
+            authenticateCallback(result == 1);
         }
 
-        static void ClearFriends(int size) { ResizeProfileArray(ref s_Friends, size); }
+        static void ClearFriends(int size) { ResizeProfileArray(ref friends, size); }
 
-        static void SetFriends(GcUserProfileData data, int number) { data.StoreInArray(ref s_Friends, number); }
+        static void SetFriends(GcUserProfileData data, int number) { data.StoreInArray(ref friends, number); }
 
-        static void SetFriendImage(Texture2D texture, int number) { SetProfileImage(ref s_Friends, texture, number); }
+        static void SetFriendImage(Texture2D texture, int number) { SetProfileImage(ref friends, texture, number); }
 
         static void TriggerFriendsCallbackWrapper(int result)
         {
-            if (s_Friends != null && s_LocalPlayer != null)
-                s_LocalPlayer.SetFriendList(s_Friends);
-            if (s_FriendsCallback != null)
-                s_FriendsCallback(result == 1);
+            if (friends != null && s_LocalPlayer != null)
+                s_LocalPlayer.SetFriendList(friends);
+            if (friendsCallback != null)
+                friendsCallback(result == 1);
         }
 
         static void FriendsCallbackWrapper(int result) { TriggerFriendsCallbackWrapper(result); }
 
-        static void ClearUsers(int size) { ResizeProfileArray(ref s_Users, size); }
-        static void SetUser(GcUserProfileData data, int number) { data.StoreInArray(ref s_Users, number); }
-        static void SetUserImage(Texture2D texture, int number) { SetProfileImage(ref s_Users, texture, number); }
+        static void ClearUsers(int size) { ResizeProfileArray(ref users, size); }
+        static void SetUser(GcUserProfileData data, int number) { data.StoreInArray(ref users, number); }
+        static void SetUserImage(Texture2D texture, int number) { SetProfileImage(ref users, texture, number); }
 
         static void TriggerUsersCallbackWrapper()
         {
-            if (s_UsersCallback != null)
-                s_UsersCallback(s_Users);
+            if (usersCallback != null)
+                usersCallback(users);
         }
 
         // A texture is stored only at an index inside the list; nothing is made for another.
@@ -232,62 +232,62 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
 
         static void AchievementCallbackWrapper(GcAchievementData[] result)
         {
-            if (s_AchievementsCallback == null)
+            if (achievementsCallback == null)
                 return;
             if (result.Length == 0)
                 Debug.Log("No achievements returned");
             AchievementRecord[] records = new AchievementRecord[result.Length];
             for (int i = 0; i < result.Length; i++)
                 records[i] = result[i].ToRecord();
-            s_AchievementsCallback(records);
+            achievementsCallback(records);
         }
 
         static void ScoreLoaderCallbackWrapper(GcScoreData[] result)
         {
-            if (s_ScoreLoaderCallback == null)
+            if (scoreLoaderCallback == null)
                 return;
             ScoreRecord[] records = new ScoreRecord[result.Length];
             for (int i = 0; i < result.Length; i++)
                 records[i] = result[i].ToRecord();
-            s_ScoreLoaderCallback(records);
+            scoreLoaderCallback(records);
         }
 
         static void ClearAchievementDescriptions(int size)
         {
-            if (s_AchievementDescriptions == null || s_AchievementDescriptions.Length != size)
-                s_AchievementDescriptions = new AchievementDescriptionRecord[size];
+            if (achievementDescriptions == null || achievementDescriptions.Length != size)
+                achievementDescriptions = new AchievementDescriptionRecord[size];
         }
 
         static void SetAchievementDescription(GcAchievementDescriptionData data, int number)
         {
-            if (s_AchievementDescriptions != null && number >= 0 && number < s_AchievementDescriptions.Length)
-                s_AchievementDescriptions[number] = data.ToRecord();
+            if (achievementDescriptions != null && number >= 0 && number < achievementDescriptions.Length)
+                achievementDescriptions[number] = data.ToRecord();
             else
                 Debug.Log("Failed to store an achievement description: index " + number + " is outside the list.");
         }
 
         static void SetAchievementDescriptionImage(Texture2D texture, int number)
         {
-            if (s_AchievementDescriptions != null && number >= 0 && number < s_AchievementDescriptions.Length && s_AchievementDescriptions[number] != null)
-                s_AchievementDescriptions[number].SetImage(texture);
+            if (achievementDescriptions != null && number >= 0 && number < achievementDescriptions.Length && achievementDescriptions[number] != null)
+                achievementDescriptions[number].SetImage(texture);
             else
                 Debug.Log("Failed to set an achievement image: index " + number + " is outside the list.");
         }
 
         static void TriggerAchievementDescriptionCallback()
         {
-            if (s_AchievementDescriptionsCallback == null || s_AchievementDescriptions == null)
+            if (achievementDescriptionsCallback == null || achievementDescriptions == null)
                 return;
-            if (s_AchievementDescriptions.Length == 0)
+            if (achievementDescriptions.Length == 0)
                 Debug.Log("No achievement descriptions returned");
-            s_AchievementDescriptionsCallback(s_AchievementDescriptions);
+            achievementDescriptionsCallback(achievementDescriptions);
         }
 
-        static void LeaderboardCallbackWrapper(bool success) { if (s_LeaderboardCallback != null) s_LeaderboardCallback(success); }
+        static void LeaderboardCallbackWrapper(bool success) { if (leaderboardCallback != null) leaderboardCallback(success); }
 
-        static void ProgressCallbackWrapper(bool success) { if (s_ProgressCallback != null) s_ProgressCallback(success); }
-        static void ScoreCallbackWrapper(bool success) { if (s_ScoreCallback != null) s_ScoreCallback(success); }
-        static void TriggerResetAchievementCallback(bool success) { if (s_ResetAchievementsCallback != null) s_ResetAchievementsCallback(success); }
+        static void ProgressCallbackWrapper(bool success) { if (progressCallback != null) progressCallback(success); }
+        static void ScoreCallbackWrapper(bool success) { if (scoreCallback != null) scoreCallback(success); }
+        static void TriggerResetAchievementCallback(bool success) { if (resetAchievementsCallback != null) resetAchievementsCallback(success); }
 
         static void ResizeProfileArray(ref PlayerProfile[] array, int size)
         {

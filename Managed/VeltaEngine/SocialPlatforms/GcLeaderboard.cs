@@ -47,10 +47,10 @@ namespace VeltaEngine.SocialPlatforms.GameCenter
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void Internal_LoadScores(string category, int from, int count, int playerScope, int timeScope);
+        internal extern void Internal_LoadScores(string identifier, int from, int count, int playerScope, int timeSpan);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void Internal_LoadScoresWithUsers(string category, int timeScope, string[] userIDs);
+        internal extern void Internal_LoadScoresWithUsers(string identifier, int timeSpan, string[] playerIdentifiers);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern bool Loading();

@@ -24,27 +24,27 @@ namespace VeltaEngine.SocialPlatforms
 
     public interface IAchievement
     {
-        string id { get; set; }
-        double percentCompleted { get; set; }
-        bool completed { get; }
-        bool hidden { get; }
-        DateTime lastReportedDate { get; }
+        string identifier { get; set; }
+        double percent { get; set; }
+        bool isCompleted { get; }
+        bool isHidden { get; }
+        DateTime lastReportTime { get; }
     }
 
     public interface IAchievementDescription
     {
-        string id { get; set; }
+        string identifier { get; set; }
         string title { get; }
         Texture2D image { get; }
-        string achievedDescription { get; }
-        string unachievedDescription { get; }
-        bool hidden { get; }
+        string achievedText { get; }
+        string unachievedText { get; }
+        bool isHidden { get; }
         int points { get; }
     }
 
     public interface IScore
     {
-        string leaderboardID { get; set; }
+        string leaderboardIdentifier { get; set; }
         long value { get; set; }
         DateTime date { get; }
         string formattedValue { get; }
@@ -55,18 +55,18 @@ namespace VeltaEngine.SocialPlatforms
     public interface IUserProfile
     {
         string userName { get; }
-        string id { get; }
+        string identifier { get; }
         bool isFriend { get; }
-        PlayerPresence state { get; }
+        PlayerPresence presence { get; }
         Texture2D image { get; }
     }
 
     public interface ILeaderboardView
     {
-        string id { get; set; }
-        LeaderboardPlayerScope userScope { get; set; }
+        string identifier { get; set; }
+        LeaderboardPlayerScope playerScope { get; set; }
         Range range { get; set; }
-        LeaderboardTimeSpan timeScope { get; set; }
+        LeaderboardTimeSpan timeSpan { get; set; }
     }
 
     public interface ILocalPlayerView : IUserProfile

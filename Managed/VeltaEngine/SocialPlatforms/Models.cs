@@ -32,11 +32,11 @@ namespace VeltaEngine.SocialPlatforms
 
         public AchievementRecord() : this(Placeholders.AchievementID, 0.0) {}
 
-        public string id { get { return m_Identifier; } set { m_Identifier = value; } }
-        public double percentCompleted { get { return m_Percent; } set { m_Percent = value; } }
-        public bool completed { get { return m_Completed; } }
-        public bool hidden { get { return m_Hidden; } }
-        public DateTime lastReportedDate { get { return m_LastReportTime; } }
+        public string identifier { get { return m_Identifier; } set { m_Identifier = value; } }
+        public double percent { get { return m_Percent; } set { m_Percent = value; } }
+        public bool isCompleted { get { return m_Completed; } }
+        public bool isHidden { get { return m_Hidden; } }
+        public DateTime lastReportTime { get { return m_LastReportTime; } }
 
         public override string ToString()
         {
@@ -68,12 +68,12 @@ namespace VeltaEngine.SocialPlatforms
 
         public void SetImage(Texture2D image) { m_Image = image; }
 
-        public string id { get { return m_Identifier; } set { m_Identifier = value; } }
+        public string identifier { get { return m_Identifier; } set { m_Identifier = value; } }
         public string title { get { return m_Title; } }
         public Texture2D image { get { return m_Image; } }
-        public string achievedDescription { get { return m_AchievedDescription; } }
-        public string unachievedDescription { get { return m_UnachievedDescription; } }
-        public bool hidden { get { return m_Hidden; } }
+        public string achievedText { get { return m_AchievedDescription; } }
+        public string unachievedText { get { return m_UnachievedDescription; } }
+        public bool isHidden { get { return m_Hidden; } }
         public int points { get { return m_Points; } }
 
         public override string ToString()
@@ -103,7 +103,7 @@ namespace VeltaEngine.SocialPlatforms
             m_Rank = rank;
         }
 
-        public string leaderboardID { get { return m_LeaderboardID; } set { m_LeaderboardID = value; } }
+        public string leaderboardIdentifier { get { return m_LeaderboardID; } set { m_LeaderboardID = value; } }
         public long value { get { return m_Value; } set { m_Value = value; } }
         public DateTime date { get { return m_Date; } }
         public string formattedValue { get { return m_FormattedValue; } }
@@ -140,9 +140,9 @@ namespace VeltaEngine.SocialPlatforms
         public void SetImage(Texture2D image) { m_Image = image; }
 
         public string userName { get { return m_UserName; } }
-        public string id { get { return m_ID; } }
+        public string identifier { get { return m_ID; } }
         public bool isFriend { get { return m_IsFriend; } }
-        public PlayerPresence state { get { return m_State; } }
+        public PlayerPresence presence { get { return m_State; } }
         public Texture2D image { get { return m_Image; } }
 
         public override string ToString() { return m_ID + " - " + m_UserName + " - " + m_IsFriend + " - " + m_State; }
@@ -185,10 +185,10 @@ namespace VeltaEngine.SocialPlatforms
         public void SetTitle(string title) { m_Title = title; }
 
         public string[] playerIdentifiers { get { return m_PlayerIdentifiers; } }
-        public string id { get { return m_Identifier; } set { m_Identifier = value; } }
-        public LeaderboardPlayerScope userScope { get { return m_PlayerScope; } set { m_PlayerScope = value; } }
+        public string identifier { get { return m_Identifier; } set { m_Identifier = value; } }
+        public LeaderboardPlayerScope playerScope { get { return m_PlayerScope; } set { m_PlayerScope = value; } }
         public Range range { get { return m_Range; } set { m_Range = value; } }
-        public LeaderboardTimeSpan timeScope { get { return m_TimeSpan; } set { m_TimeSpan = value; } }
+        public LeaderboardTimeSpan timeSpan { get { return m_TimeSpan; } set { m_TimeSpan = value; } }
         public string title { get { return m_Title; } }
         public IScore localUserScore { get { return m_LocalPlayerScore; } }
         public IScore[] scores { get { return m_Scores; } }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/TextImage.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
@@ -21,28 +22,13 @@
 // The built player, run as a child process.
 namespace
 {
-struct PlayerResult
-{
-    int status = -1;
-    std::string output;
-};
+typedef PlayerProcessResult PlayerResult;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text) { return QuoteArgument(text); }
 
 PlayerResult RunPlayer(const std::string& arguments, const std::string& prefix = "")
 {
-    PlayerResult run;
-    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + prefix + Quote(VELTA_PLAYER_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, read);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunPlayerProcess(VELTA_PLAYER_PATH, arguments, prefix);
 }
 
 // Whether the lines appear in the output in the order given.

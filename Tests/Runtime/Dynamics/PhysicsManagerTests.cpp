@@ -259,6 +259,7 @@ TEST_F(PhysicsManagerTest, RayCastsPassTheLargestFloatForInfinityAndAMissKeepsTh
         void* GetUserData() const override { return userData; }
         void SetUserData(void* data) override { userData = data; }
         void GetWorldBounds(Vector3f&, Vector3f&) const override {}
+        PhysicsCCDSkeleton* GetCCDSkeleton() const override { return nullptr; }
         void* userData = nullptr;
     } shape;
     shape.userData = &manager;

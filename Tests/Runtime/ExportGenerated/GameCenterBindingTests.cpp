@@ -126,6 +126,7 @@ TEST_F(GameCenterBindings, ProgressResetScreensAndBannerReachTheServices)
         m_Services.TakeRequestLog());
 }
 
+TEST_F(GameCenterBindings, ModelMembersCarryTheirNames) { EXPECT_MANAGED_PASS("GameCenterTests", "ModelMembersCarryTheirNames"); }
 TEST_F(GameCenterBindings, RecordsConvertToTheModel) { EXPECT_MANAGED_PASS("GameCenterTests", "RecordsConvert"); }
 TEST_F(GameCenterBindings, ClearFriendsWithTheSameLengthKeepsTheProfiles)
 {

@@ -70,6 +70,26 @@ TEST_F(TweenEngineTest, EasingCurvesAngleAndPunch)
 
 TEST_F(TweenEngineTest, PathsControlPointsSplineAndLength) { EXPECT_MANAGED_PASS(kFixture, "Paths"); }
 
+TEST_F(TweenEngineTest, LinesAndPathsDrawAsGizmosWithoutReports) { EXPECT_MANAGED_PASS(kFixture, "DrawGizmoForms"); }
+
+TEST_F(TweenEngineTest, HandleDrawingReportsOncePerSegmentOrStep)
+{
+    {
+        ExpectReport lines("drawing with editor handles is not available", 3);
+        EXPECT_MANAGED_PASS(kFixture, "DrawLineHandles");
+    }
+    {
+        ExpectReport steps("drawing with editor handles is not available", 100);
+        EXPECT_MANAGED_PASS(kFixture, "DrawPathHandles");
+    }
+}
+
+TEST_F(TweenEngineTest, APathOfOnePointIsReportedAndNotDrawn)
+{
+    ExpectReport error("a path needs at least two points", 1);
+    EXPECT_MANAGED_PASS(kFixture, "DrawPathOfOnePoint");
+}
+
 TEST_F(TweenEngineTest, Defaults) { EXPECT_MANAGED_PASS(kFixture, "Defaults"); }
 
 TEST_F(TweenEngineTest, BuildArgsAndCleanArgs)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,25 @@ TEST_F(TempBuffers, AReleasedTextureIsGivenAgainForTheSameDescription) {
   RenderTexture *again = Get(256, 256);
   EXPECT_EQ(again, first);
   EXPECT_EQ(again->GetSettings().m_WrapMode, 1);
+}
+
+// The GL texture of a reused temporary samples as a new one does, whatever its last user set.
+TEST_F(TempBuffers, AReusedTextureGivesTheDeviceTheResetSampling) {
+  RenderTexture *first = Get(64, 64);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Create());
+  first->SetFilterMode(kTexFilterNearest);
+  first->SetWrapMode(kTexWrapRepeat);
+  manager.ReleaseTempBuffer(first);
+  gl.Clear();
+  ASSERT_EQ(Get(64, 64), first);
+  std::map<double, double> parameters;
+  for (const GLCall &call : gl.Named("glTexParameteri"))
+    parameters[call.args[1]] = call.args[2];
+  EXPECT_EQ(parameters[GL_TEXTURE_WRAP_S], GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(parameters[GL_TEXTURE_WRAP_T], GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(parameters[GL_TEXTURE_MAG_FILTER], GL_LINEAR);
+  EXPECT_EQ(parameters[GL_TEXTURE_MIN_FILTER], GL_LINEAR);
 }
 
 TEST_F(TempBuffers, OnlyAnEqualDescriptionIsReused) {

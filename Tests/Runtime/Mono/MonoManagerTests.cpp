@@ -95,7 +95,7 @@ TEST_F(MonoManagerTest, ClassTableComesFromTheClassRegistryWithFallbackToTheNear
     EXPECT_EQ(manager->ClassIDToScriptingClass(1), manager->GetEngineClass("GameObject"));
     EXPECT_EQ(manager->ClassIDToScriptingClass(33), manager->GetEngineClass("MeshFilter"));
     EXPECT_EQ(manager->ClassIDToScriptingClass(205), component);     // LODGroup: no managed twin yet
-    EXPECT_EQ(manager->ClassIDToScriptingClass(81), manager->GetEngineClass("Behaviour"));   // AudioListener
+    EXPECT_EQ(manager->ClassIDToScriptingClass(92), manager->GetEngineClass("Behaviour"));   // GUILayer
     EXPECT_EQ(manager->ClassIDToScriptingClass(116), object);
     // Object creation by class ID now goes through this manager's vtables.
     MonoObject* camera = InstantiateScriptingClassForClassID(20);

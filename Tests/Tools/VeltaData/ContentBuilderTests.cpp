@@ -393,6 +393,31 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
     }
 }
 
+// A behaviour's script may be a class of an assembly the build compiled beside the engine's, and
+// a content assembly may use the assemblies listed before it.
+TEST(ContentBuild, ScriptsComeFromTheListedAssembliesTooAndSeeTheEarlierOnes)
+{
+    SmallContent small;
+    WriteText(small.content + "/ProjectSettings.yaml", "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+                                                       "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll, Probes.dll]\n");
+    std::filesystem::remove_all(small.content + "/Scripts");
+    WriteText(small.content + "/Scripts/Probes/Reader.cs",
+              "public class Reader : VeltaEngine.MonoBehaviour\n{\n    public float sound = GameGlobals.soundSetting;\n}\n");
+    small.Scene("- GameObject:\n    m_Name: Holder\n    components:\n      - Transform: {}\n"
+                "      - MonoBehaviour: { m_Script: GameGlobals }\n      - MonoBehaviour: { m_Script: Reader }\n");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    const RunResult dump = RunVeltaData("dump " + small.data + "/mainData");
+    for (const char* script : {"GameGlobals", "Reader"})
+    {
+        bool found = false;
+        for (size_t at = dump.output.find("Class: MonoScript Size: "); at != std::string::npos && !found;
+             at = dump.output.find("Class: MonoScript Size: ", at + 1))
+            found = dump.output.substr(at, dump.output.find('\n', at) - at).find(std::string("Name: \"") + script + "\"") != std::string::npos;
+        EXPECT_TRUE(found) << script << "\n" << dump.output;
+    }
+}
+
 // The repository's content: the first scene with its camera, light, plane and cube, each with its
 // components, and the shared assets they draw with.
 TEST(ContentBuild, TheSampleFirstSceneListsItsObjectsWithTheirComponents)

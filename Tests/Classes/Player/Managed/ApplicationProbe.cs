@@ -89,7 +89,7 @@ public class ApplicationProbe : MonoBehaviour
     {
         services.Authenticate(services.localPlayer, signedIn => {
             ILocalPlayerView me = services.localPlayer;
-            Console.WriteLine("probe: signed in " + signedIn + " at frame " + m_Frames + " as " + me.userName + " (" + me.id + ")");
+            Console.WriteLine("probe: signed in " + signedIn + " at frame " + m_Frames + " as " + me.userName + " (" + me.identifier + ")");
             services.LoadFriends(me, loaded => {
                 string names = "";
                 foreach (IUserProfile friend in ((LocalPlayerProfile)services.localPlayer).friends)

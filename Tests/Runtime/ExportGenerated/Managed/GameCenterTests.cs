@@ -31,7 +31,7 @@ namespace BindingTests
         // the test.
         public static void DisposeBoards()
         {
-            List<GcLeaderboard> boards = (List<GcLeaderboard>)Field("s_Leaderboards").GetValue(null);
+            List<GcLeaderboard> boards = (List<GcLeaderboard>)Field("leaderboards").GetValue(null);
             foreach (GcLeaderboard adapter in boards)
                 adapter.Dispose();
             boards.Clear();
@@ -48,10 +48,10 @@ namespace BindingTests
         public static void ReportScoreBeforeSignInAnswersFalseAtOnce()
         {
             Action<bool> earlier = delegate(bool ok) { s_Heard += "earlier "; };
-            Field("s_ScoreCallback").SetValue(null, earlier);
+            Field("scoreCallback").SetValue(null, earlier);
             s_Platform.ReportScore(5, "laps", delegate(bool ok) { s_Heard += "score " + ok; });
             Check.Equal("score False", TakeHeard(), "answered at once");
-            Check.True((Delegate)Field("s_ScoreCallback").GetValue(null) == earlier, "the slot keeps its callback");
+            Check.True((Delegate)Field("scoreCallback").GetValue(null) == earlier, "the slot keeps its callback");
         }
 
         public static void StartAuthenticate() { s_Platform.Authenticate(s_Platform.localPlayer, delegate(bool ok) { s_Heard += "signed in " + ok; }); }
@@ -61,7 +61,7 @@ namespace BindingTests
             ILocalPlayerView player = s_Platform.localPlayer;
             Check.True(player.authenticated, "authenticated");
             Check.Equal("Me", player.userName, "alias");
-            Check.Equal("G:1", player.id, "player ID");
+            Check.Equal("G:1", player.identifier, "player ID");
             Check.True(((LocalPlayerProfile)player).underage, "under age");
         }
 
@@ -87,7 +87,7 @@ namespace BindingTests
             {
                 s_Heard += "second " + got.Length;
                 foreach (IAchievement a in got)
-                    s_Heard += " " + a.id + " " + a.percentCompleted + " " + a.completed + " " + a.lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss");
+                    s_Heard += " " + a.identifier + " " + a.percent + " " + a.isCompleted + " " + a.lastReportTime.ToString("yyyy-MM-dd HH:mm:ss");
                 s_Heard += ";";
             });
         }
@@ -98,7 +98,7 @@ namespace BindingTests
             {
                 s_Heard += "scores " + got.Length;
                 foreach (IScore sc in got)
-                    s_Heard += " " + sc.leaderboardID + " " + sc.value + " " + sc.userID + " " + sc.formattedValue + " " + sc.rank + " " +
+                    s_Heard += " " + sc.leaderboardIdentifier + " " + sc.value + " " + sc.userID + " " + sc.formattedValue + " " + sc.rank + " " +
                                sc.date.ToString("yyyy-MM-dd HH:mm:ss");
                 s_Heard += ";";
             });
@@ -108,7 +108,7 @@ namespace BindingTests
         {
             string text = "";
             foreach (IUserProfile p in profiles)
-                text += " " + p.userName + "/" + p.id + "/" + p.isFriend + "/" + (p.image == null ? "none" : p.image.width + "x" + p.image.height);
+                text += " " + p.userName + "/" + p.identifier + "/" + p.isFriend + "/" + (p.image == null ? "none" : p.image.width + "x" + p.image.height);
             return text;
         }
 
@@ -131,7 +131,7 @@ namespace BindingTests
             {
                 s_Heard += "descriptions " + got.Length;
                 foreach (IAchievementDescription d in got)
-                    s_Heard += " " + d.id + "/" + d.title + "/" + d.unachievedDescription + "/" + d.hidden + "/" + d.points + "/" +
+                    s_Heard += " " + d.identifier + "/" + d.title + "/" + d.unachievedText + "/" + d.isHidden + "/" + d.points + "/" +
                                (d.image == null ? "none" : d.image.width + "x" + d.image.height);
                 s_Heard += ";";
             });
@@ -142,7 +142,7 @@ namespace BindingTests
         public static void StartBoardLoad(string id, bool withUsers)
         {
             s_Board = (LeaderboardRecord)s_Platform.NewLeaderboard();
-            s_Board.id = id;
+            s_Board.identifier = id;
             if (withUsers)
                 typeof(LeaderboardRecord).GetField("m_PlayerIdentifiers", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(s_Board, new string[] { "G:2" });
             Check.True(!s_Platform.IsLeaderboardLoading(s_Board), "never loaded: not loading");
@@ -184,14 +184,14 @@ namespace BindingTests
             achievement.m_Completed = 2;
             achievement.m_LastReportedDate = 86400;
             AchievementRecord record = achievement.ToRecord();
-            Check.Equal(new DateTime(1970, 1, 2, 0, 0, 0), record.lastReportedDate, "a day after 1970");
-            Check.True(record.completed, "any non-zero flag");
+            Check.Equal(new DateTime(1970, 1, 2, 0, 0, 0), record.lastReportTime, "a day after 1970");
+            Check.True(record.isCompleted, "any non-zero flag");
 
             GcUserProfileData profile = new GcUserProfileData();
             profile.userName = "Ann";
             profile.isFriend = 2;
             Check.True(!profile.ToRecord().isFriend, "is-friend 2 is not a friend");
-            Check.Equal(PlayerPresence.Offline, profile.ToRecord().state, "presence");
+            Check.Equal(PlayerPresence.Offline, profile.ToRecord().presence, "presence");
 
             GcScoreData score = new GcScoreData();
             score.m_Value = -5000000000;
@@ -206,12 +206,12 @@ namespace BindingTests
             profile.userName = "Ann";
             Invoke("SetFriends", profile, 1);
             Invoke("SetFriends", profile, 2);   // outside: logged and skipped
-            PlayerProfile[] before = (PlayerProfile[])Field("s_Friends").GetValue(null);
+            PlayerProfile[] before = (PlayerProfile[])Field("friends").GetValue(null);
             Invoke("ClearFriends", 2);
-            PlayerProfile[] after = (PlayerProfile[])Field("s_Friends").GetValue(null);
+            PlayerProfile[] after = (PlayerProfile[])Field("friends").GetValue(null);
             Check.True(before == after && after[1] != null && after[1].userName == "Ann", "the same array and profile");
             Invoke("ClearFriends", 0);
-            Check.Equal(0, ((PlayerProfile[])Field("s_Friends").GetValue(null)).Length, "another length: a new array");
+            Check.Equal(0, ((PlayerProfile[])Field("friends").GetValue(null)).Length, "another length: a new array");
         }
 
         // Indexes outside the list the engine announced are skipped: no record, no image stored.
@@ -226,9 +226,9 @@ namespace BindingTests
             Invoke("SetAchievementDescription", data, -1);
             Invoke("SetAchievementDescriptionImage", texture, 1);
             Invoke("SetAchievementDescriptionImage", texture, -1);
-            AchievementDescriptionRecord[] descriptions = (AchievementDescriptionRecord[])Field("s_AchievementDescriptions").GetValue(null);
+            AchievementDescriptionRecord[] descriptions = (AchievementDescriptionRecord[])Field("achievementDescriptions").GetValue(null);
             Check.Equal(1, descriptions.Length, "the announced length");
-            Check.True(descriptions[0] != null && descriptions[0].id == "a" && descriptions[0].image == null, "the one inside, without an image");
+            Check.True(descriptions[0] != null && descriptions[0].identifier == "a" && descriptions[0].image == null, "the one inside, without an image");
 
             Invoke("ClearFriends", 1);
             Invoke("SetFriendImage", texture, 0);   // no profile there yet
@@ -236,7 +236,58 @@ namespace BindingTests
             Invoke("ClearFriends", 0);
             Invoke("ClearUsers", 0);
             Invoke("SetUserImage", texture, 0);
-            Check.Equal(0, ((PlayerProfile[])Field("s_Users").GetValue(null)).Length, "no user made for an image");
+            Check.Equal(0, ((PlayerProfile[])Field("users").GetValue(null)).Length, "no user made for an image");
+        }
+
+        // Scripts read the model through these names; the interfaces and the classes agree.
+        public static void ModelMembersCarryTheirNames()
+        {
+            string missing = "";
+            Action<Type, string[]> expect = delegate(Type type, string[] names)
+            {
+                foreach (string name in names)
+                    if (type.GetProperty(name) == null)
+                        missing += " " + type.Name + "." + name;
+            };
+            string[] achievement = { "identifier", "percent", "isCompleted", "isHidden", "lastReportTime" };
+            string[] description = { "identifier", "title", "achievedText", "unachievedText", "isHidden", "points" };
+            string[] score = { "leaderboardIdentifier", "value" };
+            string[] profile = { "userName", "identifier", "isFriend", "presence" };
+            string[] board = { "identifier", "playerScope", "range", "timeSpan" };
+            expect(typeof(IAchievement), achievement);
+            expect(typeof(AchievementRecord), achievement);
+            expect(typeof(IAchievementDescription), description);
+            expect(typeof(AchievementDescriptionRecord), description);
+            expect(typeof(IScore), score);
+            expect(typeof(ScoreRecord), score);
+            expect(typeof(IUserProfile), profile);
+            expect(typeof(PlayerProfile), profile);
+            expect(typeof(ILeaderboardView), board);
+            expect(typeof(LeaderboardRecord), board);
+            expect(typeof(LeaderboardRecord), new string[] { "playerIdentifiers" });
+            expect(typeof(ILocalPlayerView), new string[] { "authenticated" });
+            expect(typeof(LocalPlayerProfile), new string[] { "authenticated" });
+            foreach (string name in new string[] { "authenticateCallback", "friendsCallback", "achievementDescriptionsCallback", "achievementsCallback",
+                                                   "progressCallback", "scoreCallback", "scoreLoaderCallback", "leaderboardCallback", "usersCallback",
+                                                   "resetAchievementsCallback", "achievementDescriptions", "friends", "users", "leaderboards" })
+                if (Field(name) == null)
+                    missing += " GameCenterPlatform." + name;
+            Check.Equal("", missing, "members missing");
+
+            AchievementRecord record = new AchievementRecord("a", 50.0, true, false, new DateTime(2001, 2, 3));
+            record.identifier = "b";
+            record.percent = 75.0;
+            Check.True(record.identifier == "b" && record.percent == 75.0 && record.isCompleted && !record.isHidden, "achievement");
+            Check.Equal(new DateTime(2001, 2, 3), record.lastReportTime, "last report time");
+            AchievementDescriptionRecord d = new AchievementDescriptionRecord("d", "T", null, "done", "to do", true, 5);
+            Check.True(d.achievedText == "done" && d.unachievedText == "to do" && d.isHidden && d.points == 5, "description");
+            ScoreRecord sc = new ScoreRecord("laps", 7);
+            sc.leaderboardIdentifier = "rounds";
+            Check.True(sc.leaderboardIdentifier == "rounds" && sc.value == 7, "score");
+            LeaderboardRecord lb = new LeaderboardRecord();
+            lb.playerScope = LeaderboardPlayerScope.FriendsOnly;
+            lb.timeSpan = LeaderboardTimeSpan.Week;
+            Check.True(lb.playerScope == LeaderboardPlayerScope.FriendsOnly && lb.timeSpan == LeaderboardTimeSpan.Week, "leaderboard");
         }
 
         public static void NewLeaderboardDefaults()
@@ -244,9 +295,9 @@ namespace BindingTests
             ILeaderboardView board = s_Platform.NewLeaderboard();
             Check.Equal(1, board.range.from, "from");
             Check.Equal(10, board.range.count, "count");
-            Check.Equal(LeaderboardPlayerScope.Global, board.userScope, "scope");
-            Check.Equal(LeaderboardTimeSpan.AllTime, board.timeScope, "time span");
-            Check.Equal(0.0, s_Platform.NewAchievement().percentCompleted, "a new achievement");
+            Check.Equal(LeaderboardPlayerScope.Global, board.playerScope, "scope");
+            Check.Equal(LeaderboardTimeSpan.AllTime, board.timeSpan, "time span");
+            Check.Equal(0.0, s_Platform.NewAchievement().percent, "a new achievement");
         }
     }
 }

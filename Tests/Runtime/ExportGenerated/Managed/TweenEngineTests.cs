@@ -375,6 +375,71 @@ namespace BindingTests
             Check.Throws<ArgumentException>(() => TweenEngine.PathControlPoints(new Vector3[] { Vector3.zero }), "one point");
         }
 
+        static Transform[] Markers(int count)
+        {
+            Transform[] markers = new Transform[count];
+            for (int i = 0; i < count; i++)
+            {
+                markers[i] = new GameObject("Marker" + i).transform;
+                markers[i].position = new Vector3(i * 3f, i, 0f);
+            }
+            return markers;
+        }
+
+        static void DropMarkers(Transform[] markers)
+        {
+            foreach (Transform marker in markers)
+                VeltaEngine.Object.DestroyImmediate(marker.gameObject);
+        }
+
+        // Every gizmo form of the line and path drawing, which draw nothing in the player and
+        // report nothing.
+        public static void DrawGizmoForms()
+        {
+            Vector3[] points = { Vector3.zero, new Vector3(10f, 0f, 0f), new Vector3(10f, 10f, 0f) };
+            Transform[] markers = Markers(3);
+            TweenEngine.DrawLine(points);
+            TweenEngine.DrawLine(points, Color.red);
+            TweenEngine.DrawLine(markers);
+            TweenEngine.DrawLine(markers, Color.red);
+            TweenEngine.DrawLineGizmos(points);
+            TweenEngine.DrawLineGizmos(points, Color.red);
+            TweenEngine.DrawLineGizmos(markers);
+            TweenEngine.DrawLineGizmos(markers, Color.red);
+            TweenEngine.DrawPath(points);
+            TweenEngine.DrawPath(points, Color.red);
+            TweenEngine.DrawPath(markers);
+            TweenEngine.DrawPath(markers, Color.red);
+            TweenEngine.DrawPathGizmos(points);
+            TweenEngine.DrawPathGizmos(points, Color.red);
+            TweenEngine.DrawPathGizmos(markers);
+            TweenEngine.DrawPathGizmos(markers, Color.red);
+            TweenEngine.DrawLine(new Vector3[] { Vector3.one });
+            DropMarkers(markers);
+        }
+
+        // The handle forms report once per segment: 2 + 1 + 0.
+        public static void DrawLineHandles()
+        {
+            Transform[] markers = Markers(2);
+            TweenEngine.DrawLineHandles(new Vector3[] { Vector3.zero, Vector3.one, Vector3.up });
+            TweenEngine.DrawLineHandles(markers, Color.red);
+            TweenEngine.DrawLineHandles(new Vector3[] { Vector3.one }, Color.red);
+            DropMarkers(markers);
+        }
+
+        // The handle forms report once per step, 20 per path point: 40 + 60.
+        public static void DrawPathHandles()
+        {
+            Transform[] markers = Markers(3);
+            TweenEngine.DrawPathHandles(new Vector3[] { Vector3.zero, Vector3.one });
+            TweenEngine.DrawPathHandles(markers, Color.red);
+            DropMarkers(markers);
+        }
+
+        // A path of one point has no spline: reported, nothing drawn, nothing raised.
+        public static void DrawPathOfOnePoint() { TweenEngine.DrawPath(new Vector3[] { Vector3.one }); }
+
         // A path move from the origin through (1, 0, 0) to (2, 0, 0), linear over 0.1 s.
         public static void LaunchPathMove(int pointCount)
         {

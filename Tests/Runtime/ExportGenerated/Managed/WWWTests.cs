@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 
@@ -18,6 +19,10 @@ namespace BindingTests
         // Polls the transfers until none is running.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PollUntilIdle();
+
+        // A texture's size, format, readability and pixels (registered by WWWBindingTests.cpp).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string Describe(Texture2D texture);
 
         // The head of the last request the server received.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -54,6 +59,35 @@ namespace BindingTests
             Check.True(head.Contains("\r\nX-First: 1"), "the pair is sent: " + head);
             Check.True(!head.Contains("X-Odd"), "the odd last element is not: " + head);
             www.Dispose();
+        }
+
+        static string DescribeDownload(string path, bool markNonReadable, bool throughProperty)
+        {
+            WWW www = new WWW(WWWNative.Url(path));
+            WWWNative.PollUntilIdle();
+            Texture2D texture = throughProperty ? www.texture
+                                                : (Texture2D)typeof(WWW).GetMethod("GetTexture", BindingFlags.Instance | BindingFlags.NonPublic)
+                                                      .Invoke(www, new object[] { markNonReadable });
+            Texture2D again = www.texture;
+            Check.True(texture != again, "a new texture on every read");
+            string text = WWWNative.Describe(texture);
+            VeltaEngine.Object.DestroyImmediate(texture);
+            VeltaEngine.Object.DestroyImmediate(again);
+            www.Dispose();
+            return text;
+        }
+
+        public static string DownloadedTexture() { return DescribeDownload("/picture.png", false, true); }
+        public static string DownloadedTextureNonReadable() { return DescribeDownload("/picture.png", true, false); }
+        public static string TextureOfText() { return DescribeDownload("/ok", false, true); }
+
+        public static void TextureOfADisposedHandleRaises()
+        {
+            WWW www = new WWW(WWWNative.Url("/picture.png"));
+            WWWNative.PollUntilIdle();
+            www.Dispose();
+            NullReferenceException e = Check.Throws<NullReferenceException>(() => { Texture2D t = www.texture; }, "texture of a disposed handle");
+            Check.Equal("WWW class has already been disposed.", e.Message, "the message");
         }
     }
 }

@@ -1,0 +1,32 @@
+#pragma once
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+
+// The built player run as a child process, with the rasterizer pinned as every player test runs
+// it; its standard output and error together.
+struct PlayerProcessResult
+{
+    int status = -1;   // the exit status, -1 when the player did not exit
+    std::string output;
+};
+
+inline std::string QuoteArgument(const std::string& text) { return "'" + text + "'"; }
+
+// Runs "<prefix><player> <arguments>" through the shell; prefix sets the child's environment
+// ("NAME=value ").
+inline PlayerProcessResult RunPlayerProcess(const std::string& player, const std::string& arguments, const std::string& prefix = "")
+{
+    PlayerProcessResult run;
+    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + prefix + QuoteArgument(player) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}

@@ -1,0 +1,131 @@
+// The built game data (<build>/Game/Data, from Content/Game) held against the scripts' literal
+// tables: every scene a script loads is in the build settings, every object a script finds by
+// name is in the scene that looks for it. One row per use; the scripts that add uses add rows.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Game/GameState/GameTestSupport.h"
+
+namespace
+{
+enum class ContentUse
+{
+    kScene,    // a scene name the scripts load: a level of the build settings
+    kObject,   // an object name the scripts look up: a game object of the scene named by scene
+};
+
+struct ContentRow
+{
+    ContentUse use;
+    const char* literal;   // the name in GameLiterals
+    const char* scene;     // for objects: the GameLiterals name of the scene that holds it
+    const char* usedBy;
+};
+
+const ContentRow kContentRows[] = {
+    {ContentUse::kScene, "firstSceneName", nullptr, "the first scene: GameGlobals sits on it"},
+    {ContentUse::kObject, "sceneObjectName", "firstSceneName", "GameGlobals::ApplyDeviceQuality destroys a second copy by name"},
+    {ContentUse::kScene, "toolkitTestSceneName", nullptr, "the widget toolkit's frame tests play it"},
+};
+
+std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
+
+// The dump's lines of a file of the built data.
+std::string Dump(const std::string& file)
+{
+    return RunPlayerProcess(VELTA_DATA_EXECUTABLE, "dump " + QuoteArgument(GameData(file))).output;
+}
+
+// The levels of the build settings in mainData: the object's stored bytes begin with the list
+// of level paths (count, then each path as length, bytes, padding to four).
+std::vector<std::string> BuildSettingsLevelNames()
+{
+    const std::string dump = Dump("mainData");
+    const std::string marker = " Class: BuildSettings ";
+    const size_t at = dump.find(marker);
+    const size_t line = at != std::string::npos ? dump.rfind("LocalID: ", at) : std::string::npos;
+    if (line == std::string::npos)
+    {
+        ADD_FAILURE() << "no build settings in mainData:\n" << dump;
+        return {};
+    }
+    const SInt32 localID = std::stoi(dump.substr(line + 9));
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* file = manager.GetStreamByPath(GameData("mainData"));
+    const SerializedObjectInfo* info = file != nullptr ? file->FindObject(localID) : nullptr;
+    const size_t start = info != nullptr ? file->GetReadOffset() + info->byteStart : 0;
+    const size_t size = info != nullptr ? info->byteSize : 0;
+    manager.Unlock();
+    std::ifstream in(GameData("mainData"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (info == nullptr || bytes.size() < start + size || size < 4)
+    {
+        ADD_FAILURE() << "the build settings could not be read";
+        return {};
+    }
+    const auto word = [&](size_t offset) {
+        uint32_t value = 0;
+        if (offset + 4 <= size)
+            std::memcpy(&value, bytes.data() + start + offset, 4);
+        return value;
+    };
+    std::vector<std::string> names;
+    size_t offset = 4;
+    for (uint32_t i = 0, count = word(0); i < count && offset + 4 <= size; i++)
+    {
+        const uint32_t length = word(offset);
+        if (length > size - offset - 4)
+            break;
+        names.push_back(DeletePathNameExtension(GetLastPathNameComponent(bytes.substr(start + offset + 4, length))));
+        offset += 4 + ((length + 3) & ~3u);
+    }
+    return names;
+}
+
+TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    for (const ContentRow& row : kContentRows)
+    {
+        const std::string text = GameLiteral(row.literal);
+        if (row.use == ContentUse::kScene)
+        {
+            EXPECT_NE(std::find(levels.begin(), levels.end(), text), levels.end())
+                << row.literal << " \"" << text << "\" (" << row.usedBy << ") is not in the build settings";
+            continue;
+        }
+        const std::string scene = GameLiteral(row.scene);
+        const auto level = std::find(levels.begin(), levels.end(), scene);
+        ASSERT_NE(level, levels.end()) << row.scene << " \"" << scene << "\" is not in the build settings";
+        const size_t index = level - levels.begin();
+        const std::string file = index == 0 ? "mainData" : "level" + std::to_string(index - 1);
+        const std::string dump = Dump(file);
+        bool found = false;
+        for (size_t at = dump.find(" Class: GameObject "); at != std::string::npos && !found; at = dump.find(" Class: GameObject ", at + 1))
+        {
+            const size_t end = dump.find('\n', at);
+            found = dump.substr(at, end - at).find("Name: \"" + text + "\"") != std::string::npos;
+        }
+        EXPECT_TRUE(found) << row.literal << " \"" << text << "\" (" << row.usedBy << ") is no object of " << scene << "\n" << dump;
+    }
+}
+
+// The game object GameGlobals sits on is the first scene's: its scene is entry 0.
+TEST(GameContent, TheFirstSceneIsTheFirstLevel)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(GameLiteral("firstSceneName"), levels[0]);
+}
+}
