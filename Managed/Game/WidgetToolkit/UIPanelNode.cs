@@ -43,17 +43,18 @@ public class UIPanelNode
     public bool HasChanged()
     {
         bool active = gameObject.active && (widget == null || (widget.enabled && widget.alpha > kHiddenAlpha));
-        if (active == lastActive)
-        {
-            if (!active)
-                return false;
-            if (transform.localPosition == lastPosition && transform.localRotation == lastRotation && transform.localScale == lastScale)
-                return false;
-        }
+        if (active == lastActive && !active)
+            return false;
+        // Each pose value is read once: every read is a call into the engine.
+        Vector3 position = transform.localPosition;
+        Quaternion rotation = transform.localRotation;
+        Vector3 scale = transform.localScale;
+        if (active == lastActive && position == lastPosition && rotation == lastRotation && scale == lastScale)
+            return false;
         lastActive = active;
-        lastPosition = transform.localPosition;
-        lastRotation = transform.localRotation;
-        lastScale = transform.localScale;
+        lastPosition = position;
+        lastRotation = rotation;
+        lastScale = scale;
         return true;
     }
 }
