@@ -217,6 +217,31 @@ TEST_F(WidgetPanel, TheLastHiddenWidgetTakesItsBatchAlongAndDisablingDestroysEve
     EXPECT_EQ(2, Result<int32_t>(kPanel, "BatchObjects"));
 }
 
+// Without material a widget is not attached and draws nothing; every Update tries again, so the
+// material's arrival draws it in that frame.
+TEST_F(WidgetPanel, AWidgetWithoutMaterialDrawsNothingAndRetriesEachFrame)
+{
+    Step(kPanel, "WidgetWithoutMaterial");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    EXPECT_FALSE(Result<bool>(kPanel, "LateAttached"));
+    EXPECT_EQ("120 20 ", QuadXs());
+    Step(kPanel, "GiveLateMaterial");
+    clock.Frame(kFrame);
+    EXPECT_TRUE(Result<bool>(kPanel, "LateAttached"));
+    EXPECT_EQ("120 20 320 ", QuadXs());
+}
+
+TEST_F(WidgetPanel, AWidgetMovedBelowAnotherPanelLeavesTheFirstBatchForTheSecond)
+{
+    Step(kPanel, "MakePanelOfTwo");
+    clock.Frame(kFrame);
+    EXPECT_MANAGED_PASS(kPanel, "MoveBToASecondPanel");
+    clock.Frame(kFrame);
+    EXPECT_EQ("20 ", QuadXs());
+    EXPECT_EQ(1, Result<int32_t>(kPanel, "SecondPanelBatches"));
+}
+
 TEST_F(WidgetPanel, AWidgetWithoutPanelGetsOneOnItsTopmostAncestor) { EXPECT_MANAGED_PASS(kPanel, "PanelOnTheTopmostAncestor"); }
 
 TEST_F(WidgetPanel, AWidgetOnThePanelsOwnObjectIsRefused)

@@ -38,6 +38,18 @@ namespace BindingTests
         }
     }
 
+    // A widget whose material arrives late: none until given, as an atlas sprite's without atlas.
+    public class LateMaterialWidget : CountingWidget
+    {
+        public Material late;
+        public override bool ownsMaterial { get { return false; } }
+        public override Material material
+        {
+            get { return late; }
+            set {}
+        }
+    }
+
     // Widgets, panels and draw batches over player-loop frames: the C++ side runs the frames
     // between the steps.
     public static class WidgetPanelTests
@@ -237,5 +249,41 @@ namespace BindingTests
         public static float LayerCameraWidth() { return UICamera.FindCameraForLayer(kUILayer).cachedCamera.pixelWidth; }
 
         public static int VisibleFlagOfB() { return s_B.visibleFlag; }
+
+        // B moves below a second panel and checks its parent.
+        public static void MoveBToASecondPanel()
+        {
+            GameObject second = Make("Second Panel", s_Panel.cachedTransform.parent);
+            UIWidgetPanel panel = second.AddComponent<UIWidgetPanel>();
+            s_B.cachedTransform.parent = second.transform;
+            s_B.CheckParent();
+            Check.True(s_B.panel == panel, "B is the second panel's");
+            Check.True(!s_Panel.widgets.Contains(s_B), "and not the first one's");
+            Check.True(s_Panel.FindNode(s_B.cachedTransform) == null, "nor watched by it");
+        }
+
+        public static int SecondPanelBatches()
+        {
+            UIWidgetPanel panel = s_B.panel;
+            return panel != null ? panel.drawBatches.Count : -1;
+        }
+
+        static LateMaterialWidget s_Late;
+
+        // Below the panel of two, a widget without material.
+        public static void WidgetWithoutMaterial()
+        {
+            MakePanelOfTwo();
+            GameObject go = Make("Late", s_Group);
+            go.transform.localPosition = new Vector3(300f, 0f, 0f);
+            go.transform.localScale = new Vector3(20f, 20f, 1f);
+            s_Late = go.AddComponent<LateMaterialWidget>();
+            s_Late.pivot = UIWidgetPivot.TopLeft;
+            s_Late.depth = 2;
+        }
+
+        public static bool LateAttached() { return s_Panel.widgets.Contains(s_Late); }
+
+        public static void GiveLateMaterial() { s_Late.late = s_Material; }
     }
 }
