@@ -315,6 +315,19 @@ TEST_F(WidgetPanel, AClipWidthOfZeroCullsToTheLayerCamerasPixelWidth)
     EXPECT_EQ(0, Result<int32_t>(kPanel, "VisibleFlagOfB"));
 }
 
+// A rebuild of the material variants replaces the clipped copy: the one before is destroyed (at
+// the end of the frame), not left behind.
+TEST(WidgetDrawBatch, RebuildingTheVariantsLeavesOneClippedCopy)
+{
+    ScriptFrameClock clock;
+    EXPECT_MANAGED_PASS("DrawBatchTests", "RegisterShaders");
+    EXPECT_MANAGED_PASS("DrawBatchTests", "RebuildClipCopies");
+    clock.Frame(kFrame);
+    EXPECT_MANAGED_PASS("DrawBatchTests", "OnlyTheLastCopyIsLeft");
+    EXPECT_EQ("", RunManagedMethod("DrawBatchTests", "Clear"));
+    clock.Frame(kFrame);
+}
+
 TEST(WidgetDrawBatch, IndicesMeshesVertexLimitClipParametersAndVariants)
 {
     EXPECT_MANAGED_PASS("DrawBatchTests", "RegisterShaders");

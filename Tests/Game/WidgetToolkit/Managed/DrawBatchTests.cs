@@ -135,6 +135,29 @@ namespace BindingTests
             Check.True(batch.GetComponent<MeshRenderer>().sharedMaterial == batch.material, "the material draws as it is");
         }
 
+        static List<Material> s_Copies = new List<Material>();
+
+        // Each rebuild of the variants makes a new clipped copy; the one it replaces goes.
+        public static void RebuildClipCopies()
+        {
+            UIDrawBatch batch = MakeBatch();
+            batch.clipMode = UIPanelClipMode.AlphaClip;
+            Fill(batch, 4);
+            s_Copies.Clear();
+            for (int i = 0; i < 3; ++i)
+            {
+                batch.UpdateMaterials();
+                s_Copies.Add((Material)ToolkitChecks.InstanceField(batch, "clippedMaterial"));
+            }
+        }
+
+        // After the frame: only the last copy is left.
+        public static void OnlyTheLastCopyIsLeft()
+        {
+            Check.True(s_Copies[0] == null && s_Copies[1] == null, "the replaced copies are destroyed");
+            Check.True(s_Copies[2] != null, "the last one draws");
+        }
+
         public static void GeometryBufferProjects()
         {
             UIGeometryBuffer buffer = new UIGeometryBuffer();
