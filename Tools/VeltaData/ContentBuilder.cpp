@@ -29,9 +29,11 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Tools/VeltaData/AtlasPacker.h"
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 #include "Tools/VeltaData/ContentAssets.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
@@ -48,6 +50,11 @@ const char* const kSharedAssetsFile = "sharedassets0.assets";
 // The builder's own keys beside the type-tree fields.
 const std::vector<std::string> kDirectives = {"components", "image", "primitive", "obj", "tone"};
 const SInt32 kFirstSceneLocalID = kGlobalManagerCount + 1;
+// A packed atlas's entry, and the names of what it makes.
+const char* const kAtlasEntry = "TextureAtlas";
+const char* const kAtlasScript = "UITextureAtlas";
+const char* const kAtlasTextureSuffix = " Texture";
+const char* const kAtlasMaterialSuffix = " Material";
 
 // A tool never plays: behaviours made here are not awakened.
 class EditModeWorld : public GameObjectUtilityInterface
@@ -68,6 +75,7 @@ struct ContentObject
     int gameObject = -1;   // the owning game object's index, for components
     Object* object = nullptr;
     SInt32 localID = 0;
+    int atlas = -1;   // a packed atlas's texture: its index
 };
 
 struct Output
@@ -96,6 +104,7 @@ private:
     std::map<std::pair<std::string, size_t>, int> m_Scripts;   // (class, output file) -> object index
     MonoManager* m_ScriptManager = nullptr;
     bool m_StartedPhysics = false;
+    std::vector<PackedAtlas> m_Atlases;
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
     {
@@ -105,6 +114,9 @@ private:
     bool LoadYAML(const std::string& path, YAML::Node& root);
     bool ReadList(const std::string& path, size_t output, bool managers);
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
+    bool AddAtlas(const std::string& file, const YAML::Node& entry, size_t output);
+    bool CheckSpriteNames();
+    void ListContentShaders(ScriptMapper& mapper);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
     bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
@@ -170,6 +182,8 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
     if (!entry.IsMap() || entry.size() != 1)
         return Fail(file, entry, "an object is one \"ClassName: { fields }\" entry");
     const YAML::const_iterator head = entry.begin();
+    if (gameObject == -1 && head->first.Scalar() == kAtlasEntry)
+        return AddAtlas(file, head->second, output);
     ContentObject object;
     object.file = file;
     object.at = head->first;
@@ -211,6 +225,102 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
     return true;
 }
 
+// One packed atlas becomes its texture, its material and a game object with the atlas script,
+// all named after it; the texture's pixels come from the packer.
+bool Builder::AddAtlas(const std::string& file, const YAML::Node& description, size_t output)
+{
+    PackedAtlas atlas;
+    if (!PackAtlas(description, file, atlas, error))
+        return false;
+    const std::string textureName = atlas.name + kAtlasTextureSuffix, materialName = atlas.name + kAtlasMaterialSuffix;
+    YAML::Node texture;
+    texture["Texture2D"]["m_Name"] = textureName;
+    YAML::Node material;
+    material["Material"]["m_Name"] = materialName;
+    material["Material"]["m_Shader"] = atlas.shader;
+    YAML::Node env;
+    env["m_Texture"] = textureName;
+    env["m_Scale"].push_back(1);
+    env["m_Scale"].push_back(1);
+    env["m_Offset"].push_back(0);
+    env["m_Offset"].push_back(0);
+    material["Material"]["m_SavedProperties"]["m_TexEnvs"]["_MainTex"] = env;
+    YAML::Node behaviour;
+    behaviour["m_Script"] = kAtlasScript;
+    behaviour["mMaterial"] = materialName;
+    behaviour["mCoordinates"] = 0;   // pixels
+    behaviour["mPixelSize"] = 1;
+    behaviour["mSprites"] = YAML::Node(YAML::NodeType::Sequence);
+    const auto rect = [](int x, int y, int w, int h) {
+        YAML::Node r;
+        r["x"] = x;
+        r["y"] = y;
+        r["width"] = w;
+        r["height"] = h;
+        return r;
+    };
+    for (const PackedAtlasSprite& sprite : atlas.sprites)
+    {
+        YAML::Node info;
+        info["name"] = sprite.name;
+        info["outer"] = rect(sprite.x, sprite.y, sprite.width, sprite.height);
+        info["inner"] = rect(sprite.innerX, sprite.innerY, sprite.innerWidth, sprite.innerHeight);
+        info["paddingLeft"] = sprite.padding[0];
+        info["paddingRight"] = sprite.padding[1];
+        info["paddingTop"] = sprite.padding[2];
+        info["paddingBottom"] = sprite.padding[3];
+        behaviour["mSprites"].push_back(info);
+    }
+    YAML::Node holder;
+    holder["GameObject"]["m_Name"] = atlas.name;
+    YAML::Node transform;
+    transform["Transform"] = YAML::Node(YAML::NodeType::Map);
+    YAML::Node script;
+    script["MonoBehaviour"] = behaviour;
+    holder["GameObject"]["components"].push_back(transform);
+    holder["GameObject"]["components"].push_back(script);
+    const size_t textureIndex = m_Objects.size();
+    if (!AddEntry(file, texture, output, -1))
+        return false;
+    m_Objects[textureIndex].atlas = (int)m_Atlases.size();
+    m_Atlases.push_back(std::move(atlas));
+    return AddEntry(file, material, output, -1) && AddEntry(file, holder, output, -1);
+}
+
+// Shader.Find finds the content's own shaders of mainData and the shared assets by their m_Name
+// (the name their text gives), beside the built-in ones; a level's own shaders come and go with
+// it and are not listed.
+void Builder::ListContentShaders(ScriptMapper& mapper)
+{
+    for (const ContentObject& object : m_Objects)
+        if (Shader* shader = ObjectCast<Shader>(object.object))
+            if (object.output <= 1 && !object.name.empty())
+                mapper.AddShader(shader, object.name);
+}
+
+// A sprite that names a packed atlas names one of its sprites.
+bool Builder::CheckSpriteNames()
+{
+    for (const ContentObject& object : m_Objects)
+    {
+        const YAML::Node atlasName = object.fields["mAtlas"];
+        const YAML::Node spriteName = object.fields["mSpriteName"];
+        if (object.classID != MonoBehaviour::GetClassIDStatic() || !atlasName || !spriteName || !atlasName.IsScalar() ||
+            !spriteName.IsScalar())
+            continue;
+        for (const PackedAtlas& atlas : m_Atlases)
+        {
+            if (atlas.name != atlasName.Scalar())
+                continue;
+            const bool known = std::any_of(atlas.sprites.begin(), atlas.sprites.end(),
+                                           [&](const PackedAtlasSprite& sprite) { return sprite.name == spriteName.Scalar(); });
+            if (!known)
+                return Fail(object.file, spriteName, "the atlas " + atlas.name + " has no sprite " + spriteName.Scalar());
+        }
+    }
+    return true;
+}
+
 bool Builder::ReadList(const std::string& path, size_t output, bool managers)
 {
     YAML::Node root;
@@ -225,7 +335,8 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers)
             // A level's own managers (render settings, ...) belong to its scene; the global ones
             // are filled once from the project settings.
             const int classID = m_Objects.back().classID;
-            if (IsDerivedFromClassID(classID, GameManager::GetClassIDStatic()) && !IsDerivedFromClassID(classID, LevelGameManager::GetClassIDStatic()))
+            if (IsDerivedFromClassID(classID, GameManager::GetClassIDStatic()) &&
+                !IsDerivedFromClassID(classID, LevelGameManager::GetClassIDStatic()))
                 return Fail(path, m_Objects.back().at,
                             m_Objects.back().className + " is a manager: its fields go into ProjectSettings.yaml");
             continue;
@@ -396,6 +507,14 @@ bool Builder::MakeObject(int index)
     }
     if (Texture2D* texture = ObjectCast<Texture2D>(entry.object))
     {
+        if (entry.atlas != -1)
+        {
+            const PackedAtlas& atlas = m_Atlases[entry.atlas];
+            if (!texture->InitTexture(atlas.width, atlas.height, kTexFormatRGBA32, 0, 1))
+                return Fail(entry.file, entry.at, "the atlas texture could not be made");
+            std::copy(atlas.rgba.begin(), atlas.rgba.end(), texture->GetRawImageData());
+            return true;
+        }
         if (const YAML::Node image = entry.fields["image"])
             return MakeTextureFromDescription(image, entry.file, *texture, error);
     }
@@ -531,7 +650,10 @@ bool Builder::Encode()
         {
             ContentObject& entry = m_Objects[index];
             if (ScriptMapper* mapper = ObjectCast<ScriptMapper>(entry.object))
+            {
                 ListBuiltinShaders(*mapper, output.writer, m_Made);
+                ListContentShaders(*mapper);
+            }
             std::vector<UInt8> current, bytes;
             if (!output.writer.EncodeObject(*entry.object, current))
                 return Fail(entry.file, entry.at, entry.className + " could not be encoded");
@@ -638,7 +760,7 @@ bool Builder::Run()
         if (!ReadList(source, output, false))
             return false;
     }
-    if (!StartScripts() || !MakeObjects() || !Encode())
+    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !Encode())
         return false;
     // Content without shaders of its own (a test's) draws with the repository's.
     const bool ownShaders = IsDirectoryCreated(AppendPathName(m_Content, "Shaders"));

@@ -6,6 +6,8 @@ public static class GameLiterals
 {
     // Scenes, in the order of the build settings.
     public const string firstSceneName = "Launch";
+    // The interface toolkit's test scene: its controls drawn for the headless frame tests.
+    public const string toolkitTestSceneName = "ToolkitTest";
 
     // Objects of the first scene.
     public const string sceneObjectName = "GameGlobals";

@@ -20,4 +20,34 @@ public static class ToolkitLiterals
 
     // Six hexadecimal digits: the body of an opening colour code.
     public const string kColorCodeFormat = "X6";
+
+    // Shaders of the interface: the clipped variants are the base shader's name plus one of
+    // these suffixes (clip modes 1, 2 and 3); the depth-only shader is found by its name.
+    public const string kClipSuffixAlphaClip = " (AlphaClip)";
+    public const string kClipSuffixHardClip = " (HardClip)";
+    public const string kClipSuffixSoftClip = " (SoftClip)";
+    public const string kDepthShader = "Toolkit/Depth";
+    // The clipped shaders' edge sharpness (x, y; z and w unused).
+    public const string kClipSharpnessProperty = "_ClipSharpness";
+
+    // Draw batches: the object's name is prefix + material name + suffix; the two meshes are
+    // named by their prefixes + material name.
+    public const string kDrawBatchPrefix = "_UIDrawBatch [";
+    public const string kDrawBatchSuffix = "]";
+    public const string kMeshAPrefix = "_UIMeshA for ";
+    public const string kMeshBPrefix = "_UIMeshB for ";
+    public const string kBatchTooManyVertices = "Too many vertices on one interface batch: ";
+    public const string kBatchBadLists = "Interface batch lists must hold equal counts of whole quads: ";
+
+    // Panels.
+    public const string kPanelRefusedWidgetStart = "A widget can not sit on its panel's own object: ";
+    public const string kPanelRefusedWidgetEnd = " (move the widget to a child object)";
+    public const string kPanelLostNode = "A widget of this panel has no node: ";
+    public const string kPanelRefreshMessage = "OnPanelRefresh";
+
+    // Widgets and atlases.
+    public const string kWidgetLayerMismatch = "A widget's layer differs from its panel's; moved it to the panel's layer";
+    public const string kDefaultSpriteName = "Sprite";
+    public const string kAtlasEmptySpriteName = "An atlas sprite was asked for without a name";
+    public const string kAtlasNoTexture = "The atlas's coordinates can not change without a material and its texture";
 }

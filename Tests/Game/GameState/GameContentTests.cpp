@@ -34,6 +34,7 @@ struct ContentRow
 const ContentRow kContentRows[] = {
     {ContentUse::kScene, "firstSceneName", nullptr, "the first scene: GameGlobals sits on it"},
     {ContentUse::kObject, "sceneObjectName", "firstSceneName", "GameGlobals::ApplyDeviceQuality destroys a second copy by name"},
+    {ContentUse::kScene, "toolkitTestSceneName", nullptr, "the widget toolkit's frame tests play it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

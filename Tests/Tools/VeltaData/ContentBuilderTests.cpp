@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -363,6 +364,13 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
         {"- GameObject: {m_Name: Box}\n", "public class Counter : VeltaEngine.MonoBehaviour\n{\n    int x = ;\n}\n",
          "/Content/Scripts/Game/Counter.cs:3: error CS1525"},
         {"- GameObject:\n  - m_Name: Box\n", nullptr, scene + "2: GameObject expects its fields as a map"},
+        // Atlases: a sprite leaving its texture, a scene naming a sprite its atlas lacks.
+        {"- TextureAtlas:\n    m_Name: Tiny\n    size: [4, 4]\n    shader: Diffuse\n    sprites:\n      - { name: Big, size: [5, 1] }\n", nullptr,
+         scene + "6: the sprite Big (5 x 1 at 0, 0) leaves the 4 x 4 texture"},
+        {"- TextureAtlas:\n    m_Name: Tiny\n    size: [4, 4]\n    shader: Diffuse\n    sprites:\n      - { name: Dot, size: [1, 1] }\n"
+         "- GameObject:\n    m_Name: Box\n    components:\n      - Transform: {}\n"
+         "      - MonoBehaviour: { m_Script: Counter, mAtlas: Tiny, mSpriteName: Nope }\n",
+         nullptr, scene + "11: the atlas Tiny has no sprite Nope"},
         {"- GameObject: {m_Name: Box\n", nullptr, scene + "2: "},
     };
     for (const Case& c : cases)
@@ -441,4 +449,34 @@ TEST(ContentBuild, TheSampleFirstSceneListsItsObjectsWithTheirComponents)
                               "Name: \"CubeMesh\"", "Name: \"GroundMesh\""})
         EXPECT_NE(shared.output.find(asset), std::string::npos) << asset << "\n" << shared.output;
 }
+}
+
+// The content's own shaders join the built-in ones in the script mapper, so that Shader.Find
+// finds them by name: the toolkit's five.
+TEST(ContentBuild, TheContentsShadersAreFoundByName)
+{
+    const auto mapperBytes = [](SmallContent& small) {
+        const RunResult run = small.Build();
+        EXPECT_EQ(0, run.status) << run.output;
+        return ObjectBytes(small.data + "/mainData", kScriptMapperSlot + 1);
+    };
+    const auto count = [](const std::vector<UInt8>& bytes) {
+        SInt32 value = 0;
+        if (bytes.size() >= 4)
+            std::memcpy(&value, bytes.data(), 4);
+        return value;
+    };
+    SmallContent plain;
+    const std::vector<UInt8> builtin = mapperBytes(plain);
+    SmallContent toolkit;
+    std::ifstream shaders(std::string(VELTA_TEST_SOURCE_DIR) + "/../../../Content/Game/Assets/ToolkitShaders.yaml");
+    ASSERT_TRUE(shaders.good());
+    WriteText(toolkit.content + "/Assets/ToolkitShaders.yaml", std::string(std::istreambuf_iterator<char>(shaders), {}));
+    const std::vector<UInt8> listed = mapperBytes(toolkit);
+    EXPECT_EQ(count(builtin) + 5, count(listed));
+    const std::string text(listed.begin(), listed.end());
+    for (const char* name :
+         {"Toolkit/Unlit Transparent Colored", "Toolkit/Unlit Transparent Colored (AlphaClip)",
+          "Toolkit/Unlit Transparent Colored (HardClip)", "Toolkit/Unlit Transparent Colored (SoftClip)", "Toolkit/Depth"})
+        EXPECT_NE(std::string::npos, text.find(name)) << name;
 }

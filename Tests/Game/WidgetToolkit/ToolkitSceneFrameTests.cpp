@@ -1,0 +1,72 @@
+// The toolkit's test scene of the game data, played headless in the player: its eighth frame
+// against the reference image (plain, padded and pivoted sprites; a clipped panel that culls the
+// sprite beyond its rectangle once the real-time clock has left 0, from the fifth frame on). Flat colours must match exactly; filtered and blended edges within one
+// step of the 5-6-5 surface. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/TextImage.h"
+
+namespace
+{
+const int kLevel = 1;   // the build settings' entry of the test scene
+const int kEdgeTolerance = 8;
+const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
+
+std::vector<std::string> Frames(const std::string& folder)
+{
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png")
+            frames.push_back(entry.path().string());
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+}
+
+TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference)
+{
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    const PlayerProcessResult run =
+        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(kLevel) +
+                                                " --frames 8 --size 480x320 --home " + QuoteArgument(folder.path + "/home") +
+                                                " --capture " + QuoteArgument(capture));
+    ASSERT_EQ(0, run.status) << run.output;
+    // No error or warning report: each names its source file.
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    const std::vector<std::string> frames = Frames(capture);
+    ASSERT_GE(frames.size(), 8u);
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames[7], w, h, rgba)) << frames[7];
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/toolkit-scene-frame-8.xpm";
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(seen) + "/toolkit-scene-frame-8.xpm", "toolkit_scene_frame_8", w, h, rgba);
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0, clear = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        const uint8_t* got = &rgba[i * 4];
+        const uint8_t* expected = &want.rgb[i * 3];
+        const bool isClear = std::equal(expected, expected + 3, kClear.begin());
+        clear += isClear;
+        bool near = got[3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kEdgeTolerance);
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
+                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
+    }
+    EXPECT_EQ(0, wrong);
+    EXPECT_GT(clear, (int)(w * h / 2));
+}

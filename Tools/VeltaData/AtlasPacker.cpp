@@ -1,0 +1,199 @@
+// Atlases are packed in the listed order, in rows from the top-left (a sprite may also be placed
+// at its own position), and each sprite is drawn straight into its rectangle; nothing is
+// scaled, so the texture holds exactly the pixels the text describes.
+#include "Tools/VeltaData/AtlasPacker.h"
+
+#include <yaml-cpp/yaml.h>
+#include <algorithm>
+#include <cmath>
+#include "Tools/VeltaData/TypeTreeFill.h"
+
+namespace
+{
+// Larger textures than this are refused: the device's limit.
+const int kMaxAtlasSide = 2048;
+
+struct Colour
+{
+    float c[4] = {1, 1, 1, 1};
+};
+
+bool Fail(std::string& error, const std::string& file, const YAML::Node& at, const std::string& reason)
+{
+    error = DescribeAt(file, at, reason);
+    return false;
+}
+
+bool ReadPair(const YAML::Node& node, int& a, int& b)
+{
+    return node && node.IsSequence() && node.size() == 2 && YAML::convert<int>::decode(node[0], a) &&
+           YAML::convert<int>::decode(node[1], b);
+}
+
+bool ReadColours(const YAML::Node& node, const std::string& file, std::vector<Colour>& colours, std::string& error)
+{
+    colours.assign(2, Colour());
+    if (!node)
+        return true;
+    if (!node.IsSequence() || node.size() < 1 || node.size() > 2)
+        return Fail(error, file, node, "colors is a list of one or two colours");
+    for (size_t i = 0; i < node.size(); i++)
+    {
+        const YAML::Node colour = node[i];
+        if (!colour.IsSequence() || (colour.size() != 3 && colour.size() != 4))
+            return Fail(error, file, colour, "a colour is [r, g, b] or [r, g, b, a]");
+        for (size_t k = 0; k < colour.size(); k++)
+            if (!YAML::convert<float>::decode(colour[k], colours[i].c[k]) || colours[i].c[k] < 0 || colours[i].c[k] > 1)
+                return Fail(error, file, colour[k], "colour channels are numbers from 0 to 1");
+    }
+    if (node.size() == 1)
+        colours[1] = colours[0];
+    return true;
+}
+
+unsigned char ToByte(float value) { return (unsigned char)std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f); }
+
+// The colour of pixel (x, y) of a w x h sprite, y down from its top edge.
+Colour Shade(const std::string& shape, const std::string& icon, const std::vector<Colour>& colours, int radius, int border, int x, int y,
+             int w, int h)
+{
+    const Colour clear = [] {
+        Colour c;
+        for (float& channel : c.c)
+            channel = 0;
+        return c;
+    }();
+    if (shape == "gradient")
+    {
+        const float t = h > 1 ? (float)(h - 1 - y) / (float)(h - 1) : 0.0f;
+        Colour c;
+        for (int i = 0; i < 4; i++)
+            c.c[i] = colours[0].c[i] + (colours[1].c[i] - colours[0].c[i]) * t;
+        return c;
+    }
+    if (shape == "rounded")
+    {
+        // Distance of the pixel's centre beyond the corner circle's centre.
+        const float cx = std::fmax(0.0f, std::fmax(radius - (x + 0.5f), (x + 0.5f) - (w - radius)));
+        const float cy = std::fmax(0.0f, std::fmax(radius - (y + 0.5f), (y + 0.5f) - (h - radius)));
+        return cx * cx + cy * cy <= (float)radius * radius ? colours[0] : clear;
+    }
+    if (shape == "bordered")
+        return x < border || y < border || x >= w - border || y >= h - border ? colours[1] : colours[0];
+    if (shape == "icon")
+    {
+        if (icon == "dot")
+        {
+            const float dx = x + 0.5f - w * 0.5f, dy = y + 0.5f - h * 0.5f, r = std::fmin(w, h) * 0.5f;
+            return dx * dx + dy * dy <= r * r ? colours[0] : clear;
+        }
+        // A cross of the two diagonals, about a pixel wide.
+        const float u = (x + 0.5f) / w, v = (y + 0.5f) / h, reach = 0.5f / std::fmin(w, h);
+        return std::fabs(u - v) <= reach || std::fabs(u + v - 1.0f) <= reach ? colours[0] : clear;
+    }
+    return colours[0];
+}
+
+bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& atlas, int& penX, int& penY, int& rowHeight, int spacing,
+                std::string& error)
+{
+    if (!node.IsMap())
+        return Fail(error, file, node, "a sprite is a map of name, size and shape");
+    PackedAtlasSprite sprite;
+    if (!node["name"] || !node["name"].IsScalar() || node["name"].Scalar().empty())
+        return Fail(error, file, node, "a sprite has a name");
+    sprite.name = node["name"].Scalar();
+    if (!ReadPair(node["size"], sprite.width, sprite.height) || sprite.width < 1 || sprite.height < 1)
+        return Fail(error, file, node["size"] ? node["size"] : node, "the sprite " + sprite.name + " has a size [w, h] of whole pixels");
+    const std::string shape = node["shape"] ? node["shape"].Scalar() : "solid";
+    if (shape != "solid" && shape != "gradient" && shape != "rounded" && shape != "bordered" && shape != "icon")
+        return Fail(error, file, node["shape"], "unknown shape " + shape);
+    const std::string icon = node["icon"] ? node["icon"].Scalar() : "cross";
+    if (icon != "cross" && icon != "dot")
+        return Fail(error, file, node["icon"], "unknown icon " + icon);
+    int radius = 0, border = 0;
+    if (node["radius"] && (!YAML::convert<int>::decode(node["radius"], radius) || radius < 0))
+        return Fail(error, file, node["radius"], "radius is a whole number of pixels");
+    if (node["border"] &&
+        (!YAML::convert<int>::decode(node["border"], border) || border < 0 || 2 * border >= std::min(sprite.width, sprite.height)))
+        return Fail(error, file, node["border"], "border is a whole number of pixels that leaves an inside");
+    std::vector<Colour> colours;
+    if (!ReadColours(node["colors"], file, colours, error))
+        return false;
+    if (const YAML::Node padding = node["padding"])
+    {
+        if (!padding.IsSequence() || padding.size() != 4)
+            return Fail(error, file, padding, "padding is [left, right, top, bottom]");
+        for (int i = 0; i < 4; i++)
+            if (!YAML::convert<float>::decode(padding[i], sprite.padding[i]) || sprite.padding[i] < 0)
+                return Fail(error, file, padding[i], "paddings are fractions of 0 or more");
+    }
+    if (const YAML::Node at = node["at"])
+    {
+        if (!ReadPair(at, sprite.x, sprite.y))
+            return Fail(error, file, at, "at is [x, y] in whole pixels");
+    }
+    else
+    {
+        if (penX > 0 && penX + sprite.width > atlas.width)
+        {
+            penX = 0;
+            penY += rowHeight + spacing;
+            rowHeight = 0;
+        }
+        sprite.x = penX;
+        sprite.y = penY;
+        penX += sprite.width + spacing;
+        rowHeight = std::max(rowHeight, sprite.height);
+    }
+    if (sprite.x < 0 || sprite.y < 0 || (long)sprite.x + sprite.width > atlas.width || (long)sprite.y + sprite.height > atlas.height)
+        return Fail(error, file, node,
+                    "the sprite " + sprite.name + " (" + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) + " at " +
+                        std::to_string(sprite.x) + ", " + std::to_string(sprite.y) + ") leaves the " + std::to_string(atlas.width) + " x " +
+                        std::to_string(atlas.height) + " texture");
+    const int inset = shape == "bordered" ? border : 0;
+    sprite.innerX = sprite.x + inset;
+    sprite.innerY = sprite.y + inset;
+    sprite.innerWidth = sprite.width - 2 * inset;
+    sprite.innerHeight = sprite.height - 2 * inset;
+    for (int y = 0; y < sprite.height; y++)
+        for (int x = 0; x < sprite.width; x++)
+        {
+            const Colour c = Shade(shape, icon, colours, radius, border, x, y, sprite.width, sprite.height);
+            // The texture's rows run from the bottom.
+            const size_t row = (size_t)(atlas.height - 1 - (sprite.y + y));
+            unsigned char* p = &atlas.rgba[(row * atlas.width + sprite.x + x) * 4];
+            for (int i = 0; i < 4; i++)
+                p[i] = ToByte(c.c[i]);
+        }
+    atlas.sprites.push_back(sprite);
+    return true;
+}
+}
+
+bool PackAtlas(const YAML::Node& description, const std::string& file, PackedAtlas& atlas, std::string& error)
+{
+    if (!description.IsMap())
+        return Fail(error, file, description, "a TextureAtlas expects its fields as a map");
+    if (!description["m_Name"] || description["m_Name"].Scalar().empty())
+        return Fail(error, file, description, "a TextureAtlas has an m_Name");
+    atlas.name = description["m_Name"].Scalar();
+    if (!ReadPair(description["size"], atlas.width, atlas.height) || atlas.width < 1 || atlas.height < 1 || atlas.width > kMaxAtlasSide ||
+        atlas.height > kMaxAtlasSide)
+        return Fail(error, file, description["size"] ? description["size"] : description, "size is [W, H], each 1 to 2048 pixels");
+    if (!description["shader"] || !description["shader"].IsScalar())
+        return Fail(error, file, description, "a TextureAtlas names its material's shader");
+    atlas.shader = description["shader"].Scalar();
+    int spacing = 1;
+    if (description["spacing"] && (!YAML::convert<int>::decode(description["spacing"], spacing) || spacing < 0))
+        return Fail(error, file, description["spacing"], "spacing is a whole number of pixels");
+    const YAML::Node sprites = description["sprites"];
+    if (!sprites || !sprites.IsSequence() || sprites.size() == 0)
+        return Fail(error, file, description, "a TextureAtlas lists its sprites");
+    atlas.rgba.assign((size_t)atlas.width * atlas.height * 4, 0);
+    int penX = 0, penY = 0, rowHeight = 0;
+    for (const YAML::Node& sprite : sprites)
+        if (!ReadSprite(sprite, file, atlas, penX, penY, rowHeight, spacing, error))
+            return false;
+    return true;
+}
