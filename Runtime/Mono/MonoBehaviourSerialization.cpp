@@ -1,11 +1,12 @@
 // The script-field walk: which fields of a script instance take part in its transfer, in which
 // order, and what each transfer kind does with each form. Plain and math values are transferred
-// in place at the field's offset inside the instance; strings and nested objects go through the
-// runtime's field get and set.
+// in place at the field's offset inside the instance; strings, curves and nested objects go
+// through the runtime's field get and set.
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 
 #include <string>
 #include <type_traits>
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
@@ -178,6 +179,16 @@ template<class TransferFunction> void TransferLayerMaskField(MonoObject* instanc
     transfer.EndTransfer();
 }
 
+// Without an owner (type tree of array elements) a scratch curve stands in, so the node is the
+// same either way.
+template<class TransferFunction>
+void TransferCurveField(const ScriptFieldContext& context, MonoClassField* field, const char* name, TransferFunction& transfer)
+{
+    AnimationCurve scratch;
+    AnimationCurve* curve = GetOrCreateScriptCurve(field, context.instance, *context.commonClasses);
+    transfer.Transfer(curve != nullptr ? *curve : scratch, name, kScriptFieldMetaFlags);
+}
+
 void ApplyIfGUIStyle(const ScriptFieldContext& context)
 {
     if (context.instance != nullptr && context.klass != nullptr && context.klass == context.commonClasses->guiStyle)
@@ -224,15 +235,13 @@ template<class TransferFunction> bool TransferField(const ScriptFieldContext& co
         transfer.EndTransfer();
         break;
     }
-    // Curves are passed over by every kind alike until they have their transfer, so the bytes
-    // written are still the bytes read.
+    case ScriptFieldForm::Curve: TransferCurveField(context, field, name, transfer); break;
     case ScriptFieldForm::Array:
         TransferScriptArrayField(context, field, name, transfer);
         break;
     case ScriptFieldForm::Reference:
         TransferScriptPPtrField(context, field, name, fieldClass, transfer);
         break;
-    case ScriptFieldForm::Curve:
     case ScriptFieldForm::None:
         break;
     }
@@ -282,6 +291,25 @@ bool PrepareNestedScriptObject(MonoClassField* field, MonoClass* fieldClass, Mon
     child.commonClasses = &commonClasses;
     child.depth = ownerDepth + 1;
     return true;
+}
+
+AnimationCurve* GetOrCreateScriptCurve(MonoClassField* field, MonoObject* owner, const CommonScriptingClasses& commonClasses)
+{
+    if (owner == nullptr || commonClasses.animationCurve == nullptr)
+        return nullptr;
+    MonoObject* curve = nullptr;
+    mono_field_get_value(owner, field, &curve);
+    if (curve == nullptr)
+    {
+        curve = mono_object_new(mono_domain_get(), commonClasses.animationCurve);
+        if (curve == nullptr)
+            return nullptr;
+        // The managed constructor makes the native curve.
+        CallDefaultConstructor(curve);
+        mono_field_set_value(owner, field, curve);
+    }
+    // The managed curve keeps its native curve in its first field, after the object header.
+    return *reinterpret_cast<AnimationCurve**>(reinterpret_cast<char*>(curve) + sizeof(void*) * 2);
 }
 
 template<class TransferFunction> void TransferScriptFields(const ScriptFieldContext& context, TransferFunction& transfer)

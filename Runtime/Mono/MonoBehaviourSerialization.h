@@ -54,6 +54,11 @@ template<class TransferFunction> void TransferScriptPPtrField(const ScriptFieldC
 bool PrepareNestedScriptObject(MonoClassField* field, MonoClass* fieldClass, MonoObject* owner, int ownerDepth,
                                const CommonScriptingClasses& commonClasses, ScriptFieldContext& child);
 
+template<class T> class AnimationCurveTpl;
+// The native curve of the field's managed AnimationCurve; a null field gets a new curve object
+// (stored into the owner). Null without an owner.
+AnimationCurveTpl<float>* GetOrCreateScriptCurve(MonoClassField* field, MonoObject* owner, const CommonScriptingClasses& commonClasses);
+
 class MonoBehaviour;
 // The fields of the component's script instance (nothing when it has none).
 template<class TransferFunction> void TransferMonoBehaviourScriptFields(MonoBehaviour& behaviour, TransferFunction& transfer);

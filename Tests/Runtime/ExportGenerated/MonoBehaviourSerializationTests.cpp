@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -470,6 +473,117 @@ TEST_F(MonoBehaviourSerializationTest, MathValuesTakeTheirSerializedTypes)
     MonoBehaviour* read = Behaviour("MathValues");
     EXPECT_EQ(ReadObjectBytes(*read, bytes), bytes.size());
     EXPECT_EQ(WriteObjectBytes(*read), bytes);
+}
+
+// before 1.5; a curve of the keys (0, 1, 0, 0) and (1, 2, 0.5, 0.5), clamped before and
+// repeated after; after 4.
+const char* kCurveFields =
+    "0000c03f | 02000000 00000000 0000803f 00000000 00000000 0000803f 00000040 0000003f 0000003f | 02000000 01000000 | 00008040";
+
+AnimationCurve* CurveOf(MonoObject* instance, MonoClassField* field)
+{
+    return GetOrCreateScriptCurve(field, instance, GetMonoManager()->GetCommonClasses());
+}
+
+TEST_F(MonoBehaviourSerializationTest, CurveFieldReadsBackBetweenItsNeighbours)
+{
+    MonoBehaviour* behaviour = Behaviour("CurveBetweenFloats");
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + kCurveFields).c_str());
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+    MonoObject* instance = behaviour->GetInstance();
+    EXPECT_EQ(Get<float>(instance, Field(*behaviour, "before")), 1.5f);
+    EXPECT_EQ(Get<float>(instance, Field(*behaviour, "after")), 4.0f);
+    ASSERT_NE(GetObject(instance, Field(*behaviour, "curve")), nullptr);
+    const AnimationCurve* curve = CurveOf(instance, Field(*behaviour, "curve"));
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->GetKeyCount(), 2);
+    EXPECT_EQ(curve->GetKey(0).value, 1.0f);
+    EXPECT_EQ(curve->GetKey(1).time, 1.0f);
+    EXPECT_EQ(curve->GetKey(1).value, 2.0f);
+    EXPECT_EQ(curve->GetKey(1).outSlope, 0.5f);
+    EXPECT_EQ(curve->GetPreInfinityInternal(), 2);
+    EXPECT_EQ(curve->GetPostInfinityInternal(), 1);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), bytes);
+
+    // A null curve is made by the write itself, and written empty and clamped.
+    MonoBehaviour* fresh = Behaviour("CurveBetweenFloats");
+    ASSERT_EQ(GetObject(fresh->GetInstance(), Field(*fresh, "curve")), nullptr);
+    EXPECT_EQ(WriteObjectBytes(*fresh), Hex((Head(*fresh) + "00000000 | 00000000 | 02000000 02000000 | 00000000").c_str()));
+    EXPECT_NE(GetObject(fresh->GetInstance(), Field(*fresh, "curve")), nullptr);
+}
+
+TEST_F(MonoBehaviourSerializationTest, CurveFieldTypeTreeListsTheCurve)
+{
+    MonoBehaviour* behaviour = Behaviour("CurveBetweenFloats");
+    TypeTree tree = ObjectTypeTree(*behaviour);
+    std::vector<std::string> names = ChildNames(tree);
+    names.erase(names.begin(), names.begin() + 4);
+    EXPECT_EQ(names, (std::vector<std::string>{"before", "curve", "after"}));
+    const TypeTree* curve = Child(tree, "curve");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->m_Type, "AnimationCurve");
+    EXPECT_EQ(curve->m_MetaFlag & 0x800u, 0x800u);
+    EXPECT_EQ(ChildNames(*curve), (std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}));
+    // Even the type-tree build fills a null curve field.
+    EXPECT_NE(GetObject(behaviour->GetInstance(), Field(*behaviour, "curve")), nullptr);
+}
+
+// In a file whose next bytes would read as plausible values, a damaged curve field stops at the
+// object's end: the reader reports, and neither the keys nor the later field take foreign bytes.
+TEST_F(MonoBehaviourSerializationTest, DamagedCurveFieldInAFileIsRefusedWithinItsObject)
+{
+    MonoBehaviour* behaviour = Behaviour("CurveBetweenFloats");
+    MonoScript* script = behaviour->GetScript();
+    const std::string head = "00000000 00000000 | 01000000 | 00000000 01000000 | 00000000 | 0000c03f ";
+    const std::string keys = "00000000 0000803f 00000000 00000000 0000803f 00000040 0000003f 0000003f ";
+    struct Case { const char* what; std::string fields; size_t cut; };
+    const Case cases[] = {
+        {"negative key count", "ffffffff " + keys + "02000000 01000000 00008040", 0},
+        {"absurd key count", "ffffff7f " + keys + "02000000 01000000 00008040", 0},
+        // The object's stored size ends inside the second key.
+        {"size short of the keys", "02000000 " + keys + "02000000 01000000 00008040", 24},
+    };
+    for (const Case& c : cases)
+    {
+        TestFileSpec file;
+        file.data = WriteObjectBytes(*script);
+        const UInt32 scriptSize = (UInt32)file.data.size();
+        file.data.resize((file.data.size() + 3) / 4 * 4, 0);
+        const std::vector<UInt8> component = Hex((head + c.fields).c_str());
+        const UInt32 size = (UInt32)(component.size() - c.cut);
+        file.objects.push_back({1, 0, scriptSize, (SInt16)MonoScript::GetClassIDStatic()});
+        file.objects.push_back({2, (UInt32)file.data.size(), size, (SInt16)MonoBehaviour::GetClassIDStatic()});
+        file.data.insert(file.data.end(), component.begin(), component.begin() + size);
+        // What follows the object: floats of 4 and keys enough for any count.
+        for (int i = 0; i < 64; i++)
+        {
+            const std::vector<UInt8> filler = Hex("00008040");
+            file.data.insert(file.data.end(), filler.begin(), filler.end());
+        }
+
+        PathNamePersistentManager manager;
+        InstallPersistentManager(&manager);
+        TemporaryFolder folder;
+        const std::string path = folder.Write("curve.assets", file.Build());
+        {
+            ExpectReport refused("Position out of bounds!");
+            ExpectReport layout("A script behaviour has a different serialization layout when loading.", ExpectReport::kAnyTimes);
+            MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(LoadPersistentObject(manager.GetInstanceIDForPathAndLocalID(path, 2)));
+            ASSERT_NE(loaded, nullptr) << c.what;
+            ASSERT_NE(loaded->GetInstance(), nullptr) << c.what;
+            MonoObject* instance = loaded->GetInstance();
+            EXPECT_EQ(Get<float>(instance, Field(*loaded, "before")), 1.5f) << c.what;
+            const AnimationCurve* curve = CurveOf(instance, Field(*loaded, "curve"));
+            ASSERT_NE(curve, nullptr) << c.what;
+            EXPECT_EQ(curve->GetKeyCount(), 0) << c.what;
+            EXPECT_EQ(Get<float>(instance, Field(*loaded, "after")), 0.0f) << c.what;
+            MonoScript* loadedScript = loaded->GetScript();
+            DestroyObjectImmediate(loaded);
+            if (loadedScript != nullptr)
+                DestroyObjectImmediate(loadedScript);
+        }
+        InstallPersistentManager(nullptr);
+    }
 }
 
 TEST_F(MonoBehaviourSerializationTest, RemapVisitsTheScriptFieldsWithoutChangingThem)

@@ -143,6 +143,13 @@ namespace BindingTests
         public Matrix4x4 matrix;
     }
 
+    public class CurveBetweenFloats : MonoBehaviour
+    {
+        public float before;
+        public AnimationCurve curve;
+        public float after;
+    }
+
     public class Arrays : MonoBehaviour
     {
         public int[] numbers;
