@@ -102,7 +102,8 @@ struct DownloadWait
     DelayedCallCleanupFunction* cleanup;
 };
 
-const int kWaitForDownloadMode = kDelayedCallStartupFrame | kDelayedCallWaitForNextFrame;
+// The first frame pass, once per frame: a waiting coroutine resumes where Update resumes it.
+const int kWaitForDownloadMode = kDelayedCallDynamicFrame | kDelayedCallWaitForNextFrame;
 
 void CleanupDownloadWait(void* userData)
 {

@@ -1,5 +1,6 @@
 // Waiting for a download through the player's frames: the real delayed-call manager checks the
 // download in the first frame pass of each loop.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ManualWWW.h"
 #include "Runtime/Misc/WWW.h"
@@ -19,6 +20,10 @@ void Resume(Object* target, void* userData)
     static_cast<WaitState*>(userData)->target = target;
 }
 void Clean(void* userData) { static_cast<WaitState*>(userData)->cleaned++; }
+
+RecordingSubsystems* g_Recorder = nullptr;
+void RecordResume(Object*, void*) { g_Recorder->Record("Resumed"); }
+void RecordCleanUp(void*) { g_Recorder->Record("CleanedUp"); }
 
 class WaitForDownloadTest : public PlayerTestFixture
 {
@@ -77,4 +82,25 @@ TEST_F(WaitForDownloadTest, ADestroyedTargetEndsTheWaitWithOnlyTheCleanUp)
     Frame();
     EXPECT_EQ(1, state.resumed);
     EXPECT_EQ(1, download.references);
+}
+
+// The wait runs in the frame pass, after the behaviours' Update and before their LateUpdate,
+// not in the start-of-frame pass.
+TEST_F(WaitForDownloadTest, TheWaitIsCheckedInTheFirstFramePass)
+{
+    ManualWWW download;
+    g_Recorder = &fake;
+    WaitForDownload(&download, &RecordResume, nullptr, nullptr, &RecordCleanUp);
+    Frame();
+    download.done = true;
+    fake.calls.clear();
+    Frame();
+    const auto at = [&](const char* name) { return std::find(fake.calls.begin(), fake.calls.end(), name) - fake.calls.begin(); };
+    ASSERT_EQ(1, fake.Count("Resumed"));
+    EXPECT_EQ(1, fake.Count("CleanedUp"));
+    EXPECT_LT(at("BehaviourUpdate"), at("Resumed"));
+    EXPECT_LT(at("Resumed"), at("CleanedUp"));
+    EXPECT_LT(at("CleanedUp"), at("LateBehaviourUpdate"));
+    EXPECT_EQ(1, download.references);
+    g_Recorder = nullptr;
 }
