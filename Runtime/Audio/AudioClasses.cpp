@@ -24,8 +24,8 @@ void RegisterAudioClasses()
     RegisterClass_AudioSource();
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
-    // Registered so that code can make them; no scene data, script or component rule does.
-    RegisterClass_AudioFilter();
-    RegisterClass_AudioReverbFilter();
-    RegisterClass_AudioReverbZone();
+    // AudioFilter, AudioReverbFilter and AudioReverbZone stay out of the registry: no scene data,
+    // script or component rule makes one, and the sources', listeners' and manager's searches
+    // for filters and zones find none. Their registration functions exist for code that makes
+    // them on purpose (their tests).
 }

@@ -13,8 +13,17 @@
 // Built-in filters, the reverb filter's settings and format, and reverb zones, over the real
 // kit with the render-to-buffer output.
 
+// The engine's start-up leaves these classes out of the registry. This program enters them
+// before anything builds the class tables (derivation, messages, component rules), so that their
+// behaviour can be tested.
+void RegisterClass_AudioFilter();
+void RegisterClass_AudioReverbFilter();
+void RegisterClass_AudioReverbZone();
+
 namespace
 {
+const bool g_FilterClassesEntered = (RegisterClass_AudioFilter(), RegisterClass_AudioReverbFilter(), RegisterClass_AudioReverbZone(), true);
+
 const char* const kDefaultReverbHex = "00 00 00 00 00 00 00 00 01 00 00 00"  // m_GameObject (none), m_Enabled, align
                                       "00 00 00 00 00 00 00 00 00 00 00 00"  // m_DryLevel 0, m_Room 0, m_RoomHF 0
                                       "00 00 20 41 00 00 80 3F 00 00 00 3F"  // m_RoomRolloff 10, m_DecayTime 1, m_DecayHFRatio 0.5
@@ -34,6 +43,11 @@ const char* const kLoadedReverbHex = "00 00 00 00 00 00 00 00 01 00 00 00"
 class AudioFilterTest : public AudioSceneTest
 {
 protected:
+    void SetUp() override
+    {
+        AudioSceneTest::SetUp();
+        ASSERT_TRUE(g_FilterClassesEntered && FindClassRecord(164) != nullptr);
+    }
     AudioReverbFilter* NewReverb()
     {
         AudioReverbFilter* filter = ObjectCast<AudioReverbFilter>(ProduceObject(164, 0, kMemBaseObject, kCreateObjectDefault));

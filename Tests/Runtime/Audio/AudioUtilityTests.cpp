@@ -40,7 +40,7 @@ TEST_F(AudioUtilityTest, CastsTestTheClass)
     {
         FakeComponent* component = NewComponent(classID);
         EXPECT_EQ(CastToMonoBehaviour(component), nullptr) << classID;
-        // The filter classes are not registered: no registry object is an AudioFilter.
+        // None of these derives from AudioFilter.
         EXPECT_EQ(CastToAudioFilter(component), nullptr) << classID;
     }
     EXPECT_EQ(CastToMonoBehaviour(nullptr), nullptr);

@@ -24,7 +24,8 @@ TEST_F(ClassRegistry, HoldsEveryClassOfTheTableWithItsBaseAndAbstractFlag)
     for (int id = 0; id < 300; id++)
         if (FindClassRecord(id))
             registered++;
-    EXPECT_EQ(94, registered);
+    // Not the audio filters and the reverb zone (181, 164, 167), which start-up leaves out.
+    EXPECT_EQ(91, registered);
     EXPECT_EQ(221, GetClassCount());
 
     struct Row { int id; const char* name; int base; bool isAbstract; };
@@ -78,7 +79,7 @@ TEST_F(ClassRegistry, EveryConcreteClassProducesAnObjectOfItsOwnClass)
         EXPECT_EQ(kMemBaseObject, o->GetMemoryLabel());
         DestroySingleObject(o);
     }
-    EXPECT_EQ(94 - 13, produced);
+    EXPECT_EQ(91 - 13, produced);
 }
 
 TEST_F(ClassRegistry, DerivationMatrix)
@@ -95,7 +96,9 @@ TEST_F(ClassRegistry, DerivationMatrix)
         {1, 18, true}, {1, 0, true}, {1, 2, false}, {4, 2, true}, {4, 8, false}, {114, 8, true}, {114, 2, true},
         {89, 27, true}, {89, 130, true}, {5, 6, true}, {5, 9, true}, {29, 3, true}, {29, 6, false},
         {0, 18, false}, {18, 1, false}, {145, 57, true}, {185, 21, true}, {131, 133, true},
-        // Unregistered IDs inside the table and IDs from data outside it are never derived.
+        // Unregistered IDs inside the table and IDs from data outside it are never derived; the
+        // audio filters and reverb zones are among the unregistered ones.
+        {164, 181, false}, {164, 8, false}, {181, 8, false}, {167, 8, false},
         {7, 0, false}, {1, 7, false}, {221, 0, false}, {1, 221, false}, {-1, 0, false}, {1, -1, false},
         {100000, 0, false}, {INT_MIN, 0, false}, {0, INT_MAX, false},
     };
@@ -108,7 +111,7 @@ TEST_F(ClassRegistry, FindAllDerivedClassesOfComponentLeavesAbstractOnesOut)
     std::vector<int32_t> ids;
     FindAllDerivedClasses(2, ids, true);
     const std::vector<int32_t> expected = {2, 4, 12, 15, 20, 23, 26, 33, 45, 54, 59, 64, 65, 75, 81, 82, 92, 102,
-                                           108, 111, 114, 119, 124, 131, 132, 135, 136, 137, 143, 145, 148, 164, 167, 181, 193, 198, 199, 205};
+                                           108, 111, 114, 119, 124, 131, 132, 135, 136, 137, 143, 145, 148, 193, 198, 199, 205};
     EXPECT_EQ(expected, ids);
 
     ids.assign(1, 999);
@@ -120,12 +123,22 @@ TEST_F(ClassRegistry, FindAllDerivedClassesOfComponentLeavesAbstractOnesOut)
     EXPECT_TRUE(ids.empty());
 }
 
+TEST_F(ClassRegistry, NoAudioFilterOrReverbZoneIsProduced)
+{
+    for (int32_t id : {181, 164, 167})
+    {
+        EXPECT_EQ(nullptr, FindClassRecord(id)) << id;
+        EXPECT_EQ(nullptr, ProduceObject(id, 0, kMemBaseObject, kCreateObjectDefault)) << id;
+    }
+}
+
 TEST_F(ClassRegistry, NameLookupEdgeCases)
 {
     struct Name { const char* name; int id; };
     const Name names[] = {
         {"GameObject", 1}, {"Object", 0}, {"MonoBehaviour", 114}, {"Velta::GameObject", -1}, {"gameobject", -1},
         {"GameObject ", -1}, {"", -1}, {nullptr, -1}, {"PPtr<GameObject>", -1},
+        {"AudioFilter", -1}, {"AudioReverbFilter", -1}, {"AudioReverbZone", -1},
     };
     for (const Name& n : names)
         EXPECT_EQ(n.id, StringToClassID(n.name)) << (n.name ? n.name : "(null)");
