@@ -139,6 +139,14 @@ void Coroutine::ReleaseManagedHandle(void* record)
 void Coroutine::ContinueCoroutine(Object* behaviour, void* record)
 {
     Coroutine* coroutine = static_cast<Coroutine*>(record);
+    // Only the awaited operation continues a record that waits for one, and it has dropped its
+    // callback by now: the wait is over before the step runs, so that a stop from inside the
+    // step does not give back the reference that the operation's clean-up gives back.
+    if (AsyncOperation* operation = coroutine->awaitedOperation)
+    {
+        coroutine->awaitedOperation = nullptr;
+        operation->Release();
+    }
     if (behaviour == nullptr || coroutine->owner != behaviour)
     {
         ErrorString("Coroutine continue failure");

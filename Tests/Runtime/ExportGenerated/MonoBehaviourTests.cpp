@@ -601,6 +601,53 @@ TEST_F(MonoBehaviourTest, AnOperationIsYieldedOnceAndResumesWhenDone)
     operation->Release();
 }
 
+// Resumed by the operation, the coroutine stops every coroutine of its behaviour from that step
+// (by deactivating its game object): the operation's share of the record goes back once, through
+// the operation's clean-up. Started by name, no managed Coroutine keeps the record's memory, so
+// one release too many would free it under the clean-up; started from a script, the managed
+// object keeps it and its count shows.
+TEST_F(MonoBehaviourTest, ACoroutineResumedByAnOperationMayStopAllCoroutinesFromThatStep)
+{
+    for (bool byScript : {false, true})
+    {
+        Velta::GameObject* gameObject = MakeObject("Coroutines");
+        MonoBehaviour* behaviour = Add(*gameObject, "Coroutines");
+        Frame();
+        Journal();
+        ManualOperation* operation = new ManualOperation();
+        MonoObject* managed = mono_object_new(mono_domain_get(), GetActiveCommonScriptingClasses()->asyncOperation);
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = operation;
+        if (byScript)
+        {
+            bool handle = true;
+            void* arguments[] = { behaviour->GetInstance(), Enumerator(behaviour, "StopsAllOnResume", managed), &handle };
+            ASSERT_EQ("", Run("Start", arguments));
+        }
+        else
+            ASSERT_NE(nullptr, behaviour->StartCoroutineByName("StopsAllOnResume", managed));
+        ASSERT_EQ(1u, behaviour->GetCoroutines().Size());
+        Coroutine* record = behaviour->GetCoroutines().begin()->GetData();
+        EXPECT_EQ(1, record->refCount) << byScript;
+        EXPECT_EQ(2, operation->GetRefCount()) << byScript;
+
+        operation->done = true;
+        operation->InvokeCoroutineCallback();
+        EXPECT_EQ("A0 A1 A2", Journal()) << byScript;
+        EXPECT_TRUE(behaviour->GetCoroutines().empty()) << byScript;
+        if (byScript)
+        {
+            EXPECT_EQ(0, record->refCount);
+            EXPECT_TRUE(record->isDone);
+        }
+        EXPECT_EQ(1, operation->GetRefCount()) << byScript;
+        EXPECT_FALSE(gameObject->IsActive()) << byScript;
+        Frame();
+        EXPECT_EQ("", Journal()) << byScript;
+        *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + sizeof(void*) * 2) = nullptr;
+        operation->Release();
+    }
+}
+
 // ---- Invokes
 
 TEST_F(MonoBehaviourTest, InvokesCallParameterlessMethodsByNameEvenWhenDisabled)

@@ -184,6 +184,17 @@ namespace BindingTests
             }
         }
         public IEnumerator YieldsValue(object value) { Journal.Add("V0"); yield return value; Journal.Add("V1"); }
+        public IEnumerator StopsAllOnResume(object value)
+        {
+            Journal.Add("A0");
+            yield return value;
+            Journal.Add("A1");
+            // Deactivating stops every coroutine of the behaviour, this one too.
+            gameObject.active = false;
+            Journal.Add("A2");
+            yield return null;
+            Journal.Add("A3");
+        }
         public IEnumerator Timer() { Journal.Add("Timer0"); yield return new WaitForSeconds(0); Journal.Add("Timer1"); }
         void Update() { Journal.Add("Update"); }
     }
