@@ -61,7 +61,8 @@ void ProduceSingleClone(Object& source, TempRemapTable& table)
 
 // The hierarchy below a game object, its components in order and its children in order. The
 // new transform, or null when the game object has none. Component and child entries that do
-// not resolve are left out: there is nothing to copy for them.
+// not resolve are left out: there is nothing to copy for them. The walk is recursive, so it
+// must never meet a game object twice.
 Transform* ProduceHierarchy(Velta::GameObject& gameObject, Transform* transform, TempRemapTable& table)
 {
     Velta::GameObject* clone = static_cast<Velta::GameObject*>(ProduceObject(kGameObjectClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -92,11 +93,13 @@ Transform* ProduceHierarchy(Velta::GameObject& gameObject, Transform* transform,
     Transform* transformClone = static_cast<Transform*>(clone->GetComponentExactClass(kTransformClassID));
     if (transformClone == nullptr)
         return nullptr;
+    // Links read from data may disagree or loop: a child counts only when its father is this
+    // transform, and a game object already cloned is not entered again.
     for (int i = 0; i < transform->GetChildrenCount(); i++)
     {
         Transform* child = transform->GetChild(i);
-        Velta::GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (childObject == nullptr)
+        Velta::GameObject* childObject = child != nullptr && child->GetParent() == transform ? child->GetGameObjectPtr() : nullptr;
+        if (childObject == nullptr || FindClone(table, childObject->GetInstanceID()) != 0)
             continue;
         if (Transform* childClone = ProduceHierarchy(*childObject, child, table))
             childClone->SetParent(transformClone);

@@ -4,7 +4,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/Misc/UnusedAssetTestSupport.h"
+#include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 
 namespace
 {
@@ -155,5 +157,64 @@ TEST_F(CloneObjectTest, ComponentEntriesThatDoNotResolveAreLeftOut)
     ASSERT_NE(clone, nullptr);
     ASSERT_EQ(clone->GetComponentCount(), 2);
     EXPECT_NE(clone->GetComponentAtIndex(1), nullptr);
+}
+
+// A transform's data as the transfers without a file read it: its game object, the identity
+// pose, the children and the father, each link as an instance ID and path ID 0.
+std::string TransformLinks(Transform& t, const std::vector<int32_t>& children, int32_t father)
+{
+    const auto link = [](int32_t id) {
+        const uint32_t v = (uint32_t)id;
+        return Format(" %02x %02x %02x %02x 00 00 00 00", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+    };
+    std::string bytes = link(t.GetGameObject().GetInstanceID()) +
+                        " 00 00 00 00  00 00 00 00  00 00 00 00  00 00 80 3F  00 00 00 00  00 00 00 00  00 00 00 00"
+                        " 00 00 80 3F  00 00 80 3F  00 00 80 3F";
+    bytes += Format(" %02x 00 00 00", (unsigned)children.size());
+    for (int32_t child : children)
+        bytes += link(child);
+    return bytes + link(father);
+}
+
+// Links read without their load-time repair: the clone takes each game object once and a
+// child only from its father, instead of recursing without end.
+TEST_F(CloneObjectTest, LoopingTransformLinksCloneEachGameObjectOnce)
+{
+    struct Case { const char* what; bool selfChild; };
+    const Case cases[] = {{"each the other's father and only child", false}, {"a transform its own child", true}};
+    for (const Case& c : cases)
+    {
+        Velta::GameObject* a = NewObject("A", nullptr);
+        Velta::GameObject* b = NewObject("B", nullptr);
+        Transform* ta = a->QueryComponent<Transform>();
+        Transform* tb = b->QueryComponent<Transform>();
+        const int32_t ia = ta->GetInstanceID(), ib = tb->GetInstanceID();
+        if (c.selfChild)
+        {
+            ReadObjectBytes(*ta, TransformLinks(*ta, {ia, ib}, 0));
+            ReadObjectBytes(*tb, TransformLinks(*tb, {}, ia));
+        }
+        else
+        {
+            ReadObjectBytes(*ta, TransformLinks(*ta, {ib}, ib));
+            ReadObjectBytes(*tb, TransformLinks(*tb, {ia}, ia));
+        }
+        ASSERT_EQ(ta->GetChild(0), c.selfChild ? ta : tb) << c.what;
+
+        Velta::GameObject* clone = ObjectCast<Velta::GameObject>(Keep(CloneObject(*a)));
+        ASSERT_NE(clone, nullptr) << c.what;
+        Transform* cloned = clone->QueryComponent<Transform>();
+        ASSERT_NE(cloned, nullptr) << c.what;
+        EXPECT_EQ(cloned->GetParent(), nullptr) << c.what;
+        ASSERT_EQ(cloned->GetChildrenCount(), 1) << c.what;
+        Transform* clonedChild = cloned->GetChild(0);
+        EXPECT_STREQ(clonedChild->GetGameObject().GetName(), "B") << c.what;
+        EXPECT_NE(clonedChild, tb) << c.what;
+        EXPECT_EQ(clonedChild->GetChildrenCount(), 0) << c.what;
+
+        // Untangled again, so that the hierarchies destroy as roots.
+        ReadObjectBytes(*ta, TransformLinks(*ta, {}, 0));
+        ReadObjectBytes(*tb, TransformLinks(*tb, {}, 0));
+    }
 }
 }
