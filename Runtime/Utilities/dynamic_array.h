@@ -190,7 +190,15 @@ public:
         return m_Data + index;
     }
 
-    void clear() { m_Size = 0; }
+    // A byte array holds raw asset bytes and gives its memory back; arrays of other elements keep
+    // their capacity for reuse (culling, batching and particle buffers refill them each frame).
+    void clear()
+    {
+        if constexpr (std::is_same_v<T, uint8_t>)
+            clear_dealloc();
+        else
+            m_Size = 0;
+    }
     // Frees owned memory and forgets the elements.
     void clear_dealloc()
     {

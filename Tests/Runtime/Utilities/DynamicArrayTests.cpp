@@ -96,6 +96,37 @@ TEST(DynamicArray, ByteViewBecomesAnOwnedCopyWhenReserved)
     EXPECT_EQ(5, image[4]);
 }
 
+TEST(DynamicArray, ClearingABytesArrayFreesItsMemoryWhileOtherArraysKeepTheirs)
+{
+    dynamic_array<UInt8> bytes(kMemAudioData);
+    bytes.resize_initialized(100, 7);
+    bytes.clear();
+    EXPECT_EQ(nullptr, bytes.data());
+    EXPECT_EQ(0u, bytes.size());
+    EXPECT_EQ(0u, bytes.capacity());
+    EXPECT_TRUE(bytes.owns_data());
+    EXPECT_EQ(kMemAudioData, bytes.get_memory_label());
+    bytes.push_back(1);
+    EXPECT_EQ(1u, bytes.size());
+
+    // A view of memory owned elsewhere frees nothing (a free of stack memory would abort here).
+    UInt8 image[5] = {1, 2, 3, 4, 5};
+    dynamic_array<UInt8> view;
+    view.assign_external(image, image + 5);
+    view.clear();
+    EXPECT_EQ(nullptr, view.data());
+    EXPECT_EQ(0u, view.capacity());
+    EXPECT_EQ(5, image[4]);
+
+    dynamic_array<int> ints;
+    ints.resize_initialized(10, 0);
+    int* before = ints.data();
+    ints.clear();
+    EXPECT_EQ(0u, ints.size());
+    EXPECT_EQ(10u, ints.capacity());
+    EXPECT_EQ(before, ints.data());
+}
+
 TEST(DynamicArray, ResizeGrowsExactlyUnlessDoublingIsAsked)
 {
     struct Case
