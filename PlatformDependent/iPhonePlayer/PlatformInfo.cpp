@@ -13,8 +13,9 @@
 #include <unistd.h>
 
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 // --- Monotonic clock ----------------------------------------------------------------------------
@@ -381,6 +382,8 @@ int QueryProcessorCount()
     long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count < 1 ? 1 : (int)count;
 }
+
+void InstallPlatformInfoHooks() { SetProcessorCountHook(&QueryProcessorCount); }
 
 void SetVMStatisticsQuery(VMStatisticsQuery query)
 {

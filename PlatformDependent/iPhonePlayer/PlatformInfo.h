@@ -123,6 +123,9 @@ float GetScreenDPI();
 
 // The number of processors of the device, at least 1.
 int QueryProcessorCount();
+// Gives the foundation what it asks of the device (the processor count of the job scheduler).
+// Start-up, main thread, before the job scheduler is made.
+void InstallPlatformInfoHooks();
 
 // Virtual-memory statistics in pages.
 struct VMStatistics

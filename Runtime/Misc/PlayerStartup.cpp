@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -287,6 +288,7 @@ bool InitializeEngine()
     InitializeGlobalMessageHandler();
     InitializeManagerContext();
     RegisterDefaultTagsAndLayerMasks();
+    InstallPlatformInfoHooks();
     CreateJobScheduler();
     InitRenderBufferManager();
     InitScreenManager();
@@ -348,6 +350,7 @@ bool InitializeEngineGraphics()
     if (g_EngineGraphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
+    InstallPlatformInfoHooks();
     CreateJobScheduler();
     Tinctor::Initialize();
     CallPostInitializeClassFunctions();

@@ -1,7 +1,6 @@
 #include "Runtime/Threads/JobScheduler.h"
 
 #include <new>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -44,6 +43,8 @@ Mutex g_JobMutex;
 Semaphore g_JobSemaphore;
 
 JobScheduler* g_Scheduler = nullptr;
+// Set by the platform layer: the foundation does not include it.
+ProcessorCountHook g_ProcessorCountHook = nullptr;
 
 // Jobs hold the mutex only for a few list operations: a short spin is cheaper than sleeping
 // in the kernel when another thread has it.
@@ -301,10 +302,14 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
     g_JobMutex.Unlock();
 }
 
+void SetProcessorCountHook(ProcessorCountHook hook) { g_ProcessorCountHook = hook; }
+
 void CreateJobScheduler()
 {
-    if (g_Scheduler == nullptr)
-        g_Scheduler = new JobScheduler(QueryProcessorCount() - 1);
+    if (g_Scheduler != nullptr)
+        return;
+    const int processors = g_ProcessorCountHook != nullptr ? g_ProcessorCountHook() : 1;
+    g_Scheduler = new JobScheduler(processors > 1 ? processors - 1 : 0);
 }
 
 void DestroyJobScheduler()

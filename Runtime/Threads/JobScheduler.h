@@ -50,7 +50,12 @@ private:
     int m_SleepingWorkers;
 };
 
-// The player's scheduler: one worker fewer than the processors.
+// The number of the device's processors. The platform layer sets the hook at start-up, before
+// the player's scheduler is made; without one the count is 1. Main thread.
+typedef int (*ProcessorCountHook)();
+void SetProcessorCountHook(ProcessorCountHook hook);
+
+// The player's scheduler: one worker fewer than the processors the hook counts.
 void CreateJobScheduler();
 void DestroyJobScheduler();
 JobScheduler& GetJobScheduler();

@@ -224,8 +224,21 @@ TEST_F(JobSchedulerFixture, SleepingWorkersWakeAndTwoCallersWaitAtOnce)
     EXPECT_EQ("", g_Console);
 }
 
-TEST_F(JobSchedulerFixture, PlayerSchedulerHasOneWorkerFewerThanProcessors)
+static int SixProcessors() { return 6; }
+
+// The count comes from the hook the platform layer sets; without one there is one processor.
+TEST_F(JobSchedulerFixture, PlayerSchedulerHasOneWorkerFewerThanTheHookCountsProcessors)
 {
+    struct Case { ProcessorCountHook hook; int workers; };
+    const Case cases[] = {{&SixProcessors, 5}, {nullptr, 0}, {&QueryProcessorCount, QueryProcessorCount() - 1}};
+    for (const Case& c : cases)
+    {
+        SetProcessorCountHook(c.hook);
+        CreateJobScheduler();
+        EXPECT_EQ(c.workers, GetJobScheduler().GetWorkerCount());
+        DestroyJobScheduler();
+    }
+    InstallPlatformInfoHooks();
     CreateJobScheduler();
     EXPECT_EQ(QueryProcessorCount() - 1, GetJobScheduler().GetWorkerCount());
     DestroyJobScheduler();
