@@ -38,6 +38,10 @@ namespace
         return path;
     }
 
+    const char* const kUsage =
+        "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
+        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR] [--level N] [--bench] [--help]";
+
     int StartFailure(const std::string& text)
     {
         PrintConsole("%s\n", text.c_str());
@@ -70,6 +74,11 @@ int main(int argc, char** argv)
             SetPlatformHomeFolder(others[++i]);
         else if (others[i] == "--bench")
             FrameTimes::Enable();
+        else if (others[i] == "--help")
+        {
+            PrintConsole("%s\n", kUsage);
+            return 0;
+        }
         else if (others[i] == "--level" && hasValue)
         {
             // The index of a level in the build settings' list, played in place of the first.
@@ -80,8 +89,7 @@ int main(int argc, char** argv)
             HostSetStartLevel((int)level);
         }
         else
-            return StartFailure("Unknown argument '" + others[i] + "'. Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] "
-                                "[--frames N] [--input FILE] [--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR] [--level N] [--bench]");
+            return StartFailure("Unknown argument '" + others[i] + "'. " + kUsage);
     }
     if (!IsDirectoryCreated(dataFolder))
         return StartFailure("Data folder not found: " + dataFolder);

@@ -20,9 +20,11 @@
 
 namespace
 {
+const char* const kUsage = "Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n";
+
 int Usage()
 {
-    fputs("Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n", stderr);
+    fputs(kUsage, stderr);
     return 2;
 }
 
@@ -69,6 +71,12 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
+    // Asked for, the usage goes to standard output and is no failure.
+    if (argc == 2 && strcmp(argv[1], "--help") == 0)
+    {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     RegisterAllClasses();

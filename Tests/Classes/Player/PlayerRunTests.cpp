@@ -227,6 +227,18 @@ TEST(PlayerRun, StartFailuresEndWithStatusOne)
     }
 }
 
+// Asked for, the usage is printed and the player ends at once, successfully, without any data.
+TEST(PlayerRun, HelpPrintsTheUsageAndExitsZero)
+{
+    const PlayerResult run = RunPlayer("--help");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("-> applicationDidFinishLaunching()"), std::string::npos) << run.output;
+    const PlayerResult unknown = RunPlayer("--helpful");
+    EXPECT_EQ(unknown.status, 1) << unknown.output;
+    EXPECT_NE(unknown.output.find("Unknown argument '--helpful'. Usage: VeltaPlayer"), std::string::npos) << unknown.output;
+}
+
 // Start-up failures of the engine come after the shell has launched.
 TEST(PlayerRun, MainDataFailuresEndStartUpWithTheirLineAndStatusOne)
 {

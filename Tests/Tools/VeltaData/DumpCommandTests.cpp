@@ -68,6 +68,19 @@ RunResult RunVeltaData(const std::string& arguments)
 }
 }
 
+TEST(VeltaDataCommand, HelpPrintsTheUsageAndExitsZeroWhileUnknownCommandsFail)
+{
+    struct Case { const char* arguments; int status; };
+    const Case cases[] = {{"--help", 0}, {"--helpful", 2}, {"dump", 2}, {"", 2}};
+    for (const Case& c : cases)
+    {
+        const RunResult run = RunVeltaData(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n"), std::string::npos)
+            << c.arguments << "\n" << run.output;
+    }
+}
+
 TEST(VeltaDataDump, PrintsTheHeaderAndOneLinePerObject)
 {
     TemporaryFolder folder;
