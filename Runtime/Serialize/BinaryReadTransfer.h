@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -33,6 +34,13 @@ public:
     }
     template<class T> void TransferWithTypeString(T& data, const char* name, const char*, UInt32 metaFlags = 0) { Transfer(data, name, metaFlags); }
     template<class T> void TransferBasicData(T& data) { m_Cache.Read(data); }
+    // A stored byte other than 0 or 1 is no C++ bool: any nonzero byte reads as true.
+    void TransferBasicData(bool& data)
+    {
+        UInt8 byte = 0;
+        m_Cache.Read(byte);
+        data = byte != 0;
+    }
 
     // Run-time protocol for fields without a C++ type of their own (script fields). The array
     // size is checked against the bytes left, counting elementMinBytes per element.
@@ -95,7 +103,7 @@ public:
             return;
         }
         data.resize((size_t)size);
-        if constexpr (SerializeTraits<Element>::kIsBasicType)
+        if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
             if (size > 0)
                 m_Cache.Read(data.data(), data.size() * sizeof(Element));
@@ -140,7 +148,12 @@ private:
         if (address == nullptr || size % sizeof(Element) != 0)
             return;
         data.resize(size / sizeof(Element));
-        if (size > 0)
+        if constexpr (std::is_same_v<Element, bool>)
+        {
+            for (UInt32 i = 0; i < size; i++)
+                data[i] = address[i] != 0;
+        }
+        else if (size > 0)
             memcpy(data.data(), address, size);
     }
 

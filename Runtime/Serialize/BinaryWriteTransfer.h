@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -22,6 +23,11 @@ public:
     }
     template<class T> void TransferWithTypeString(T& data, const char* name, const char*, UInt32 metaFlags = 0) { Transfer(data, name, metaFlags); }
     template<class T> void TransferBasicData(T& data) { m_Cache.Write(data); }
+    void TransferBasicData(bool& data)
+    {
+        UInt8 byte = data ? 1 : 0;
+        m_Cache.Write(byte);
+    }
 
     // Run-time protocol for fields without a C++ type of their own (script fields).
     void BeginTransfer(const char*, const char*, void*, UInt32) {}
@@ -51,7 +57,7 @@ public:
         typedef typename C::value_type Element;
         SInt32 size = (SInt32)data.size();
         m_Cache.Write(size);
-        if constexpr (SerializeTraits<Element>::kIsBasicType)
+        if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
             if (size > 0)
                 m_Cache.Write(data.data(), data.size() * sizeof(Element));
