@@ -19,12 +19,26 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
 const int kFontVersion = 3;
 const int kMaxDynamicTextureSize = 4096;
 const char* const kOverrideMessage = "Font size and style overrides are only supported for dynamic fonts.";
+// Metrics are pixels or factors of a few; anything beyond this came from a damaged file. The
+// text layout adds up to 16382 advances and converts positions and line heights to integers,
+// which must stay in range.
+const float kMaxFontMetric = 32768.0f;
+
+// Clamps value into [-kMaxFontMetric, kMaxFontMetric], NaN becoming 0; true when it was out.
+bool ClampFontMetric(float& value)
+{
+    if (value >= -kMaxFontMetric && value <= kMaxFontMetric)
+        return false;
+    value = std::isnan(value) ? 0.0f : std::clamp(value, -kMaxFontMetric, kMaxFontMetric);
+    return true;
+}
 
 bool KeyLess(const CharacterInfo& a, UInt32 index, int size, int style)
 {
@@ -111,9 +125,31 @@ template<class TransferFunction> void Font::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Font)
 
+void Font::ClampLoadedMetrics()
+{
+    auto report = [this](bool clamped, const char* what) {
+        if (clamped)
+            ErrorStringObject(Format("Font '%s': %s out of range (not finite or beyond +-%g) clamped", GetName(), what, kMaxFontMetric),
+                              GetInstanceID());
+    };
+    report(ClampFontMetric(m_LineSpacing), "line spacing");
+    report(ClampFontMetric(m_Kerning), "kerning factor");
+    bool widths = false;
+    for (CharacterInfo& info : m_CharacterRects)
+        widths |= ClampFontMetric(info.width);
+    report(widths, "glyph widths");
+    bool kerning = false;
+    for (std::pair<int, float>& entry : m_PerCharacterKerning)
+        kerning |= ClampFontMetric(entry.second);
+    for (KerningEntry& entry : m_KerningValues)
+        kerning |= ClampFontMetric(entry.second);
+    report(kerning, "kerning values");
+}
+
 void Font::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    ClampLoadedMetrics();
     m_CharacterKerning.clear();
     for (const std::pair<int, float>& entry : m_PerCharacterKerning)
     {

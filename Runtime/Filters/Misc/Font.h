@@ -114,6 +114,9 @@ private:
     const CharacterInfo* FindCharacter(UInt32 index, int size, int style) const;
     void AddCharacterInfo(const CharacterInfo& info);
     bool ValidGrid() const;
+    // Metrics from a file that are not finite or out of any sensible range are clamped, with
+    // an error naming the font: the text layout converts sums of them to integers.
+    void ClampLoadedMetrics();
 
     // The dynamic-font back end of this platform.
     void CreateDynamicFontData() {}

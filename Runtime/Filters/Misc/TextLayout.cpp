@@ -60,7 +60,7 @@ float TextLayout::NextTabStop(float x) const
     float quotient = x / tabWidth;
     if (quotient < 0)
         quotient -= 0.99999994f;
-    return tabWidth * ((float)(int)quotient + 1);
+    return tabWidth * (std::trunc(quotient) + 1);
 }
 
 float TextLayout::GetLineWidth(size_t start, size_t& next) const

@@ -160,7 +160,14 @@ Font* TextMeshGenerator2::GetFont() const
 int TextMeshGenerator2::GetLineHeight() const
 {
     Font* font = GetFont();
-    return font ? (int)Round(font->GetLineSpacing(m_FontSize)) : 0;
+    if (font == nullptr)
+        return 0;
+    // A size override scales the font's spacing: keep the result an int.
+    const float height = Round(font->GetLineSpacing(m_FontSize));
+    if (std::isnan(height))
+        return 0;
+    // 2147483520 is the largest float below 2^31.
+    return (int)std::clamp(height, -2147483648.0f, 2147483520.0f);
 }
 
 void TextMeshGenerator2::OffsetCharacters(float dx, float dy, Vector3f* positions, int first, int count)
@@ -263,7 +270,7 @@ void TextMeshGenerator2::Generate()
                 float quotient = x / m_TabSize;
                 if (quotient < 0)
                     quotient -= 0.99999994f;
-                stop = m_TabSize * ((float)(int)quotient + 1);
+                stop = m_TabSize * (std::trunc(quotient) + 1);
             }
             if (wrap && stop > m_WrapWidth)
             {

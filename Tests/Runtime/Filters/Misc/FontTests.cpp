@@ -2,6 +2,7 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 
 #include <cmath>
+#include <memory>
 #include "Runtime/Filters/Misc/Font.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 
@@ -231,4 +232,41 @@ TEST(FontTest, DynamicFontLoadsWithoutGlyphs)
     EXPECT_TRUE(reread->GetCharacterRects().empty());
     // No glyphs (3 x 40 bytes fewer) and one name, "Arial" (12 bytes more).
     EXPECT_EQ(Hex(hex.c_str()).size() - 3 * 40 + 12, written.size());
+}
+
+TEST(FontTest, MetricsThatAreNotFiniteOrOutOfRangeAreClampedWithAnError)
+{
+    // Line spacing, then the advance of 'A', as stored.
+    struct Case
+    {
+        const char* spacing;
+        const char* advance;
+        float expectedSpacing;
+        float expectedAdvance;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"00 00 80 7F", "00 00 10 41", 32768, 9, "line spacing"},     // +infinity
+        {"00 00 C0 7F", "00 00 10 41", 0, 9, "line spacing"},         // NaN
+        {"00 00 20 41", "99 76 96 FE", 10, -32768, "glyph widths"},   // -1e38
+        {"00 00 20 41", "00 00 C0 FF", 10, 0, "glyph widths"},        // NaN
+        {"00 00 00 47", "00 00 00 47", 32768, 32768, nullptr},        // 32768 itself is kept
+    };
+    for (const Case& c : cases)
+    {
+        FontFixture fixture;
+        std::string hex = RectFontHex(0, 0);
+        const std::string spacing = "00 00 80 3F 00 00 20 41", advance = "| 00 00 10 41";
+        ASSERT_NE(std::string::npos, hex.find(spacing));
+        hex.replace(hex.find(spacing), spacing.size(), std::string("00 00 80 3F ") + c.spacing);
+        ASSERT_NE(std::string::npos, hex.find(advance));
+        hex.replace(hex.find(advance), advance.size(), std::string("| ") + c.advance);
+        std::unique_ptr<ExpectReport> expected;
+        if (c.report != nullptr)
+            expected = std::make_unique<ExpectReport>(std::string("Font 'R': ") + c.report + " out of range", 1);
+        Font* font = fixture.LoadFont(hex);
+        EXPECT_FLOAT_EQ(c.expectedSpacing, font->GetLineSpacing(0)) << c.spacing;
+        EXPECT_FLOAT_EQ(c.expectedAdvance, font->GetCharacterWidth('A')) << c.advance;
+        EXPECT_FLOAT_EQ(4, font->GetTabWidth());
+    }
 }
