@@ -207,6 +207,7 @@ private:
     // After a read: false (with the reason) when the mesh's parts do not fit together.
     bool ValidateLoadedGeometry(std::string& reason) const;
     void EmptyRefusedGeometry();
+    void RecalculateNormalsFromPositions();
     template<class TransferFunction> void TransferUncompressedFields(TransferFunction& transfer);
     template<class TransferFunction> void TransferCompressedFields(TransferFunction& transfer);
 

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh/MeshStrips.h"
 #include "Runtime/Filters/Mesh/VertexUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 void Mesh::SetSubMeshCount(UInt32 count)
 {
@@ -183,17 +184,34 @@ void Mesh::GetTriangleStrip(MeshTriangles& destination, UInt32 submeshIndex) con
 
 void Mesh::RecalculateNormals()
 {
-    const UInt32 vertexCount = GetVertexCount();
-    if (vertexCount != 0)
-    {
-        if (!HasChannel(kVertexChannelNormal))
-            FormatVertices(GetAvailableChannels() | kVertexChannelMaskNormal);
-        MeshTriangles triangles;
-        GetAllTriangles(triangles);
-        CalculateNormals(m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelVertex), triangles.data(), (int)vertexCount,
-                         (int)(triangles.size() / 3), m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelNormal));
-    }
+    if (GetVertexCount() != 0)
+        RecalculateNormalsFromPositions();
     SetChannelsDirty(kVertexChannelMaskNormal, false);
+}
+
+// A loaded mesh may have vertices but no positions, and the normal channel may be refused
+// (its vertex data would not fit one buffer): both are reported and nothing is written.
+void Mesh::RecalculateNormalsFromPositions()
+{
+    const StrideIterator<Vector3f> positions = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelVertex);
+    if (positions.IsNull())
+    {
+        ErrorString(Format("Mesh \"%s\" has no vertex positions: its normals are not recalculated.", GetName()));
+        return;
+    }
+    if (!HasChannel(kVertexChannelNormal))
+        FormatVertices(GetAvailableChannels() | kVertexChannelMaskNormal);
+    // Making the channel may have moved the positions or emptied the vertex data.
+    const StrideIterator<Vector3f> normals = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+    if (normals.IsNull() || GetVertexCount() == 0)
+    {
+        ErrorString(Format("Mesh \"%s\" could not get a normal channel: its normals are not recalculated.", GetName()));
+        return;
+    }
+    MeshTriangles triangles;
+    GetAllTriangles(triangles);
+    CalculateNormals(m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelVertex), triangles.data(), (int)GetVertexCount(),
+                     (int)(triangles.size() / 3), normals);
 }
 
 void Mesh::Optimize()

@@ -377,3 +377,35 @@ TEST_F(MeshTest, NormalsAndOptimize)
     mesh.GetTriangles(triangles, 0);
     EXPECT_EQ(triangles.size(), 6u);
 }
+
+TEST_F(MeshTest, NormalsOfAMeshWithoutPositionsAreNotRecalculated)
+{
+    Mesh& mesh = NewMesh();
+    mesh.SetName("Flat");
+    // Normals and triangles but no position channel, as a damaged file can describe.
+    mesh.ResizeVertices(3, kVertexChannelMaskNormal);
+    const Vector3f up[3] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    mesh.SetNormals(up, 3);
+    const SInt32 list[] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetTriangles(list, 3, 0, 0));
+    ExpectReport expected("Mesh \"Flat\" has no vertex positions: its normals are not recalculated.", 1);
+    mesh.RecalculateNormals();
+    StrideIterator<Vector3f> normals = mesh.GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(normals[i], up[i]);
+}
+
+TEST_F(MeshTest, ARefusedNormalChannelIsReportedAndNothingIsWritten)
+{
+    Mesh& mesh = NewMesh();
+    // Positions fit one vertex buffer; positions and normals together would not. The pages of
+    // the buffer are never touched.
+    const UInt32 count = 0x7FFF0000u / 24 + 1;
+    mesh.ResizeVertices(count, kVertexChannelMaskVertex);
+    ASSERT_EQ(mesh.GetVertexCount(), count);
+    ExpectReport layout("cannot be laid out in one buffer", 1);
+    ExpectReport expected("could not get a normal channel: its normals are not recalculated.", 1);
+    mesh.RecalculateNormals();
+    EXPECT_FALSE(mesh.HasChannel(kVertexChannelNormal));
+    EXPECT_EQ(mesh.GetVertexCount(), count);
+}
