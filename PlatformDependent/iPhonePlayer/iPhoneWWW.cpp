@@ -18,6 +18,9 @@ namespace
     const size_t kInitialAllocation = 2;
     const char* kOutOfMemory = "WWW: out of memory";
     const long kUnauthorized = 401;
+    // A server may redirect a transfer to itself forever: past this many redirects (the transfer
+    // library's own default in its later versions) the transfer ends with the library's error.
+    const long kMaxRedirects = 30;
 }
 
 // The state of one transfer, shared by the download object and the transfer engine: the engine
@@ -229,6 +232,9 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A redirect may not steer the transfer away from HTTP.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -88,6 +88,9 @@ MonoString* WWWNative_Describe(MonoObject* managed)
     return ScriptingStringResult(text);
 }
 
+// static int WWWNative.RequestCount()
+int WWWNative_RequestCount() { return (int)g_Server.server->Requests().size(); }
+
 void RegisterNatives()
 {
     mono_add_internal_call("BindingTests.WWWNative::Describe", reinterpret_cast<const void*>(&WWWNative_Describe));
@@ -95,6 +98,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.WWWNative::RefusedUrl", reinterpret_cast<const void*>(&WWWNative_RefusedUrl));
     mono_add_internal_call("BindingTests.WWWNative::PollUntilIdle", reinterpret_cast<const void*>(&WWWNative_PollUntilIdle));
     mono_add_internal_call("BindingTests.WWWNative::LastRequestHead", reinterpret_cast<const void*>(&WWWNative_LastRequestHead));
+    mono_add_internal_call("BindingTests.WWWNative::RequestCount", reinterpret_cast<const void*>(&WWWNative_RequestCount));
 }
 BindingTestNatives g_Natives(&RegisterNatives);
 
@@ -103,7 +107,11 @@ class WWWBindings : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // "/loop" redirects to itself on the same connection, for ever; "/picture.png" is a PNG;
+        // everything else is "ok".
         g_Server.server = std::make_unique<LoopbackHttpServer>([](const LoopbackRequest& request, LoopbackHttpServer&, int socket) {
+            if (request.Line().rfind("GET /loop ", 0) == 0)
+                return LoopbackHttpServer::Send(socket, "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
             if (request.Line().rfind("GET /picture.png ", 0) == 0)
             {
                 const std::string png = PictureAsPNG();
@@ -149,3 +157,8 @@ TEST_F(WWWBindings, ABodyThatIsNoPictureGivesTheErrorImage)
 }
 
 TEST_F(WWWBindings, TheTextureOfADisposedHandleRaises) { EXPECT_MANAGED_PASS("WWWTests", "TextureOfADisposedHandleRaises"); }
+
+TEST_F(WWWBindings, ARedirectLoopEndsAtTheRedirectLimitWithAnErrorText)
+{
+    EXPECT_MANAGED_PASS("WWWTests", "ARedirectLoopEndsAtTheRedirectLimitWithAnErrorText");
+}

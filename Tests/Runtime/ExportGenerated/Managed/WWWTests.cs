@@ -27,6 +27,10 @@ namespace BindingTests
         // The head of the last request the server received.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string LastRequestHead();
+
+        // How many requests the server has received.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int RequestCount();
     }
 
     public static class WWWTests
@@ -47,6 +51,15 @@ namespace BindingTests
             WWW www = new WWW(WWWNative.RefusedUrl());
             WWWNative.PollUntilIdle();
             Check.True(www.error != null && www.error.Length > 0, "an error text");
+            www.Dispose();
+        }
+
+        public static void ARedirectLoopEndsAtTheRedirectLimitWithAnErrorText()
+        {
+            WWW www = new WWW(WWWNative.Url("/loop"));
+            WWWNative.PollUntilIdle();
+            Check.True(www.error != null && www.error.Contains("redirects"), "the redirect error: " + www.error);
+            Check.Equal(31, WWWNative.RequestCount(), "the first request and 30 redirects");
             www.Dispose();
         }
 
