@@ -520,6 +520,19 @@ bool Builder::MakeObject(int index)
     }
     if (Mesh* mesh = ObjectCast<Mesh>(entry.object))
     {
+        // The compression level decides which fields the encoding holds, so the mesh has it
+        // before it is encoded; filling the fields then writes the same byte again. A value
+        // that is no level is left to the fill, which names its line (byte fields take true and
+        // false as 1 and 0 there too).
+        if (const YAML::Node compression = entry.fields["m_MeshCompression"])
+        {
+            long long level = -1;
+            bool flag = false;
+            if (!YAML::convert<long long>::decode(compression, level) && YAML::convert<bool>::decode(compression, flag))
+                level = flag ? 1 : 0;
+            if (level >= 0 && level <= 255)
+                mesh->SetMeshCompression((UInt8)level);
+        }
         if (const YAML::Node primitive = entry.fields["primitive"])
             return MakePrimitiveMesh(primitive, entry.file, *mesh, error);
         if (const YAML::Node obj = entry.fields["obj"])

@@ -340,6 +340,23 @@ TEST(ContentBuild, AFolderOfTextBuildsIntoAReadableDataFolder)
     EXPECT_EQ(Hex("00000000 00000000 14000000"), std::vector<UInt8>(lid.begin() + 48, lid.end()));   // no children, father Box's
 }
 
+TEST(ContentBuild, ACompressedPrimitiveMeshIsWrittenInTheFormItsLevelSays)
+{
+    // The level selects the compressed fields; the encoding must hold them, not the plain ones.
+    for (const char* level : {"1", "2", "3", "true"})
+    {
+        SmallContent small;
+        WriteText(small.content + "/Assets/Things.yaml",
+                  std::string("- Mesh:\n    m_Name: Rock\n    primitive: Sphere\n    m_MeshCompression: ") + level + "\n");
+        const RunResult run = small.Build();
+        ASSERT_EQ(0, run.status) << run.output;
+        const RunResult dump = RunVeltaData("dump " + small.data + "/sharedassets0.assets");
+        EXPECT_EQ(0, dump.status) << dump.output;
+        EXPECT_NE(dump.output.find("Class: Mesh"), std::string::npos) << dump.output;
+        EXPECT_EQ(dump.output.find("corrupted"), std::string::npos) << level << "\n" << dump.output;
+    }
+}
+
 TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
 {
     struct Case
