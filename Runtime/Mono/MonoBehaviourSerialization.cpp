@@ -145,6 +145,17 @@ template<class T, class TransferFunction> void TransferInPlace(MonoObject* insta
     transfer.Transfer(FieldStorage(instance, field, scratch), name, metaFlags);
 }
 
+// Script bools are stored as "UInt8"; a file's byte other than 0 or 1 reads as true (1), so
+// that scripts comparing two true flags find them equal.
+void NormalizeReadBoolean(MonoObject* instance, MonoClassField* field)
+{
+    if (instance == nullptr || mono_type_get_type(mono_field_get_type(field)) != MONO_TYPE_BOOLEAN)
+        return;
+    UInt8 scratch = 0;
+    UInt8& stored = FieldStorage(instance, field, scratch);
+    stored = stored != 0 ? 1 : 0;
+}
+
 // 32-bit integers are "int" in type trees, not the native "SInt32".
 template<class TransferFunction> void TransferIntField(MonoObject* instance, MonoClassField* field, const char* name, uint32_t metaFlags, TransferFunction& transfer)
 {
@@ -210,6 +221,8 @@ template<class TransferFunction> bool TransferField(const ScriptFieldContext& co
     case ScriptFieldForm::Double: TransferInPlace<double>(instance, field, name, metaFlags, transfer); break;
     case ScriptFieldForm::Byte:
         TransferInPlace<UInt8>(instance, field, name, metaFlags, transfer);
+        if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+            NormalizeReadBoolean(instance, field);
         transfer.Align();
         break;
     case ScriptFieldForm::String: TransferStringField(instance, field, name, transfer); break;

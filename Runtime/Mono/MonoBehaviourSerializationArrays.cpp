@@ -237,6 +237,10 @@ template<class T, class TransferFunction> void TransferPlainArray(ScriptArrayTar
         {
             T element{};
             transfer.Transfer(element, "data");
+            // Bools are stored as bytes; any nonzero byte is true (1).
+            if constexpr (kIsByte)
+                if (target.elementTypeCode == MONO_TYPE_BOOLEAN && element != 0)
+                    element = 1;
             if constexpr (kIsString)
                 mono_array_setref(array, (uintptr_t)i, ScriptingStringNewFromCpp(element));
             else

@@ -297,6 +297,19 @@ TEST_F(MonoBehaviourSerializationTest, FieldSizesAndPadding)
     EXPECT_EQ(Child(bools, "third")->m_MetaFlag, 0x800u | kAlignBytesFlag);
 }
 
+TEST_F(MonoBehaviourSerializationTest, StoredBoolBytesOtherThanZeroOrOneReadAsTrue)
+{
+    MonoBehaviour* behaviour = Behaviour("TwoBools");
+    MonoObject* instance = behaviour->GetInstance();
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + "02000000 FF000000 07000000").c_str());
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+    EXPECT_EQ(Get<uint8_t>(instance, Field(*behaviour, "first")), 1);
+    EXPECT_EQ(Get<uint8_t>(instance, Field(*behaviour, "second")), 1);
+    // A byte enum is no bool: its value stays.
+    EXPECT_EQ(Get<uint8_t>(instance, Field(*behaviour, "third")), 7);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + "01000000 01000000 07000000").c_str()));
+}
+
 TEST_F(MonoBehaviourSerializationTest, NullStringIsWrittenEmptyAndReadsBackEmptyNotNull)
 {
     MonoBehaviour* behaviour = Behaviour("WorkedLayout");
@@ -687,6 +700,24 @@ TEST_F(ScriptArrayTest, ReadMakesNewPlainArraysAndKeepsObjectArraysOfTheRightLen
     EXPECT_EQ(Get<int32_t>(instance, Field(*behaviour, "after")), 5);
 
     EXPECT_EQ(WriteObjectBytes(*behaviour), bytes);
+}
+
+TEST_F(ScriptArrayTest, StoredBoolElementsOtherThanZeroOrOneReadAsTrue)
+{
+    MonoBehaviour* behaviour = Behaviour("Arrays");
+    std::string hostile = kArrayFields;
+    const std::string flags = "03000000 010001 00";
+    ASSERT_NE(hostile.find(flags), std::string::npos);
+    hostile.replace(hostile.find(flags), flags.size(), "03000000 020009 00");
+    const std::vector<UInt8> bytes = Hex((Head(*behaviour) + hostile).c_str());
+    EXPECT_EQ(ReadObjectBytes(*behaviour, bytes), bytes.size());
+    MonoArray* read = ArrayOf(behaviour->GetInstance(), Field(*behaviour, "flags"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(GetScriptingArraySize(read), 3u);
+    EXPECT_EQ(mono_array_get(read, uint8_t, 0), 1);
+    EXPECT_EQ(mono_array_get(read, uint8_t, 1), 0);
+    EXPECT_EQ(mono_array_get(read, uint8_t, 2), 1);
+    EXPECT_EQ(WriteObjectBytes(*behaviour), Hex((Head(*behaviour) + kArrayFields).c_str()));
 }
 
 TEST_F(ScriptArrayTest, TypeTreeOfArraysAndLists)
