@@ -135,8 +135,9 @@ void GUITexture::BuildSheet()
         const int mip = m_SheetMipLimit < 0 ? 0 : (m_SheetMipLimit > 30 ? 30 : m_SheetMipLimit);
         scaleOffset.x = PaddingFactor(texture->GetDataWidth(), texture->GetGLWidth(), mip) * texture->GetUVScaleX();
         scaleOffset.y = PaddingFactor(texture->GetDataHeight(), texture->GetGLHeight(), mip) * texture->GetUVScaleY();
+        // The padding scale fits the padded copy (pixels at the bottom left), not the scaled one.
         if (property->texEnv != nullptr)
-            property->texEnv->SetTextureDirect(texture->GetTextureID(), scaleOffset.x, scaleOffset.y);
+            property->texEnv->SetTextureDirect(texture->GetUnscaledTextureID(), scaleOffset.x, scaleOffset.y);
     }
     *property->scaleOffset = scaleOffset;
 }

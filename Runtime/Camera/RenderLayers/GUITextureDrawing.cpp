@@ -115,8 +115,9 @@ void SetGUIMainTexture(Tinctor::PropertySheet& sheet, Texture* texture)
         const int safeMip = mip < 0 ? 0 : (mip > 30 ? 30 : mip);
         scaleX *= PaddingScale(width, texture->GetGLWidth(), safeMip);
         scaleY *= PaddingScale(height, texture->GetGLHeight(), safeMip);
+        // The padding scale fits the padded copy (pixels at the bottom left), not the scaled one.
         if (property->texEnv != nullptr)
-            property->texEnv->SetTextureDirect(texture->GetTextureID(), scaleX, scaleY);
+            property->texEnv->SetTextureDirect(texture->GetUnscaledTextureID(), scaleX, scaleY);
     }
     *property->scaleOffset = Vector4f(scaleX, scaleY, 0, 0);
 }

@@ -176,6 +176,56 @@ TEST_F(GUIOnMesa, ABorderedTextureIsCutByAPushedClip)
     EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }
 
+// A texture whose size is no power of two goes to the device twice: scaled up to 64 x 32 and
+// padded (its pixels at the bottom left). The padding's texture-coordinate scale belongs to the
+// padded copy: drawn over the whole target, the texture shows whole, each quadrant in its place.
+TEST_F(GUIOnMesa, ATextureWhoseSizeIsNoPowerOfTwoDrawsWhole)
+{
+    Texture2D* texture = Own(ObjectCast<Texture2D>(ProduceObject(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+    const int width = 48, height = 24;
+    ASSERT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1));
+    // Texel rows from the bottom: red bottom left, green bottom right, blue top left, white top right.
+    const uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    uint8_t* texels = texture->GetRawImageData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* texel = quadrants[(y >= height / 2) * 2 + (x >= width / 2)];
+            std::copy(texel, texel + 4, texels + ((size_t)y * width + x) * 4);
+        }
+    texture->SetFilterMode(GLTextureSettings::kFilterPoint);
+    texture->SetWrapMode(GLTextureSettings::kWrapClamp);
+    texture->UpdateImageData();
+    Velta::Material* material = Own(Velta::Material::CreateMaterialFromShaderText(ReadContent("Internal-GUITextureClip.shader"), 0));
+    ASSERT_NE(nullptr, material);
+    Own(material->GetShader());
+    Texture2D* clipTexture = InitializeGUIClipTexture();
+    ASSERT_NE(nullptr, clipTexture);
+    clipTextureID = clipTexture->GetInstanceID();
+
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    GUIClip::Begin(repaint, repaint.type);
+    GUIClip::Push(repaint, repaint.type, Rectf(0, 0, kSize, kSize), Vector2f(0, 0), Vector2f(0, 0), false);
+    DrawGUITexture(Rectf(0, 0, kSize, kSize), texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(128, 128, 128, 255), material);
+    GUIClip::Pop(repaint, repaint.type);
+    GUIClip::End(repaint.type);
+
+    const std::vector<uint8_t> image = ReadTargetTopFirst(*device, kSize, "gui-texture-not-power-of-two");
+    ASSERT_FALSE(image.empty());
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* want = quadrants[(y < kSize / 2) * 2 + (x >= kSize / 2)];
+            const uint8_t* p = PixelFromTop(image, x, y);
+            if ((std::abs(p[0] - want[0]) > 1 || std::abs(p[1] - want[1]) > 1 || std::abs(p[2] - want[2]) > 1) && wrong++ < 6)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " " << (int)p[3];
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
 void GUIOnMesa::UseBuiltinResourcesOfTheBuild(PathNamePersistentManager& manager)
 {
     InstallBuiltinResourcesOfTheBuild(manager);
