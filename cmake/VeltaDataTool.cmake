@@ -96,3 +96,12 @@ if(TARGET TestGameWidgetToolkit)
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
+
+# The screen transitions' tests run the player on a copy of the game's content with a probe.
+if(TARGET TestGameEffects)
+  add_dependencies(TestGameEffects VeltaPlayer VeltaData VeltaGameData)
+  target_compile_definitions(TestGameEffects PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game")
+endif()

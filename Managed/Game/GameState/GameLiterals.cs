@@ -87,4 +87,42 @@ public static class GameLiterals
     public const string savedValue119Key = "SavedValue119";
     public const string savedValue120Key = "SavedValue120";
     public const string savedValue121Key = "SavedValue121";
+
+    // Effects: screen transitions.
+    public const string transitionControllerTwiceWarning =
+        "A screen transition controller is registered already; this one stays unregistered.";
+    public const string transitionMaskObjectName = "ScreenTransitionMask";
+    public const string transitionQuadObjectName = "ScreenTransitionQuad";
+    // The quad material's two pictures: the outgoing camera's, then the incoming camera's.
+    public const string transitionQuadFirstTexture = "_FromTex";
+    public const string transitionQuadSecondTexture = "_ToTex";
+    // The two shaders' texts, in pieces; the first, the pass opening and the closing piece are
+    // shared. The mask writes depth only, drawn before the top camera's scene, so the base
+    // camera's picture shows through it. The quad shows the first picture over the second by the
+    // material colour's alpha, over everything the clone camera has.
+    public const string transitionShaderOpen = "Shader \"Hidden/Screen Transition ";
+    public const string transitionShaderPass = " Pass { Cull Off Lighting Off Fog { Mode Off }";
+    public const string transitionShaderClose = " } } }";
+    public const string transitionMaskPiece1 = "Mask\" {";
+    public const string transitionMaskPiece2 = " SubShader { Tags { \"Queue\" = \"Background\" }";
+    public const string transitionMaskPiece3 = " ZWrite On ZTest LEqual";
+    public const string transitionMaskPiece4 = " ColorMask 0";
+    public const string transitionMaskShader = transitionShaderOpen + transitionMaskPiece1 + transitionMaskPiece2 + transitionShaderPass +
+                                               transitionMaskPiece3 + transitionMaskPiece4 + transitionShaderClose;
+    public const string transitionQuadPiece1 = "Quad\" {";
+    public const string transitionQuadPiece2 = " Properties {";
+    public const string transitionQuadPiece3 = " _Color (\"Alpha\", Color) = (1, 1, 1, 1)";
+    public const string transitionQuadPiece4 = " " + transitionQuadFirstTexture + " (\"From\", 2D) = \"white\" {}";
+    public const string transitionQuadPiece5 = " " + transitionQuadSecondTexture + " (\"To\", 2D) = \"white\" {}";
+    public const string transitionQuadPiece6 = " }";
+    public const string transitionQuadPiece7 = " SubShader { Tags { \"Queue\" = \"Overlay\" }";
+    public const string transitionQuadPiece8 = " ZWrite Off ZTest Always";
+    public const string transitionQuadPiece9 = " SetTexture [" + transitionQuadSecondTexture + "] { combine texture }";
+    public const string transitionQuadPiece10 = " SetTexture [" + transitionQuadFirstTexture + "] { constantColor [_Color]";
+    public const string transitionQuadPiece11 = " combine texture lerp (constant) previous";
+    public const string transitionQuadPiece12 = " }";
+    public const string transitionQuadShader = transitionShaderOpen + transitionQuadPiece1 + transitionQuadPiece2 + transitionQuadPiece3 +
+                                               transitionQuadPiece4 + transitionQuadPiece5 + transitionQuadPiece6 + transitionQuadPiece7 +
+                                               transitionShaderPass + transitionQuadPiece8 + transitionQuadPiece9 + transitionQuadPiece10 +
+                                               transitionQuadPiece11 + transitionQuadPiece12 + transitionShaderClose;
 }
