@@ -5,6 +5,7 @@
 #include <vector>
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -73,6 +74,13 @@ int AudioSourceNative_VelocityUpdateMode(MonoObject* source)
     AudioSource* s = ManagedReferenceTo<AudioSource>(source);
     return s == nullptr ? -1 : s->GetVelocityUpdateMode();
 }
+// static bool AudioSourceNative.IsFirstListener(AudioListener listener)
+bool AudioSourceNative_IsFirstListener(MonoObject* listener)
+{
+    AudioListener* native = ScriptingArgument<AudioListener>(listener);
+    return native != nullptr && GetAudioManager().GetFirstListener() == native;
+}
+
 bool AudioSourceNative_Loops(MonoObject* source)
 {
     AudioSource* s = ManagedReferenceTo<AudioSource>(source);
@@ -91,6 +99,8 @@ void RegisterNatives()
                            reinterpret_cast<const void*>(&AudioSourceNative_FirstSoundAfterUpdate));
     mono_add_internal_call("BindingTests.AudioSourceNative::VelocityUpdateMode",
                            reinterpret_cast<const void*>(&AudioSourceNative_VelocityUpdateMode));
+    mono_add_internal_call("BindingTests.AudioSourceNative::IsFirstListener",
+                           reinterpret_cast<const void*>(&AudioSourceNative_IsFirstListener));
     mono_add_internal_call("BindingTests.AudioSourceNative::Loops", reinterpret_cast<const void*>(&AudioSourceNative_Loops));
     mono_add_internal_call("BindingTests.AudioSourceNative::PlaysOnAwake", reinterpret_cast<const void*>(&AudioSourceNative_PlaysOnAwake));
 }
@@ -147,6 +157,11 @@ AudioSource* SourceOn(const char* name)
 
 TEST_F(AudioSourceBindings, PropertiesReachTheSource) { EXPECT_MANAGED_PASS("AudioSourceTests", "PropertiesReachTheSource"); }
 TEST_F(AudioSourceBindings, ListenersAreAddedAndFoundByType) { EXPECT_MANAGED_PASS("AudioSourceTests", "ListenersAreAddedAndFoundByType"); }
+// The screen transitions silence a camera's listener through its enabled flag.
+TEST_F(AudioSourceBindings, AListenersEnabledFlagTakesItOutOfTheAudioManagerAndBack)
+{
+    EXPECT_MANAGED_PASS("AudioSourceTests", "AListenersEnabledFlagTakesItOutOfTheAudioManagerAndBack");
+}
 TEST_F(AudioSourceBindings, PlayCountsTheDelayAt44100AndStopEndsIt)
 {
     EXPECT_MANAGED_PASS("AudioSourceTests", "PlayCountsTheDelayAt44100AndStopEndsIt");

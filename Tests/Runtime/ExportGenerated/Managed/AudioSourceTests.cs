@@ -17,6 +17,9 @@ namespace BindingTests
         public static extern int VelocityUpdateMode(AudioSource source);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool Loops(AudioSource source);
+        // Whether the audio manager hears from this listener (the first of its list).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsFirstListener(AudioListener listener);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool PlaysOnAwake(AudioSource source);
     }
@@ -97,6 +100,22 @@ namespace BindingTests
             Check.True(!listener.enabled, "a behaviour");
             VeltaEngine.Object.DestroyImmediate(go);
             Check.True(listener == null, "gone with its object");
+        }
+
+        public static void AListenersEnabledFlagTakesItOutOfTheAudioManagerAndBack()
+        {
+            GameObject go = new GameObject("ears");
+            AudioListener listener = go.AddComponent<AudioListener>();
+            Check.True(listener.enabled && AudioSourceNative.IsFirstListener(listener), "heard from once added");
+            listener.enabled = false;
+            Check.True(!listener.enabled && !AudioSourceNative.IsFirstListener(listener), "out of the manager while disabled");
+            listener.enabled = true;
+            Check.True(listener.enabled && AudioSourceNative.IsFirstListener(listener), "back when enabled");
+            go.active = false;
+            Check.True(listener.enabled && !AudioSourceNative.IsFirstListener(listener), "on an inactive object: flag kept, not heard");
+            go.active = true;
+            Check.True(AudioSourceNative.IsFirstListener(listener), "heard again with its object");
+            VeltaEngine.Object.DestroyImmediate(go);
         }
 
         public static void PlayClipAtPoint()
