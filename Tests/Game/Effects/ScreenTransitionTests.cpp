@@ -144,6 +144,14 @@ struct ScenarioRun
     }
 };
 
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 const ScenarioRun& Scenario(const std::string& name, int frames)
 {
     static std::map<std::string, std::unique_ptr<ScenarioRun>> runs;
@@ -195,15 +203,15 @@ const ScenarioRun& Scenario(const std::string& name, int frames)
         }
     }
     EXPECT_NE(-1000, run->Mark("end")) << "the scenario did not finish:\n" << run->process.output;
+    // Only the bad-input scenario may fail; no shader or other engine error anywhere (the GL
+    // extension list holds "error" and "mirrored" of its own).
+    if (name != "bad")
+    {
+        EXPECT_EQ(std::string::npos, run->process.output.find("Exception")) << run->process.output;
+        EXPECT_EQ(Count(run->process.output, "no_error") + Count(run->process.output, "mirror"), Count(run->process.output, "rror"))
+            << run->process.output;
+    }
     return *run;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 typedef std::vector<int> RGB;
@@ -581,11 +589,12 @@ TEST(ScreenTransitions, TheSpinMaskSitsBeyondTheTopCamerasNearPlaneAndEndsDetach
     EXPECT_EQ("False", run.At(done, "red"));
     EXPECT_EQ(0u, run.Value("maskAfter").find("False,none,"));
 
-    // Any other direction: the outgoing camera (blue here) on top at the incoming one's depth + 1.
+    // Any other direction: the outgoing camera (blue here) on top at the incoming one's depth + 1,
+    // with the red camera moved to depth 3 for this run.
     const int grow = run.Mark("request grow"), grown = run.Mark("done grow");
     for (int frame = grow; frame < grown; ++frame)
     {
-        EXPECT_EQ("1", run.At(frame, "blueDepth"));
+        EXPECT_EQ("4", run.At(frame, "blueDepth"));   // the red camera's depth 3 + 1
         EXPECT_EQ("3", run.At(frame, "blueClear"));
         EXPECT_EQ("2", run.At(frame, "redClear"));
     }

@@ -251,8 +251,12 @@ public class ScreenTransitionProbe : MonoBehaviour
         yield return StartCoroutine(Transition("shrink", m_Controller.StartScaleSpinTransition(m_Red, m_Blue, kSeconds, 1, square, 90)));
         Value("maskAfter", MaskState());
         yield return null;
+        // The top camera goes over the base camera whatever their depths.
+        m_Red.depth = 3;
         yield return StartCoroutine(Transition("grow", m_Controller.StartScaleSpinTransition(m_Blue, m_Red, kSeconds, 0, square, 90)));
         Value("maskAfterGrow", MaskState());
+        yield return null;
+        m_Red.depth = 0;
         m_SpinLog = false;
     }
 
