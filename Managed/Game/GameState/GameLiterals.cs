@@ -125,4 +125,63 @@ public static class GameLiterals
                                                transitionQuadPiece4 + transitionQuadPiece5 + transitionQuadPiece6 + transitionQuadPiece7 +
                                                transitionShaderPass + transitionQuadPiece8 + transitionQuadPiece9 + transitionQuadPiece10 +
                                                transitionQuadPiece11 + transitionQuadPiece12 + transitionShaderClose;
+
+    // Effects: projected shadows. The shadow-camera name, the layer-0 message, the texture
+    // property and the first swap name (also the bounds-fitted shadow's default target) are
+    // shared by every shadow projector.
+    public const string shadowLookAtName = "ShadowLookAt";
+    public const string shadowDefaultTargetName = "ShadowTarget";
+    public const string shadowNoTargetMessage = "Shadow projector: no shadow target found";
+    public const string shadowLayerZeroMessage = "Shadow projector: the shadow target is on layer 0";
+    public const string shadowMaterialMissingMessage = "Shadow projector: no material resource ";
+    public const string shadowCameraName = "ShadowCamera";
+    public const string shadowAltProjectorMaterial = "Shadows/ShadowProjectorAlt";
+    public const string shadowProjectorMaterial = "Shadows/ShadowProjector";
+    public const string shadowAltQuadMaterial = "Shadows/ShadowQuadAlt";
+    public const string shadowQuadMaterial = "Shadows/ShadowQuad";
+    public const string shadowTextureProperty = "_SilhouetteTex";
+    public const string shadowSwapFirstName = "ShadowBody";
+    public const string shadowSwapSecondName = "ShadowBodyAlt";
+    public const string shadowCameraPrefixB = "ShadowCameraB";
+    public const string shadowProjectorPrefixB = "Shadows/ShadowProjectorB";
+    public const string shadowQuadPrefixB = "Shadows/ShadowQuadB";
+    public const string shadowLoadedMessageBC = "Shadow projector: materials loaded";
+    public const string shadowCameraNameC = "ShadowCameraC";
+    public const string shadowAltProjectorMaterialC = "Shadows/ShadowProjectorCAlt";
+    public const string shadowProjectorMaterialC = "Shadows/ShadowProjectorC";
+    public const string shadowAltQuadMaterialC = "Shadows/ShadowQuadCAlt";
+    public const string shadowQuadMaterialC = "Shadows/ShadowQuadC";
+    public const string shadowLoadedMessageC = "Shadow projector: standard materials loaded";
+    public const string boundsShadowNoTargetMessage = "Bounds shadow projector: no shadow target found";
+
+    // Effects: water. The reflection texture property and the plain and reflect keywords are
+    // shared by the reflective water and the mirror tiles; the wave properties by both wave
+    // scrollers.
+    public const string waterWaveSpeedProperty = "_SurfaceWaveSpeed";
+    public const string waterWaveScaleProperty = "_SurfaceWaveScale";
+    public const string waterWaveOffsetProperty = "_SurfaceWaveOffset";
+    public const string waterWaveMatrixProperty1 = "_SurfaceWaveMatrixA";
+    public const string waterWaveMatrixProperty2 = "_SurfaceWaveMatrixB";
+    public const string waterWaveScaleVectorProperty = "_SurfaceWaveScales";
+    public const string waterReflectionTextureProperty = "_MirrorImage";
+    public const string waterRefractionTextureProperty = "_UnderwaterImage";
+    public const string waterPlainKeyword = "SURFACE_MODE_PLAIN";
+    public const string waterReflectKeyword = "SURFACE_MODE_MIRROR";
+    public const string waterReflectRefractKeyword = "SURFACE_MODE_MIRROR_DEPTH";
+    public const string waterModeTagName = "SurfaceMode";
+    public const string waterReflectRefractTagValue = "MirrorAndDepth";
+    public const string waterReflectTagValue = "Mirror";
+    public const string waterReflectionTexturePrefix = "SurfaceMirrorImage";
+    public const string waterRefractionTexturePrefix = "SurfaceUnderwaterImage";
+    public const string waterReflectionCameraPrefix = "SurfaceMirrorCamera";
+    public const string waterRefractionCameraPrefix = "SurfaceUnderwaterCamera";
+    public const string waterCameraNameSeparator = "_";
+    public const string waterExtraComponentClass = "FlareLayer";
+    public const string mirrorNameSeparator = "_MirrorView_";
+    public const string mirrorExcludedLayerName = "MirrorHidden";
+    public const string waterDepthBlendOnKeyword = "SURFACE_DEPTH_FADE_ON";
+    public const string waterDepthBlendOffKeyword = "SURFACE_DEPTH_FADE_OFF";
+    public const string waterToggleOnKeyword = "SURFACE_SWELL_ON";
+    public const string waterToggleOffKeyword = "SURFACE_SWELL_OFF";
+    public const string waterLightDirectionProperty = "_SurfaceLightDirection";
 }

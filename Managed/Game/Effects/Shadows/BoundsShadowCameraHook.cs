@@ -1,0 +1,16 @@
+using VeltaEngine;
+
+// On the shadow camera of a BoundsShadowProjector: hands the camera's cull and render calls to
+// the owner on the parent.
+public class BoundsShadowCameraHook : MonoBehaviour
+{
+    void OnPreCull()
+    {
+        transform.parent.GetComponent<BoundsShadowProjector>().BeginShadowRender();
+    }
+
+    void OnPostRender()
+    {
+        transform.parent.GetComponent<BoundsShadowProjector>().EndShadowRender();
+    }
+}

@@ -1,0 +1,4 @@
+// The same keyword pair, for a second object that switches it.
+public class SecondaryKeywordToggle : ShaderKeywordToggle
+{
+}

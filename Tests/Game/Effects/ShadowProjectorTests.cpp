@@ -1,0 +1,230 @@
+// The projected shadows' set-up inside the test's script runtime (Managed/ShadowProjectorTests.cs):
+// the scripts start in player-loop frames, their materials come from a resource table made here,
+// and the projector and texture settings that scripts cannot read are read here.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Projector.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Game/Effects/ShadowWaterMesa.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/ScriptFrameClock.h"
+
+namespace
+{
+const double kFrame = 1.0 / 60.0;
+const char* const kFixture = "ShadowProjectorTests";
+
+int32_t g_Resources = 0;
+
+ResourceManager* TestResources()
+{
+    if (ResourceManager* existing = static_cast<ResourceManager*>(LookupObjectByInstanceID(g_Resources)))
+        return existing;
+    ResourceManager* made =
+        static_cast<ResourceManager*>(ProduceObject(ResourceManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    g_Resources = made->GetInstanceID();
+    SetManagerInContext(kResourceManagerSlot, made);
+    return made;
+}
+
+void ForgetResources()
+{
+    SetManagerInContext(kResourceManagerSlot, nullptr);
+    if (Object* resources = LookupObjectByInstanceID(g_Resources))
+        DestroySingleObject(resources);
+    g_Resources = 0;
+}
+
+// static void ShadowNative.AddResource(string path, int instanceID): paths are kept lower-cased
+void ShadowNative_AddResource(MonoString* path, int32_t id)
+{
+    std::string text = ScriptingStringToCpp(path);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    TestResources()->AddResource(text, LookupObjectByInstanceID(id));
+}
+
+Projector* ProjectorOf(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    return object != nullptr && object->IsDerivedFrom<Projector>() ? static_cast<Projector*>(object) : nullptr;
+}
+
+float ShadowNative_ProjectorNear(int32_t id) { return ProjectorOf(id) ? ProjectorOf(id)->GetNearClipPlane() : -1.0f; }
+float ShadowNative_ProjectorFar(int32_t id) { return ProjectorOf(id) ? ProjectorOf(id)->GetFarClipPlane() : -1.0f; }
+float ShadowNative_ProjectorSize(int32_t id) { return ProjectorOf(id) ? ProjectorOf(id)->GetOrthographicSize() : -1.0f; }
+int32_t ShadowNative_ProjectorIgnoreLayers(int32_t id) { return ProjectorOf(id) ? (int32_t)ProjectorOf(id)->GetIgnoreLayers() : -1; }
+
+int32_t ShadowNative_DepthFormat(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    return object != nullptr && object->IsDerivedFrom<RenderTexture>() ? static_cast<RenderTexture*>(object)->GetDepthFormat() : -1;
+}
+
+void RegisterNatives()
+{
+    mono_add_internal_call("BindingTests.ShadowNative::AddResource", reinterpret_cast<const void*>(&ShadowNative_AddResource));
+    mono_add_internal_call("BindingTests.ShadowNative::ProjectorNear", reinterpret_cast<const void*>(&ShadowNative_ProjectorNear));
+    mono_add_internal_call("BindingTests.ShadowNative::ProjectorFar", reinterpret_cast<const void*>(&ShadowNative_ProjectorFar));
+    mono_add_internal_call("BindingTests.ShadowNative::ProjectorSize", reinterpret_cast<const void*>(&ShadowNative_ProjectorSize));
+    mono_add_internal_call("BindingTests.ShadowNative::ProjectorIgnoreLayers",
+                           reinterpret_cast<const void*>(&ShadowNative_ProjectorIgnoreLayers));
+    mono_add_internal_call("BindingTests.ShadowNative::DepthFormat", reinterpret_cast<const void*>(&ShadowNative_DepthFormat));
+}
+BindingTestNatives g_Natives(&RegisterNatives);
+
+// How many reports of the capture carry the text.
+int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
+{
+    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
+                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
+}
+
+std::string Literal(const char* name)
+{
+    void* arguments[] = {mono_string_new(mono_domain_get(), name)};
+    const std::string failure = RunManagedMethod("ShadowWaterCheck", "Literal", arguments);
+    MonoObject* text = LastManagedResult();
+    if (!failure.empty() || text == nullptr)
+    {
+        ADD_FAILURE() << "GameLiterals has no text " << name << " " << failure;
+        return std::string();
+    }
+    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(text));
+}
+
+class ShadowProjectors : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(device.Start());
+        ASSERT_EQ("", RunManagedMethod(kFixture, "Clear"));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        ForgetResources();
+        device.Stop();
+    }
+    ShadowWaterDevice device;
+    void Run(const char* method, void** arguments = nullptr) { EXPECT_EQ("", RunManagedMethod(kFixture, method, arguments)) << method; }
+    ScriptFrameClock clock;
+};
+}   // namespace
+
+// Switched off: gone at start without a word, nothing made.
+TEST_F(ShadowProjectors, SwitchedOffTheComponentRemovesItselfSilently)
+{
+    ScriptingReportCapture capture;
+    Run("SwitchedOffBegin");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    Run("SwitchedOffCheck");
+    EXPECT_TRUE(capture.reports.empty()) << capture.reports.front().message;
+}
+
+// A's camera, texture, projector and materials; a size raised later reaches only later starts.
+TEST_F(ShadowProjectors, AFindsItsObjectsAndBuildsCameraTextureAndProjector)
+{
+    Run("RegisterMaterials");
+    Run("SetUpBegin");
+    clock.Frame(kFrame);
+    Run("SetUpCheckAndRaise");
+    clock.Frame(kFrame);
+    Run("RaisedCheck");
+}
+
+TEST_F(ShadowProjectors, BAndCNameTheirCamerasAndMaterialsAndKeepTheirOwnClipPlanes)
+{
+    Run("RegisterMaterials");
+    ScriptingReportCapture capture;
+    Run("VariantsBegin");
+    clock.Frame(kFrame);
+    Run("VariantsCheck");
+    // B's one pair, C's standard pair.
+    EXPECT_EQ(1, ReportsWith(capture, Literal("shadowLoadedMessageBC")));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("shadowLoadedMessageC")));
+}
+
+TEST_F(ShadowProjectors, WithoutATargetEachVariantSaysSoOnceAndDisablesItself)
+{
+    ScriptingReportCapture capture;
+    Run("FailuresBegin");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    Run("FailuresCheck");
+    EXPECT_EQ(2, ReportsWith(capture, Literal("shadowNoTargetMessage")));
+}
+
+// A ground-layer target is only remarked on; materials that do not load leave one error line and
+// a component that never draws its quad.
+TEST_F(ShadowProjectors, ALayerZeroTargetGoesOnAndMissingMaterialsLeaveItUninitialised)
+{
+    ScriptingReportCapture capture;
+    ExpectReport missing(Literal("shadowMaterialMissingMessage"), 1);
+    Run("UnloadedBegin");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    Run("UnloadedCheck");
+    EXPECT_EQ(1, ReportsWith(capture, Literal("shadowLayerZeroMessage")));
+}
+
+TEST_F(ShadowProjectors, SwapTargetTradesOnlyBetweenTheTwoNamedObjects) { Run("SwapTargetTable"); }
+
+TEST_F(ShadowProjectors, SetLayerRecursivelyMovesOnlyObjectsOnTheOldLayer) { Run("SetLayerRecursivelyMovesOnlyTheOldLayer"); }
+
+// Extents (1, 2, 2) ten units away: radius 3 x 1.45; without a renderer the fixed 2.5 x 1.45.
+TEST_F(ShadowProjectors, BoundsFittedCameraAndProjectorFollowTheTargetsBounds)
+{
+    bool withRenderer = true;
+    void* begin[] = {&withRenderer};
+    Run("BoundsBegin", begin);
+    clock.Frame(kFrame);
+    float radius = 4.35f;
+    void* check[] = {&radius};
+    Run("BoundsCheck", check);
+    Run("BoundsLayerVisit");
+}
+
+TEST_F(ShadowProjectors, BoundsFittedWithoutARendererUsesTheFixedRadius)
+{
+    bool withRenderer = false;
+    void* begin[] = {&withRenderer};
+    Run("BoundsBegin", begin);
+    clock.Frame(kFrame);
+    float radius = 3.625f;
+    void* check[] = {&radius};
+    Run("BoundsCheck", check);
+}
+
+TEST_F(ShadowProjectors, BoundsFittedTextureIsRemadeAfterADisable)
+{
+    bool withRenderer = true;
+    void* begin[] = {&withRenderer};
+    Run("BoundsBegin", begin);
+    clock.Frame(kFrame);
+    Run("BoundsDisable");
+    int32_t old = *static_cast<int32_t*>(mono_object_unbox(LastManagedResult()));
+    clock.Frame(kFrame);
+    void* check[] = {&old};
+    Run("BoundsReEnabledCheck", check);
+}
+
+TEST_F(ShadowProjectors, BoundsFittedWithoutATargetDisablesItself)
+{
+    ScriptingReportCapture capture;
+    Run("BoundsWithoutTarget");
+    clock.Frame(kFrame);
+    Run("BoundsWithoutTargetCheck");
+    EXPECT_EQ(1, ReportsWith(capture, Literal("boundsShadowNoTargetMessage")));
+}
