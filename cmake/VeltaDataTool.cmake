@@ -97,11 +97,13 @@ if(TARGET TestGameWidgetToolkit)
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
 
-# The screen transitions' tests run the player on a copy of the game's content with a probe.
+# The effects tests run the player on the game's test scenes: the screen transitions on a copy of
+# the game's content with a probe, the shadows and water on the built game data.
 if(TARGET TestGameEffects)
   add_dependencies(TestGameEffects VeltaPlayer VeltaData VeltaGameData)
   target_compile_definitions(TestGameEffects PRIVATE
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
     VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game")
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
+    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()

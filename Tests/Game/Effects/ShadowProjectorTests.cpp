@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Projector.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -70,8 +72,25 @@ int32_t ShadowNative_DepthFormat(int32_t id)
     return object != nullptr && object->IsDerivedFrom<RenderTexture>() ? static_cast<RenderTexture*>(object)->GetDepthFormat() : -1;
 }
 
+// static int ShadowNative.Pixel(int textureID, int x, int y): a pixel of the render texture (from
+// the bottom left) as 0xRRGGBB, -1 when it cannot be read; the texture is left active.
+int32_t ShadowNative_Pixel(int32_t id, int32_t x, int32_t y)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    if (object == nullptr || !object->IsDerivedFrom<RenderTexture>())
+        return -1;
+    RenderTexture* texture = static_cast<RenderTexture*>(object);
+    RenderTexture::SetActive(texture);
+    Image pixel(1, 1, kTexFormatRGBA32);
+    if (x < 0 || y < 0 || x >= texture->GetWidth() || y >= texture->GetHeight() || !GetGfxDevice().ReadbackImage(pixel, x, y, 1, 1, 0, 0))
+        return -1;
+    const uint8_t* rgba = pixel.GetImageData();
+    return (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.ShadowNative::Pixel", reinterpret_cast<const void*>(&ShadowNative_Pixel));
     mono_add_internal_call("BindingTests.ShadowNative::AddResource", reinterpret_cast<const void*>(&ShadowNative_AddResource));
     mono_add_internal_call("BindingTests.ShadowNative::ProjectorNear", reinterpret_cast<const void*>(&ShadowNative_ProjectorNear));
     mono_add_internal_call("BindingTests.ShadowNative::ProjectorFar", reinterpret_cast<const void*>(&ShadowNative_ProjectorFar));
@@ -177,6 +196,35 @@ TEST_F(ShadowProjectors, ALayerZeroTargetGoesOnAndMissingMaterialsLeaveItUniniti
     clock.Frame(kFrame);
     Run("UnloadedCheck");
     EXPECT_EQ(1, ReportsWith(capture, Literal("shadowLayerZeroMessage")));
+}
+
+// The hook's post-render call draws the tint quad over the white texture once set-up finished;
+// an uninitialised component leaves the texture as the camera cleared it.
+TEST_F(ShadowProjectors, TheTintQuadIsDrawnAfterTheShadowRenderOnlyOnceInitialised)
+{
+    Run("RegisterMaterials");
+    Run("SetUpBegin");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    Run("RenderShadowCameraOfA");
+    Run("Clear");
+    ForgetResources();
+    ExpectReport missing(Literal("shadowMaterialMissingMessage"), 1);
+    Run("UnloadedBegin");
+    clock.Frame(kFrame);
+    clock.Frame(kFrame);
+    Run("RenderUninitialisedShadowCamera");
+}
+
+// Around the bounds-fitted shadow render the target visits the shadow layer and comes back, the
+// quad goes over the texture with every pass, and the pixel lights are off afterwards.
+TEST_F(ShadowProjectors, BoundsFittedShadowRenderRestoresTheLayerTintsAndSwitchesPixelLightsOff)
+{
+    bool withRenderer = true;
+    void* begin[] = {&withRenderer};
+    Run("BoundsBegin", begin);
+    clock.Frame(kFrame);
+    Run("RenderBoundsShadowCamera");
 }
 
 TEST_F(ShadowProjectors, SwapTargetTradesOnlyBetweenTheTwoNamedObjects) { Run("SwapTargetTable"); }

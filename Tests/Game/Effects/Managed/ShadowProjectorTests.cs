@@ -9,6 +9,8 @@ namespace BindingTests
     // Native helpers of ShadowProjectorTests.cpp.
     public static class ShadowNative
     {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int Pixel(int textureID, int x, int y);
         // Registers the object under the resource path (Resources.Load finds it).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddResource(string path, int instanceID);
@@ -250,6 +252,51 @@ namespace BindingTests
             Check.True(a.projector.material == null && a.quadMaterial == null, "no materials");
             // Before set-up finished nothing reaches the device (there is none here).
             a.DrawShadowQuad();
+        }
+
+        // ---- shadow renders on the device ----------------------------------------------------
+
+        // Nothing of the target's layer in view: white, times the 0.3 tint (77 of 255).
+        public static void RenderShadowCameraOfA()
+        {
+            ShadowProjectorA a = s_Holder.GetComponent<ShadowProjectorA>();
+            Check.True(a.initialised, "initialised");
+            Check.True(a.shadowCameraObject.GetComponent<ShadowCameraHookA>().owner == a, "the hook found its owner");
+            a.shadowCameraObject.camera.Render();
+            ExpectTinted(ShadowNative.Pixel(a.shadowTexture.GetInstanceID(), 256, 256), "white times the tint");
+        }
+
+        public static void RenderUninitialisedShadowCamera()
+        {
+            ShadowProjectorA a = s_Holder.GetComponent<ShadowProjectorA>();
+            Check.True(!a.initialised, "not initialised");
+            a.shadowCameraObject.camera.Render();
+            Check.Equal(0xffffff, ShadowNative.Pixel(a.shadowTexture.GetInstanceID(), 256, 256), "cleared white, no quad");
+        }
+
+        public static void RenderBoundsShadowCamera()
+        {
+            BoundsShadowProjector bounds = s_Holder.GetComponent<BoundsShadowProjector>();
+            QualitySettings.pixelLightCount = 4;
+            bounds.shadowCameraObject.camera.Render();
+            Check.Equal(0, QualitySettings.pixelLightCount, "pixel lights off after the shadow render");
+            Check.Equal(7, bounds.shadowTarget.layer, "the target is back on its layer");
+            Check.Equal(7, bounds.savedLayer, "saved before the render");
+            // The box fills the middle (in the default material's black), its surroundings are white
+            // times the tint.
+            int texture = bounds.shadowTexture.GetInstanceID();
+            Check.Equal(0, ShadowNative.Pixel(texture, 256, 256), "the silhouette on the shadow layer was rendered");
+            ExpectTinted(ShadowNative.Pixel(texture, 8, 8), "the quad went over the texture");
+        }
+
+        // 0.3 of white in every channel (77 of 255, within a step of the 5-6-5 surface).
+        static void ExpectTinted(int pixel, string what)
+        {
+            for (int shift = 0; shift <= 16; shift += 8)
+            {
+                int channel = (pixel >> shift) & 0xff;
+                Check.True(pixel >= 0 && channel >= 72 && channel <= 82, what + ": " + pixel.ToString("x6"));
+            }
         }
 
         // ---- target swap and layers -----------------------------------------------------------

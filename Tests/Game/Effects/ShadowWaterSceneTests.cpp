@@ -1,0 +1,109 @@
+// The shadow and water test scene of the game's content, run by the built player headless: a
+// dark box over a pale ground with its projected shadow beside it, and a yellow box over a water
+// tile that shows the reflection its hidden camera rendered. The last frame is held against the
+// reference image (text, next to this file), and the two effects are checked where they show.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/TextImage.h"
+
+namespace
+{
+const int kTolerance = 8;   // one red or blue step of the 5-6-5 surface
+const char* const kScene = "Scenes/ShadowWaterTest.level";
+
+// The scene's index in the game's build settings.
+int SceneIndex()
+{
+    std::ifstream in(std::string(VELTA_GAME_CONTENT_DIR) + "/ProjectSettings.yaml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = text.find("levels: ["), close = text.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return -1;
+    const std::string list = text.substr(open + 9, close - open - 9);
+    int index = 0;
+    for (size_t at = 0; at <= list.size(); ++index)
+    {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos)
+            comma = list.size();
+        std::string entry = list.substr(at, comma - at);
+        entry.erase(0, entry.find_first_not_of(' '));
+        if (entry == kScene)
+            return index;
+        at = comma + 1;
+    }
+    return -1;
+}
+
+struct Pixel
+{
+    int r, g, b;
+};
+
+Pixel At(const std::vector<uint8_t>& rgba, uint32_t width, int x, int y)
+{
+    const uint8_t* p = &rgba[((size_t)y * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+}   // namespace
+
+TEST(ShadowWaterScene, TheShadowLiesBesideTheBoxAndTheWaterShowsItsReflection)
+{
+    const int level = SceneIndex();
+    ASSERT_GE(level, 0) << kScene << " is not in the game's build settings";
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
+                               " --frames 6 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(capture))
+        if (entry.path().extension() == ".png")
+            frames.push_back(entry.path().string());
+    std::sort(frames.begin(), frames.end());
+    ASSERT_FALSE(frames.empty());
+
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/shadow-water-scene.xpm";
+    if (const char* out = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(out) + "/shadow-water-scene.xpm", "shadow_water_scene", width, height, rgba);
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, width);
+    ASSERT_EQ(want.height, height);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)width * height; ++i)
+    {
+        bool near = rgba[i * 4 + 3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << (int)rgba[i * 4] << " " << (int)rgba[i * 4 + 1] << " "
+                          << (int)rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
+                          << (int)want.rgb[i * 3 + 2];
+    }
+    EXPECT_EQ(0, wrong);
+
+    // The ground is pale, its shadow a third as bright in every channel; the water is blue with
+    // the yellow box's reflection in it.
+    const Pixel ground = At(rgba, width, 30, 110), shadow = At(rgba, width, 70, 83);
+    EXPECT_GT(ground.r, 180);
+    EXPECT_LT(shadow.r, ground.r / 2) << shadow.r << " " << shadow.g << " " << shadow.b;
+    EXPECT_GT(shadow.r, 20) << "the tint lifts the shadow above black";
+    const Pixel water = At(rgba, width, 200, 110), reflected = At(rgba, width, 173, 78);
+    EXPECT_GT(water.b, water.r + 60);
+    EXPECT_GT(reflected.r, water.r + 40) << reflected.r << " " << reflected.g << " " << reflected.b;
+}
