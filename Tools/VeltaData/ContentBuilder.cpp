@@ -726,11 +726,38 @@ bool Builder::Run()
     }
     if (!ReadList(settingsFile, 0, true))
         return false;
-    const ContentObject& buildSettings =
+    ContentObject& buildSettings =
         *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "BuildSettings"; });
     const ContentObject& scriptSettings =
         *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "MonoManager"; });
-    const std::vector<std::string> levels = StringList(buildSettings.fields["levels"]);
+    // A level is its path, read from the scene text of the same stem, or a map of the path and
+    // the scene text it is made from ({level: Scenes/A.level, from: Scenes/Template.yaml}), so
+    // that one text gives several levels. The build settings keep the paths only.
+    std::vector<std::string> levels, levelSources;
+    if (YAML::Node levelList = buildSettings.fields["levels"]; levelList && levelList.IsSequence())
+        for (size_t i = 0; i < levelList.size(); i++)
+        {
+            YAML::Node item = levelList[i];
+            std::string source;
+            if (item.IsMap())
+            {
+                const YAML::Node path = item["level"], from = item["from"];
+                if (!path || !path.IsScalar() || !from || !from.IsScalar() || item.size() != 2)
+                    return Fail(settingsFile, item, "a level given as a map names its level and the scene it is made from");
+                source = from.Scalar();
+                levelList[i] = path.Scalar();
+                item = levelList[i];
+            }
+            if (!item.IsScalar())
+                continue;
+            levels.push_back(item.Scalar());
+            if (source.empty())
+            {
+                const size_t dot = item.Scalar().rfind('.');
+                source = (dot == std::string::npos ? item.Scalar() : item.Scalar().substr(0, dot)) + ".yaml";
+            }
+            levelSources.push_back(AppendPathName(m_Content, source));
+        }
     const std::vector<std::string> assemblies = StringList(scriptSettings.fields["m_AssemblyNames"]);
     m_ScriptManager->GetAssemblyNames() = assemblies;
     if (levels.empty())
@@ -756,9 +783,7 @@ bool Builder::Run()
     }
     for (size_t level = 0; level < levels.size(); level++)
     {
-        std::string source = levels[level];
-        const size_t dot = source.rfind('.');
-        source = AppendPathName(m_Content, (dot == std::string::npos ? source : source.substr(0, dot)) + ".yaml");
+        const std::string& source = levelSources[level];
         if (!IsFileCreated(source))
             return Fail(settingsFile, buildSettings.fields["levels"][level], "the level " + levels[level] + " has no source " + source);
         size_t output = 0;

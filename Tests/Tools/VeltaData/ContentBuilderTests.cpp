@@ -410,6 +410,52 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
     }
 }
 
+// One scene text emitted under several level names: each level is a file of its own with the
+// text's objects, and the build settings list every name; a map without its two entries fails.
+TEST(ContentBuild, ALevelMayBeMadeFromAnotherLevelsSceneText)
+{
+    SmallContent small;
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level, {level: Scenes/Second.level, from: Scenes/Level.yaml},\n"
+              "             {level: Other/Third.level, from: Scenes/Level.yaml}]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const char* level : {"level0", "level1"})
+    {
+        const RunResult dump = RunVeltaData("dump " + small.data + "/" + level);
+        EXPECT_NE(dump.output.find("Class: GameObject Size: 43 Name: \"Box\""), std::string::npos) << level << "\n" << dump.output;
+        EXPECT_NE(dump.output.find("Name: \"Lid\""), std::string::npos) << level << "\n" << dump.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(small.data + "/level2"));
+    std::ifstream in(small.data + "/mainData", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The paths as the build settings store them: length, then the text.
+    for (const std::string path : {"Scenes/Level.level", "Scenes/Second.level", "Other/Third.level"})
+        EXPECT_NE(bytes.find(std::string(1, (char)path.size()) + std::string(3, '\0') + path), std::string::npos) << path;
+    EXPECT_EQ(bytes.find("Scenes/Level.yaml"), std::string::npos);
+
+    for (const char* bad : {"{level: Scenes/Second.level}", "{from: Scenes/Level.yaml}", "{level: Scenes/Second.level, from: [a]}"})
+    {
+        WriteText(small.content + "/ProjectSettings.yaml",
+                  std::string("- BuildSettings:\n    levels: [Scenes/Level.level, ") + bad +
+                      "]\n- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n");
+        const RunResult failed = small.Build();
+        EXPECT_EQ(1, failed.status) << bad;
+        EXPECT_NE(
+            failed.output.find("/Content/ProjectSettings.yaml:2: a level given as a map names its level and the scene it is made from"),
+            std::string::npos)
+            << bad << "\n"
+            << failed.output;
+    }
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level, {level: Scenes/Second.level, from: Scenes/Missing.yaml}]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n");
+    const RunResult missing = small.Build();
+    EXPECT_EQ(1, missing.status);
+    EXPECT_NE(missing.output.find("the level Scenes/Second.level has no source"), std::string::npos) << missing.output;
+}
+
 // A behaviour's script may be a class of an assembly the build compiled beside the engine's, and
 // a content assembly may use the assemblies listed before it.
 TEST(ContentBuild, ScriptsComeFromTheListedAssembliesTooAndSeeTheEarlierOnes)
