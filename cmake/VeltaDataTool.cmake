@@ -107,3 +107,12 @@ if(TARGET TestGameEffects)
     VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
+
+# The front end's tests run the player on a copy of the game's content through its scene flow.
+if(TARGET TestGameFrontEnd)
+  add_dependencies(TestGameFrontEnd VeltaPlayer VeltaData VeltaGameData)
+  target_compile_definitions(TestGameFrontEnd PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game")
+endif()

@@ -184,4 +184,31 @@ public static class GameLiterals
     public const string waterToggleOnKeyword = "SURFACE_SWELL_ON";
     public const string waterToggleOffKeyword = "SURFACE_SWELL_OFF";
     public const string waterLightDirectionProperty = "_SurfaceLightDirection";
+
+    // Front end, audio and loading.
+    // The audio object: its name once it is the persistent one, and the name it has in the
+    // scenes that carry it.
+    public const string audioObjectName = "PersistentAudio";
+    public const string audioSceneObjectName = "Audio";
+    // Music clip n is the resource musicClipPrefix + n; the level's fixed clip has its own name.
+    public const string musicClipPrefix = "Music";
+    public const string fixedClipName = "MusicFixed";
+    // The device generation whose music is off by default: no music at start-up, loads that
+    // complete at the next frame, and the first language's demo for every language.
+    public const string singledOutGenerationName = deviceGenerationA;
+    public const string loadingSceneName = "Loading";
+    public const string menuSceneName = "Menu";
+    public const string exemptSceneName = "Credits";
+    public const string languageSceneA = "IntroEnglish";
+    public const string languageSceneB = "IntroGerman";
+    // 1 under this key once the demo has been seen.
+    public const string demoSeenKey = "DemoSeen";
+    public const string demoSceneName1 = "DemoEnglish";
+    public const string demoSceneName2 = "DemoGerman";
+    public const string loaderSceneName1 = "Training1";
+    public const string loaderSceneName2 = "Training2";
+    public const string loaderChoiceName1 = "TrainingModel1";
+    public const string loaderChoiceName2 = "TrainingModel2";
+    public const string loaderChoiceName3 = "TrainingModel3";
+    public const string loaderChoiceName4 = "TrainingModel4";
 }

@@ -35,6 +35,13 @@ const ContentRow kContentRows[] = {
     {ContentUse::kScene, "firstSceneName", nullptr, "the first scene: GameGlobals sits on it"},
     {ContentUse::kObject, "sceneObjectName", "firstSceneName", "GameGlobals::ApplyDeviceQuality destroys a second copy by name"},
     {ContentUse::kScene, "toolkitTestSceneName", nullptr, "the widget toolkit's frame tests play it"},
+    {ContentUse::kObject, "audioSceneObjectName", "firstSceneName", "AudioController::SetupPersistentAudio destroys a later copy by name"},
+    {ContentUse::kScene, "loadingSceneName", nullptr, "every scene change passes it; LoadingScreen sits on it"},
+    {ContentUse::kObject, "audioSceneObjectName", "demoSceneName1", "a later scene's copy of the audio object"},
+    {ContentUse::kScene, "demoSceneName1", nullptr, "LoadingScreen::LoadingRoutine redirects to it"},
+    {ContentUse::kScene, "demoSceneName2", nullptr, "LoadingScreen::LoadingRoutine redirects to it"},
+    {ContentUse::kScene, "loaderSceneName1", nullptr, "LevelLoader::LoadChoice1 to LoadChoice3 load it"},
+    {ContentUse::kScene, "loaderSceneName2", nullptr, "LevelLoader::LoadChoice4 loads it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
