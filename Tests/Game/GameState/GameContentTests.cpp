@@ -3,6 +3,7 @@
 // name is in the scene that looks for it. One row per use; the scripts that add uses add rows.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,15 +20,17 @@ namespace
 {
 enum class ContentUse
 {
-    kScene,    // a scene name the scripts load: a level of the build settings
-    kObject,   // an object name the scripts look up: a game object of the scene named by scene
+    kScene,               // a scene name the scripts load: a level of the build settings
+    kObject,              // an object name the scripts look up: a game object of the scene named by scene
+    kResource,            // a resource path the scripts load: an entry of the resource table
+    kNumberedResources,   // the resource paths literal + 1 to the count in scene (a number)
 };
 
 struct ContentRow
 {
     ContentUse use;
     const char* literal;   // the name in GameLiterals
-    const char* scene;     // for objects: the GameLiterals name of the scene that holds it
+    const char* scene;     // for objects: the GameLiterals name of the scene that holds it; for numbered resources, the count
     const char* usedBy;
 };
 
@@ -42,6 +45,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kScene, "demoSceneName2", nullptr, "LoadingScreen::LoadingRoutine redirects to it"},
     {ContentUse::kScene, "loaderSceneName1", nullptr, "LevelLoader::LoadChoice1 to LoadChoice3 load it"},
     {ContentUse::kScene, "loaderSceneName2", nullptr, "LevelLoader::LoadChoice4 loads it"},
+    {ContentUse::kNumberedResources, "musicClipPrefix", "11", "AudioController::PlayNumberedClipRoutine loads the clip of a number"},
+    {ContentUse::kResource, "fixedClipName", nullptr, "AudioController::PlayFixedClipRoutine loads it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
@@ -52,17 +57,16 @@ std::string Dump(const std::string& file)
     return RunPlayerProcess(VELTA_DATA_EXECUTABLE, "dump " + QuoteArgument(GameData(file))).output;
 }
 
-// The levels of the build settings in mainData: the object's stored bytes begin with the list
-// of level paths (count, then each path as length, bytes, padding to four).
-std::vector<std::string> BuildSettingsLevelNames()
+// The stored bytes of the one object of the class in mainData.
+std::string ManagerBytes(const std::string& className)
 {
     const std::string dump = Dump("mainData");
-    const std::string marker = " Class: BuildSettings ";
+    const std::string marker = " Class: " + className + " ";
     const size_t at = dump.find(marker);
     const size_t line = at != std::string::npos ? dump.rfind("LocalID: ", at) : std::string::npos;
     if (line == std::string::npos)
     {
-        ADD_FAILURE() << "no build settings in mainData:\n" << dump;
+        ADD_FAILURE() << "no " << className << " in mainData:\n" << dump;
         return {};
     }
     const SInt32 localID = std::stoi(dump.substr(line + 9));
@@ -75,15 +79,26 @@ std::vector<std::string> BuildSettingsLevelNames()
     manager.Unlock();
     std::ifstream in(GameData("mainData"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (info == nullptr || bytes.size() < start + size || size < 4)
+    if (info == nullptr || bytes.size() < start + size)
     {
-        ADD_FAILURE() << "the build settings could not be read";
+        ADD_FAILURE() << "the " << className << " could not be read";
         return {};
     }
+    return bytes.substr(start, size);
+}
+
+// The levels of the build settings in mainData: the object's stored bytes begin with the list
+// of level paths (count, then each path as length, bytes, padding to four).
+std::vector<std::string> BuildSettingsLevelNames()
+{
+    const std::string bytes = ManagerBytes("BuildSettings");
+    const size_t size = bytes.size();
+    if (size < 4)
+        return {};
     const auto word = [&](size_t offset) {
         uint32_t value = 0;
         if (offset + 4 <= size)
-            std::memcpy(&value, bytes.data() + start + offset, 4);
+            std::memcpy(&value, bytes.data() + offset, 4);
         return value;
     };
     std::vector<std::string> names;
@@ -93,19 +108,44 @@ std::vector<std::string> BuildSettingsLevelNames()
         const uint32_t length = word(offset);
         if (length > size - offset - 4)
             break;
-        names.push_back(DeletePathNameExtension(GetLastPathNameComponent(bytes.substr(start + offset + 4, length))));
+        names.push_back(DeletePathNameExtension(GetLastPathNameComponent(bytes.substr(offset + 4, length))));
         offset += 4 + ((length + 3) & ~3u);
     }
     return names;
+}
+
+// Whether the resource table holds a path: the table's entries are the lower-case path (length,
+// text) followed by the asset reference.
+bool HasResourcePath(const std::string& table, std::string path)
+{
+    for (char& c : path)
+        c = (char)tolower((unsigned char)c);
+    const uint32_t length = (uint32_t)path.size();
+    std::string entry(4, '\0');
+    std::memcpy(&entry[0], &length, 4);
+    return table.find(entry + path) != std::string::npos;
 }
 
 TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
 {
     const std::vector<std::string> levels = BuildSettingsLevelNames();
     ASSERT_FALSE(levels.empty());
+    const std::string resources = ManagerBytes("ResourceManager");
     for (const ContentRow& row : kContentRows)
     {
         const std::string text = GameLiteral(row.literal);
+        if (row.use == ContentUse::kResource)
+        {
+            EXPECT_TRUE(HasResourcePath(resources, text)) << row.literal << " \"" << text << "\" (" << row.usedBy << ") is no resource";
+            continue;
+        }
+        if (row.use == ContentUse::kNumberedResources)
+        {
+            for (int n = 1; n <= std::stoi(row.scene); n++)
+                EXPECT_TRUE(HasResourcePath(resources, text + std::to_string(n)))
+                    << row.literal << " \"" << text << n << "\" (" << row.usedBy << ") is no resource";
+            continue;
+        }
         if (row.use == ContentUse::kScene)
         {
             EXPECT_NE(std::find(levels.begin(), levels.end(), text), levels.end())
