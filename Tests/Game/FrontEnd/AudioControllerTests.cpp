@@ -228,6 +228,7 @@ TEST_F(AudioControllerTest, TheStartPlaysClipOneUnlessTheMusicIsOffOrTheDeviceIs
         bool plays;
     };
     for (const Row& row : {Row{"saved music on", 1, "iPhone3,1", 1, true}, Row{"nothing saved", 0, "iPhone3,1", 1, true},
+                           Row{"a damaged saved value reads as 0", -1, "iPhone3,1", 1, true},
                            Row{"saved music off", 2, "iPhone3,1", 2, false}, Row{"singled-out generation", 1, "iPhone4,1", 2, false}})
     {
         SCOPED_TRACE(row.what);

@@ -85,7 +85,11 @@ namespace BindingTests
             for (int n = 1; n <= 10; n++)
                 AudioNative.AddResource(GameLiterals.musicClipPrefix + n, AudioNative.MakeClip(GameLiterals.musicClipPrefix + n));
             AudioNative.AddResource(GameLiterals.fixedClipName, AudioNative.MakeClip(GameLiterals.fixedClipName));
-            PlayerPrefs.SetFloat(GameLiterals.musicKey, storedMusic);
+            // A negative value stands for a damaged entry: the text "2" under the key.
+            if (storedMusic < 0)
+                PlayerPrefs.SetString(GameLiterals.musicKey, "2");
+            else
+                PlayerPrefs.SetFloat(GameLiterals.musicKey, storedMusic);
             AudioNative.Seed((uint)seed);
             s_Audio = Build(GameLiterals.audioSceneObjectName);
             s_Object = s_Audio.gameObject;
