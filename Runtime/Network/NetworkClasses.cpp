@@ -1,5 +1,4 @@
-// The Network classes' object-model side: factories and registration. Each class's own file
-// declares it; classes still without behaviour of their own are implemented here.
+// The Network classes' object-model side: factories and registration.
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -13,4 +12,9 @@ void RegisterNetworkClasses()
     RegisterClass_NetworkView();
     RegisterClass_NetworkManager();
     RegisterClass_MasterServerInterface();
+}
+
+MasterServerInterface* GetMasterServerInterfacePtr()
+{
+    return ObjectCast<MasterServerInterface>(GetManagerFromContext(kMasterServerInterfaceSlot));
 }

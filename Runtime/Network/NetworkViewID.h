@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class NetBitStream;
+
+// The identity of a network view: a scene ID (type 1, saved with the scene, its level prefix
+// filled in when the view wakes) or an allocated ID (type 0, from a player's view-ID batches).
+// All three words zero is the empty ID.
+struct NetworkViewID
+{
+    enum
+    {
+        kAllocatedID = 0,
+        kSceneID = 1
+    };
+    // The largest number each compact form can carry.
+    static constexpr uint32_t kMaxAllocatedNumber = 536870911u;
+    static constexpr uint32_t kMaxSceneNumber = 16383u;
+    static constexpr uint32_t kMaxLevelPrefix = 32767u;
+
+    uint32_t m_LevelPrefix = 0;
+    uint32_t m_ID = 0;
+    uint32_t m_Type = kAllocatedID;
+
+    void SetSceneID(uint32_t number)
+    {
+        m_LevelPrefix = 0;
+        m_ID = number;
+        m_Type = kSceneID;
+    }
+    void SetAllocatedID(uint32_t number)
+    {
+        m_LevelPrefix = 0;
+        m_ID = number;
+        m_Type = kAllocatedID;
+    }
+    void SetLevelPrefix(uint32_t prefix) { m_LevelPrefix = prefix; }
+    bool IsSceneID() const { return m_Type == kSceneID; }
+
+    bool operator==(const NetworkViewID& other) const
+    {
+        return m_LevelPrefix == other.m_LevelPrefix && m_ID == other.m_ID && m_Type == other.m_Type;
+    }
+    bool operator!=(const NetworkViewID& other) const { return !(*this == other); }
+
+    // "SceneID: %lu Level Prefix: %lu" or "AllocatedID: %ld".
+    std::string ToString() const;
+    // The compact form (16 or 32 bits); an ID that fits no form writes nothing.
+    void Write(NetBitStream& stream) const;
+    // Sets the ID all zero first; false when the stream holds no whole compact ID (the read
+    // position then stays where it was).
+    bool Read(NetBitStream& stream);
+};

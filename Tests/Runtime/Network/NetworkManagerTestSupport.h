@@ -1,0 +1,119 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Kits/Network/NetPeer.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tests/Runtime/Misc/LoadingTestSupport.h"
+
+// Script messages as the active game objects would get them, with what the manager held when
+// each went out.
+struct RecordingMessages : GameObjectUtilityInterface
+{
+    struct Message
+    {
+        std::string name;
+        int parameterType;
+        int value;
+        int connections;
+    };
+    std::vector<Message> messages;
+    NetworkManager* manager = nullptr;
+    void SendMessageToAllActiveGameObjects(const char* message, int parameterType, int value) override
+    {
+        messages.push_back({message, parameterType, value, manager != nullptr ? manager->GetConnectionCount() : -1});
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const Message& m : messages)
+            texts.push_back(m.parameterType == kPlayerMessageIntParameter ? Format("%s(%d)", m.name.c_str(), m.value) : m.name);
+        return texts;
+    }
+};
+
+// Counts a text in everything printed to the console (plain messages are not error reports).
+class ConsoleText
+{
+public:
+    ConsoleText()
+    {
+        Printed().clear();
+        SetConsoleSink([](const char* text) { Printed() += text; });
+    }
+    ~ConsoleText() { SetConsoleSink(nullptr); }
+    int Count(const std::string& text) const { return CountOccurrences(Printed(), text); }
+
+private:
+    static std::string& Printed()
+    {
+        static std::string printed;
+        return printed;
+    }
+};
+
+// The manager in slot 15, script messages recorded; removed again at the end.
+class NetworkManagerFixture
+{
+public:
+    NetworkManagerFixture()
+    {
+        EnsureEngineClasses();
+        manager = ObjectCast<NetworkManager>(ProduceObject(149, 0, kMemBaseObject, kCreateObjectDefault));
+        previous = GetManagerFromContext(kNetworkManagerSlot);
+        SetManagerInContext(kNetworkManagerSlot, manager);
+        recording.manager = manager;
+        SetGameObjectUtilityInterface(&recording);
+    }
+    ~NetworkManagerFixture()
+    {
+        SetGameObjectUtilityInterface(nullptr);
+        SetManagerInContext(kNetworkManagerSlot, previous);
+        DestroyTestObject(manager);
+    }
+
+    struct Received
+    {
+        NetPeer* peer;
+        SystemAddress from;
+        std::vector<uint8_t> bytes;
+    };
+
+    // Runs frames of the manager and receives on the peers until the condition holds; false
+    // after 5 s. Every packet the peers got is kept in received.
+    bool PumpUntil(const std::function<bool()>& condition, const std::vector<NetPeer*>& peers)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            manager->PerFrameUpdate();
+            for (NetPeer* peer : peers)
+                while (Packet* packet = peer->Receive())
+                {
+                    received.push_back({peer, packet->systemAddress, std::vector<uint8_t>(packet->data, packet->data + packet->length)});
+                    peer->DeallocatePacket(packet);
+                }
+            if (condition())
+                return true;
+            NetSleep(0);
+        }
+        return false;
+    }
+    // The first packet a peer got whose first byte is the identifier, or null.
+    const Received* FindReceived(NetPeer* peer, uint8_t identifier) const
+    {
+        for (const Received& r : received)
+            if (r.peer == peer && !r.bytes.empty() && r.bytes[0] == identifier)
+                return &r;
+        return nullptr;
+    }
+
+    NetworkManager* manager = nullptr;
+    GameManager* previous = nullptr;
+    RecordingMessages recording;
+    std::vector<Received> received;
+};
