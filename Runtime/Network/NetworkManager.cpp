@@ -294,7 +294,8 @@ int NetworkManager::Connect(const std::string& host, int port, const std::string
     m_UseNat = false;
     if (m_UseProxy)
     {
-        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost, "Cannot resolve the relay proxy's host name");
+        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost,
+                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
         if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              (int)m_ProxyPassword.size(), 0, 12, 500, 0))
         {
@@ -343,13 +344,13 @@ void NetworkManager::SendNetworkMessage(const char* message)
     GetGameObjectUtilityInterface().SendMessageToAllActiveGameObjects(message, kPlayerMessageNoParameter, 0);
 }
 
-bool NetworkManager::StartServerForTests(unsigned connections, uint16_t port, int32_t playerID)
+bool NetworkManager::StartServerForTests(unsigned connections, uint16_t port, int32_t playerID, uint32_t batchSize)
 {
     if (!m_Peer->Startup(connections, port, "127.0.0.1"))
         return false;
     m_PeerType = kServer;
     m_PlayerID = playerID;
-    m_Allocator.Init(50, (uint32_t)m_MinimumFreeViewIDs, playerID, playerID);
+    m_Allocator.Init(batchSize, (uint32_t)m_MinimumFreeViewIDs, playerID, playerID);
     return true;
 }
 

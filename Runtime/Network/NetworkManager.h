@@ -192,7 +192,7 @@ public:
     static void SendNetworkMessage(const char* message);
 
     // Test-only entry points: the game never starts a peer.
-    bool StartServerForTests(unsigned connections, uint16_t port, int32_t playerID);
+    bool StartServerForTests(unsigned connections, uint16_t port, int32_t playerID, uint32_t batchSize = 50);
     bool StartClientForTests(uint16_t port);
     void SetPlayerIDForTests(int32_t id) { m_PlayerID = id; }
     void SetPeerTypeForTests(NetworkPeerType type) { m_PeerType = type; }

@@ -152,7 +152,7 @@ bool NetworkManager::CanAllocateBatch(uint32_t ahead) const
 void NetworkManager::RPCRequestViewIDBatch(RPCParameters* parameters)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr || !manager->IsServer())
+    if (manager == nullptr || parameters->recipient != manager->m_Peer.get() || !manager->IsServer())
         return;
     int32_t player = manager->GetPlayerID(parameters->sender);
     if (player == -1)
@@ -177,7 +177,7 @@ void NetworkManager::RPCRequestViewIDBatch(RPCParameters* parameters)
 void NetworkManager::RPCReceiveViewIDBatch(RPCParameters* parameters)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr)
+    if (manager == nullptr || parameters->recipient != manager->m_Peer.get())
         return;
     NetBitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
     uint32_t batch = 0;

@@ -476,3 +476,122 @@ TEST_F(NetworkManagerTest, CutEngineMessagesAreDroppedWithOneErrorEach)
     EXPECT_EQ(0u, manager->GetRelayPort());
     EXPECT_EQ((std::vector<std::string>{"OnPlayerConnected(1)"}), recording.Texts());
 }
+
+TEST_F(NetworkManagerTest, RelayedMessagesComeOnlyFromTheConfiguredProxy)
+{
+    StartServer();
+    KitPeer proxy, stranger;
+    manager->SetProxyForTests(true, proxy.Address(), "");
+    manager->SetDebugLevel(2);
+    ASSERT_TRUE(manager->GetPeer().Connect("127.0.0.1", proxy.Port(), nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return FindReceived(&proxy.peer, ID_PROXY_SERVER_INIT) != nullptr; }, {&proxy.peer}));
+    EXPECT_EQ("8800000001", HexOf(FindReceived(&proxy.peer, ID_PROXY_SERVER_INIT)->bytes));
+    proxy.Send(Hex("88 00000001 04d2"), ServerAddress());
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetRelayPort() == 1234; }, {&proxy.peer}));
+
+    // A proxied client: 127.0.0.9:4000 as the original sender.
+    const std::vector<uint8_t> relayedInit = Hex("87 80fffff6 0fa0 83 00000001");
+    ASSERT_TRUE(stranger.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return FindReceived(&stranger.peer, ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }, {&stranger.peer}));
+    {
+        ExpectReport refused("which is not the proxy server", 1);
+        stranger.Send(relayedInit, ServerAddress());
+        ASSERT_TRUE(PumpUntil([&] { return refused.Count() == 1; }, {&stranger.peer}));
+    }
+    {
+        ExpectReport cut("is too short", 2);
+        proxy.Send(Hex("87 80fffff6 0fa0"), ServerAddress());
+        proxy.Send(Hex("87 80fffff6 0fa0 1b 0000000000000000"), ServerAddress());
+        ASSERT_TRUE(PumpUntil([&] { return cut.Count() == 2; }, {&proxy.peer}));
+    }
+    EXPECT_EQ(0, manager->GetConnectionCount());
+
+    proxy.Send(relayedInit, ServerAddress());
+    ASSERT_TRUE(PumpUntil([&] { return FindReceived(&proxy.peer, ID_PROXY_TO_CLIENT) != nullptr; }, {&proxy.peer}));
+    EXPECT_EQ("86"
+              "80fffff60fa0"
+              "81"
+              "00000001"
+              "00000000"
+              "00000001"
+              "00000032"
+              "00000002"
+              "00000000"
+              "00000001",
+              HexOf(FindReceived(&proxy.peer, ID_PROXY_TO_CLIENT)->bytes));
+    ASSERT_EQ(1, manager->GetConnectionCount());
+    EXPECT_TRUE(manager->GetPlayerRecords()[0].relayedThroughProxy);
+    EXPECT_EQ(SystemAddress("127.0.0.9", 4000), manager->GetPlayerRecords()[0].address);
+    EXPECT_EQ(proxy.Address(), manager->GetProxyAddress());
+
+    proxy.Send(Hex("87 80fffff6 0fa0 13"), ServerAddress());
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetConnectionCount() == 0; }, {&proxy.peer}));
+    EXPECT_EQ((std::vector<std::string>{"OnServerInitialized(-2)", "OnPlayerConnected(1)", "OnPlayerDisconnected(1)"}), recording.Texts());
+}
+
+TEST_F(NetworkManagerTest, BatchRequestsStopAtTheLargestViewNumber)
+{
+    ASSERT_TRUE(manager->StartServerForTests(8, 0, 0, 300000000));
+    KitPeer client;
+    JoinClient(client);
+    EXPECT_EQ("81"
+              "00000001"
+              "00000000"
+              "00000001"
+              "11e1a300"
+              "00000001"
+              "00000000",
+              HexOf(FindReceived(&client.peer, ID_SERVER_INIT)->bytes));
+    NetBitStream none;
+    ExpectReport refused("No view ID batch left for player 1", 1);
+    client.peer.RPC("__RPCRequestViewIDBatch", &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return refused.Count() == 1; }, {&client.peer}));
+    EXPECT_EQ(1u, manager->GetAllocator().GetBatchOwners().size());
+}
+
+TEST_F(NetworkManagerTest, ServerAnswersBatchRequestsOfItsPlayersOnly)
+{
+    StartServer();
+    KitPeer client, stranger;
+    JoinClient(client);
+    NetBitStream none;
+    client.peer.RPC("__RPCRequestViewIDBatch", &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FindReceived(&client.peer, ID_RPC) != nullptr; }, {&client.peer}));
+    EXPECT_EQ(1, manager->GetViewIDOwner(100, 0));
+
+    ASSERT_TRUE(stranger.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
+    ASSERT_TRUE(PumpUntil([&] { return FindReceived(&stranger.peer, ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }, {&stranger.peer}));
+    ExpectReport refused("Failed to send RPC batch to because he is not in the player list!", 1);
+    stranger.peer.RPC("__RPCRequestViewIDBatch", &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return refused.Count() == 1; }, {&stranger.peer}));
+    EXPECT_EQ(3u, manager->GetAllocator().GetBatchOwners().size());
+}
+
+TEST_F(NetworkManagerTest, TwoManagersConnectAsServerAndClient)
+{
+    StartServer();
+    NetworkManager* client = ObjectCast<NetworkManager>(ProduceObject(149, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(client->StartClientForTests(0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", manager->GetInternalPort(), ""));
+    auto pump = [&](const std::function<bool()>& condition) {
+        return PumpUntil(
+            [&] {
+                client->PerFrameUpdate();
+                return condition();
+            },
+            {});
+    };
+    ASSERT_TRUE(pump([&] { return client->IsClient(); }));
+    EXPECT_EQ(1, client->GetPlayerID());
+    EXPECT_EQ(1, manager->GetConnectionCount());
+    EXPECT_EQ(manager->GetInternalAddress(), client->GetServerAddress());
+    EXPECT_EQ(1, client->GetViewIDOwner(99, 0));
+    EXPECT_EQ(0, client->GetViewIDOwner(100, 0));
+
+    client->Disconnect(200, true);
+    ASSERT_TRUE(pump([&] { return manager->GetConnectionCount() == 0; }));
+    EXPECT_EQ((std::vector<std::string>{"OnPlayerConnected(1)", "OnConnectedToServer", "OnDisconnectedFromServer(19)",
+                                        "OnPlayerDisconnected(1)"}),
+              recording.Texts());
+    DestroyTestObject(client);
+}
