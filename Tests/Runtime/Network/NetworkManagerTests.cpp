@@ -595,3 +595,29 @@ TEST_F(NetworkManagerTest, TwoManagersConnectAsServerAndClient)
               recording.Texts());
     DestroyTestObject(client);
 }
+
+TEST_F(NetworkManagerTest, ThePlayersHooksReachTheManagerAndItsRemoteProcedures)
+{
+    StartServer();
+    KitPeer client;
+    ASSERT_TRUE(client.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool accepted = false;
+    while (!accepted && std::chrono::steady_clock::now() < deadline)
+    {
+        GetNetworkManagerInterface().NetworkUpdate();
+        while (Packet* packet = client.peer.Receive())
+        {
+            accepted = accepted || packet->data[0] == ID_CONNECTION_REQUEST_ACCEPTED;
+            client.peer.DeallocatePacket(packet);
+        }
+    }
+    ASSERT_TRUE(accepted);
+
+    // Every name the manager registered runs without an error; an unknown one is reported.
+    NetBitStream none;
+    for (const char* name : {"__RPCNetworkInstantiate", "__RPCNetworkDestroy", "__RPCUnknown"})
+        client.peer.RPC(name, &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
+    ExpectReport unknown("__RPCUnknown", 1);
+    ASSERT_TRUE(PumpUntil([&] { return unknown.Count() == 1; }, {&client.peer}));
+}
