@@ -4,6 +4,7 @@
 #include <memory>
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Tests/Runtime/Network/NetworkManagerTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
@@ -620,4 +621,13 @@ TEST_F(NetworkManagerTest, ThePlayersHooksReachTheManagerAndItsRemoteProcedures)
         client.peer.RPC(name, &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
     ExpectReport unknown("__RPCUnknown", 1);
     ASSERT_TRUE(PumpUntil([&] { return unknown.Count() == 1; }, {&client.peer}));
+}
+
+TEST_F(NetworkManagerTest, QueuedPingsRunOneAtATimeOnThePingThread)
+{
+    ExpectReport noAddress("No IP present in PingTime structure.", 2);
+    manager->QueuePing(new Ping(""));
+    manager->QueuePing(new Ping(""));
+    ASSERT_TRUE(PumpUntil([&] { return noAddress.Count() == 2; }, {}));
+    manager->WaitForPingThread();
 }
