@@ -12,6 +12,12 @@ public static class CloudLiterals
     public const string kDefaultShapeAssetObject = "Cloud Shape";
     public const string kDefaultParticleAssetObject = "Cloud Particles";
 
+    // Name of the mesh a mesh writer makes for its cloud.
+    public const string kCloudMeshObject = "Cloud Mesh";
+
+    // The legacy emitter class the legacy writer adds by name.
+    public const string kEmitterClassText = "EllipsoidParticleEmitter";
+
     // Names of new shape groups and markers.
     public const string kDefaultShapeGroupText = "Group";
     public const string kDefaultMarkerText = "Centre";

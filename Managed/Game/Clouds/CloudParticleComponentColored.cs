@@ -29,6 +29,13 @@ public abstract class CloudParticleComponentColored<TCloud, TAsset, TShape> : Cl
 
     public override void SetParticle(int index, CloudParticle particle)
     {
+        StoreParticle(index, particle);
+        SetDirty();
+    }
+
+    // Writes the CloudParticle part of record index; the colour stays.
+    protected void StoreParticle(int index, CloudParticle particle)
+    {
         ColoredCloudParticle record = particles[index];
         record.index = particle.index;
         record.position = particle.position;
@@ -40,6 +47,5 @@ public abstract class CloudParticleComponentColored<TCloud, TAsset, TShape> : Cl
         record.markerIndex = particle.markerIndex;
         record.depth = particle.depth;
         particles[index] = record;
-        SetDirty();
     }
 }

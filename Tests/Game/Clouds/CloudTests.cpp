@@ -12,6 +12,8 @@
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ContentTextFill.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -263,3 +266,103 @@ TEST_F(CloudParallelSort, TwoProcessorsAgreeWithTheSequentialOrder)
     EXPECT_MANAGED_PASS(m_Fixture, "TwoProcessorsAgreeWithTheSequentialOrder");
 }
 TEST_F(CloudParallelSort, EqualDepthsKeepTheRecursionShallow) { EXPECT_MANAGED_PASS(m_Fixture, "EqualDepthsKeepTheRecursionShallow"); }
+
+namespace
+{
+// The render manager of the writer tests, made for the first current camera and gone with none.
+RenderManager* g_RenderManager = nullptr;
+
+// static void WriterNative.SetCurrentCamera(Camera camera): the camera the render loop serves
+void WriterNative_SetCurrentCamera(MonoObject* camera)
+{
+    if (camera == nullptr)
+    {
+        if (g_RenderManager != nullptr)
+        {
+            g_RenderManager->SetCurrentCamera(nullptr);
+            SetManagerInContext(kRenderManagerSlot, nullptr);
+            DestroySingleObject(g_RenderManager);
+            g_RenderManager = nullptr;
+        }
+        return;
+    }
+    if (g_RenderManager == nullptr)
+    {
+        ASSERT_EQ(nullptr, GetRenderManagerPtr()) << "a render manager of another test";
+        g_RenderManager =
+            static_cast<RenderManager*>(ProduceObject(RenderManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kRenderManagerSlot, g_RenderManager);
+    }
+    g_RenderManager->SetCurrentCamera(ScriptingArgument<Camera>(camera));
+}
+
+void RegisterWriterNatives()
+{
+    mono_add_internal_call("BindingTests.WriterNative::SetCurrentCamera", reinterpret_cast<const void*>(&WriterNative_SetCurrentCamera));
+}
+BindingTestNatives g_WriterNatives(&RegisterWriterNatives);
+
+class CloudWriters : public CloudFixtureTest
+{
+protected:
+    CloudWriters() : CloudFixtureTest("CloudWriterTests") {}
+};
+
+class CloudWriterFamilies : public CloudFixtureTest
+{
+protected:
+    CloudWriterFamilies() : CloudFixtureTest("CloudWriterFamilyTests") {}
+};
+}
+
+TEST_F(CloudWriters, CellTableFollowsTheGrid) { EXPECT_MANAGED_PASS(m_Fixture, "CellTableFollowsTheGrid"); }
+TEST_F(CloudWriters, QuadsFaceTheCameraAndRoll) { EXPECT_MANAGED_PASS(m_Fixture, "QuadsFaceTheCameraAndRoll"); }
+TEST_F(CloudWriters, LoadWritesIndicesBoundsAndCellCoordinates)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "LoadWritesIndicesBoundsAndCellCoordinates");
+}
+TEST_F(CloudWriters, QuadsGoFarthestFirst) { EXPECT_MANAGED_PASS(m_Fixture, "QuadsGoFarthestFirst"); }
+TEST_F(CloudWriters, RangesSplitTheParticles) { EXPECT_MANAGED_PASS(m_Fixture, "RangesSplitTheParticles"); }
+TEST_F(CloudWriters, OnlyTurnsRebuild) { EXPECT_MANAGED_PASS(m_Fixture, "OnlyTurnsRebuild"); }
+TEST_F(CloudWriters, EdgeAlphaZeroClearsEveryCorner) { EXPECT_MANAGED_PASS(m_Fixture, "EdgeAlphaZeroClearsEveryCorner"); }
+TEST_F(CloudWriters, FlagAnswers) { EXPECT_MANAGED_PASS(m_Fixture, "FlagAnswers"); }
+TEST_F(CloudWriters, EveryMeshWriterBuildsTheSameOnAnyWorkerCount)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "EveryMeshWriterBuildsTheSameOnAnyWorkerCount");
+}
+TEST_F(CloudWriters, LightCornersDifferAndTheLitSideIsLightest)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "LightCornersDifferAndTheLitSideIsLightest");
+}
+TEST_F(CloudWriters, SixteenThousandThreeHundredEightyThreeParticlesDraw) { EXPECT_MANAGED_PASS(m_Fixture, "VertexLimit"); }
+TEST_F(CloudWriters, OneMoreParticleIsRefusedByTheMesh)
+{
+    // Refused by the load and by the view update; the other channels then do not fit the mesh's
+    // vertex count either.
+    ExpectReport tooLarge("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", 2);
+    ExpectReport uvs("Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.", 2);
+    ExpectReport colors("Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.", 2);
+    ExpectReport indices("Failed setting triangles. Some indices are referencing out of bounds vertices.", 1);
+    EXPECT_MANAGED_PASS(m_Fixture, "VertexLimitRefusesOneMore");
+}
+TEST_F(CloudWriters, BadCellStopsTheLoadPartWay) { EXPECT_MANAGED_PASS(m_Fixture, "BadCellStopsTheLoadPartWay"); }
+TEST_F(CloudWriters, FailingJobsReportOnTheMainThread) { EXPECT_MANAGED_PASS(m_Fixture, "FailingJobsReportOnTheMainThread"); }
+TEST_F(CloudWriters, MathIsSafeOnPoolThreads) { EXPECT_MANAGED_PASS(m_Fixture, "MathIsSafeOnPoolThreads"); }
+
+TEST_F(CloudWriterFamilies, ColouredWriterColoursOnlyWhenDirty) { EXPECT_MANAGED_PASS(m_Fixture, "ColouredWriterColoursOnlyWhenDirty"); }
+TEST_F(CloudWriterFamilies, ColouredWriterValues) { EXPECT_MANAGED_PASS(m_Fixture, "ColouredWriterValues"); }
+TEST_F(CloudWriterFamilies, ColouredWriterNeverAdoptsTheFiltersMesh)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "ColouredWriterNeverAdoptsTheFiltersMesh");
+}
+TEST_F(CloudWriterFamilies, ParticleSystemWriterConverts) { EXPECT_MANAGED_PASS(m_Fixture, "ParticleSystemWriterConverts"); }
+TEST_F(CloudWriterFamilies, ParticleSystemWriterStaysDirtyWhileParticlesAreMissing)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "ParticleSystemWriterStaysDirtyWhileParticlesAreMissing");
+}
+TEST_F(CloudWriterFamilies, LegacyWriterTilesAndEnergies) { EXPECT_MANAGED_PASS(m_Fixture, "LegacyWriterTilesAndEnergies"); }
+TEST_F(CloudWriterFamilies, LegacyWriterCutsLongLists)
+{
+    ExpectReport cut("You are assigning more than 16250 particles", 1);
+    EXPECT_MANAGED_PASS(m_Fixture, "LegacyWriterCutsLongLists");
+}
