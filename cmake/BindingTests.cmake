@@ -91,3 +91,19 @@ foreach(area_dir ${game_test_areas})
     velta_game_script_tests(${area})
   endif()
 endforeach()
+
+# The cloud writers' benchmark runs in the script runtime of the cloud tests: their data folder,
+# with the writers and the fixture assembly that closes them over the test cloud.
+if(TARGET BenchCloudViewUpdate AND TARGET ManagedGameCloudsTests)
+  find_package(GTest REQUIRED)
+  target_sources(BenchCloudViewUpdate PRIVATE
+    ${CMAKE_SOURCE_DIR}/Tests/Runtime/ExportGenerated/ScriptingTestRuntime.cpp
+    ${CMAKE_SOURCE_DIR}/Tests/Runtime/ExportGenerated/BindingTestNatives.cpp)
+  target_link_libraries(BenchCloudViewUpdate PRIVATE GTest::gtest)
+  add_dependencies(BenchCloudViewUpdate ManagedGameCloudsTests)
+  list(JOIN VELTA_GAME_ASSEMBLIES ".dll," cloud_bench_assemblies)
+  target_compile_definitions(BenchCloudViewUpdate PRIVATE
+    VELTA_BINDING_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/Tests/GameCloudsData"
+    VELTA_TEST_EXTRA_ASSEMBLIES="${cloud_bench_assemblies}.dll"
+    VELTA_TEST_FIXTURE_ASSEMBLY="GameTests.dll")
+endif()

@@ -309,10 +309,10 @@ namespace BindingTests
         }
 
         // Particles spread so that the depth sort and every colouring have work.
-        static CloudParticle[] Spread(int n) { return Spread(n, 2); }
+        public static CloudParticle[] Spread(int n) { return Spread(n, 2); }
 
         // Cells 0 to cells - 1.
-        static CloudParticle[] Spread(int n, int cells)
+        public static CloudParticle[] Spread(int n, int cells)
         {
             CloudParticle[] set = new CloudParticle[n];
             for (int i = 0; i < n; i++)
