@@ -68,10 +68,15 @@ endif()
 # game's among them) and takes the first scene's behaviours from the game assembly. It runs after the sample's folder, which replaces
 # <build>/Data whole while it builds.
 set(VELTA_GAME_DATA_DIR ${CMAKE_BINARY_DIR}/Game/Data)
+# Every game assembly's file, so that a change of any of them rebuilds the folder.
+set(velta_game_assembly_files)
+foreach(assembly ${VELTA_GAME_ASSEMBLIES})
+  list(APPEND velta_game_assembly_files ${VELTA_MANAGED_DIR}/${assembly}.dll)
+endforeach()
 add_custom_command(
   OUTPUT ${VELTA_GAME_DATA_DIR}/mainData
   COMMAND ${VELTA_DATA_ENV} $<TARGET_FILE:VeltaData> build --content ${CMAKE_SOURCE_DIR}/Content/Game ${VELTA_GAME_DATA_DIR}
-  DEPENDS VeltaData ${VELTA_MANAGED_DIR}/Game.dll ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ${VELTA_GAME_ASSEMBLY_TARGETS}
+  DEPENDS VeltaData ${velta_game_assembly_files} ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ${VELTA_GAME_ASSEMBLY_TARGETS}
           ${VELTA_GAME_CONTENT_FILES}
   COMMENT "Writing the game's Data folder"
   VERBATIM)
@@ -115,4 +120,12 @@ if(TARGET TestGameFrontEnd)
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
     VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
     VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game")
+endif()
+
+# The cloud tests run the player on the game's cloud test scene.
+if(TARGET TestGameClouds)
+  add_dependencies(TestGameClouds VeltaPlayer VeltaGameData)
+  target_compile_definitions(TestGameClouds PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
