@@ -366,3 +366,9 @@ TEST_F(CloudWriterFamilies, LegacyWriterCutsLongLists)
     ExpectReport cut("You are assigning more than 16250 particles", 1);
     EXPECT_MANAGED_PASS(m_Fixture, "LegacyWriterCutsLongLists");
 }
+TEST_F(CloudWriterFamilies, BadMarkersEndTheUpdate) { EXPECT_MANAGED_PASS(m_Fixture, "BadMarkersEndTheUpdate"); }
+TEST_F(CloudWriterFamilies, EditOnlyOperationsRefuseWhilePlaying)
+{
+    EXPECT_MANAGED_PASS(m_Fixture, "EditOnlyOperationsRefuseWhilePlaying");
+}
+TEST_F(CloudWriterFamilies, HelperObjectsComeAndGo) { EXPECT_MANAGED_PASS(m_Fixture, "HelperObjectsComeAndGo"); }

@@ -189,5 +189,76 @@ namespace BindingTests
             CloudWriterTests.MakeCloud(out writer, 1, 1, set);
             Check.True(!writer.isDirty, "handed over");
         }
+
+        // A marker beyond the cloud's ends the update of the light writers with the index error;
+        // the writer stays dirty.
+        public static void BadMarkersEndTheUpdate()
+        {
+            CloudParticle bad = CloudWriterTests.At(0, 0, 0, 1);
+            bad.markerIndex = 4;
+            TestParticleSystemRendererLightGradient system;
+            CloudWriterTests.MakeCloud(out system, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            system.SetParticle(0, bad);
+            Check.Throws<IndexOutOfRangeException>(() => system.UpdateParticles(), "particle system");
+            Check.True(system.isDirty, "particle system: still dirty");
+            TestLegacyEmitterRendererBlendedGradients legacy;
+            CloudWriterTests.MakeCloud(out legacy, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            legacy.SetParticle(0, bad);
+            Check.Throws<IndexOutOfRangeException>(() => legacy.UpdateParticles(), "legacy");
+            Check.True(legacy.isDirty, "legacy: still dirty");
+            // The tint-only writers never look at the markers.
+            TestParticleSystemRendererTintOnly tint;
+            CloudWriterTests.MakeCloud(out tint, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            tint.SetParticle(0, bad);
+            tint.UpdateParticles();
+            Check.True(!tint.isDirty, "tint only: set");
+        }
+
+        public static void EditOnlyOperationsRefuseWhilePlaying()
+        {
+            TestMeshRendererTintOnly mesh;
+            CloudWriterTests.MakeCloud(out mesh, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            TestColoredMeshRendererTintOnly colored;
+            CloudWriterTests.MakeCloud(out colored, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            TestParticleSystemRendererTintOnly system;
+            CloudWriterTests.MakeCloud(out system, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            TestLegacyEmitterRendererTintOnly legacy;
+            CloudWriterTests.MakeCloud(out legacy, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            CloudNative.SetPlaying(true);
+            foreach (CloudParticleComponent<TestCloud, TestCloudAsset, TestCloudShape> w in
+                     new CloudParticleComponent<TestCloud, TestCloudAsset, TestCloudShape>[] { mesh, colored, system, legacy })
+            {
+                string name = w.GetType().Name;
+                CloudScene.RefusedWhilePlaying(w.CreateHelperObjects, name + " create");
+                CloudScene.RefusedWhilePlaying(w.DestroyHelperObjects, name + " destroy");
+                CloudScene.RefusedWhilePlaying(w.HideHelperObjects, name + " hide");
+                CloudScene.RefusedWhilePlaying(w.ReleaseGeneratedData, name + " release");
+            }
+            Check.True(MeshOf(mesh) != null && mesh.GetComponent<MeshRenderer>() != null, "nothing destroyed");
+            Check.True(legacy.GetComponent<ParticleEmitter>() != null && system.GetComponent<ParticleSystem>() != null, "nor here");
+        }
+
+        // Edit mode: the helpers are made with their settings, and destroyed again.
+        public static void HelperObjectsComeAndGo()
+        {
+            TestMeshRendererTintOnly mesh;
+            TestCloud cloud = CloudWriterTests.MakeCloud(out mesh, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            Check.Equal(Vector3.one, cloud.transform.localScale, "unit scale");
+            Mesh made = MeshOf(mesh);
+            mesh.DestroyHelperObjects();
+            Check.True(mesh.GetComponent<MeshFilter>() == null && mesh.GetComponent<MeshRenderer>() == null, "filter and renderer gone");
+            Check.True(made == null, "the mesh gone");
+
+            TestLegacyEmitterRendererTintOnly legacy;
+            CloudWriterTests.MakeCloud(out legacy, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            Check.True(legacy.GetComponent<ParticleEmitter>() != null && legacy.GetComponent<ParticleRenderer>() != null, "emitter and renderer");
+            legacy.DestroyHelperObjects();
+            Check.True(legacy.GetComponent<ParticleEmitter>() == null && legacy.GetComponent<ParticleRenderer>() == null, "both gone");
+
+            TestParticleSystemRendererTintOnly system;
+            CloudWriterTests.MakeCloud(out system, 1, 1, CloudWriterTests.At(0, 0, 0, 1));
+            system.DestroyHelperObjects();
+            Check.True(system.GetComponent<ParticleSystem>() == null && system.GetComponent<ParticleSystemRenderer>() == null, "gone");
+        }
     }
 }
