@@ -1,7 +1,10 @@
 #pragma once
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // The built player run as a child process, with the rasterizer pinned as every player test runs
 // it; its standard output and error together.
@@ -29,4 +32,15 @@ inline PlayerProcessResult RunPlayerProcess(const std::string& player, const std
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The PNG frames a player run wrote into its --capture folder, in frame order.
+inline std::vector<std::string> CapturedFrames(const std::string& folder)
+{
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png")
+            frames.push_back(entry.path().string());
+    std::sort(frames.begin(), frames.end());
+    return frames;
 }

@@ -45,16 +45,6 @@ bool LinesInOrder(const std::string& output, const std::vector<std::string>& lin
     return true;
 }
 
-std::vector<std::string> CapturedFrames(const std::string& folder)
-{
-    std::vector<std::string> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png")
-            frames.push_back(entry.path().string());
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
-
 // A bundle folder with a "Data" holding a mainData written by the builder (no script assemblies).
 struct Bundle
 {

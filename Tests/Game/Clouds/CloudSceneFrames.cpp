@@ -21,16 +21,6 @@ namespace
 const std::array<uint8_t, 3> kSky = {74, 113, 181};   // (0.3, 0.45, 0.7) on the 5-6-5 surface
 const int kTolerance = 8;                             // one red or blue step of that surface
 
-std::vector<std::string> CapturedFrames(const std::string& folder)
-{
-    std::vector<std::string> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png")
-            frames.push_back(entry.path().string());
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
-
 // The sky exactly, the rest within the tolerance; the first few wrong pixels are named. Pixels
 // of the clouds (not sky) are counted into clouds.
 void ExpectNearReference(const std::string& frame, const std::string& reference, int& clouds)

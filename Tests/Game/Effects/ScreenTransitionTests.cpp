@@ -18,70 +18,19 @@
 
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/GameProbeData.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
 const double kPi = 3.14159265358979323846;
-const int kSceneIndexMissing = -1;
 
-std::string ReadText(const std::string& path)
+// The probe runs the transitions on the test scene; the scene's level comes from the build settings.
+GameProbeData& Probe()
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The game's content with the probe on the test scene; built once per process.
-struct ProbeData
-{
-    HostTest::TempFolder folder;
-    std::string content = folder.path + "/Content";
-    std::string data = folder.path + "/Data";
-    std::string error;
-    int sceneIndex = kSceneIndexMissing;
-
-    ProbeData()
-    {
-        fs::copy(VELTA_GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        std::string settings = ReadText(content + "/ProjectSettings.yaml");
-        // The probe assembly goes last in the assembly list, after the game's.
-        const std::string gameAssembly = "Game.dll";
-        const size_t named = settings.find("m_AssemblyNames: [");
-        const size_t at = named == std::string::npos ? std::string::npos : settings.find(']', named);
-        const size_t levels = settings.find("levels: [");
-        if (at == std::string::npos || levels == std::string::npos || settings.find(gameAssembly, named) > at)
-        {
-            error = "the game's project settings have no level list or no Game.dll in their assembly list";
-            return;
-        }
-        // The test scene's index in the build settings, which other scenes share.
-        std::istringstream list(settings.substr(levels + 9, settings.find(']', levels) - levels - 9));
-        std::string entry;
-        for (int index = 0; std::getline(list, entry, ','); ++index)
-            if (entry.find("Scenes/ScreenTransitionTest.level") != std::string::npos)
-                sceneIndex = index;
-        settings.insert(at, ", GameProbes.dll");
-        HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
-        const std::string scene = content + "/Scenes/ScreenTransitionTest.yaml";
-        HostTest::WriteFile(scene, ReadText(scene) +
-                                       "- GameObject:\n    m_Name: ScreenTransitionProbe\n    components:\n      - Transform: {}\n"
-                                       "      - MonoBehaviour:\n          m_Script: ScreenTransitionProbe\n");
-        fs::create_directories(content + "/Scripts/GameProbes");
-        fs::copy_file(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/Probes/ScreenTransitionProbe.cs",
-                      content + "/Scripts/GameProbes/ScreenTransitionProbe.cs");
-        const PlayerProcessResult build =
-            RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
-        if (build.status != 0)
-            error = "the probe's data did not build: " + build.output;
-        else if (sceneIndex == kSceneIndexMissing)
-            error = "the test scene is not in the build settings";
-    }
-};
-
-ProbeData& Probe()
-{
-    static ProbeData probe;
+    static GameProbeData probe("Tests/Game/Effects/Probes/ScreenTransitionProbe.cs", "GameProbes", "ScreenTransitionTest", "ScreenTransitionProbe");
     return probe;
 }
 
@@ -159,13 +108,14 @@ const ScenarioRun& Scenario(const std::string& name, int frames)
     if (run)
         return *run;
     run.reset(new ScenarioRun);
-    ProbeData& probe = Probe();
+    GameProbeData& probe = Probe();
     EXPECT_EQ("", probe.error) << probe.error;
+    EXPECT_GE(GameLevelIndex("ScreenTransitionTest"), 1) << "the test scene is not in the build settings";
     run->frames = probe.folder.path + "/frames-" + name;
     const std::string home = probe.folder.path + "/home-" + name;
     run->process = RunPlayerProcess(VELTA_PLAYER_PATH,
                                     "--data " + QuoteArgument(probe.data) + " --backend headless --level " +
-                                        std::to_string(probe.sceneIndex) + " --frames " + std::to_string(frames) + " --home " +
+                                        std::to_string(GameLevelIndex("ScreenTransitionTest")) + " --frames " + std::to_string(frames) + " --home " +
                                         QuoteArgument(home) + " --capture " + QuoteArgument(run->frames),
                                     "SCREEN_TRANSITION_SCENARIO=" + name + " ");
     EXPECT_EQ(0, run->process.status) << run->process.output;

@@ -12,37 +12,13 @@
 #include <vector>
 
 #include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/TestSupport/GameLevels.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/TextImage.h"
 
 namespace
 {
 const int kTolerance = 8;   // one red or blue step of the 5-6-5 surface
-const char* const kScene = "Scenes/ShadowWaterTest.level";
-
-// The scene's index in the game's build settings.
-int SceneIndex()
-{
-    std::ifstream in(std::string(VELTA_GAME_CONTENT_DIR) + "/ProjectSettings.yaml");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t open = text.find("levels: ["), close = text.find(']', open);
-    if (open == std::string::npos || close == std::string::npos)
-        return -1;
-    const std::string list = text.substr(open + 9, close - open - 9);
-    int index = 0;
-    for (size_t at = 0; at <= list.size(); ++index)
-    {
-        size_t comma = list.find(',', at);
-        if (comma == std::string::npos)
-            comma = list.size();
-        std::string entry = list.substr(at, comma - at);
-        entry.erase(0, entry.find_first_not_of(' '));
-        if (entry == kScene)
-            return index;
-        at = comma + 1;
-    }
-    return -1;
-}
 
 struct Pixel
 {
@@ -58,8 +34,8 @@ Pixel At(const std::vector<uint8_t>& rgba, uint32_t width, int x, int y)
 
 TEST(ShadowWaterScene, TheShadowLiesBesideTheBoxAndTheWaterShowsItsReflection)
 {
-    const int level = SceneIndex();
-    ASSERT_GE(level, 0) << kScene << " is not in the game's build settings";
+    const int level = GameLevelIndex("ShadowWaterTest");
+    ASSERT_GE(level, 0) << "ShadowWaterTest is not in the game's build settings";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     const PlayerProcessResult run = RunPlayerProcess(
@@ -67,11 +43,7 @@ TEST(ShadowWaterScene, TheShadowLiesBesideTheBoxAndTheWaterShowsItsReflection)
                                " --frames 6 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
-    std::vector<std::string> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(capture))
-        if (entry.path().extension() == ".png")
-            frames.push_back(entry.path().string());
-    std::sort(frames.begin(), frames.end());
+    const std::vector<std::string> frames = CapturedFrames(capture);
     ASSERT_FALSE(frames.empty());
 
     uint32_t width = 0, height = 0;

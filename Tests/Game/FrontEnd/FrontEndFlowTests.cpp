@@ -12,56 +12,16 @@
 
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameProbeData.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadText(const std::string& path)
+// The probe logs the scene flow from the first scene on.
+GameProbeData& Probe()
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The game's content with the probe's assembly after the game's and its object in the first
-// scene. Built once per process.
-struct ProbeData
-{
-    HostTest::TempFolder folder;
-    std::string content = folder.path + "/Content";
-    std::string data = folder.path + "/Data";
-    std::string error;
-
-    ProbeData()
-    {
-        fs::copy(VELTA_GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        std::string settings = ReadText(content + "/ProjectSettings.yaml");
-        // The probe assembly goes last in the assembly list, after the game's.
-        const size_t named = settings.find("m_AssemblyNames: [");
-        const size_t at = named == std::string::npos ? std::string::npos : settings.find(']', named);
-        if (at == std::string::npos || settings.find("Game.dll", named) > at)
-        {
-            error = "the game's project settings have no Game.dll in their assembly list";
-            return;
-        }
-        settings.insert(at, ", FrontEndProbes.dll");
-        HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
-        const std::string scene = content + "/Scenes/Launch.yaml";
-        HostTest::WriteFile(scene, ReadText(scene) + "- GameObject:\n    m_Name: FlowProbe\n    components:\n      - Transform: {}\n"
-                                                     "      - MonoBehaviour:\n          m_Script: FlowProbe\n");
-        fs::create_directories(content + "/Scripts/FrontEndProbes");
-        fs::copy_file(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/Probes/FlowProbe.cs",
-                      content + "/Scripts/FrontEndProbes/FlowProbe.cs");
-        const PlayerProcessResult build =
-            RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
-        if (build.status != 0)
-            error = "the probe's data did not build: " + build.output;
-    }
-};
-
-ProbeData& Probe()
-{
-    static ProbeData probe;
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/FlowProbe.cs", "FrontEndProbes", "Launch", "FlowProbe");
     return probe;
 }
 

@@ -18,55 +18,16 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Game/GameState/GameTestSupport.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameProbeData.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadText(const std::string& path)
+// The probe logs every variable and the quality level from the first scene.
+GameProbeData& Probe()
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The game's content with the probe: its project settings list the probe's assembly after the
-// game's own, its first scene holds the probe's object. Built once per process.
-struct ProbeData
-{
-    HostTest::TempFolder folder;
-    std::string content = folder.path + "/Content";
-    std::string data = folder.path + "/Data";
-    std::string error;
-
-    ProbeData()
-    {
-        fs::copy(VELTA_GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        std::string settings = ReadText(content + "/ProjectSettings.yaml");
-        const size_t list = settings.find("m_AssemblyNames: [");
-        const size_t at = list != std::string::npos ? settings.find(']', list) : std::string::npos;
-        if (at == std::string::npos)
-        {
-            error = "the game's project settings have no assembly list";
-            return;
-        }
-        settings.insert(at, ", GameProbes.dll");
-        HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
-        const std::string scene = content + "/Scenes/" + GameLiteral("firstSceneName") + ".yaml";
-        HostTest::WriteFile(scene, ReadText(scene) + "- GameObject:\n    m_Name: GlobalsProbe\n    components:\n      - Transform: {}\n"
-                                                     "      - MonoBehaviour:\n          m_Script: GlobalsProbe\n");
-        fs::create_directories(content + "/Scripts/GameProbes");
-        fs::copy_file(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/Probes/GlobalsProbe.cs",
-                      content + "/Scripts/GameProbes/GlobalsProbe.cs");
-        const PlayerProcessResult build =
-            RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
-        if (build.status != 0)
-            error = "the probe's data did not build: " + build.output;
-    }
-};
-
-ProbeData& Probe()
-{
-    static ProbeData probe;
+    static GameProbeData probe("Tests/Game/GameState/Probes/GlobalsProbe.cs", "GameProbes", GameLiteral("firstSceneName"), "GlobalsProbe");
     return probe;
 }
 
@@ -541,7 +502,7 @@ TEST(GameGlobalsLaunch, AStoreOfValidValuesIsUnchangedByTheLaunch)
     const std::string path = StorePath(folder.path + "/home");
     fs::create_directories(fs::path(path).parent_path());
     WriteStore(path, launch.store);
-    const std::string before = ReadText(path);
+    const std::string before = ReadWholeText(path);
     launch.store.clear();
     const LaunchResult result = RunLaunch(folder, launch);
     ASSERT_EQ(0, result.run.status) << result.run.output;
@@ -554,7 +515,7 @@ TEST(GameGlobalsLaunch, AStoreOfValidValuesIsUnchangedByTheLaunch)
         PlayerPrefs::DeleteKey(engineKey);
     PlayerPrefs::Sync();
     PlayerPrefs::Reload();
-    EXPECT_EQ(before, ReadText(path));
+    EXPECT_EQ(before, ReadWholeText(path));
 }
 
 TEST(GameGlobalsLaunch, ReenteringTheFirstSceneChangesAndWritesNothing)

@@ -11,37 +11,30 @@
 #include <vector>
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/TextImage.h"
 
 namespace
 {
-const int kLevel = 1;   // the build settings' entry of the test scene
 const int kEdgeTolerance = 8;
 const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
 
-std::vector<std::string> Frames(const std::string& folder)
-{
-    std::vector<std::string> frames;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png")
-            frames.push_back(entry.path().string());
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
 }
 
 TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
+    const int level = GameLevelIndex("ToolkitTest");
+    ASSERT_GE(level, 1);
     const PlayerProcessResult run =
-        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(kLevel) +
+        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
                                                 " --frames 8 --size 480x320 --home " + QuoteArgument(folder.path + "/home") +
                                                 " --capture " + QuoteArgument(capture));
     ASSERT_EQ(0, run.status) << run.output;
     // No error or warning report: each names its source file.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
-    const std::vector<std::string> frames = Frames(capture);
+    const std::vector<std::string> frames = CapturedFrames(capture);
     ASSERT_GE(frames.size(), 8u);
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
