@@ -50,4 +50,9 @@ public static class ToolkitLiterals
     public const string kDefaultSpriteName = "Sprite";
     public const string kAtlasEmptySpriteName = "An atlas sprite was asked for without a name";
     public const string kAtlasNoTexture = "The atlas's coordinates can not change without a material and its texture";
+
+    // Screen layout.
+    public const string kRootDisabledCameraFit = "An interface root scales itself; disabled the camera fit below it";
+    public const string kRootBroadcastWithoutArgument = "An interface broadcast needs an argument: ";
+
 }
