@@ -55,4 +55,7 @@ public static class ToolkitLiterals
     public const string kRootDisabledCameraFit = "An interface root scales itself; disabled the camera fit below it";
     public const string kRootBroadcastWithoutArgument = "An interface broadcast needs an argument: ";
 
+    // Tiled sprites: around the object's hierarchy path.
+    public const string kTilesTooSmallStart = "Tiles of ";
+    public const string kTilesTooSmallEnd = " are under 1% of the widget; enlarged to 1%";
 }

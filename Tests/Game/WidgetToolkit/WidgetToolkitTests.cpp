@@ -446,3 +446,32 @@ TEST_F(WidgetToolkitUpdateManager, ASecondManagerDestroysItsObjectOnItsFirstUpda
     EXPECT_TRUE(Result<bool>(m_Fixture, "ManagerObjectExists"));
     EXPECT_EQ(3, Count("updateList"));
 }
+
+// The nine-slice and tiled sprites on their vertex and texture-coordinate lists.
+class WidgetToolkitSlicedSprite : public ToolkitFixtureTest
+{
+protected:
+    WidgetToolkitSlicedSprite() : ToolkitFixtureTest("SlicedSpriteTests") {}
+};
+
+TEST_F(WidgetToolkitSlicedSprite, NinePiecesKeepTheirBordersOnEveryPivotSide)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "NinePiecesKeepTheirBorders");
+}
+
+TEST_F(WidgetToolkitSlicedSprite, NoCentreNoBorderAndAFlatScale)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "WithoutCentreOrBorderOrScale");
+}
+
+TEST_F(WidgetToolkitSlicedSprite, BordersAndPixelPerfect) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "BordersAndPixelPerfect"); }
+
+TEST_F(WidgetToolkitSlicedSprite, ARescaleMarksTheSprite) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "ARescaleMarksTheSprite"); }
+
+TEST_F(WidgetToolkitSlicedSprite, TilesCutTheLastColumnAndRow) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "TilesCutTheLastColumn"); }
+
+TEST_F(WidgetToolkitSlicedSprite, TinyTilesAreEnlargedToOnePercentWithAWarning)
+{
+    ExpectReport expected("are under 1% of the widget", 1);
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "TinyTilesAreEnlargedWithAWarning");
+}

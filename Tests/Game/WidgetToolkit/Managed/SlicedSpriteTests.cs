@@ -1,0 +1,220 @@
+using System.Collections.Generic;
+using System.Reflection;
+using VeltaEngine;
+
+namespace BindingTests
+{
+    // The nine-slice and tiled sprites, checked on their vertex and texture-coordinate lists.
+    public static class SlicedSpriteTests
+    {
+        const string kAtlasShader = "Shader \"ToolkitTest/Sliced\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { Cull Off } } }";
+
+        static List<Object> s_Made = new List<Object>();
+
+        static T Keep<T>(T made) where T : Object
+        {
+            s_Made.Add(made);
+            return made;
+        }
+
+        public static void Clear()
+        {
+            foreach (Object made in s_Made)
+                if (made != null)
+                    Object.DestroyImmediate(made);
+            s_Made.Clear();
+        }
+
+        static void SetField(object target, string name, object value)
+        {
+            System.Type type = target.GetType();
+            FieldInfo field = null;
+            for (; field == null && type != null; type = type.BaseType)
+                field = type.GetField(name, BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public);
+            field.SetValue(target, value);
+        }
+
+        // A 64 x 64 texture in pixel coordinates: "Framed" has 10-pixel borders, "Plain" none,
+        // "Strip" an inner part 32 pixels wide and 16 high.
+        static UITextureAtlas MakeAtlas()
+        {
+            GameObject go = Keep(new GameObject("SlicedAtlas"));
+            UITextureAtlas atlas = go.AddComponent<UITextureAtlas>();
+            Material m = Keep(new Material(kAtlasShader));
+            m.name = "SlicedAtlas";
+            PanelNative.GiveMainTexture(m, Keep(new Texture2D(64, 64)));
+            SetField(atlas, "mMaterial", m);
+            UIAtlasSpriteInfo framed = new UIAtlasSpriteInfo();
+            framed.name = "Framed";
+            framed.outer = new Rect(0f, 0f, 64f, 64f);
+            framed.inner = new Rect(10f, 10f, 44f, 44f);
+            UIAtlasSpriteInfo plain = new UIAtlasSpriteInfo();
+            plain.name = "Plain";
+            plain.outer = new Rect(0f, 0f, 64f, 64f);
+            plain.inner = plain.outer;
+            UIAtlasSpriteInfo strip = new UIAtlasSpriteInfo();
+            strip.name = "Strip";
+            strip.outer = new Rect(0f, 0f, 64f, 64f);
+            strip.inner = new Rect(16f, 0f, 32f, 16f);
+            atlas.spriteList = new List<UIAtlasSpriteInfo> { framed, plain, strip };
+            return atlas;
+        }
+
+        static T MakeSprite<T>(string spriteName, Vector3 scale) where T : UINineSliceSprite
+        {
+            UITextureAtlas atlas = MakeAtlas();
+            GameObject go = Keep(new GameObject(spriteName + "Sprite"));
+            go.transform.localScale = scale;
+            T sprite = go.AddComponent<T>();
+            sprite.atlas = atlas;
+            sprite.spriteName = spriteName;
+            sprite.UpdateUVs(true);
+            return sprite;
+        }
+
+        static UIFastList<Vector3> s_Verts = new UIFastList<Vector3>();
+        static UIFastList<Vector2> s_Uvs = new UIFastList<Vector2>();
+
+        static void Fill(UIWidget w)
+        {
+            s_Verts.Clear();
+            s_Uvs.Clear();
+            w.OnFill(s_Verts, s_Uvs, new UIFastList<Color>());
+        }
+
+        // The distinct x (or y) values of the filled vertices, rounded to 1e-6, in order.
+        static string Distinct(bool xs)
+        {
+            SortedSet<float> values = new SortedSet<float>();
+            for (int i = 0; i < s_Verts.size; ++i)
+                values.Add((float)System.Math.Round(xs ? s_Verts[i].x : s_Verts[i].y, 6));
+            string text = "";
+            foreach (float v in values)
+                text += v.ToString("R") + " ";
+            return text;
+        }
+
+        static void Finite()
+        {
+            for (int i = 0; i < s_Verts.size; ++i)
+                Check.True(!float.IsNaN(s_Verts[i].x + s_Verts[i].y) && !float.IsInfinity(s_Verts[i].x + s_Verts[i].y), "finite vertex " + i);
+        }
+
+        struct SliceCase
+        {
+            public Vector3 scale;
+            public UIWidgetPivot pivot;
+            public string columns, rows;
+        }
+
+        public static void NinePiecesKeepTheirBorders()
+        {
+            ToolkitChecks.InvariantCulture();
+            SliceCase[] cases =
+            {
+                new SliceCase { scale = new Vector3(200f, 100f, 1f), pivot = UIWidgetPivot.Center, columns = "0 0.05 0.95 1 ", rows = "-1 -0.9 -0.1 0 " },
+                new SliceCase { scale = new Vector3(10f, 10f, 1f), pivot = UIWidgetPivot.TopLeft, columns = "0 1 2 ", rows = "-2 -1 0 " },
+                new SliceCase { scale = new Vector3(10f, 10f, 1f), pivot = UIWidgetPivot.Right, columns = "-1 0 1 ", rows = "-2 -1 0 " },
+                new SliceCase { scale = new Vector3(10f, 10f, 1f), pivot = UIWidgetPivot.BottomLeft, columns = "0 1 2 ", rows = "-1 0 1 " },
+            };
+            foreach (SliceCase c in cases)
+            {
+                UINineSliceSprite sprite = MakeSprite<UINineSliceSprite>("Framed", c.scale);
+                sprite.pivot = c.pivot;
+                Fill(sprite);
+                Check.Equal(36, s_Verts.size, c.pivot + " nine quads");
+                Check.Equal(c.columns, Distinct(true), c.pivot + " columns");
+                Check.Equal(c.rows, Distinct(false), c.pivot + " rows");
+                Clear();
+            }
+            // First quad: the top-left corner, top-right vertex first, with the outer top-left
+            // and inner texture coordinates.
+            UINineSliceSprite first = MakeSprite<UINineSliceSprite>("Framed", new Vector3(200f, 100f, 1f));
+            Fill(first);
+            ToolkitChecks.Near(new Vector3(0.05f, 0f, 0f), s_Verts[0], 1e-6f, "first vertex");
+            ToolkitChecks.Near(new Vector3(0f, -0.1f, 0f), s_Verts[2], 1e-6f, "third vertex");
+            ToolkitChecks.Near(10f / 64f, s_Uvs[0].x, 1e-6f, "u of the inner edge");
+            ToolkitChecks.Near(1f, s_Uvs[0].y, 1e-6f, "v of the outer top");
+            ToolkitChecks.Near(54f / 64f, s_Uvs[1].y, 1e-6f, "v of the inner top");
+            ToolkitChecks.Near(new Vector3(1f, -1f, 0f), s_Verts[35 - 2], 1e-6f, "last quad ends at the far corner");
+        }
+
+        public static void WithoutCentreOrBorderOrScale()
+        {
+            UINineSliceSprite sprite = MakeSprite<UINineSliceSprite>("Framed", new Vector3(200f, 100f, 1f));
+            sprite.fillCenter = false;
+            Fill(sprite);
+            Check.Equal(32, s_Verts.size, "eight quads");
+            for (int q = 0; q < 8; ++q)
+                Check.True(!(s_Verts[q * 4].x == 0.95f && s_Verts[q * 4].y == -0.1f), "no centre cell, quad " + q);
+            Clear();
+
+            UINineSliceSprite plain = MakeSprite<UINineSliceSprite>("Plain", new Vector3(200f, 100f, 1f));
+            Fill(plain);
+            Check.Equal(4, s_Verts.size, "one quad without a border");
+            ToolkitChecks.Near(new Vector3(1f, 0f, 0f), s_Verts[0], 0f, "the plain quad");
+            Clear();
+
+            Vector3[] flats = { new Vector3(0f, 100f, 1f), new Vector3(100f, 0f, 1f), new Vector3(-5f, 100f, 1f) };
+            foreach (Vector3 flat in flats)
+            {
+                Fill(MakeSprite<UINineSliceSprite>("Framed", flat));
+                Check.Equal(0, s_Verts.size, "nine-slice flat at " + flat);
+                // Tiles take the scale's size, so only a zero one is flat.
+                Fill(MakeSprite<UITileSprite>("Strip", flat));
+                Check.Equal(flat.x == 0f || flat.y == 0f ? 0 : 28, s_Verts.size, "tiles at " + flat);
+                Clear();
+            }
+        }
+
+        public static void BordersAndPixelPerfect()
+        {
+            UINineSliceSprite sliced = MakeSprite<UINineSliceSprite>("Framed", new Vector3(102f, 38.6f, 7f));
+            Check.Equal(new Vector4(10f, 10f, 10f, 10f), sliced.border, "nine-slice border");
+            sliced.cachedTransform.localPosition = new Vector3(1.4f, 2.6f, 0.5f);
+            sliced.MakePixelPerfect();
+            ToolkitChecks.Near(new Vector3(102f, 38f, 1f), sliced.cachedTransform.localScale, 0f, "even scale");
+            ToolkitChecks.Near(new Vector3(1f, 3f, 0f), sliced.cachedTransform.localPosition, 0f, "rounded position");
+            UITileSprite tiled = MakeSprite<UITileSprite>("Framed", new Vector3(102f, 38.6f, 7f));
+            Check.Equal(Vector4.zero, tiled.border, "tiles have no border");
+            tiled.MakePixelPerfect();
+            ToolkitChecks.Near(new Vector3(102f, 39f, 1f), tiled.cachedTransform.localScale, 0f, "whole scale");
+        }
+
+        // A rescale marks the sprite changed; the same scale again does not.
+        public static void ARescaleMarksTheSprite()
+        {
+            UINineSliceSprite sprite = MakeSprite<UINineSliceSprite>("Framed", new Vector3(50f, 50f, 1f));
+            SetField(sprite, "mChanged", false);
+            sprite.UpdateUVs(false);
+            Check.Equal(false, ToolkitChecks.InstanceField(sprite, "mChanged"), "same scale");
+            sprite.cachedTransform.localScale = new Vector3(60f, 50f, 1f);
+            sprite.UpdateUVs(false);
+            Check.Equal(true, ToolkitChecks.InstanceField(sprite, "mChanged"), "new scale");
+        }
+
+        // Inner width 32 at scale 80: tiles 0..0.4, 0.4..0.8 and a cut 0.8..1 showing half.
+        public static void TilesCutTheLastColumn()
+        {
+            ToolkitChecks.InvariantCulture();
+            UITileSprite tiled = MakeSprite<UITileSprite>("Strip", new Vector3(80f, 16f, 1f));
+            Fill(tiled);
+            Check.Equal(12, s_Verts.size, "three tiles in one row");
+            Check.Equal("0 0.4 0.8 1 ", Distinct(true), "columns");
+            ToolkitChecks.Near(48f / 64f, s_Uvs[0].x, 1e-6f, "a whole tile's right edge");
+            ToolkitChecks.Near(1f, s_Uvs[0].y, 1e-6f, "top of the picture, y flipped");
+            ToolkitChecks.Near(0.75f, s_Uvs[1].y, 1e-6f, "bottom of the inner part");
+            ToolkitChecks.Near(32f / 64f, s_Uvs[8].x, 1e-6f, "the cut tile shows half");
+            ToolkitChecks.Near(16f / 64f, s_Uvs[10].x, 1e-6f, "cut tile's left edge");
+        }
+
+        // Tiles under 1 % grow to 1 %: 101 x 101 at most.
+        public static void TinyTilesAreEnlargedWithAWarning()
+        {
+            UITileSprite tiled = MakeSprite<UITileSprite>("Strip", new Vector3(100000f, 100000f, 1f));
+            Fill(tiled);
+            Check.Equal(101 * 101 * 4, s_Verts.size, "tile count");
+            Finite();
+        }
+    }
+}
