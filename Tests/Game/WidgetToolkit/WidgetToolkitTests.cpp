@@ -475,3 +475,12 @@ TEST_F(WidgetToolkitSlicedSprite, TinyTilesAreEnlargedToOnePercentWithAWarning)
     ExpectReport expected("are under 1% of the widget", 1);
     EXPECT_MANAGED_PASS("SlicedSpriteTests", "TinyTilesAreEnlargedWithAWarning");
 }
+
+TEST_F(WidgetToolkitSlicedSprite, FillsCutBarsAndQuarterPies) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "FillsCutBarsAndPies"); }
+
+TEST_F(WidgetToolkitSlicedSprite, HalfAndFullPiesWriteOneQuadPerPart)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "PiesOfHalfAndFullCircles");
+}
+
+TEST_F(WidgetToolkitSlicedSprite, RotateAndTheFillSetters) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "RotateAndTheFillSetters"); }

@@ -216,5 +216,114 @@ namespace BindingTests
             Check.Equal(101 * 101 * 4, s_Verts.size, "tile count");
             Finite();
         }
-    }
+    
+        // The filled sprite: the plain picture (texture coordinates 0..1) with the cut given.
+        static UIFillSprite MakeFill(UIFillSprite.FillDirection direction, float amount, bool invert)
+        {
+            UITextureAtlas atlas = MakeAtlas();
+            GameObject go = Keep(new GameObject("Filled"));
+            UIFillSprite sprite = go.AddComponent<UIFillSprite>();
+            sprite.atlas = atlas;
+            sprite.spriteName = "Plain";
+            sprite.UpdateUVs(true);
+            sprite.fillDirection = direction;
+            sprite.fillAmount = amount;
+            sprite.invert = invert;
+            return sprite;
+        }
+
+        static string Points()
+        {
+            string text = "";
+            for (int i = 0; i < s_Verts.size; ++i)
+                text += "(" + s_Verts[i].x.ToString("G8") + ", " + s_Verts[i].y.ToString("G8") + ") ";
+            return text;
+        }
+
+        struct FillCase
+        {
+            public UIFillSprite.FillDirection direction;
+            public float amount;
+            public bool invert;
+            public string points;
+        }
+
+        public static void FillsCutBarsAndPies()
+        {
+            ToolkitChecks.InvariantCulture();
+            const UIFillSprite.FillDirection H = UIFillSprite.FillDirection.Horizontal;
+            const UIFillSprite.FillDirection V = UIFillSprite.FillDirection.Vertical;
+            const UIFillSprite.FillDirection R90 = UIFillSprite.FillDirection.Radial90;
+            FillCase[] cases =
+            {
+                new FillCase { direction = H, amount = 0.25f, invert = false, points = "(0.25, 0) (0.25, -1) (0, -1) (0, 0) " },
+                new FillCase { direction = H, amount = 0.25f, invert = true, points = "(1, 0) (1, -1) (0.75, -1) (0.75, 0) " },
+                new FillCase { direction = V, amount = 0.25f, invert = false, points = "(1, -0.75) (1, -1) (0, -1) (0, -0.75) " },
+                new FillCase { direction = V, amount = 0.25f, invert = true, points = "(1, 0) (1, -0.25) (0, -0.25) (0, 0) " },
+                new FillCase { direction = H, amount = 0f, invert = false, points = "(0, 0) (0, -1) (0, -1) (0, 0) " },
+                new FillCase { direction = R90, amount = 0.25f, invert = false, points = "(1, -0.58578646) (1, -1) (0, -1) (1, -0.58578646) " },
+                new FillCase { direction = R90, amount = 0.25f, invert = true, points = "(0.4142136, 0) (0.4142136, 0) (0, -1) (0, 0) " },
+                new FillCase { direction = R90, amount = 0.0005f, invert = false, points = "" },
+                new FillCase { direction = R90, amount = 0.9995f, invert = false, points = "(1, 0) (1, -1) (0, -1) (0, 0) " },
+            };
+            foreach (FillCase c in cases)
+            {
+                Fill(MakeFill(c.direction, c.amount, c.invert));
+                Check.Equal(c.points, Points(), c.direction + " " + c.amount + (c.invert ? " inverted" : ""));
+                Clear();
+            }
+            Fill(MakeFill(H, 0.25f, false));
+            ToolkitChecks.Near(0.25f, s_Uvs[0].x, 1e-6f, "u follows the bar");
+            Clear();
+            Fill(MakeFill(R90, 0.9995f, true));
+            Check.True(Points() != "(1, 0) (1, -1) (0, -1) (0, 0) ", "inverted, nearly full is still cut");
+            Check.Equal(4, s_Verts.size, "one quad");
+        }
+
+        public static void PiesOfHalfAndFullCircles()
+        {
+            ToolkitChecks.InvariantCulture();
+            int[,] counts = {
+                // direction, amount in hundredths, vertices
+                { 4, 50, 8 }, { 4, 100, 16 }, { 4, 0, 0 }, { 4, 30, 8 }, { 3, 100, 8 }, { 3, 50, 4 }, { 3, 25, 4 },
+            };
+            for (int n = 0; n < counts.GetLength(0); ++n)
+                foreach (bool inverted in new bool[] { false, true })
+                {
+                    Fill(MakeFill((UIFillSprite.FillDirection)counts[n, 0], counts[n, 1] / 100f, inverted));
+                    Check.Equal(counts[n, 2], s_Verts.size, "direction " + counts[n, 0] + " at " + counts[n, 1] + "%" + (inverted ? " inverted" : ""));
+                    Finite();
+                    Clear();
+                }
+            // The full circle at a half: two whole quarters that meet at the centre and cover
+            // together one half of the quad.
+            Fill(MakeFill(UIFillSprite.FillDirection.Radial360, 0.5f, false));
+            bool centre = false;
+            for (int i = 0; i < s_Verts.size; ++i)
+                centre |= s_Verts[i].x == 0.5f && s_Verts[i].y == -0.5f;
+            Check.True(centre, "the pie turns about the centre");
+        }
+
+        public static void RotateAndTheFillSetters()
+        {
+            ToolkitChecks.InvariantCulture();
+            Vector2[] p = { new Vector2(0f, 0f), new Vector2(0f, 1f), new Vector2(1f, 1f), new Vector2(1f, 0f) };
+            UIFillSprite.Rotate(p, 1);
+            Check.Equal("(0.00, 1.00) (0.00, 0.00) (1.00, 0.00) (1.00, 1.00)", p[0] + " " + p[1] + " " + p[2] + " " + p[3], "once");
+            UIFillSprite.Rotate(p, 3);
+            Check.Equal("(0.00, 0.00) (0.00, 1.00) (1.00, 1.00) (1.00, 0.00)", p[0] + " " + p[1] + " " + p[2] + " " + p[3], "four times");
+
+            UIFillSprite sprite = MakeFill(UIFillSprite.FillDirection.Horizontal, 0.5f, false);
+            sprite.fillAmount = 1.5f;
+            ToolkitChecks.Exactly(1f, sprite.fillAmount, "clamped");
+            SetField(sprite, "mChanged", false);
+            sprite.fillAmount = 1f;
+            sprite.fillAmount = 7f;
+            sprite.invert = false;
+            sprite.fillDirection = UIFillSprite.FillDirection.Horizontal;
+            Check.Equal(false, ToolkitChecks.InstanceField(sprite, "mChanged"), "equal values mark nothing");
+            sprite.invert = true;
+            Check.Equal(true, ToolkitChecks.InstanceField(sprite, "mChanged"), "a new value marks");
+        }
+}
 }
