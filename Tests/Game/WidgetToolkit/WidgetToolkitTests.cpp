@@ -484,3 +484,77 @@ TEST_F(WidgetToolkitSlicedSprite, HalfAndFullPiesWriteOneQuadPerPart)
 }
 
 TEST_F(WidgetToolkitSlicedSprite, RotateAndTheFillSetters) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "RotateAndTheFillSetters"); }
+
+TEST_F(WidgetToolkitSlicedSprite, ATextureQuadTakesItsTexturesSize)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "TextureQuadTakesTheTextureSize");
+}
+
+class WidgetToolkitFlipbook : public ToolkitFixtureTest
+{
+protected:
+    WidgetToolkitFlipbook() : ToolkitFixtureTest("SlicedSpriteTests") {}
+    void Make(int32_t framesPerSecond)
+    {
+        void* arguments[] = {&framesPerSecond};
+        EXPECT_EQ("", RunManagedMethod(m_Fixture, "MakeFlipbook", arguments));
+    }
+    std::string Name() { return Text(m_Fixture, "FlipbookName"); }
+    ScriptFrameClock clock;
+};
+
+// At the default 30 frames per second on 16.4 ms engine frames: index 1 first, then in name
+// order; each frame takes its own picture's width.
+TEST_F(WidgetToolkitFlipbook, ThePrefixedFramesCycleInNameOrderFromTheSecond)
+{
+    Make(30);
+    clock.Frame(kFrame);
+    EXPECT_EQ("Run01 Run02 Run03", Text(m_Fixture, "FlipbookFrames"));
+    std::string shown;
+    std::string last = Name();
+    std::string frames;
+    int changes = 0;
+    for (int frame = 0; frame < 40 && changes < 4; ++frame)
+    {
+        clock.Frame(kFrame);
+        if (Name() != last)
+        {
+            last = Name();
+            shown += last + " ";
+            ++changes;
+            frames += std::to_string(frame) + " ";
+        }
+    }
+    EXPECT_EQ("Run02 Run03 Run01 Run02 ", shown);
+    // 33.3 ms per frame: two or three engine frames, the remainder carried.
+    EXPECT_EQ("1 3 5 7 ", frames);
+    EXPECT_FLOAT_EQ(32.0f, Result<float>(m_Fixture, "FlipbookWidth"));
+}
+
+TEST_F(WidgetToolkitFlipbook, LongFramesAdvanceOneFrameEachAndCarryTheRest)
+{
+    Make(30);
+    clock.Frame(0.1);
+    EXPECT_EQ("Run02", Name());
+    float before = Result<float>(m_Fixture, "FlipbookElapsed");
+    for (const char* expected : {"Run03", "Run01", "Run02"})
+    {
+        clock.Frame(0.1);
+        EXPECT_EQ(expected, Name());
+        const float elapsed = Result<float>(m_Fixture, "FlipbookElapsed");
+        EXPECT_NEAR(0.0667f, elapsed - before, 0.002f);
+        before = elapsed;
+    }
+}
+
+TEST_F(WidgetToolkitFlipbook, AZeroOrNegativeRateFreezes)
+{
+    for (int32_t rate : {0, -5})
+    {
+        Make(rate);
+        for (int frame = 0; frame < 5; ++frame)
+            clock.Frame(0.1);
+        EXPECT_EQ("Run01", Name()) << rate;
+        EXPECT_EQ("", RunManagedMethod(m_Fixture, "Clear"));
+    }
+}

@@ -325,5 +325,59 @@ namespace BindingTests
             sprite.invert = true;
             Check.Equal(true, ToolkitChecks.InstanceField(sprite, "mChanged"), "a new value marks");
         }
+
+        public static void TextureQuadTakesTheTextureSize()
+        {
+            GameObject go = Keep(new GameObject("Quad"));
+            go.transform.localScale = new Vector3(3f, 4f, 5f);
+            UITextureQuad quad = go.AddComponent<UITextureQuad>();
+            Material m = Keep(new Material(kAtlasShader));
+            PanelNative.GiveMainTexture(m, Keep(new Texture2D(512, 256)));
+            quad.material = m;
+            Check.True(quad.ownsMaterial, "owns its material");
+            quad.MakePixelPerfect();
+            ToolkitChecks.Near(new Vector3(512f, 256f, 1f), go.transform.localScale, 0f, "texture size");
+            Fill(quad);
+            Check.Equal(4, s_Verts.size, "one quad");
+            ToolkitChecks.Near(new Vector3(1f, 0f, 0f), s_Verts[0], 0f, "top right");
+            Check.Equal(new Vector2(1f, 1f), s_Uvs[0], "whole texture");
+            Check.Equal(new Vector2(0f, 0f), s_Uvs[2], "from 0");
+        }
+
+        static UISpriteFlipbook s_Flipbook;
+
+        // Three frames with a prefix and one other sprite, in shuffled atlas order.
+        public static void MakeFlipbook(int framesPerSecond)
+        {
+            GameObject atlasObject = Keep(new GameObject("FlipAtlas"));
+            UITextureAtlas atlas = atlasObject.AddComponent<UITextureAtlas>();
+            Material m = Keep(new Material(kAtlasShader));
+            PanelNative.GiveMainTexture(m, Keep(new Texture2D(64, 64)));
+            SetField(atlas, "mMaterial", m);
+            string[] names = { "Run03", "Other", "Run01", "Run02" };
+            List<UIAtlasSpriteInfo> entries = new List<UIAtlasSpriteInfo>();
+            for (int n = 0; n < names.Length; ++n)
+            {
+                UIAtlasSpriteInfo info = new UIAtlasSpriteInfo();
+                info.name = names[n];
+                info.outer = new Rect(0f, 0f, 8f * (n + 1), 8f);
+                info.inner = info.outer;
+                entries.Add(info);
+            }
+            atlas.spriteList = entries;
+            GameObject go = Keep(new GameObject("Flipbook"));
+            UIAtlasSprite sprite = go.AddComponent<UIAtlasSprite>();
+            sprite.atlas = atlas;
+            sprite.spriteName = "Run01";
+            s_Flipbook = go.AddComponent<UISpriteFlipbook>();
+            s_Flipbook.namePrefix = "Run";
+            if (framesPerSecond != 30)
+                s_Flipbook.framesPerSecond = framesPerSecond;
+        }
+
+        public static string FlipbookName() { return s_Flipbook.sprite != null ? s_Flipbook.sprite.spriteName : "<none>"; }
+        public static float FlipbookElapsed() { return s_Flipbook.elapsed; }
+        public static float FlipbookWidth() { return s_Flipbook.transform.localScale.x; }
+        public static string FlipbookFrames() { return string.Join(" ", s_Flipbook.spriteNames.ToArray()); }
 }
 }
