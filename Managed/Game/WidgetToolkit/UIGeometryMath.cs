@@ -249,4 +249,104 @@ public static class UIGeometryMath
         }
         return position;
     }
+
+    // The widget's rectangle in its own local space: x from left to right, y from bottom to top.
+    static void LocalRect(UIWidget w, out float left, out float right, out float bottom, out float top)
+    {
+        Vector2 size = w.relativeSize;
+        Vector2 offset = w.pivotOffset;
+        float cx = (offset.x + 0.5f) * size.x;
+        float cy = (offset.y - 0.5f) * size.y;
+        left = cx - size.x * 0.5f;
+        right = cx + size.x * 0.5f;
+        bottom = cy - size.y * 0.5f;
+        top = cy + size.y * 0.5f;
+    }
+
+    // The box of every widget on and below t (inactive ones included), in world space; t's
+    // position when there is none.
+    public static Bounds CalculateAbsoluteWidgetBounds(Transform t)
+    {
+        UIWidget[] widgets = t.GetComponentsInChildren<UIWidget>(true);
+        Bounds b = new Bounds(t.position, Vector3.zero);
+        bool first = true;
+        foreach (UIWidget w in widgets)
+        {
+            float left, right, bottom, top;
+            LocalRect(w, out left, out right, out bottom, out top);
+            Transform wt = w.cachedTransform;
+            Grow(ref b, ref first, wt.TransformPoint(new Vector3(left, bottom, 0f)));
+            Grow(ref b, ref first, wt.TransformPoint(new Vector3(left, top, 0f)));
+            Grow(ref b, ref first, wt.TransformPoint(new Vector3(right, bottom, 0f)));
+            Grow(ref b, ref first, wt.TransformPoint(new Vector3(right, top, 0f)));
+        }
+        return b;
+    }
+
+    public static Bounds CalculateRelativeWidgetBounds(Transform t) { return CalculateRelativeWidgetBounds(t, t); }
+
+    // The box of every widget on and below child, in root's local space; a zero box at the
+    // origin when there is none.
+    public static Bounds CalculateRelativeWidgetBounds(Transform root, Transform child)
+    {
+        UIWidget[] widgets = child.GetComponentsInChildren<UIWidget>(true);
+        Bounds b = new Bounds(Vector3.zero, Vector3.zero);
+        bool first = true;
+        Matrix4x4 toRoot = root.worldToLocalMatrix;
+        foreach (UIWidget w in widgets)
+        {
+            float left, right, bottom, top;
+            LocalRect(w, out left, out right, out bottom, out top);
+            Transform wt = w.cachedTransform;
+            Grow(ref b, ref first, toRoot.MultiplyPointAffine(wt.TransformPoint(new Vector3(left, bottom, 0f))));
+            Grow(ref b, ref first, toRoot.MultiplyPointAffine(wt.TransformPoint(new Vector3(left, top, 0f))));
+            Grow(ref b, ref first, toRoot.MultiplyPointAffine(wt.TransformPoint(new Vector3(right, bottom, 0f))));
+            Grow(ref b, ref first, toRoot.MultiplyPointAffine(wt.TransformPoint(new Vector3(right, top, 0f))));
+        }
+        return b;
+    }
+
+    public static Bounds CalculateRelativeInnerBounds(Transform root, UIWidget w)
+    {
+        UINineSliceSprite sliced = w as UINineSliceSprite;
+        if (sliced != null)
+            return CalculateRelativeInnerBounds(root, sliced);
+        return CalculateRelativeWidgetBounds(root, w.cachedTransform);
+    }
+
+    // The sprite's area inside its border, in root's local space. The border's second component
+    // moves the bottom edge and its fourth the top edge.
+    public static Bounds CalculateRelativeInnerBounds(Transform root, UINineSliceSprite sprite)
+    {
+        float left, right, bottom, top;
+        LocalRect(sprite, out left, out right, out bottom, out top);
+        Transform st = sprite.cachedTransform;
+        Vector3 scale = st.localScale;
+        Vector4 border = sprite.border;
+        float sx = scale.x != 0f ? scale.x : 1f;
+        float sy = scale.y != 0f ? scale.y : 1f;
+        left += border.x / sx;
+        right -= border.z / sx;
+        bottom += border.y / sy;
+        top -= border.w / sy;
+        Matrix4x4 toRoot = root.worldToLocalMatrix;
+        Bounds b = new Bounds(Vector3.zero, Vector3.zero);
+        bool first = true;
+        Grow(ref b, ref first, toRoot.MultiplyPointAffine(st.TransformPoint(new Vector3(left, bottom, 0f))));
+        Grow(ref b, ref first, toRoot.MultiplyPointAffine(st.TransformPoint(new Vector3(left, top, 0f))));
+        Grow(ref b, ref first, toRoot.MultiplyPointAffine(st.TransformPoint(new Vector3(right, top, 0f))));
+        Grow(ref b, ref first, toRoot.MultiplyPointAffine(st.TransformPoint(new Vector3(right, bottom, 0f))));
+        return b;
+    }
+
+    static void Grow(ref Bounds b, ref bool first, Vector3 point)
+    {
+        if (first)
+        {
+            first = false;
+            b = new Bounds(point, Vector3.zero);
+        }
+        else
+            b.Include(point);
+    }
 }

@@ -558,3 +558,8 @@ TEST_F(WidgetToolkitFlipbook, AZeroOrNegativeRateFreezes)
         EXPECT_EQ("", RunManagedMethod(m_Fixture, "Clear"));
     }
 }
+
+TEST_F(WidgetToolkitSlicedSprite, WidgetBoundsInWorldAndRootSpaceAndInsideTheBorder)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "WidgetBounds");
+}

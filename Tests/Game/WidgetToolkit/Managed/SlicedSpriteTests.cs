@@ -35,7 +35,8 @@ namespace BindingTests
         }
 
         // A 64 x 64 texture in pixel coordinates: "Framed" has 10-pixel borders, "Plain" none,
-        // "Strip" an inner part 32 pixels wide and 16 high.
+        // "Strip" an inner part 32 pixels wide and 16 high, "Uneven" a top border of 10 and a bottom
+        // border of 4.
         static UITextureAtlas MakeAtlas()
         {
             GameObject go = Keep(new GameObject("SlicedAtlas"));
@@ -56,7 +57,11 @@ namespace BindingTests
             strip.name = "Strip";
             strip.outer = new Rect(0f, 0f, 64f, 64f);
             strip.inner = new Rect(16f, 0f, 32f, 16f);
-            atlas.spriteList = new List<UIAtlasSpriteInfo> { framed, plain, strip };
+            UIAtlasSpriteInfo uneven = new UIAtlasSpriteInfo();
+            uneven.name = "Uneven";
+            uneven.outer = new Rect(0f, 0f, 64f, 64f);
+            uneven.inner = new Rect(10f, 10f, 44f, 50f);
+            atlas.spriteList = new List<UIAtlasSpriteInfo> { framed, plain, strip, uneven };
             return atlas;
         }
 
@@ -379,5 +384,54 @@ namespace BindingTests
         public static float FlipbookElapsed() { return s_Flipbook.elapsed; }
         public static float FlipbookWidth() { return s_Flipbook.transform.localScale.x; }
         public static string FlipbookFrames() { return string.Join(" ", s_Flipbook.spriteNames.ToArray()); }
+
+        static void SameBox(Vector3 center, Vector3 size, Bounds b, string what)
+        {
+            ToolkitChecks.Near(center, b.center, 1e-4f, what + " centre");
+            ToolkitChecks.Near(size, b.size, 1e-4f, what + " size");
+        }
+
+        public static void WidgetBounds()
+        {
+            GameObject root = Keep(new GameObject("BoundsRoot"));
+            root.transform.position = new Vector3(5f, 6f, 7f);
+            SameBox(Vector3.zero, Vector3.zero, UIGeometryMath.CalculateRelativeWidgetBounds(root.transform), "no widgets, relative");
+            SameBox(new Vector3(5f, 6f, 7f), Vector3.zero, UIGeometryMath.CalculateAbsoluteWidgetBounds(root.transform), "no widgets, absolute");
+
+            GameObject single = Keep(new GameObject("Single"));
+            single.transform.localScale = new Vector3(100f, 50f, 1f);
+            single.AddComponent<UIWidget>().pivot = UIWidgetPivot.Center;
+            SameBox(Vector3.zero, new Vector3(100f, 50f, 0f), UIGeometryMath.CalculateAbsoluteWidgetBounds(single.transform), "centred widget");
+
+            // Two centred widgets below a moved, scaled root: the box spans both, in the root's units,
+            // and an inactive child still counts.
+            GameObject a = new GameObject("BoxA");
+            a.transform.parent = root.transform;
+            a.transform.localPosition = new Vector3(0f, 0f, 0f);
+            a.transform.localScale = new Vector3(10f, 10f, 1f);
+            a.AddComponent<UIWidget>();
+            GameObject b = new GameObject("BoxB");
+            b.transform.parent = root.transform;
+            b.transform.localPosition = new Vector3(30f, -20f, 0f);
+            b.transform.localScale = new Vector3(10f, 10f, 1f);
+            b.AddComponent<UIWidget>();
+            b.active = false;
+            root.transform.localScale = new Vector3(2f, 2f, 2f);
+            SameBox(new Vector3(15f, -10f, 0f), new Vector3(40f, 30f, 0f), UIGeometryMath.CalculateRelativeWidgetBounds(root.transform), "two widgets, root units");
+            SameBox(new Vector3(35f, -14f, 7f), new Vector3(80f, 60f, 0f), UIGeometryMath.CalculateAbsoluteWidgetBounds(root.transform), "two widgets, world");
+            SameBox(new Vector3(30f, -20f, 0f), new Vector3(10f, 10f, 0f), UIGeometryMath.CalculateRelativeWidgetBounds(root.transform, b.transform), "one child in the root's units");
+
+            // Top border 10, bottom border 4 at scale 100 (outer box -50..50): the inner bottom
+            // edge 10 above the outer one, the inner top edge 4 below it; left and right 10 each.
+            UINineSliceSprite sliced = MakeSprite<UINineSliceSprite>("Uneven", new Vector3(100f, 100f, 1f));
+            sliced.cachedTransform.parent = root.transform;
+            sliced.cachedTransform.localPosition = Vector3.zero;
+            sliced.cachedTransform.localScale = new Vector3(100f, 100f, 1f);
+            Bounds inner = UIGeometryMath.CalculateRelativeInnerBounds(root.transform, (UIWidget)sliced);
+            ToolkitChecks.Near(new Vector3(-40f, -40f, 0f), inner.min, 1e-3f, "inner min");
+            ToolkitChecks.Near(new Vector3(40f, 46f, 0f), inner.max, 1e-3f, "inner max");
+            Bounds plainInner = UIGeometryMath.CalculateRelativeInnerBounds(root.transform, a.GetComponent<UIWidget>());
+            SameBox(Vector3.zero, new Vector3(10f, 10f, 0f), plainInner, "a plain widget's inner box is its box");
+        }
 }
 }
