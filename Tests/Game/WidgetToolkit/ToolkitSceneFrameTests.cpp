@@ -1,6 +1,8 @@
-// The toolkit's test scene of the game data, played headless in the player: its eighth frame
-// against the reference image (plain, padded and pivoted sprites; a clipped panel that culls the
-// sprite beyond its rectangle once the real-time clock has left 0, from the fifth frame on). Flat colours must match exactly; filtered and blended edges within one
+// The toolkit's test scene of the game data, played headless in the player: its eighth frame at
+// two screen sizes against the reference images (plain, padded and pivoted sprites; a clipped
+// panel that culls the sprite beyond its rectangle once the real-time clock has left 0, from the
+// fifth frame on; stretched, tiled, filled and animated sprites, a texture quad, corner anchors
+// and a bar stretched over the width). Flat colours must match exactly; filtered and blended edges within one
 // step of the 5-6-5 surface. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -19,18 +21,16 @@ namespace
 const int kEdgeTolerance = 8;
 const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
 
-}
-
-TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference)
+// The eighth frame at a size against its reference: wrong pixels are reported, at most six.
+void ExpectFrameMatches(const std::string& size, const std::string& referenceName)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     const int level = GameLevelIndex("ToolkitTest");
     ASSERT_GE(level, 1);
-    const PlayerProcessResult run =
-        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                                                " --frames 8 --size 480x320 --home " + QuoteArgument(folder.path + "/home") +
-                                                " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) + " --frames 8 --size " +
+                               size + " --home " + QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture));
     ASSERT_EQ(0, run.status) << run.output;
     // No error or warning report: each names its source file.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
@@ -39,9 +39,13 @@ TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference)
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frames[7], w, h, rgba)) << frames[7];
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/toolkit-scene-frame-8.xpm";
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
     if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(seen) + "/toolkit-scene-frame-8.xpm", "toolkit_scene_frame_8", w, h, rgba);
+    {
+        std::string symbol = referenceName;
+        std::replace(symbol.begin(), symbol.end(), '-', '_');
+        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, rgba);
+    }
     TextImage want;
     ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
     ASSERT_EQ(want.width, w);
@@ -62,4 +66,14 @@ TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference)
     }
     EXPECT_EQ(0, wrong);
     EXPECT_GT(clear, (int)(w * h / 2));
+}
+}
+
+TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMatches("480x320", "toolkit-scene-frame-8"); }
+
+// A wider screen: the root keeps 640 units over the height, so the middle stays as it was while
+// the corner anchors and the stretched bottom bar follow the wider edges.
+TEST(ToolkitSceneFrames, OnAWiderScreenTheAnchorsAndTheStretchedBarFollowTheEdges)
+{
+    ExpectFrameMatches("568x320", "toolkit-scene-frame-8-wide");
 }
