@@ -92,4 +92,5 @@ class HostKitMonotonicClock : public MonotonicClock
 public:
     double Now() override { return HostKit::Now(); }
     void Sleep(double seconds) override { HostKit::SleepFor(seconds); }
+    bool IsVirtual() const override { return HostKit::Clock() == HostKit::ClockMode::kVirtual; }
 };

@@ -214,6 +214,8 @@ int RunApplication(ApplicationDelegate* delegate);
 // Seconds since Start: virtual (advances only as the run loop moves on or SleepFor asks) or real.
 double Now();
 void SleepFor(double seconds);
+// The clock Start chose: virtual (headless default) or real.
+ClockMode Clock();
 
 void PerformAfterDelay(double seconds, std::function<void()> callback);
 // For tests that drive the loop by hand: runs, earliest first, the timers due up to the time

@@ -182,6 +182,8 @@ double Now()
     return g.clock.mode == ClockMode::kVirtual ? g.clock.virtualNow : RealSeconds(g.clock.realStart);
 }
 
+ClockMode Clock() { return G().clock.mode; }
+
 void SleepFor(double seconds)
 {
     if (!(seconds > 0))

@@ -18,6 +18,9 @@ public:
     virtual ~MonotonicClock() {}
     virtual double Now() = 0;
     virtual void Sleep(double seconds) = 0;
+    // True when the clock moves only when told to: work on other threads, which runs in wall
+    // time, must then be waited for where the frame depends on it.
+    virtual bool IsVirtual() const { return false; }
 };
 
 class RealMonotonicClock : public MonotonicClock
@@ -36,6 +39,7 @@ public:
     virtual double Now() override { return m_Time; }
     // Sleeping takes no wall-clock time: the clock jumps forward by the interval.
     virtual void Sleep(double seconds) override { if (seconds > 0.0) m_Time += seconds; }
+    virtual bool IsVirtual() const override { return true; }
     void Advance(double seconds) { m_Time += seconds; }
     void SetTime(double seconds) { m_Time = seconds; }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 
 #include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/LoadingServices.h"
 #include "Runtime/Misc/PlayerStartup.h"
@@ -22,6 +23,7 @@ namespace
     const double kIdlePollSeconds = 0.1;
     const double kIdleWaitSeconds = 0.02;
     const double kHaltPollSeconds = 0.01;
+    const double kVirtualClockPollSeconds = 0.001;
     const int kGlobalGameManagerClassID = 6;
     const int kLevelGameManagerClassID = 3;
     const int kLightmapSettingsClassID = 157;
@@ -246,15 +248,43 @@ void PreloadManager::FrameStep()
         }
     }
 
+    WaitForLoadingThreadOnVirtualClock();
+
     GetLoadingServicesInterface().UploadTexturesLoadedInBackground();
 
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadedObjects((float)IntegrationBudgetMilliseconds(m_Thread.GetPriority()) / 1000.0f);
 
     if (PreloadManagerOperation* awaiting = m_AwaitingMainThread.exchange(nullptr, std::memory_order_seq_cst))
+    {
         RunMainThreadPart(awaiting);
+        // The released thread files the operation as finished before this step resumes it.
+        WaitForLoadingThreadOnVirtualClock();
+    }
 
     FinishCompletedOperations();
+}
+
+bool PreloadManager::LoadingThreadWaitsForMainThread()
+{
+    // Inside a main-thread part the thread is parked on the hand-off.
+    if (m_InMainThreadPart || !m_Thread.IsRunning() || m_AwaitingMainThread.load() != nullptr || !IsBusy())
+        return true;
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->IsIntegrationEnabled() && manager->HasThreadedObjectsToIntegrate();
+}
+
+void PreloadManager::WaitForLoadingThreadOnVirtualClock()
+{
+    // The loading thread runs in wall time, while frames on a virtual clock come as fast as the
+    // main thread makes them: a background load would end after a number of frames that depends
+    // on the machine's speed, or after the run is over. On a virtual clock the frame lets the
+    // thread run on until it is idle or needs the main thread (integration, the main-thread
+    // part), so a load takes the same frames on every run. The wait takes no virtual time.
+    if (!GetMonotonicClock().IsVirtual())
+        return;
+    while (!LoadingThreadWaitsForMainThread())
+        Thread::Sleep(kVirtualClockPollSeconds);
 }
 
 void PreloadManager::RunMainThreadPart(PreloadManagerOperation* operation)

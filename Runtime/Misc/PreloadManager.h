@@ -121,6 +121,8 @@ private:
     void FinishCompletedOperations();
     void RunMainThreadPart(PreloadManagerOperation* operation);
     void ReleaseQueuedOperations(bool alsoFinished);
+    bool LoadingThreadWaitsForMainThread();
+    void WaitForLoadingThreadOnVirtualClock();
 
     Thread m_Thread;
     Semaphore m_HandoffSemaphore;

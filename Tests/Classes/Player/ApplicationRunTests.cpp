@@ -83,6 +83,27 @@ TEST(ApplicationRun, QuitEndsThePlayerWithStatusZeroAfterTheFrame)
     EXPECT_FALSE(Has(run, "probe: frame 4\n")) << run.output;
 }
 
+// The loading thread runs in wall time, frames on the virtual clock as fast as they are made: a
+// background load kept by the script completes the frame after it was asked for, on every run,
+// and not only when the player halts the thread at the end.
+TEST(ApplicationRun, ABackgroundLevelLoadCompletesOnTheVirtualClockTheNextFrame)
+{
+    ProbeBundle bundle;
+    for (int runIndex = 0; runIndex < 2; runIndex++)
+    {
+        SCOPED_TRACE(runIndex);
+        ProbeRun run = bundle.Run("loadasync", "--backend nogfx --clock virtual --frames 60");
+        EXPECT_EQ(0, run.status) << run.output;
+        const std::string timeline = "probe: frame 3\nprobe: async load started at frame 3\nprobe: frame 4\n"
+                                     "probe: level 0 loaded at frame 4\nprobe: async load done at frame 4\n";
+        std::string probeLines;
+        for (size_t at = run.output.find("probe: "); at != std::string::npos; at = run.output.find("probe: ", at + 1))
+            probeLines += run.output.substr(at, run.output.find('\n', at) + 1 - at);
+        EXPECT_NE(std::string::npos, probeLines.find(timeline)) << run.output;
+        EXPECT_FALSE(Has(run, "probe: frame 6\n")) << "the load's end quits the player";
+    }
+}
+
 TEST(ApplicationRun, CancelQuitBeforeTheFrameEndsKeepsThePlayerRunning)
 {
     ProbeBundle bundle;

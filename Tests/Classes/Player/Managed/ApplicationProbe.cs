@@ -12,6 +12,9 @@ public class ApplicationProbe : MonoBehaviour
 {
     int m_Frames;
     float m_Last;
+    // The background load, kept by the script; the object that started it outlives its scene.
+    static AsyncOperation s_Load;
+    bool m_Loader;
 
     static void Suicide(int mode)
     {
@@ -41,6 +44,16 @@ public class ApplicationProbe : MonoBehaviour
         {
             case "quit":
                 Application.Quit();
+                break;
+            case "loadasync":
+                if (s_Load == null)
+                {
+                    DontDestroyOnLoad(gameObject);
+                    m_Loader = true;
+                    s_Load = Application.LoadLevelAsync(0);
+                    Console.WriteLine("probe: async load started at frame " + m_Frames);
+                    StartCoroutine(AwaitLoad());
+                }
                 break;
             case "cancel":
                 Application.Quit();
@@ -98,6 +111,19 @@ public class ApplicationProbe : MonoBehaviour
                 Application.Quit();
             });
         });
+    }
+
+    IEnumerator AwaitLoad()
+    {
+        yield return s_Load;
+        Console.WriteLine("probe: async load done at frame " + m_Frames);
+        Application.Quit();
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (m_Loader)
+            Console.WriteLine("probe: level " + level + " loaded at frame " + m_Frames);
     }
 
     IEnumerator Fetch(string url)
