@@ -56,8 +56,8 @@ FlowResult RunFlow(const Flow& flow)
 {
     FlowResult result;
     HostTest::TempFolder home;
-    // The real clock: a load in the background finishes only as wall time passes.
-    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend headless --clock real --frames 260 --home " +
+    // The virtual clock: the flow takes the same frames on every run.
+    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames 260 --home " +
                             QuoteArgument(home.path) + " --device " + QuoteArgument(flow.device);
     if (!flow.input.empty())
     {
