@@ -124,12 +124,14 @@ bool CreateWindowAndGLContext(HostKit::View** window, int* width, int* height, i
 
     if (g_WithoutGraphics)
     {
-        // No GL at all: the views exist, the surface never does.
+        // No GL at all: the views exist, the surface never does; the size is the GL view's,
+        // turned with the interface.
         const float scale = HostKit::MainScreenScale();
+        const HostKit::Rect bounds = app.glView->View()->bounds;
         app.window->MakeKeyAndVisible();
         *window = app.window;
-        *width = (int)std::lround(screen.width * scale);
-        *height = (int)std::lround(screen.height * scale);
+        *width = (int)std::lround(bounds.width * scale);
+        *height = (int)std::lround(bounds.height * scale);
         *apiVersion = 0;
         return true;
     }

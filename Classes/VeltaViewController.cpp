@@ -89,8 +89,20 @@ void VeltaViewController::DidRotateFromInterfaceOrientation(int previousInterfac
 
 void VeltaViewController::AttemptRotationToDeviceOrientation()
 {
-    const int target = InterfaceOrientationForDevice(HostKit::DeviceOrientation());
-    if (target == 0 || target == m_InterfaceOrientation || !ShouldAutorotateToInterfaceOrientation(target))
+    int target = InterfaceOrientationForDevice(HostKit::DeviceOrientation());
+    if (target == 0 || !ShouldAutorotateToInterfaceOrientation(target))
+    {
+        // The platform never leaves the interface in an orientation its root controller refuses:
+        // when the device's own is refused too (a game held in the other landscape at launch),
+        // the interface turns to the first orientation the controller takes. So the first level
+        // wakes in the orientation the player settings ask for.
+        target = 0;
+        if (!ShouldAutorotateToInterfaceOrientation(m_InterfaceOrientation))
+            for (int orientation = 1; orientation <= 4 && target == 0; ++orientation)
+                if (ShouldAutorotateToInterfaceOrientation(orientation))
+                    target = orientation;
+    }
+    if (target == 0 || target == m_InterfaceOrientation)
         return;
     const int previous = m_InterfaceOrientation;
     WillRotateToInterfaceOrientation(target, 0.0);

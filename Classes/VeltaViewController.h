@@ -21,7 +21,8 @@ public:
 
     // The platform's autorotation: when the device's orientation names an interface orientation
     // other than the current one and the controller allows it, the view turns to it between the
-    // will-rotate and did-rotate calls.
+    // will-rotate and did-rotate calls. When the controller refuses both the device's and the
+    // current orientation, the view turns to the first orientation (1 to 4) it allows.
     void AttemptRotationToDeviceOrientation();
 
     bool wantsFullScreenLayout = false;

@@ -33,9 +33,10 @@ struct ProbeBundle
     HostTest::TempFolder folder;
     std::string data = folder.path + "/Data";
     std::string home = folder.path + "/home";
-    ProbeBundle()
+    explicit ProbeBundle(int defaultScreenOrientation = MainDataOptions().defaultScreenOrientation)
     {
         MainDataOptions options;
+        options.defaultScreenOrientation = defaultScreenOrientation;
         options.assemblyNames = {"VeltaEngine.dll", "Unused.dll", "PlayerProbes.dll"};
         options.firstObjectScript = "ApplicationProbe";
         options.firstObjectScriptAssembly = "PlayerProbes.dll";
@@ -101,6 +102,31 @@ TEST(ApplicationRun, ABackgroundLevelLoadCompletesOnTheVirtualClockTheNextFrame)
             probeLines += run.output.substr(at, run.output.find('\n', at) + 1 - at);
         EXPECT_NE(std::string::npos, probeLines.find(timeline)) << run.output;
         EXPECT_FALSE(Has(run, "probe: frame 6\n")) << "the load's end quits the player";
+    }
+}
+
+// The player settings' start orientation is the interface's before the graphics device makes the
+// surface, so the first scene's Awake already sees the screen turned the way the game plays,
+// whichever way the device lies.
+TEST(ApplicationRun, TheFirstScenesAwakeSeesTheScreenInTheStartOrientationOfThePlayerSettings)
+{
+    struct Case
+    {
+        int defaultScreenOrientation;   // 0 portrait, 2 landscape right, 3 landscape left
+        const char* arguments;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {3, "--size 1024x768", "1024x768"}, {3, "--size 768x1024", "1024x768"}, {3, "", "960x640"},
+        {2, "--size 1024x768", "1024x768"}, {0, "--size 1024x768", "768x1024"},
+    };
+    for (const Case& c : cases)
+    {
+        ProbeBundle bundle(c.defaultScreenOrientation);
+        ProbeRun run = bundle.Run("screen", std::string("--frames 2 ") + c.arguments);
+        SCOPED_TRACE(std::to_string(c.defaultScreenOrientation) + " " + c.arguments);
+        EXPECT_EQ(0, run.status) << run.output;
+        EXPECT_TRUE(Has(run, std::string("probe: awake screen ") + c.screen + "\n")) << run.output;
     }
 }
 

@@ -59,9 +59,8 @@ struct Bundle
     }
 };
 
-// The sample game plays in landscape: the surface starts in the window's portrait size for the
-// first present, then the requested landscape orientation rebuilds it, which runs one extra
-// loop step.
+// The sample game plays in landscape: the interface turns to it before the surface is made, so
+// every present, the first one too, is landscape.
 void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint32_t height)
 {
     const std::vector<std::string> frames = CapturedFrames(folder);
@@ -74,8 +73,8 @@ void ExpectFrames(const std::string& folder, size_t count, uint32_t width, uint3
         uint32_t w = 0, h = 0;
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(HostTest::DecodePNG(frames[i], w, h, rgba)) << frames[i];
-        EXPECT_EQ(w, i == 0 ? height : width) << frames[i];
-        EXPECT_EQ(h, i == 0 ? width : height) << frames[i];
+        EXPECT_EQ(w, width) << frames[i];
+        EXPECT_EQ(h, height) << frames[i];
     }
 }
 
@@ -87,9 +86,8 @@ TEST(PlayerRun, HeadlessTenFramesCaptureEveryPresentAndExitZero)
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"}))
         << run.output;
     EXPECT_NE(run.output.find("-> registered mono modules 0x"), std::string::npos);
-    // Two frames at once after the first level, then one per display-link callback; the default
-    // player settings keep the phone in portrait at scale 2.
-    ExpectFrames(bundle.capture, 13, 960, 640);
+    // Two frames at once after the first level, then one per display-link callback, at scale 2.
+    ExpectFrames(bundle.capture, 12, 960, 640);
     // The sound of the run, mixed on the virtual clock: a float stereo WAV at 44100 Hz.
     std::ifstream wav(bundle.capture + "/audio.wav", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
@@ -118,7 +116,7 @@ TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
                                           "-> applicationWillTerminate()"}))
         << run.output;
     // Frames 1, 2 and 6 to 8 after the two at start: the paused frames present nothing.
-    ExpectFrames(bundle.capture, 8, 960, 640);
+    ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
 TEST(PlayerRun, NoGraphicsBackendRunsWithoutFrames)
@@ -141,7 +139,7 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
                         "xvfb-run -a -s '-screen 0 1024x1024x24' ");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationWillTerminate()"})) << run.output;
-    ExpectFrames(bundle.capture, 7, 960, 640);
+    ExpectFrames(bundle.capture, 6, 960, 640);
 }
 
 // The sample Data of "VeltaData build": its behaviour on the first scene prints the fields the
@@ -359,30 +357,29 @@ void ExpectFrameMatchesReference(const std::string& frame, const std::string& re
 }
 
 // The built sample's first scene: the camera's clear colour around, the ground and the lit,
-// textured cube in the middle, turned by the spinner between frames 10 and 40. The spinner's
-// Update runs once per loop step: the landscape rotation at start runs two steps into one
-// present, so a run has one update more than it has frames.
+// textured cube in the middle, turned by the spinner between its 11th and 41st update. The
+// spinner's Update runs once per loop step and every loop step presents one frame.
 TEST(PlayerRun, TheFirstScenesFramesMatchTheirReferences)
 {
     const std::array<uint8_t, 3> kFirstSceneClear = {49, 77, 123};   // (0.19, 0.3, 0.47) on the 5-6-5 surface
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    PlayerResult run = RunPlayer("--frames 37 --size 240x160 --capture " + Quote(capture));
+    PlayerResult run = RunPlayer("--frames 39 --size 240x160 --capture " + Quote(capture));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Spinner: 41 updates\n"), std::string::npos) << run.output;
     // Every error and warning report names its source file.
     EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);
-    ASSERT_EQ(frames.size(), 40u);
+    ASSERT_EQ(frames.size(), 41u);
     const std::string references = std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/";
-    ExpectFrameMatchesReference(frames[9], references + "first-scene-frame-10.xpm", kFirstSceneClear);
-    ExpectFrameMatchesReference(frames[39], references + "first-scene-frame-40.xpm", kFirstSceneClear);
+    ExpectFrameMatchesReference(frames[10], references + "first-scene-frame-10.xpm", kFirstSceneClear);
+    ExpectFrameMatchesReference(frames[40], references + "first-scene-frame-40.xpm", kFirstSceneClear);
 
     // Only the cube moved between the two: every changed pixel lies in the middle of the frame.
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> early, late;
-    ASSERT_TRUE(HostTest::DecodePNG(frames[9], w, h, early));
-    ASSERT_TRUE(HostTest::DecodePNG(frames[39], w, h, late));
+    ASSERT_TRUE(HostTest::DecodePNG(frames[10], w, h, early));
+    ASSERT_TRUE(HostTest::DecodePNG(frames[40], w, h, late));
     uint32_t left = w, right = 0, top = h, bottom = 0, changed = 0;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
@@ -398,9 +395,9 @@ TEST(PlayerRun, TheFirstScenesFramesMatchTheirReferences)
     EXPECT_LT(bottom, h * 3 / 4);
 }
 
-// The benchmark scene, level 1 of the sample's build settings: its first landscape frame (the
-// second present; the first is the portrait surface before the rotation) against its reference,
-// and two headless runs giving the same frames byte for byte.
+// The benchmark scene, level 1 of the sample's build settings: its frame after the first three
+// loop steps (the third present) against its reference, and two headless runs giving the same
+// frames byte for byte.
 TEST(PlayerRun, TheBenchmarkScenesFirstFrameMatchesItsReferenceAndRunsRepeat)
 {
     HostTest::TempFolder folder;
@@ -412,9 +409,9 @@ TEST(PlayerRun, TheBenchmarkScenesFirstFrameMatchesItsReferenceAndRunsRepeat)
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
         frames[i] = CapturedFrames(capture);
-        ASSERT_EQ(frames[i].size(), 6u);
+        ASSERT_EQ(frames[i].size(), 5u);
     }
-    ExpectFrameMatchesReference(frames[0][1], std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/bench-scene-frame-2.xpm",
+    ExpectFrameMatchesReference(frames[0][2], std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/bench-scene-frame-2.xpm",
                                 {49, 77, 99});   // (0.2, 0.3, 0.4) on the 5-6-5 surface
     for (size_t f = 0; f < frames[0].size(); ++f)
     {
@@ -484,7 +481,7 @@ TEST(PlayerRun, TheBenchmarkSceneDrawsEachMaterialsCubesAsOneBatch)
 
 // The showcase scene, level 2 of the sample's build settings. The box falls through the trigger
 // (whose behaviour turns the lamp red and says so once) and lies still on the ground from about
-// the 37th frame: frame 10 has it in the air with the lamp still blue, frame 50 at rest with the
+// the 36th frame: frame 9 has it in the air with the lamp still blue, frame 49 at rest with the
 // lamp red. On the right a bar rises, sinks and turns by the scene's own animation clip; the
 // title in the built-in font is in the upper left, the gradient sky behind, fog on the far ground,
 // a legacy emitter's puffs rise on the left and a particle system's sparks on the right. The
@@ -508,20 +505,20 @@ TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
         EXPECT_NE(lit, std::string::npos) << run.output;
         EXPECT_EQ(run.output.find(trigger, lit + 1), std::string::npos) << run.output;
         frames[i] = CapturedFrames(capture);
-        ASSERT_EQ(frames[i].size(), 50u);
+        ASSERT_EQ(frames[i].size(), 49u);
     }
     const std::string references = std::string(VELTA_SOURCE_ROOT) + "/Tests/Classes/Player/";
     // The sky covers the background: no pixel of the frame is a flat clear colour.
-    ExpectFrameNearReference(frames[0][9], references + "showcase-frame-10.xpm", nullptr);
-    ExpectFrameNearReference(frames[0][49], references + "showcase-frame-50.xpm", nullptr);
-    std::vector<uint8_t> pixels[2][50];
+    ExpectFrameNearReference(frames[0][8], references + "showcase-frame-10.xpm", nullptr);
+    ExpectFrameNearReference(frames[0][48], references + "showcase-frame-50.xpm", nullptr);
+    std::vector<uint8_t> pixels[2][49];
     for (int i = 0; i < 2; ++i)
         for (size_t f = 0; f < frames[i].size(); ++f)
         {
             uint32_t w = 0, h = 0;
             ASSERT_TRUE(HostTest::DecodePNG(frames[i][f], w, h, pixels[i][f]));
         }
-    for (size_t f = 0; f < 50; ++f)
+    for (size_t f = 0; f < 49; ++f)
         EXPECT_TRUE(pixels[0][f] == pixels[1][f]) << "frame " << f + 1;
     // The box at rest: nothing in the middle columns (the box and the lamp) moves over the last
     // frames, while the puffs on the left and the bar and the sparks on the right keep moving.
@@ -531,10 +528,10 @@ TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
                 return false;
         return true;
     };
-    for (size_t f = 40; f < 50; ++f)
-        EXPECT_TRUE(sameColumns(pixels[0][f], pixels[0][39], 80, 150)) << "frame " << f + 1;
-    EXPECT_FALSE(sameColumns(pixels[0][49], pixels[0][39], 0, 76));
-    EXPECT_FALSE(sameColumns(pixels[0][49], pixels[0][39], 150, 240));
+    for (size_t f = 39; f < 49; ++f)
+        EXPECT_TRUE(sameColumns(pixels[0][f], pixels[0][38], 80, 150)) << "frame " << f + 1;
+    EXPECT_FALSE(sameColumns(pixels[0][48], pixels[0][38], 0, 76));
+    EXPECT_FALSE(sameColumns(pixels[0][48], pixels[0][38], 150, 240));
 
     // The tone (amplitude 0.5) from 2 units away under the logarithmic roll-off (minimum distance
     // 1): gain 1/2, centred, so each channel's RMS is 0.25 / sqrt(2); from 8 units after 0.5 s, a

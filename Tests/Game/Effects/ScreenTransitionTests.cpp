@@ -2,8 +2,9 @@
 // headless at 30 frames a second on the virtual clock, with a probe (Probes/) added to a copy of
 // the game's content that starts each scenario's transitions from its own coroutine and logs the
 // cameras' and the controller's state of every frame. The frames the player captured are the
-// pictures of those frames (frame n of the probe is frame-00000n.png): the red camera sees a
-// green bar in the upper half, the blue camera only its clear colour.
+// pictures of those frames (frame n of the probe is the present after it, frame n + 1 of the
+// capture): the red camera sees a green bar in the upper half, the blue camera only its clear
+// colour.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -87,7 +88,7 @@ struct ScenarioRun
     {
         Picture picture;
         char name[32];
-        std::snprintf(name, sizeof(name), "/frame-%06d.png", frame);
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", frame + 1);
         EXPECT_TRUE(HostTest::DecodePNG(frames + name, picture.width, picture.height, picture.rgba)) << name;
         return picture;
     }

@@ -429,8 +429,8 @@ TEST(GameGlobalsLaunch, TheSelectedModelAndSkinFallBackToItemOneWhenLocked)
           {Has("modelIndexKey", 1), HasText("modelNameKey", defaultModel), Has("skinIndexKey", 1), HasText("skinNameKey", defaultSkin)}}});
 }
 
-// The player wakes the first scene in its start-up (portrait) orientation, so every screen is
-// taller than wide here; a screen held wide is in GameGlobalsSavedValuesTests.
+// The player wakes the first scene in the game's landscape start orientation, so the screen is
+// held wide: a 4:3 one (1024x768, the tablet's own 2048x1536) takes level 6 on every generation.
 TEST(GameGlobalsLaunch, TheScreenAndTheDeviceGenerationChooseLayoutAndQuality)
 {
     struct Case
@@ -440,9 +440,9 @@ TEST(GameGlobalsLaunch, TheScreenAndTheDeviceGenerationChooseLayoutAndQuality)
         const char *large, *highDetail, *layout, *quality;
     };
     const Case cases[] = {
-        {kOrdinary, "1024x768", "False", "False", "1", "6"},      {kOrdinary, "", "False", "False", "1", "6"},
-        {kGenerationA, "", "False", "True", "0.75", "9"},         {kGenerationA, "1024x768", "False", "True", "0.75", "9"},
-        {kGenerationB, "1136x640", "False", "True", "0.75", "8"}, {kGenerationB, "", "False", "True", "0.75", "8"},
+        {kOrdinary, "1024x768", "True", "False", "1", "6"},       {kOrdinary, "", "False", "False", "1", "6"},
+        {kGenerationA, "", "False", "True", "0.75", "9"},         {kGenerationA, "1024x768", "True", "True", "0.75", "6"},
+        {kGenerationB, "1136x640", "False", "True", "0.75", "8"}, {kGenerationB, "", "True", "True", "0.75", "6"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases)

@@ -21,6 +21,13 @@ public class ApplicationProbe : MonoBehaviour
         typeof(Application).GetMethod("CommitSuicide", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { mode });
     }
 
+    // The screen the first scene wakes to.
+    void Awake()
+    {
+        if (Environment.GetEnvironmentVariable("VELTA_PROBE") == "screen")
+            Console.WriteLine("probe: awake screen " + Screen.width + "x" + Screen.height);
+    }
+
     void Start()
     {
         if (Environment.GetEnvironmentVariable("VELTA_PROBE") == "rate")
