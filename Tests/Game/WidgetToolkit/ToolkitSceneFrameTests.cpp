@@ -35,10 +35,11 @@ void ExpectFrameMatches(const std::string& size, const std::string& referenceNam
     // No error or warning report: each names its source file.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);
-    ASSERT_GE(frames.size(), 8u);
+    // The seventh present shows the scene after eight frames (the first level runs two at once).
+    ASSERT_GE(frames.size(), 7u);
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(frames[7], w, h, rgba)) << frames[7];
+    ASSERT_TRUE(HostTest::DecodePNG(frames[6], w, h, rgba)) << frames[6];
     const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
     if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
     {
