@@ -83,4 +83,46 @@ namespace VeltaEngine
         Log = 3,
         Exception = 4
     }
+    // A network view's identity: level prefix, number, type (1 scene ID, 0 allocated ID).
+    [StructLayout(LayoutKind.Sequential)]
+    public struct NetworkViewID
+    {
+        private uint m_LevelPrefix;
+        private uint m_ID;
+        private uint m_Type;
+
+        public override string ToString()
+        {
+            return m_Type == 1 ? "SceneID: " + m_ID + " Level Prefix: " + m_LevelPrefix : "AllocatedID: " + (int)m_ID;
+        }
+    }
+
+    // A connected peer, by its player ID.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct NetworkPlayer
+    {
+        internal int index;
+        public override string ToString() { return index.ToString(); }
+    }
+
+    // Where a received state or call came from; -1.0 and -1 while sending.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct NetworkMessageInfo
+    {
+        private double m_TimeStamp;
+        private NetworkPlayer m_Sender;
+        private NetworkViewID m_ViewID;
+
+        public double timestamp { get { return m_TimeStamp; } }
+        public NetworkPlayer sender { get { return m_Sender; } }
+        public NetworkViewID networkView { get { return m_ViewID; } }
+    }
+
+    // The stream handed to OnSerializeNetworkView; its first field is the native packer, set only
+    // for the duration of the call.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class BitStream
+    {
+        internal IntPtr m_Ptr;
+    }
 }

@@ -13,7 +13,7 @@ std::string NetworkViewID::ToString() const
     return Format("AllocatedID: %ld", (long)(int32_t)m_ID);
 }
 
-void NetworkViewID::Write(NetBitStream& stream) const
+bool NetworkViewID::Write(NetBitStream& stream) const
 {
     if (m_Type != kSceneID)
     {
@@ -27,7 +27,9 @@ void NetworkViewID::Write(NetBitStream& stream) const
             stream.WriteBits(0b101, 3);
             stream.WriteBits(m_ID, 29);
         }
-        return;
+        else
+            return false;
+        return true;
     }
     if (m_ID < 1024 && m_LevelPrefix <= 15)
     {
@@ -41,6 +43,9 @@ void NetworkViewID::Write(NetBitStream& stream) const
         stream.WriteBits(m_LevelPrefix, 15);
         stream.WriteBits(m_ID, 14);
     }
+    else
+        return false;
+    return true;
 }
 
 bool NetworkViewID::Read(NetBitStream& stream)

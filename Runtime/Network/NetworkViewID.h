@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "Runtime/Serialize/SerializeTraits.h"
 
 class NetBitStream;
 
@@ -46,9 +47,19 @@ struct NetworkViewID
 
     // "SceneID: %lu Level Prefix: %lu" or "AllocatedID: %ld".
     std::string ToString() const;
-    // The compact form (16 or 32 bits); an ID that fits no form writes nothing.
-    void Write(NetBitStream& stream) const;
+    // The compact form (16 or 32 bits). An ID that fits no form writes nothing and answers
+    // false: the caller stops its message rather than shift the fields behind it.
+    bool Write(NetBitStream& stream) const;
+
+    // Serialized: the number and the type; the level prefix is filled in when the view wakes.
+    DECLARE_SERIALIZE(NetworkViewID)
     // Sets the ID all zero first; false when the stream holds no whole compact ID (the read
     // position then stays where it was).
     bool Read(NetBitStream& stream);
 };
+
+template<class TransferFunction> void NetworkViewID::Transfer(TransferFunction& transfer)
+{
+    transfer.TransferWithTypeString(m_ID, "m_ID", "UInt32");
+    transfer.TransferWithTypeString(m_Type, "m_Type", "UInt32");
+}
