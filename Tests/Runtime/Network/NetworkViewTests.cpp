@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include "Kits/Network/NetBitStream.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Tests/Runtime/Animation/AnimationTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
 #include "Tests/Runtime/Network/NetworkManagerTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -242,6 +244,64 @@ TEST_F(NetworkViewTest, CutStatesApplyWhatArrivedAndCountTheRestAsZero)
     EXPECT_TRUE(receiver.HasReceivedInitialState());
     EXPECT_EQ(40u, receiver.GetLastReceivedState().size());
     EXPECT_EQ(2.0f, TransformOf(receiver).GetLocalPosition().x);
+}
+
+TEST_F(NetworkViewTest, ATransformArrivesAsOneSetWithItsRotationNormalised)
+{
+    NetworkView& receiver = ViewObject("Turned", *manager);
+    receiver.SetStateSynchronization(2);
+    NetBitStream stream;
+    for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 2.0f, 4.0f, 4.0f, 4.0f})
+        stream.Write(value);
+    NetworkMessageInfo info;
+    receiver.ReceiveState(stream, info, ID_STATE_UPDATE);
+    Transform& transform = TransformOf(receiver);
+    EXPECT_TRUE(Near(Vector3f(1, 2, 3), transform.GetLocalPosition()));
+    EXPECT_EQ(1.0f, transform.GetLocalRotation().w);
+    EXPECT_TRUE(Near(Vector3f(4, 4, 4), transform.GetLocalScale()));
+    EXPECT_TRUE(receiver.GetLastReceivedState().empty());
+}
+
+TEST_F(NetworkViewTest, AnimationStatesTravelAsEnabledWeightAndTime)
+{
+    AnimationWorld world;
+    NetworkView& sender = ViewObject("Runner", *manager);
+    NetworkView& receiver = ViewObject("Runner", *manager);
+    AnimationClip& clip = world.Clip("run");
+    Animation& source = world.Animated(sender.GetGameObject(), {&clip});
+    Animation& target = world.Animated(receiver.GetGameObject(), {&clip});
+    sender.SetObserved(&source);
+    receiver.SetObserved(&target);
+    source.BuildAnimationStates();
+    AnimationState& state = *source.GetStates().at(0);
+    state.SetEnabled(true);
+    state.SetWeight(0.5f);
+    state.SetTime(0.25f);
+
+    NetBitStream stream;
+    std::vector<uint8_t> sent;
+    EXPECT_TRUE(sender.PackState(stream, &sent, nullptr, 0, ID_STATE_INITIAL));
+    // One state: the enabled bit, then weight and time behind their flags; 9 state bytes.
+    EXPECT_EQ(9u, sent.size());
+    stream.ResetReadPointer();
+    uint8_t byte;
+    uint64_t time;
+    NetworkViewID id;
+    ASSERT_TRUE(stream.Read(byte) && stream.Read(time) && stream.Read(byte) && id.Read(stream));
+    EXPECT_EQ(1u + 33u + 33u, stream.GetNumberOfUnreadBits());
+    NetworkMessageInfo info;
+    receiver.ReceiveState(stream, info, ID_STATE_INITIAL);
+    ASSERT_EQ(1u, target.GetStates().size());
+    AnimationState& arrived = *target.GetStates()[0];
+    EXPECT_TRUE(arrived.GetEnabled());
+    EXPECT_EQ(0.5f, arrived.GetWeight());
+    EXPECT_NEAR(0.25, arrived.GetTime(), 1e-6);
+
+    // A weight moved by less than 0.01 does not go out.
+    state.SetWeight(0.505f);
+    NetBitStream again;
+    std::vector<uint8_t> next;
+    EXPECT_FALSE(sender.PackState(again, &next, sent.data(), sent.size(), ID_STATE_UPDATE));
 }
 
 class NetworkViewSyncTest : public NetworkViewTest, public ::testing::WithParamInterface<int>
