@@ -304,6 +304,41 @@ TEST_F(NetworkViewTest, AnimationStatesTravelAsEnabledWeightAndTime)
     EXPECT_FALSE(sender.PackState(again, &next, sent.data(), sent.size(), ID_STATE_UPDATE));
 }
 
+TEST_F(NetworkViewTest, AssignedIDsNameTheirOwnerAndPutEverySlotInScope)
+{
+    Connect();
+    NetworkView& view = ViewObject("Owned", *manager);
+    NetworkViewID mine, theirs, client;
+    // Scene IDs belong to the server; the first number its batches gave to the client.
+    uint32_t given = 0;
+    for (uint32_t number = 1; number < 2000 && given == 0; ++number)
+        if (manager->GetViewIDOwner(number, 0) == 1)
+            given = number;
+    ASSERT_NE(0u, given);
+    mine.SetSceneID(3);
+    theirs.SetAllocatedID(given);
+    view.SetViewID(mine);
+    EXPECT_EQ(mine, view.GetViewID());
+    EXPECT_EQ(manager->GetInternalAddress(), view.GetOwnerAddress());
+    view.SetViewID(theirs);
+    EXPECT_EQ(manager->GetPlayerAddress(1), view.GetOwnerAddress());
+    EXPECT_NE(0u, view.GetOwnerAddress().binaryAddress);
+    for (size_t slot = 0; slot < manager->GetPlayerSlots().size(); ++slot)
+        EXPECT_TRUE(view.GetScope((int)slot)) << slot;
+
+    // A client owns only what its own batches gave out.
+    NetworkView& remote = ViewObject("Owned", *m_Client);
+    GameManager* before = GetManagerFromContext(kNetworkManagerSlot);
+    SetManagerInContext(kNetworkManagerSlot, m_Client);
+    remote.SetViewID(mine);
+    EXPECT_EQ(0u, remote.GetOwnerAddress().binaryAddress);
+    client.SetAllocatedID(given);
+    remote.SetViewID(client);
+    EXPECT_EQ(m_Client->GetInternalAddress(), remote.GetOwnerAddress());
+    SetManagerInContext(kNetworkManagerSlot, before);
+    m_Client->Disconnect(200, true);
+}
+
 class NetworkViewSyncTest : public NetworkViewTest, public ::testing::WithParamInterface<int>
 {};
 
