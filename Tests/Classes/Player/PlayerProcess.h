@@ -21,7 +21,11 @@ inline std::string QuoteArgument(const std::string& text) { return "'" + text + 
 inline PlayerProcessResult RunPlayerProcess(const std::string& player, const std::string& arguments, const std::string& prefix = "")
 {
     PlayerProcessResult run;
-    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + prefix + QuoteArgument(player) + " " + arguments + " 2>&1";
+    // In the sanitizer build a player runs without the leak check, as the player tests do: it
+    // loads the GL driver, which is unloaded before the check could name its frames.
+    const bool isPlayer = std::filesystem::path(player).filename() == "VeltaPlayer";
+    const std::string leakCheck = isPlayer ? "ASAN_OPTIONS=detect_leaks=0 " : "";
+    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + leakCheck + prefix + QuoteArgument(player) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
