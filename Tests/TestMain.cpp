@@ -1,4 +1,7 @@
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -34,11 +37,23 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "0", 0);
     // The shader cache writes from a queue thread of its own, which the tracer met as well.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // The player keeps its preferences (the stored quality level among them) below the data
+    // home. Each test program, and every player it starts, gets a fresh one of its own, so no
+    // earlier run, test or game session on this machine changes what a test sees.
+    std::string dataHome = std::filesystem::temp_directory_path().string() + "/velta-test-home-XXXXXX";
+    if (mkdtemp(dataHome.data()) == nullptr)
+    {
+        perror("velta tests: no data home");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     VeltaTest::InstallReportListener();
     int result = RUN_ALL_TESTS();
     MemoryManager::ThreadCleanup();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
     return result;
 }
