@@ -2,7 +2,8 @@
 // two screen sizes against the reference images (plain, padded and pivoted sprites; a clipped
 // panel that culls the sprite beyond its rectangle once the real-time clock has left 0, from the
 // fifth frame on; stretched, tiled, filled and animated sprites, a texture quad, corner anchors
-// and a bar stretched over the width). Flat colours must match exactly; filtered and blended edges within one
+// and a bar stretched over the width; labels in the baked bitmap font: wrapped, coloured with a
+// symbol, shadowed, outlined, masked, and a greeting in the language stored at launch). Flat colours must match exactly; filtered and blended edges within one
 // step of the 5-6-5 surface. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
@@ -22,9 +24,19 @@ const int kEdgeTolerance = 8;
 const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
 
 // The eighth frame at a size against its reference: wrong pixels are reported, at most six.
-void ExpectFrameMatches(const std::string& size, const std::string& referenceName)
+// With a language, the player's preferences hold it under the interface language key first, as
+// the launch scene leaves it.
+void ExpectFrameMatches(const std::string& size, const std::string& referenceName, const std::string& language = std::string())
 {
     HostTest::TempFolder folder;
+    if (!language.empty())
+    {
+        std::filesystem::create_directories(folder.path + "/home/Library/Preferences");
+        PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
+        ASSERT_TRUE(PlayerPrefs::SetString("InterfaceLanguage", language));
+        ASSERT_TRUE(PlayerPrefs::Sync());
+        PlayerPrefs::Reload();
+    }
     const std::string capture = folder.path + "/frames";
     const int level = GameLevelIndex("ToolkitTest");
     ASSERT_GE(level, 1);
@@ -77,4 +89,11 @@ TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMat
 TEST(ToolkitSceneFrames, OnAWiderScreenTheAnchorsAndTheStretchedBarFollowTheEdges)
 {
     ExpectFrameMatches("568x320", "toolkit-scene-frame-8-wide");
+}
+
+// The interface starts in the language chosen at launch: the greeting in German, umlauts
+// included, and every other label as before.
+TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
+{
+    ExpectFrameMatches("480x320", "toolkit-scene-frame-8-german", "German");
 }
