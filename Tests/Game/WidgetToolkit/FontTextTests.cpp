@@ -139,6 +139,7 @@ TEST_F(AtlasChangeTest, ReplacementsPixelSizeMaterialAndTheRefreshOfUsers)
 TEST_F(AtlasChangeTest, AFontDrawsFromItsAtlasSpriteTrimmedToThePadding)
 {
     Pass("AFontInAnAtlasSpriteDrawsFromIt");
+    Pass("AReplacedAtlasRefreshesItsFontsAndLabels");
     ExpectReport missing("The atlas has no sprite \"Nowhere\" for the font's image: \"Sparse Atlas\"", 1);
     Pass("AMissingFontSpriteIsForgotten");
 }

@@ -145,6 +145,26 @@ namespace BindingTests
             ToolkitChecks.SameRect(uv, font.uvRect, 1e-6f, "the region kept");
         }
 
+        // A replacement with the font image elsewhere: every loaded font looks its sprite up anew
+        // and a label drawing with it takes the replacement's material.
+        public static void AReplacedAtlasRefreshesItsFontsAndLabels()
+        {
+            UITextureAtlas atlas = MakeAtlas("Low Atlas");
+            UITextureAtlas high = MakeAtlas("High Atlas");
+            high.GetSprite("Font").outer = new Rect(0, 64, 100, 50);
+            UIBitmapFont font = FontTextTests.MakeFont("Switched Font");
+            font.fontData.spriteName = "Font";
+            font.atlas = atlas;
+            GameObject labelObject = Keep(new GameObject("Switched Label"));
+            UITextWidget label = labelObject.AddComponent<UITextWidget>();
+            label.font = font;
+            ToolkitChecks.Near(100f / 256f, font.uvRect.xMin, 1e-6f, "the low atlas's image");
+            atlas.replacement = high;
+            ToolkitChecks.Near(0f, font.uvRect.xMin, 1e-6f, "the replacement's image");
+            ToolkitChecks.Near(1f - 114f / 128f, font.uvRect.yMin, 1e-6f, "the replacement's image, bottom");
+            Check.True(label.material == high.spriteMaterial, "the label draws from the replacement");
+        }
+
         public static void AMissingFontSpriteIsForgotten()
         {
             UITextureAtlas atlas = MakeAtlas("Sparse Atlas");
