@@ -264,7 +264,8 @@ bool ResolveSymbols(const std::vector<PendingSymbol>& pending, const std::string
         };
         const auto picture = named(symbol.sprite);
         if (picture == atlas.sprites.end())
-            return Fail(error, file, symbol.at, "the atlas " + atlas.name + " has no sprite " + symbol.sprite + " for the symbol " + symbol.sequence);
+            return Fail(error, file, symbol.at,
+                        "the atlas " + atlas.name + " has no sprite " + symbol.sprite + " for the symbol " + symbol.sequence);
         const auto image = named(font.name);
         PackedFontSymbol made;
         made.sequence = symbol.sequence;

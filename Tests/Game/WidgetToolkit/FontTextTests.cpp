@@ -41,7 +41,8 @@ void LocalizationNative_UseFreshPreferences()
 
 void RegisterNatives()
 {
-    mono_add_internal_call("BindingTests.LocalizationNative::MakeTextAsset", reinterpret_cast<const void*>(&LocalizationNative_MakeTextAsset));
+    mono_add_internal_call("BindingTests.LocalizationNative::MakeTextAsset",
+                           reinterpret_cast<const void*>(&LocalizationNative_MakeTextAsset));
     mono_add_internal_call("BindingTests.LocalizationNative::UseFreshPreferences",
                            reinterpret_cast<const void*>(&LocalizationNative_UseFreshPreferences));
 }

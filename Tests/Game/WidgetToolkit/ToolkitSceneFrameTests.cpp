@@ -93,7 +93,4 @@ TEST(ToolkitSceneFrames, OnAWiderScreenTheAnchorsAndTheStretchedBarFollowTheEdge
 
 // The interface starts in the language chosen at launch: the greeting in German, umlauts
 // included, and every other label as before.
-TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
-{
-    ExpectFrameMatches("480x320", "toolkit-scene-frame-8-german", "German");
-}
+TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage) { ExpectFrameMatches("480x320", "toolkit-scene-frame-8-german", "German"); }
