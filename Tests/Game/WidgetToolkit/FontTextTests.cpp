@@ -125,6 +125,7 @@ TEST_F(BitmapFontTest, TextWidgetOptionsPasswordsLineBreaksEffectsAndAlignment)
     Pass("PasswordMasks");
     Pass("LineBreaksEffectsAndSize");
     Pass("PivotAlignsTheLines");
+    Pass("PixelPerfectLabelsAndLegacyFields");
 }
 
 TEST_F(AtlasChangeTest, ReplacementsPixelSizeMaterialAndTheRefreshOfUsers)

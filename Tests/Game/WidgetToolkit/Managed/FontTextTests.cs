@@ -420,6 +420,36 @@ namespace BindingTests
             Check.Equal("aaa bbb", wrapped.processedText, "a new scale wraps anew");
         }
 
+        // Pixel-perfect labels take the font size as their scale; an odd width centred on the
+        // origin sits on a half pixel. The older stored forms move at start.
+        public static void PixelPerfectLabelsAndLegacyFields()
+        {
+            UIBitmapFont font = MakeFont("Snapping");
+            UITextWidget label = MakeLabel("Snapped", font, "ab c");
+            label.pivot = UIWidgetPivot.Center;
+            label.transform.localScale = new Vector3(13f, 7f, 1f);
+            label.transform.localPosition = new Vector3(10.7f, 5.2f, 0.4f);
+            label.MakePixelPerfect();
+            Check.True(label.transform.localScale == new Vector3(20f, 20f, 1f), "the font size as scale");
+            // 25 pixels wide (odd), 20 high (even): x on a half pixel, y on a whole one.
+            Check.True(label.transform.localPosition == new Vector3(10.5f, 6f, 0f), "snapped: " + label.transform.localPosition);
+            label.transform.localPosition = new Vector3(3.2f, 3.2f, 0f);
+            label.MakePositionPerfect();
+            Check.True(label.transform.localPosition == new Vector3(3.5f, 4f, 0f), "the position alone");
+            label.transform.localScale = new Vector3(21f, 21f, 1f);
+            label.transform.localPosition = new Vector3(3.2f, 3.2f, 0f);
+            label.MakePositionPerfect();
+            Check.True(label.transform.localPosition == new Vector3(3.2f, 3.2f, 0f), "not at the font size: left alone");
+
+            UITextWidget legacy = MakeLabel("Legacy", font, "abc");
+            SetField(legacy, "mLineWidthLegacy", 60.4f);
+            SetField(legacy, "mMultilineLegacy", false);
+            legacy.OnStart();
+            Check.Equal(60, legacy.lineWidth, "the older line width");
+            Check.Equal(1, legacy.maxLineCount, "the older single-line flag");
+            Check.True((float)GetField(legacy, "mLineWidthLegacy") == 0f && (bool)GetField(legacy, "mMultilineLegacy"), "moved once");
+        }
+
         public static void PivotAlignsTheLines()
         {
             UIBitmapFont font = MakeFont("Pivots");
