@@ -94,11 +94,14 @@ if(TARGET TestGameGameState)
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
 
-# The widget toolkit's frame tests play the toolkit's test scene of the game data in the player.
+# The widget toolkit's frame tests play the toolkit's test scene of the game data in the player,
+# and on a copy of the game's content with a probe.
 if(TARGET TestGameWidgetToolkit)
-  add_dependencies(TestGameWidgetToolkit VeltaPlayer VeltaGameData)
+  add_dependencies(TestGameWidgetToolkit VeltaPlayer VeltaData VeltaGameData)
   target_compile_definitions(TestGameWidgetToolkit PRIVATE
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
 

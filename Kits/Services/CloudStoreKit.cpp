@@ -1,7 +1,6 @@
 // The cloud key-value simulator: every request is logged and answered under one mutex; changes
 // are saved at once, so a test reading the file after a run sees every value written.
 #include "Kits/Services/CloudStoreKit.h"
-#include <cstdio>
 #include <mutex>
 #include "Kits/Services/StateFileText.h"
 
@@ -14,49 +13,22 @@ namespace
 const char* const kHeader = "velta-cloud-store 1";
 }
 
-struct Simulator::Impl
+struct Simulator::Impl : StateStore<State>
 {
-    std::string file;
-    std::mutex mutex;
-    State state;
     std::vector<std::string> requestLog;
 
-    void SaveOrReport()
-    {
-        if (!file.empty() && !WriteFileAtomically(file, WriteStateText(state)))
-            std::fprintf(stderr, "The cloud-store state could not be written to %s.\n", file.c_str());
-    }
+    explicit Impl(const std::string& stateFile) : StateStore(stateFile, "cloud-store", ReadStateText, WriteStateText) {}
 };
 
-Simulator::Simulator(const std::string& stateFile) : m(new Impl)
-{
-    m->file = stateFile;
-    std::string text, error;
-    if (ReadWholeFile(stateFile, text) && !ReadStateText(text, m->state, error))
-        std::fprintf(stderr, "The cloud-store state file %s is refused (%s); starting from the default state.\n", stateFile.c_str(),
-                     error.c_str());
-}
+Simulator::Simulator(const std::string& stateFile) : m(new Impl(stateFile)) {}
 
 Simulator::~Simulator() = default;
 
-State Simulator::GetState()
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    return m->state;
-}
+State Simulator::GetState() { return m->Get(); }
 
-void Simulator::SetState(const State& state)
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    m->state = state;
-    m->SaveOrReport();
-}
+void Simulator::SetState(const State& state) { m->Set(state); }
 
-bool Simulator::Save()
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    return m->file.empty() || WriteFileAtomically(m->file, WriteStateText(m->state));
-}
+bool Simulator::Save() { return m->Save(); }
 
 bool Simulator::IsAvailable()
 {
@@ -78,7 +50,7 @@ void Simulator::SetDouble(const std::string& key, double value)
     std::lock_guard<std::mutex> lock(m->mutex);
     m->requestLog.push_back("SetDouble " + key + " " + Number(value));
     m->state.values[key] = value;
-    m->SaveOrReport();
+    m->SaveOrReportLocked();
 }
 
 void Simulator::RemoveObjectForKey(const std::string& key)
@@ -86,7 +58,7 @@ void Simulator::RemoveObjectForKey(const std::string& key)
     std::lock_guard<std::mutex> lock(m->mutex);
     m->requestLog.push_back("RemoveObjectForKey " + key);
     if (m->state.values.erase(key) != 0)
-        m->SaveOrReport();
+        m->SaveOrReportLocked();
 }
 
 std::vector<std::string> Simulator::TakeRequestLog()

@@ -2,7 +2,7 @@
 // latency, answers from the state under the state mutex and queues the caller's completion with
 // the answer bound into it. The main thread runs queued completions in RunCompletions, so a
 // caller never sees its completion on the worker and completions keep the order of the answers.
-// Lock order: the state mutex, then the queue mutex; a completion runs with neither held.
+// Lock order: the state mutex (the store's), then the queue mutex; a completion runs with neither held.
 #include "Kits/Services/GameServicesKit.h"
 #include "Kits/Services/StateFileText.h"
 #include <pthread.h>
@@ -17,11 +17,8 @@
 
 namespace GameServicesKit
 {
-struct Simulator::Impl
+struct Simulator::Impl : StateFileText::StateStore<State>
 {
-    std::string file;
-    std::mutex stateMutex;
-    State state;
     std::vector<std::string> requestLog;
     std::function<void()> dismissals[kScreenCount];
     bool shown[kScreenCount] = {};
@@ -55,12 +52,7 @@ struct Simulator::Impl
         }
     }
 
-    bool SaveLocked()
-    {
-        if (file.empty())
-            return true;
-        return StateFileText::WriteFileAtomically(file, WriteStateText(state));
-    }
+    explicit Impl(const std::string& stateFile) : StateStore(stateFile, "game-services", ReadStateText, WriteStateText) {}
 };
 
 namespace
@@ -103,17 +95,8 @@ void Rerank(Leaderboard& board)
 }
 }
 
-Simulator::Simulator(const std::string& stateFile) : m(new Impl)
+Simulator::Simulator(const std::string& stateFile) : m(new Impl(stateFile))
 {
-    m->file = stateFile;
-    std::string text;
-    if (StateFileText::ReadWholeFile(stateFile, text))
-    {
-        std::string error;
-        if (!ReadStateText(text, m->state, error))
-            std::fprintf(stderr, "The game-services state file %s is refused (%s); starting from the default state.\n", stateFile.c_str(),
-                         error.c_str());
-    }
     m->worker = std::thread([this] { m->WorkerLoop(); });
 }
 
@@ -127,30 +110,16 @@ Simulator::~Simulator()
     m->worker.join();
 }
 
-State Simulator::GetState()
-{
-    std::lock_guard<std::mutex> lock(m->stateMutex);
-    return m->state;
-}
+State Simulator::GetState() { return m->Get(); }
 
-void Simulator::SetState(const State& state)
-{
-    std::lock_guard<std::mutex> lock(m->stateMutex);
-    m->state = state;
-    if (!m->SaveLocked())
-        std::fprintf(stderr, "The game-services state could not be written to %s.\n", m->file.c_str());
-}
+void Simulator::SetState(const State& state) { m->Set(state); }
 
-bool Simulator::Save()
-{
-    std::lock_guard<std::mutex> lock(m->stateMutex);
-    return m->SaveLocked();
-}
+bool Simulator::Save() { return m->Save(); }
 
 void Simulator::Post(RequestKind kind, std::string logLine, std::function<std::function<void()>(State&, bool fails)> answer)
 {
     {
-        std::lock_guard<std::mutex> lock(m->stateMutex);
+        std::lock_guard<std::mutex> lock(m->mutex);
         m->requestLog.push_back(std::move(logLine));
     }
     std::lock_guard<std::mutex> lock(m->queueMutex);
@@ -158,14 +127,14 @@ void Simulator::Post(RequestKind kind, std::string logLine, std::function<std::f
     m->jobs.push_back([this, kind, answer = std::move(answer)] {
         double latency;
         {
-            std::lock_guard<std::mutex> state(m->stateMutex);
+            std::lock_guard<std::mutex> state(m->mutex);
             latency = m->state.latencySeconds;
         }
         if (latency > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(latency));
         std::function<void()> completion;
         {
-            std::lock_guard<std::mutex> state(m->stateMutex);
+            std::lock_guard<std::mutex> state(m->mutex);
             completion = answer(m->state, (m->state.failingRequests & (1u << kind)) != 0);
         }
         std::lock_guard<std::mutex> queue(m->queueMutex);
@@ -356,7 +325,7 @@ void Simulator::ResetAchievements(std::function<void(const Error&)> done)
 
 void Simulator::ShowScreen(Screen screen, std::function<void()> dismissed, int32_t timeScope)
 {
-    std::lock_guard<std::mutex> lock(m->stateMutex);
+    std::lock_guard<std::mutex> lock(m->mutex);
     std::string line = screen == kLeaderboardScreen ? "ShowLeaderboardScreen" : "ShowAchievementsScreen";
     if (timeScope >= 0)
         line += " time " + std::to_string(timeScope);
@@ -368,13 +337,13 @@ void Simulator::ShowScreen(Screen screen, std::function<void()> dismissed, int32
 
 bool Simulator::IsScreenShown(Screen screen)
 {
-    std::lock_guard<std::mutex> lock(m->stateMutex);
+    std::lock_guard<std::mutex> lock(m->mutex);
     return m->shown[screen];
 }
 
 int32_t Simulator::ShownTimeScope(Screen screen)
 {
-    std::lock_guard<std::mutex> lock(m->stateMutex);
+    std::lock_guard<std::mutex> lock(m->mutex);
     return m->shown[screen] ? m->shownTimeScope[screen] : -1;
 }
 
@@ -382,7 +351,7 @@ void Simulator::CloseScreen(Screen screen)
 {
     std::function<void()> dismissed;
     {
-        std::lock_guard<std::mutex> lock(m->stateMutex);
+        std::lock_guard<std::mutex> lock(m->mutex);
         if (!m->shown[screen])
             return;
         m->shown[screen] = false;
@@ -395,7 +364,7 @@ void Simulator::CloseScreen(Screen screen)
 
 std::vector<std::string> Simulator::TakeRequestLog()
 {
-    std::lock_guard<std::mutex> lock(m->stateMutex);
+    std::lock_guard<std::mutex> lock(m->mutex);
     std::vector<std::string> log;
     log.swap(m->requestLog);
     return log;

@@ -2,7 +2,6 @@
 // a test that reads the file after a run sees the last request's effect. The file is outside
 // input: the current item and the play state are checked against the item list.
 #include "Kits/Services/MusicLibraryKit.h"
-#include <cstdio>
 #include <mutex>
 #include "Kits/Services/StateFileText.h"
 
@@ -15,14 +14,11 @@ namespace
 const char* const kHeader = "velta-music-library 1";
 }
 
-struct Simulator::Impl
+struct Simulator::Impl : StateStore<State>
 {
-    std::string file;
-    std::mutex mutex;
-    State state;
     std::vector<std::string> requestLog;
 
-    bool SaveLocked() { return file.empty() || WriteFileAtomically(file, WriteStateText(state)); }
+    explicit Impl(const std::string& stateFile) : StateStore(stateFile, "music-library", ReadStateText, WriteStateText) {}
 
     // Logs the request, changes the state and saves it.
     template<class Change> void Request(const char* name, Change change)
@@ -30,41 +26,19 @@ struct Simulator::Impl
         std::lock_guard<std::mutex> lock(mutex);
         requestLog.push_back(name);
         change(state);
-        if (!SaveLocked())
-            std::fprintf(stderr, "The music-library state could not be written to %s.\n", file.c_str());
+        SaveOrReportLocked();
     }
 };
 
-Simulator::Simulator(const std::string& stateFile) : m(new Impl)
-{
-    m->file = stateFile;
-    std::string text, error;
-    if (ReadWholeFile(stateFile, text) && !ReadStateText(text, m->state, error))
-        std::fprintf(stderr, "The music-library state file %s is refused (%s); starting from the default state.\n", stateFile.c_str(),
-                     error.c_str());
-}
+Simulator::Simulator(const std::string& stateFile) : m(new Impl(stateFile)) {}
 
 Simulator::~Simulator() = default;
 
-State Simulator::GetState()
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    return m->state;
-}
+State Simulator::GetState() { return m->Get(); }
 
-void Simulator::SetState(const State& state)
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    m->state = state;
-    if (!m->SaveLocked())
-        std::fprintf(stderr, "The music-library state could not be written to %s.\n", m->file.c_str());
-}
+void Simulator::SetState(const State& state) { m->Set(state); }
 
-bool Simulator::Save()
-{
-    std::lock_guard<std::mutex> lock(m->mutex);
-    return m->SaveLocked();
-}
+bool Simulator::Save() { return m->Save(); }
 
 void Simulator::Play()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,4 +71,53 @@ bool ReadWholeFile(const std::string& path, std::string& text);
 // Writes a temporary file beside the path and renames it into place, so a reader never sees a
 // half-written file; false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
+
+// A simulator's state kept in its file: read when the simulator starts (a missing file gives the
+// default state, a damaged one is reported on standard error and gives the default state too),
+// and saved atomically after each change. `what` names the state in the reports
+// ("cloud-store"); an empty path keeps the state in memory only. Callers hold `mutex` around
+// every use of `state` and of the Locked calls.
+template<class State> struct StateStore
+{
+    using Reader = bool (*)(const std::string& text, State& state, std::string& error);
+    using Writer = std::string (*)(const State& state);
+
+    std::string file;
+    const char* what;
+    Writer write;
+    std::mutex mutex;
+    State state;
+
+    StateStore(const std::string& path, const char* name, Reader read, Writer writer) : file(path), what(name), write(writer)
+    {
+        std::string text, error;
+        if (ReadWholeFile(file, text) && !read(text, state, error))
+            std::fprintf(stderr, "The %s state file %s is refused (%s); starting from the default state.\n", what, file.c_str(),
+                         error.c_str());
+    }
+
+    bool SaveLocked() { return file.empty() || WriteFileAtomically(file, write(state)); }
+    void SaveOrReportLocked()
+    {
+        if (!SaveLocked())
+            std::fprintf(stderr, "The %s state could not be written to %s.\n", what, file.c_str());
+    }
+
+    State Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return state;
+    }
+    void Set(const State& replacement)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        state = replacement;
+        SaveOrReportLocked();
+    }
+    bool Save()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return SaveLocked();
+    }
+};
 }

@@ -3,19 +3,23 @@
 // panel that culls the sprite beyond its rectangle once the real-time clock has left 0, from the
 // fifth frame on; stretched, tiled, filled and animated sprites, a texture quad, corner anchors
 // and a bar stretched over the width; labels in the baked bitmap font: wrapped, coloured with a
-// symbol, shadowed, outlined, masked, and a greeting in the language stored at launch). Flat colours must match exactly; filtered and blended edges within one
-// step of the 5-6-5 surface. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+// symbol, shadowed, outlined, masked, and a greeting in the language stored at launch). Flat
+// colours must match exactly; filtered and blended edges within one step of the 5-6-5 surface.
+// VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/GameProbeData.h"
 #include "Tests/TestSupport/TextImage.h"
 
 namespace
@@ -23,35 +27,51 @@ namespace
 const int kEdgeTolerance = 8;
 const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
 
-// The eighth frame at a size against its reference: wrong pixels are reported, at most six.
-// With a language, the player's preferences hold it under the interface language key first, as
-// the launch scene leaves it.
-void ExpectFrameMatches(const std::string& size, const std::string& referenceName, const std::string& language = std::string())
+// One run of the test scene: the data folder, the screen size, an input script (or none), the
+// present that shows the frame of the reference (1 is the first) and, when given, the language
+// the player's preferences hold under the interface language key first, as the launch scene
+// leaves it.
+struct SceneRun
+{
+    std::string data = VELTA_GAME_DATA_DIR;
+    std::string size;
+    std::string input;
+    size_t present = 7;
+    std::string language;
+};
+
+// A frame of the run against its reference: wrong pixels are reported, at most six.
+void ExpectFrameMatches(const SceneRun& scene, const std::string& referenceName)
 {
     HostTest::TempFolder folder;
-    if (!language.empty())
+    if (!scene.language.empty())
     {
         std::filesystem::create_directories(folder.path + "/home/Library/Preferences");
         PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
-        ASSERT_TRUE(PlayerPrefs::SetString("InterfaceLanguage", language));
+        ASSERT_TRUE(PlayerPrefs::SetString("InterfaceLanguage", scene.language));
         ASSERT_TRUE(PlayerPrefs::Sync());
         PlayerPrefs::Reload();
     }
     const std::string capture = folder.path + "/frames";
     const int level = GameLevelIndex("ToolkitTest");
     ASSERT_GE(level, 1);
-    const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) + " --frames 8 --size " +
-                               size + " --home " + QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture));
+    std::string arguments = "--data " + QuoteArgument(scene.data) + " --level " + std::to_string(level) + " --frames 8 --size " + scene.size +
+                            " --home " + QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture);
+    if (!scene.input.empty())
+    {
+        HostTest::WriteFile(folder.path + "/input.txt", scene.input);
+        arguments += " --input " + QuoteArgument(folder.path + "/input.txt");
+    }
+    const PlayerProcessResult run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments);
     ASSERT_EQ(0, run.status) << run.output;
     // No error or warning report: each names its source file.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);
-    // The seventh present shows the scene after eight frames (the first level runs two at once).
-    ASSERT_GE(frames.size(), 7u);
+    ASSERT_GE(frames.size(), scene.present);
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(frames[6], w, h, rgba)) << frames[6];
+    const std::string& frame = frames[scene.present - 1];
+    ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
     const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
     if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
     {
@@ -82,15 +102,65 @@ void ExpectFrameMatches(const std::string& size, const std::string& referenceNam
 }
 }
 
-TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMatches("480x320", "toolkit-scene-frame-8"); }
+// The seventh present shows the scene after eight frames (the first level runs two at once).
+TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7}, "toolkit-scene-frame-8"); }
 
 // A wider screen: the root keeps 640 units over the height, so the middle stays as it was while
 // the corner anchors and the stretched bottom bar follow the wider edges.
 TEST(ToolkitSceneFrames, OnAWiderScreenTheAnchorsAndTheStretchedBarFollowTheEdges)
 {
-    ExpectFrameMatches("568x320", "toolkit-scene-frame-8-wide");
+    ExpectFrameMatches({VELTA_GAME_DATA_DIR, "568x320", "", 7}, "toolkit-scene-frame-8-wide");
+}
+
+// The game keeps one orientation; a probe lets the interface follow the device. The device
+// turns upright in frame 4: the first present at the upright size (the sixth) already shows the
+// layout of that size (the root's 640 units over 480 pixels, the anchors in the upright corners,
+// the bar over the narrower width), with no event of the layout's own.
+TEST(ToolkitSceneFrames, AfterTheDeviceTurnsTheNextFrameShowsTheLayoutOfTheNewSize)
+{
+    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/AutoRotationProbe.cs", "GameProbes", "ToolkitTest", "AutoRotationProbe");
+    ASSERT_EQ("", probe.error);
+    SceneRun scene{probe.data, "480x320", "4 orientation 1\n", 6};
+    ExpectFrameMatches(scene, "toolkit-scene-frame-upright");
+}
+
+// Layouts that compute the value already held write nothing: sleeping bodies below a corner
+// anchor, the stretched bar and the root stay asleep where they are for six frames, while the
+// probe's own sleeper, whose position it writes back unchanged every frame, wakes and falls.
+TEST(ToolkitSceneFrames, LayoutsThatComputeTheValueTheyHoldWriteNothing)
+{
+    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/LayoutWriteProbe.cs", "GameProbes", "ToolkitTest", "LayoutWriteProbe");
+    ASSERT_EQ("", probe.error);
+    HostTest::TempFolder folder;
+    const PlayerProcessResult run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(probe.data) + " --level " +
+                                                                            std::to_string(GameLevelIndex("ToolkitTest")) +
+                                                                            " --frames 10 --size 480x320 --home " + QuoteArgument(folder.path));
+    ASSERT_EQ(0, run.status) << run.output;
+    std::map<std::string, std::vector<double>> heights;
+    std::istringstream lines(run.output);
+    const std::string tag = "LayoutWriteProbe ";
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.compare(0, tag.size(), tag) != 0)
+            continue;
+        const size_t space = line.rfind(' ');
+        heights[line.substr(tag.size(), space - tag.size())].push_back(std::stod(line.substr(space + 1)));
+    }
+    for (const char* sleeper : {"Unpadded Dot", "Padded Dot", "Plain Frame"})
+    {
+        const std::vector<double>& seen = heights[sleeper];
+        ASSERT_GE(seen.size(), 6u) << sleeper << "\n" << run.output;
+        for (double y : seen)
+            EXPECT_EQ(seen.front(), y) << sleeper;
+    }
+    const std::vector<double>& control = heights["LayoutWriteProbe"];
+    ASSERT_GE(control.size(), 6u) << run.output;
+    EXPECT_LT(control.back(), control.front() - 0.01);
 }
 
 // The interface starts in the language chosen at launch: the greeting in German, umlauts
 // included, and every other label as before.
-TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage) { ExpectFrameMatches("480x320", "toolkit-scene-frame-8-german", "German"); }
+TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
+{
+    ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7, "German"}, "toolkit-scene-frame-8-german");
+}

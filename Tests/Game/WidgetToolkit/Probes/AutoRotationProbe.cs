@@ -1,0 +1,8 @@
+using VeltaEngine;
+
+// Added to the toolkit's test scene by the orientation frame test: the game keeps one
+// orientation, so this probe lets the interface follow the device.
+public class AutoRotationProbe : MonoBehaviour
+{
+    void Awake() { Screen.orientation = 5; }
+}
