@@ -164,3 +164,22 @@ TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
 {
     ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7, "German"}, "toolkit-scene-frame-8-german");
 }
+
+// The font the builder baked, as the player loads it: its atlas sprite, line height and
+// baseline, the texture size its rectangles refer to, every printable ASCII and Latin-1
+// character (umlauts included), the face's kerning and the symbol cut from the dot sprite.
+TEST(ToolkitSceneFrames, TheBakedFontLoadsWithItsMetricsKerningAndSymbol)
+{
+    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/BakedFontProbe.cs", "GameProbes", "ToolkitTest", "BakedFontProbe");
+    ASSERT_EQ("", probe.error);
+    HostTest::TempFolder folder;
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(probe.data) + " --level " + std::to_string(GameLevelIndex("ToolkitTest")) +
+                               " --frames 3 --size 480x320 --home " + QuoteArgument(folder.path));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("baked font: ToolkitFont atlas ToolkitTextAtlas sprite ToolkitFont line 19 baseline 15 "
+                                                 "texture 256x224 glyphs 191 A advance 11 A offsetY 3 umlaut True AV kerning -1 "
+                                                 "AV width 21 smile 16x16 material True printed [ff5050]Red[-], [50ff50]green[-] "
+                                                 "and [7090ff]blue[-] :)"))
+        << run.output;
+}
