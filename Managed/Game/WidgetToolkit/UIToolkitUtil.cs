@@ -373,6 +373,8 @@ public static class UIToolkitUtil
     // One more than the deepest widget on and below go; 0 without widgets.
     public static int CalculateNextDepth(GameObject go)
     {
+        if (go == null)
+            return 0;
         int depth = -1;
         foreach (UIWidget w in go.GetComponentsInChildren<UIWidget>())
             depth = Mathf.Max(depth, w.depth);
@@ -390,7 +392,8 @@ public static class UIToolkitUtil
         t.localPosition = Vector3.zero;
         t.localRotation = Quaternion.identity;
         t.localScale = new Vector3(100f, 100f, 1f);
-        widget.gameObject.layer = go.layer;
+        if (go != null)
+            widget.gameObject.layer = go.layer;
         return widget;
     }
 
