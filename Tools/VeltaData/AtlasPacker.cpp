@@ -12,6 +12,17 @@ namespace
 {
 // Larger textures than this are refused: the device's limit.
 const int kMaxAtlasSide = 2048;
+// Font faces come from this folder only, by their file's stem.
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+const int kMaxFontPixels = 256;
+
+// A symbol of a font sprite waits for the sprite it is cut from.
+struct PendingSymbol
+{
+    size_t font = 0;
+    std::string sequence, sprite;
+    YAML::Node at;
+};
 
 struct Colour
 {
@@ -94,8 +105,11 @@ Colour Shade(const std::string& shape, const std::string& icon, const std::vecto
     return colours[0];
 }
 
+bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas,
+              std::vector<PendingSymbol>& pending, std::string& error);
+
 bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& atlas, int& penX, int& penY, int& rowHeight, int spacing,
-                std::string& error)
+                std::vector<PendingSymbol>& pending, std::string& error)
 {
     if (!node.IsMap())
         return Fail(error, file, node, "a sprite is a map of name, size and shape");
@@ -106,7 +120,7 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
     if (!ReadPair(node["size"], sprite.width, sprite.height) || sprite.width < 1 || sprite.height < 1)
         return Fail(error, file, node["size"] ? node["size"] : node, "the sprite " + sprite.name + " has a size [w, h] of whole pixels");
     const std::string shape = node["shape"] ? node["shape"].Scalar() : "solid";
-    if (shape != "solid" && shape != "gradient" && shape != "rounded" && shape != "bordered" && shape != "icon")
+    if (shape != "solid" && shape != "gradient" && shape != "rounded" && shape != "bordered" && shape != "icon" && shape != "font")
         return Fail(error, file, node["shape"], "unknown shape " + shape);
     const std::string icon = node["icon"] ? node["icon"].Scalar() : "cross";
     if (icon != "cross" && icon != "dot")
@@ -151,6 +165,8 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
                     "the sprite " + sprite.name + " (" + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) + " at " +
                         std::to_string(sprite.x) + ", " + std::to_string(sprite.y) + ") leaves the " + std::to_string(atlas.width) + " x " +
                         std::to_string(atlas.height) + " texture");
+    if (shape == "font")
+        return ReadFont(node, file, sprite, atlas, pending, error);
     const int inset = shape == "bordered" ? border : 0;
     sprite.innerX = sprite.x + inset;
     sprite.innerY = sprite.y + inset;
@@ -167,6 +183,98 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
                 p[i] = ToByte(c.c[i]);
         }
     atlas.sprites.push_back(sprite);
+    return true;
+}
+
+// The glyphs are rasterised into the sprite's rectangle; the font keeps their metrics.
+bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas,
+              std::vector<PendingSymbol>& pending, std::string& error)
+{
+    const YAML::Node face = node["face"];
+    if (!face || !face.IsScalar() || face.Scalar().empty() || face.Scalar().find_first_of("/\\") != std::string::npos ||
+        face.Scalar().find("..") != std::string::npos)
+        return Fail(error, file, face ? face : node, "a font sprite names its face, a file stem of " + std::string(kFontFolder));
+    int pixels = 0;
+    if (!node["pixels"] || !YAML::convert<int>::decode(node["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)
+        return Fail(error, file, node["pixels"] ? node["pixels"] : node, "pixels is the font size, 1 to 256 pixels");
+    std::vector<uint32_t> codes;
+    const YAML::Node characters = node["characters"];
+    if (!characters || !characters.IsSequence())
+        return Fail(error, file, characters ? characters : node, "characters is a list of [first, last] character codes");
+    for (const YAML::Node& range : characters)
+    {
+        int first = 0, last = 0;
+        if (!ReadPair(range, first, last) || first < 32 || last < first || last > 0xFFFF)
+            return Fail(error, file, range, "a character range is [first, last], codes from 32 to 65535");
+        for (int c = first; c <= last; c++)
+            codes.push_back((uint32_t)c);
+    }
+    RasterisedFont raster;
+    std::string reason;
+    if (!RasteriseFontGlyphs(kFontFolder + face.Scalar() + ".ttf", pixels, codes, sprite.width, sprite.height, raster, reason))
+        return Fail(error, file, node, reason);
+    const bool drawn = std::any_of(raster.glyphs.begin(), raster.glyphs.end(), [](const RasterisedGlyph& g) { return g.width > 0; });
+    if (!drawn)
+        return Fail(error, file, characters, "the font " + sprite.name + " has no glyphs");
+    for (int y = 0; y < sprite.height; y++)
+        for (int x = 0; x < sprite.width; x++)
+        {
+            const size_t row = (size_t)(atlas.height - 1 - (sprite.y + y));
+            unsigned char* p = &atlas.rgba[(row * atlas.width + sprite.x + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = raster.coverage[(size_t)y * sprite.width + x];
+        }
+    PackedFont font;
+    font.name = sprite.name;
+    font.lineHeight = raster.lineHeight;
+    font.baseline = raster.baseline;
+    font.width = sprite.width;
+    font.height = sprite.height;
+    font.glyphs = std::move(raster.glyphs);
+    if (const YAML::Node symbols = node["symbols"])
+    {
+        if (!symbols.IsSequence())
+            return Fail(error, file, symbols, "symbols is a list of { sequence, sprite }");
+        for (const YAML::Node& symbol : symbols)
+        {
+            if (!symbol.IsMap() || !symbol["sequence"] || !symbol["sequence"].IsScalar() || symbol["sequence"].Scalar().empty() ||
+                !symbol["sprite"] || !symbol["sprite"].IsScalar())
+                return Fail(error, file, symbol, "a symbol is { sequence: text, sprite: name }");
+            pending.push_back({atlas.fonts.size(), symbol["sequence"].Scalar(), symbol["sprite"].Scalar(), symbol["sprite"]});
+        }
+    }
+    atlas.fonts.push_back(std::move(font));
+    PackedAtlasSprite whole = sprite;
+    whole.innerX = sprite.x;
+    whole.innerY = sprite.y;
+    whole.innerWidth = sprite.width;
+    whole.innerHeight = sprite.height;
+    atlas.sprites.push_back(whole);
+    return true;
+}
+
+// A symbol's picture is another sprite of the atlas, placed relative to its font's image.
+bool ResolveSymbols(const std::vector<PendingSymbol>& pending, const std::string& file, PackedAtlas& atlas, std::string& error)
+{
+    for (const PendingSymbol& symbol : pending)
+    {
+        PackedFont& font = atlas.fonts[symbol.font];
+        const auto named = [&](const std::string& name) {
+            return std::find_if(atlas.sprites.begin(), atlas.sprites.end(), [&](const PackedAtlasSprite& s) { return s.name == name; });
+        };
+        const auto picture = named(symbol.sprite);
+        if (picture == atlas.sprites.end())
+            return Fail(error, file, symbol.at,
+                        "the atlas " + atlas.name + " has no sprite " + symbol.sprite + " for the symbol " + symbol.sequence);
+        const auto image = named(font.name);
+        PackedFontSymbol made;
+        made.sequence = symbol.sequence;
+        made.x = picture->x - image->x;
+        made.y = picture->y - image->y;
+        made.width = picture->width;
+        made.height = picture->height;
+        font.symbols.push_back(made);
+    }
     return true;
 }
 }
@@ -192,8 +300,9 @@ bool PackAtlas(const YAML::Node& description, const std::string& file, PackedAtl
         return Fail(error, file, description, "a TextureAtlas lists its sprites");
     atlas.rgba.assign((size_t)atlas.width * atlas.height * 4, 0);
     int penX = 0, penY = 0, rowHeight = 0;
+    std::vector<PendingSymbol> pending;
     for (const YAML::Node& sprite : sprites)
-        if (!ReadSprite(sprite, file, atlas, penX, penY, rowHeight, spacing, error))
+        if (!ReadSprite(sprite, file, atlas, penX, penY, rowHeight, spacing, pending, error))
             return false;
-    return true;
+    return ResolveSymbols(pending, file, atlas, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "Tools/VeltaData/BuiltinFontBuilder.h"
 
 namespace YAML
 {
@@ -14,6 +15,11 @@ class Node;
 //                                padding: [left, right, top, bottom] (fractions of the size),
 //                                at: [x, y] (pixels from the top-left; packed in rows when left
 //                                out) } ] }
+// A sprite of shape font holds a bitmap font's glyphs, rasterised by the builder from a face of
+// the system's DejaVu family: { name, shape: font, size: [w, h], face: DejaVuSans, pixels: N,
+// characters: [[first, last], ...] (character codes), symbols: [ { sequence: ":)", sprite: S } ] };
+// its glyphs are white with their coverage as alpha, and each symbol is drawn from another
+// sprite of the same atlas.
 // The rounded shape cuts its corners to the radius, the bordered one draws colors[1] as a
 // frame of border pixels around colors[0], whose inner rectangle lies inside the frame; a
 // gradient runs from colors[0] at the bottom to colors[1] at the top; icons are drawn in
@@ -26,12 +32,28 @@ struct PackedAtlasSprite
     float padding[4] = {0, 0, 0, 0};   // left, right, top, bottom
 };
 
+struct PackedFontSymbol
+{
+    std::string sequence;
+    int x = 0, y = 0, width = 0, height = 0;   // pixels from the font image's top-left, y down
+};
+
+// The glyphs of a font sprite, relative to the sprite's top-left, y down.
+struct PackedFont
+{
+    std::string name;   // the sprite's, and the font object's
+    int lineHeight = 0, baseline = 0, width = 0, height = 0;
+    std::vector<RasterisedGlyph> glyphs;
+    std::vector<PackedFontSymbol> symbols;
+};
+
 struct PackedAtlas
 {
     std::string name, shader;
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;   // rows from the bottom, as the texture stores them
     std::vector<PackedAtlasSprite> sprites;
+    std::vector<PackedFont> fonts;
 };
 
 // False with "FILE:LINE: reason" when a field is wrong or a sprite leaves the texture.

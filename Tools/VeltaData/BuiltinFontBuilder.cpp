@@ -41,16 +41,17 @@ struct FreeTypeFace
 struct Packer
 {
     int x = kPadding, y = kPadding, rowHeight = 0;
+    int width = kAtlasWidth, height = kAtlasHeight;
     // Top-left texel (rows counted from the top of the image) of a w x h box; false when full.
     bool Place(int w, int h, int& outX, int& outY)
     {
-        if (x + w + kPadding > kAtlasWidth)
+        if (x + w + kPadding > width)
         {
             x = kPadding;
             y += rowHeight + kPadding;
             rowHeight = 0;
         }
-        if (w + 2 * kPadding > kAtlasWidth || y + h + kPadding > kAtlasHeight)
+        if (w + 2 * kPadding > width || y + h + kPadding > height)
             return false;
         outX = x;
         outY = y;
@@ -113,5 +114,65 @@ bool BuildBuiltinFont(Font& font, Texture2D& atlas, std::string& error)
     font.SetFontSize(kPixelSize);
     font.SetLineSpacing((float)(ft.face->size->metrics.height >> 6));
     font.SetTexture(PPtr<Texture>(&atlas));
+    return true;
+}
+
+bool RasteriseFontGlyphs(const std::string& path, int pixelSize, const std::vector<uint32_t>& codes, int width, int height,
+                         RasterisedFont& font, std::string& error)
+{
+    FreeTypeFace ft;
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, path.c_str(), 0, &ft.face) != 0 ||
+        FT_Set_Pixel_Sizes(ft.face, 0, (FT_UInt)pixelSize) != 0)
+    {
+        error = Format("could not read the font %s at %d pixels", path.c_str(), pixelSize);
+        return false;
+    }
+    font.width = width;
+    font.height = height;
+    font.coverage.assign((size_t)width * height, 0);
+    font.glyphs.clear();
+    const int ascender = (int)(ft.face->size->metrics.ascender >> 6);
+    font.baseline = ascender;
+    font.lineHeight = (int)(ft.face->size->metrics.height >> 6);
+    Packer packer;
+    packer.width = width;
+    packer.height = height;
+    for (uint32_t code : codes)
+    {
+        if (FT_Get_Char_Index(ft.face, code) == 0 || FT_Load_Char(ft.face, code, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot slot = ft.face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        RasterisedGlyph glyph;
+        glyph.code = code;
+        glyph.advance = (int)(slot->advance.x >> 6);
+        glyph.width = (int)bitmap.width;
+        glyph.height = (int)bitmap.rows;
+        glyph.offsetX = slot->bitmap_left;
+        glyph.offsetY = ascender - slot->bitmap_top;
+        if (glyph.width > 0 && glyph.height > 0)
+        {
+            if (!packer.Place(glyph.width, glyph.height, glyph.x, glyph.y))
+            {
+                error = Format("the glyphs of %s at %d pixels do not fit %d x %d pixels", path.c_str(), pixelSize, width, height);
+                return false;
+            }
+            for (int r = 0; r < glyph.height; r++)
+                memcpy(&font.coverage[(size_t)(glyph.y + r) * width + glyph.x], bitmap.buffer + r * bitmap.pitch, (size_t)glyph.width);
+        }
+        else
+            glyph.width = glyph.height = 0;
+        font.glyphs.push_back(glyph);
+    }
+    if (FT_HAS_KERNING(ft.face))
+        for (RasterisedGlyph& glyph : font.glyphs)
+            for (const RasterisedGlyph& previous : font.glyphs)
+            {
+                FT_Vector delta;
+                if (FT_Get_Kerning(ft.face, FT_Get_Char_Index(ft.face, previous.code), FT_Get_Char_Index(ft.face, glyph.code),
+                                   FT_KERNING_DEFAULT, &delta) == 0 &&
+                    (delta.x >> 6) != 0)
+                    glyph.kerning.emplace_back(previous.code, (int)(delta.x >> 6));
+            }
     return true;
 }

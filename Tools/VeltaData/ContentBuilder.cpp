@@ -55,6 +55,7 @@ const char* const kAtlasEntry = "TextureAtlas";
 const char* const kAtlasScript = "UITextureAtlas";
 const char* const kAtlasTextureSuffix = " Texture";
 const char* const kAtlasMaterialSuffix = " Material";
+const char* const kFontScript = "UIBitmapFont";
 
 // A tool never plays: behaviours made here are not awakened.
 class EditModeWorld : public GameObjectUtilityInterface
@@ -115,6 +116,7 @@ private:
     bool ReadList(const std::string& path, size_t output, bool managers);
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
     bool AddAtlas(const std::string& file, const YAML::Node& entry, size_t output);
+    static YAML::Node FontHolder(const std::string& atlasName, const PackedFont& font);
     bool CheckSpriteNames();
     void ListContentShaders(ScriptMapper& mapper);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
@@ -279,12 +281,77 @@ bool Builder::AddAtlas(const std::string& file, const YAML::Node& description, s
     script["MonoBehaviour"] = behaviour;
     holder["GameObject"]["components"].push_back(transform);
     holder["GameObject"]["components"].push_back(script);
+    std::vector<YAML::Node> fonts;
+    for (const PackedFont& font : atlas.fonts)
+        fonts.push_back(FontHolder(atlas.name, font));
     const size_t textureIndex = m_Objects.size();
     if (!AddEntry(file, texture, output, -1))
         return false;
     m_Objects[textureIndex].atlas = (int)m_Atlases.size();
     m_Atlases.push_back(std::move(atlas));
-    return AddEntry(file, material, output, -1) && AddEntry(file, holder, output, -1);
+    if (!AddEntry(file, material, output, -1) || !AddEntry(file, holder, output, -1))
+        return false;
+    for (const YAML::Node& font : fonts)
+        if (!AddEntry(file, font, output, -1))
+            return false;
+    return true;
+}
+
+// A font sprite's bitmap font: a game object of the sprite's name with the font script, drawing
+// from the sprite of its atlas.
+YAML::Node Builder::FontHolder(const std::string& atlasName, const PackedFont& font)
+{
+    YAML::Node data;
+    data["mLineHeight"] = font.lineHeight;
+    data["mBaseline"] = font.baseline;
+    data["mTextureWidth"] = font.width;
+    data["mTextureHeight"] = font.height;
+    data["mSpriteName"] = font.name;
+    data["mGlyphs"] = YAML::Node(YAML::NodeType::Sequence);
+    for (const RasterisedGlyph& glyph : font.glyphs)
+    {
+        YAML::Node g;
+        g["index"] = glyph.code;
+        g["x"] = glyph.x;
+        g["y"] = glyph.y;
+        g["width"] = glyph.width;
+        g["height"] = glyph.height;
+        g["offsetX"] = glyph.offsetX;
+        g["offsetY"] = glyph.offsetY;
+        g["advance"] = glyph.advance;
+        g["channel"] = 0;
+        g["kerning"] = YAML::Node(YAML::NodeType::Sequence);
+        for (const auto& pair : glyph.kerning)
+        {
+            g["kerning"].push_back(pair.first);
+            g["kerning"].push_back(pair.second);
+        }
+        data["mGlyphs"].push_back(g);
+    }
+    data["mSymbols"] = YAML::Node(YAML::NodeType::Sequence);
+    for (const PackedFontSymbol& symbol : font.symbols)
+    {
+        YAML::Node s;
+        s["sequence"] = symbol.sequence;
+        s["x"] = symbol.x;
+        s["y"] = symbol.y;
+        s["width"] = symbol.width;
+        s["height"] = symbol.height;
+        data["mSymbols"].push_back(s);
+    }
+    YAML::Node behaviour;
+    behaviour["m_Script"] = kFontScript;
+    behaviour["mAtlas"] = atlasName;
+    behaviour["mFont"] = data;
+    YAML::Node holder;
+    holder["GameObject"]["m_Name"] = font.name;
+    YAML::Node transform;
+    transform["Transform"] = YAML::Node(YAML::NodeType::Map);
+    YAML::Node script;
+    script["MonoBehaviour"] = behaviour;
+    holder["GameObject"]["components"].push_back(transform);
+    holder["GameObject"]["components"].push_back(script);
+    return holder;
 }
 
 // Shader.Find finds the content's own shaders of mainData and the shared assets by their m_Name

@@ -58,4 +58,22 @@ public static class ToolkitLiterals
     // Tiled sprites: around the object's hierarchy path.
     public const string kTilesTooSmallStart = "Tiles of ";
     public const string kTilesTooSmallEnd = " are under 1% of the widget; enlarged to 1%";
+
+    // Bitmap fonts and text widgets.
+    public const string kFontInvalid = "A bitmap font without glyphs can not print";
+    // Around the sprite's name, then the atlas's hierarchy path.
+    public const string kFontSpriteMissingStart = "The atlas has no sprite \"";
+    public const string kFontSpriteMissingEnd = "\" for the font's image: ";
+    // Before the hierarchy path of the font or atlas whose replacement was refused.
+    public const string kFontReplacementCycle = "A font's replacement chain may not lead back to it; kept the old replacement of ";
+    public const string kAtlasReplacementCycle = "An atlas's replacement chain may not lead back to it; kept the old replacement of ";
+    // What a password label shows for each character.
+    public const string kPasswordMask = "*";
+
+    // Localization: the language chosen at launch is stored under the game state's language key
+    // (the same text as GameLiterals.languageKey, which this assembly can not see); the object
+    // the toolkit makes when a scene has no localization; the message of a language switch.
+    public const string kLanguageKey = "InterfaceLanguage";
+    public const string kLocalizationObject = "_Localization";
+    public const string kLanguageChangedMessage = "OnLanguageChanged";
 }

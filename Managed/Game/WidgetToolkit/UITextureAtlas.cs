@@ -24,7 +24,27 @@ public class UITextureAtlas : MonoBehaviour
     [SerializeField] Coordinates mCoordinates = Coordinates.Pixels;
     [SerializeField] float mPixelSize = 1f;
 
-    public Material spriteMaterial { get { return mReplacement != null ? mReplacement.spriteMaterial : mMaterial; } }
+    // Setting it makes every sprite, font and label drawn from a related atlas take it anew;
+    // the first material of an atlas that had none is only stored.
+    public Material spriteMaterial
+    {
+        get { return mReplacement != null ? mReplacement.spriteMaterial : mMaterial; }
+        set
+        {
+            if (mReplacement != null)
+            {
+                mReplacement.spriteMaterial = value;
+                return;
+            }
+            if (mMaterial == null)
+            {
+                mMaterial = value;
+                return;
+            }
+            mMaterial = value;
+            MarkAsDirty();
+        }
+    }
 
     public List<UIAtlasSpriteInfo> spriteList
     {
@@ -48,9 +68,119 @@ public class UITextureAtlas : MonoBehaviour
         }
     }
 
-    public float pixelSize { get { return mReplacement != null ? mReplacement.pixelSize : mPixelSize; } }
+    // Kept within 0.25..4.
+    public float pixelSize
+    {
+        get { return mReplacement != null ? mReplacement.pixelSize : mPixelSize; }
+        set
+        {
+            if (mReplacement != null)
+            {
+                mReplacement.pixelSize = value;
+                return;
+            }
+            float size = Mathf.Clamp(value, kMinPixelSize, kMaxPixelSize);
+            if (mPixelSize != size)
+            {
+                mPixelSize = size;
+                MarkAsDirty();
+            }
+        }
+    }
 
-    public UITextureAtlas replacement { get { return mReplacement; } }
+    // The two never point at each other: a replacement that points back loses its own first. A
+    // longer chain that leads back here is refused (the forwarding getters would never return)
+    // and the old replacement stays.
+    public UITextureAtlas replacement
+    {
+        get { return mReplacement; }
+        set
+        {
+            UITextureAtlas r = value;
+            if (r == this)
+                r = null;
+            if (mReplacement == r)
+                return;
+            if (r != null && r.replacement == this)
+                r.replacement = null;
+            if (r != null && r.References(this))
+            {
+                Debug.LogError(ToolkitLiterals.kAtlasReplacementCycle + UIToolkitUtil.GetHierarchy(gameObject), this);
+                return;
+            }
+            // The users of the old chain are refreshed while it is still set.
+            if (mReplacement != null)
+                MarkAsDirty();
+            mReplacement = r;
+            MarkAsDirty();
+        }
+    }
+
+    // Whether atlas is this one or lies on its replacement chain. The walk stops at an atlas it
+    // has seen, so a chain closed in saved data ends too.
+    public bool References(UITextureAtlas atlas)
+    {
+        if (atlas == null)
+            return false;
+        List<UITextureAtlas> seen = null;
+        for (UITextureAtlas a = this; a != null; a = a.mReplacement)
+        {
+            if (a == atlas)
+                return true;
+            if (seen == null)
+                seen = new List<UITextureAtlas>();
+            if (seen.Contains(a))
+                return false;
+            seen.Add(a);
+        }
+        return false;
+    }
+
+    public static bool CheckIfRelated(UITextureAtlas a, UITextureAtlas b)
+    {
+        if (a == null || b == null)
+            return false;
+        return a == b || a.References(b) || b.References(a);
+    }
+
+    // Makes every active sprite, every loaded font (also those outside the scene) and every
+    // active label that draws from a related atlas take its atlas or font again. A full scan:
+    // for setting changes only.
+    public void MarkAsDirty()
+    {
+        foreach (UIAtlasSprite sprite in UIToolkitUtil.FindActive<UIAtlasSprite>())
+        {
+            UITextureAtlas a = sprite.atlas;
+            if (CheckIfRelated(this, a))
+            {
+                sprite.atlas = null;
+                sprite.atlas = a;
+            }
+        }
+        VeltaEngine.Object[] fonts = Resources.FindObjectsOfTypeAll(typeof(UIBitmapFont));
+        if (fonts != null)
+            foreach (VeltaEngine.Object found in fonts)
+            {
+                UIBitmapFont font = found as UIBitmapFont;
+                if (font == null)
+                    continue;
+                UITextureAtlas a = font.atlas;
+                if (CheckIfRelated(this, a))
+                {
+                    font.atlas = null;
+                    font.atlas = a;
+                }
+            }
+        foreach (UITextWidget label in UIToolkitUtil.FindActive<UITextWidget>())
+        {
+            UIBitmapFont font = label.font;
+            if (font != null && CheckIfRelated(this, font.atlas))
+            {
+                label.font = null;
+                label.font = font;
+            }
+        }
+    }
 
     public Coordinates coordinates
     {

@@ -369,4 +369,105 @@ public static class UIToolkitUtil
             difference = maxStep * Mathf.Sign(difference);
         return from + difference;
     }
+
+    // One more than the deepest widget on and below go; 0 without widgets.
+    public static int CalculateNextDepth(GameObject go)
+    {
+        if (go == null)
+            return 0;
+        int depth = -1;
+        foreach (UIWidget w in go.GetComponentsInChildren<UIWidget>())
+            depth = Mathf.Max(depth, w.depth);
+        return depth + 1;
+    }
+
+    // A new child of go carrying the widget, drawn above go's other widgets, at one hundred
+    // units per side on go's layer.
+    public static T AddWidget<T>(GameObject go) where T : UIWidget
+    {
+        int depth = CalculateNextDepth(go);
+        T widget = AddChildWithComponent<T>(go);
+        widget.depth = depth;
+        Transform t = widget.transform;
+        t.localPosition = Vector3.zero;
+        t.localRotation = Quaternion.identity;
+        t.localScale = new Vector3(100f, 100f, 1f);
+        if (go != null)
+            widget.gameObject.layer = go.layer;
+        return widget;
+    }
+
+    // A nine-slice sprite when the atlas's sprite of that name has a border, else a plain one;
+    // the name is set even when the atlas lacks it.
+    public static UIAtlasSprite AddSprite(GameObject go, UITextureAtlas atlas, string spriteName)
+    {
+        UIAtlasSpriteInfo info = atlas != null ? atlas.GetSprite(spriteName) : null;
+        UIAtlasSprite sprite = info != null && info.inner != info.outer ? (UIAtlasSprite)AddWidget<UINineSliceSprite>(go) : AddWidget<UIAtlasSprite>(go);
+        sprite.atlas = atlas;
+        sprite.spriteName = spriteName;
+        return sprite;
+    }
+
+    // A trigger box around the widgets on and below go, in go's space, nearer the camera the
+    // higher they are drawn, so that later widgets win the ray casts. Another kind of collider
+    // on go is replaced.
+    public static BoxCollider AddWidgetCollider(GameObject go)
+    {
+        if (go == null)
+            return null;
+        Collider col = go.GetComponent<Collider>();
+        BoxCollider box = col as BoxCollider;
+        if (box == null)
+        {
+            if (col != null)
+            {
+                if (Application.isPlaying)
+                    VeltaEngine.Object.Destroy(col);
+                else
+                    VeltaEngine.Object.DestroyImmediate(col);
+            }
+            box = go.AddComponent<BoxCollider>();
+        }
+        int depth = CalculateNextDepth(go);
+        Bounds b = UIGeometryMath.CalculateRelativeWidgetBounds(go.transform);
+        box.isTrigger = true;
+        box.center = b.center + new Vector3(0f, 0f, -1f) * depth * 0.25f;
+        box.size = new Vector3(b.size.x, b.size.y, 0f);
+        return box;
+    }
+
+    // Every active sprite drawn from before, and every active label whose font draws from it,
+    // moves to after. A full scan: for rare swaps only.
+    public static void ReplaceAtlas(UITextureAtlas before, UITextureAtlas after)
+    {
+        foreach (UIAtlasSprite sprite in FindActive<UIAtlasSprite>())
+            if (sprite.atlas == before)
+                sprite.atlas = after;
+        foreach (UITextWidget label in FindActive<UITextWidget>())
+            if (label.font != null && label.font.atlas == before)
+                label.font.atlas = after;
+    }
+
+    public static void ReplaceFont(UIBitmapFont before, UIBitmapFont after)
+    {
+        foreach (UITextWidget label in FindActive<UITextWidget>())
+            if (label.font == before)
+                label.font = after;
+    }
+
+    // A widget snaps itself (its children are left alone); other objects round their position
+    // and scale, and so on down the hierarchy.
+    public static void MakePixelPerfect(Transform t)
+    {
+        UIWidget w = t.GetComponent<UIWidget>();
+        if (w != null)
+        {
+            w.MakePixelPerfect();
+            return;
+        }
+        t.localPosition = RoundVector(t.localPosition);
+        t.localScale = RoundVector(t.localScale);
+        for (int i = 0; i < t.childCount; ++i)
+            MakePixelPerfect(t.GetChild(i));
+    }
 }

@@ -47,6 +47,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kScene, "loaderSceneName2", nullptr, "LevelLoader::LoadChoice4 loads it"},
     {ContentUse::kNumberedResources, "musicClipPrefix", "11", "AudioController::PlayNumberedClipRoutine loads the clip of a number"},
     {ContentUse::kResource, "fixedClipName", nullptr, "AudioController::PlayFixedClipRoutine loads it"},
+    {ContentUse::kResource, "defaultLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
+    {ContentUse::kResource, "alternativeLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

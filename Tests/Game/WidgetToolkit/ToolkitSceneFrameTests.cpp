@@ -2,8 +2,10 @@
 // two screen sizes against the reference images (plain, padded and pivoted sprites; a clipped
 // panel that culls the sprite beyond its rectangle once the real-time clock has left 0, from the
 // fifth frame on; stretched, tiled, filled and animated sprites, a texture quad, corner anchors
-// and a bar stretched over the width). Flat colours must match exactly; filtered and blended edges within one
-// step of the 5-6-5 surface. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+// and a bar stretched over the width; labels in the baked bitmap font: wrapped, coloured with a
+// symbol, shadowed, outlined, masked, and a greeting in the language stored at launch). Flat
+// colours must match exactly; filtered and blended edges within one step of the 5-6-5 surface.
+// VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
@@ -24,20 +27,31 @@ namespace
 const int kEdgeTolerance = 8;
 const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
 
-// One run of the test scene: the data folder, the screen size, an input script (or none) and
-// the present that shows the frame of the reference (1 is the first).
+// One run of the test scene: the data folder, the screen size, an input script (or none), the
+// present that shows the frame of the reference (1 is the first) and, when given, the language
+// the player's preferences hold under the interface language key first, as the launch scene
+// leaves it.
 struct SceneRun
 {
     std::string data = VELTA_GAME_DATA_DIR;
     std::string size;
     std::string input;
     size_t present = 7;
+    std::string language;
 };
 
 // A frame of the run against its reference: wrong pixels are reported, at most six.
 void ExpectFrameMatches(const SceneRun& scene, const std::string& referenceName)
 {
     HostTest::TempFolder folder;
+    if (!scene.language.empty())
+    {
+        std::filesystem::create_directories(folder.path + "/home/Library/Preferences");
+        PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
+        ASSERT_TRUE(PlayerPrefs::SetString("InterfaceLanguage", scene.language));
+        ASSERT_TRUE(PlayerPrefs::Sync());
+        PlayerPrefs::Reload();
+    }
     const std::string capture = folder.path + "/frames";
     const int level = GameLevelIndex("ToolkitTest");
     ASSERT_GE(level, 1);
@@ -142,4 +156,30 @@ TEST(ToolkitSceneFrames, LayoutsThatComputeTheValueTheyHoldWriteNothing)
     const std::vector<double>& control = heights["LayoutWriteProbe"];
     ASSERT_GE(control.size(), 6u) << run.output;
     EXPECT_LT(control.back(), control.front() - 0.01);
+}
+
+// The interface starts in the language chosen at launch: the greeting in German, umlauts
+// included, and every other label as before.
+TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
+{
+    ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7, "German"}, "toolkit-scene-frame-8-german");
+}
+
+// The font the builder baked, as the player loads it: its atlas sprite, line height and
+// baseline, the texture size its rectangles refer to, every printable ASCII and Latin-1
+// character (umlauts included), the face's kerning and the symbol cut from the dot sprite.
+TEST(ToolkitSceneFrames, TheBakedFontLoadsWithItsMetricsKerningAndSymbol)
+{
+    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/BakedFontProbe.cs", "GameProbes", "ToolkitTest", "BakedFontProbe");
+    ASSERT_EQ("", probe.error);
+    HostTest::TempFolder folder;
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(probe.data) + " --level " + std::to_string(GameLevelIndex("ToolkitTest")) +
+                               " --frames 3 --size 480x320 --home " + QuoteArgument(folder.path));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("baked font: ToolkitFont atlas ToolkitTextAtlas sprite ToolkitFont line 19 baseline 15 "
+                                                 "texture 256x224 glyphs 191 A advance 11 A offsetY 3 umlaut True AV kerning -1 "
+                                                 "AV width 21 smile 16x16 material True printed [ff5050]Red[-], [50ff50]green[-] "
+                                                 "and [7090ff]blue[-] :)"))
+        << run.output;
 }
