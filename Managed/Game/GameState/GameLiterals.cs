@@ -211,4 +211,28 @@ public static class GameLiterals
     public const string loaderChoiceName2 = "TrainingModel2";
     public const string loaderChoiceName3 = "TrainingModel3";
     public const string loaderChoiceName4 = "TrainingModel4";
+
+    // Effects: presentation. The area's faded material colour and the physic material that marks
+    // the collider whose visit fades an area.
+    public const string areaTintColorProperty = "_Color";
+    public const string areaVisitorMaterialName = "AreaVisitor";
+    public const string tagIndentText = "  ";
+    public const string tagClosingText = "</";
+
+    // Effects: terrain objects. The invoked check methods (each names its method), the terrain
+    // shaders' global values, the viewer warning and the edit-mode readout.
+    public const string switchViewCheckMethod = "CheckByViewDistance";
+    public const string switchCullCheckMethod = "CheckByCullDistance";
+    public const string masterLodViewMethod = "UpdateLodByViewDistance";
+    public const string masterLodCullMethod = "UpdateLodByCullDistance";
+    public const string masterBillboardViewMethod = "UpdateBillboardsByViewDistance";
+    public const string masterBillboardCullMethod = "UpdateBillboardsByCullDistance";
+    public const string terrainSwayColorA = "_TerrainSwayA";
+    public const string terrainSwayColorB = "_TerrainSwayB";
+    public const string terrainFixedColor = "_TerrainTint";
+    public const string terrainShaderFloat = "_TerrainSwayScale";
+    public const string terrainNoViewerWarning = "Terrain objects: no viewing camera found; distance checks are off";
+    public const string terrainReadoutLod = "Level of detail";
+    public const string terrainReadoutBillboards = "Billboards";
+    public const string terrainReadoutLayerCull = "Layer cull distances";
 }
