@@ -1,0 +1,18 @@
+using System;
+using VeltaEngine;
+
+// A local scale for one device class.
+[Serializable]
+public class SceneScriptRecordB
+{
+    public int deviceClass;
+    public Vector3 recordScale;
+
+    public SceneScriptRecordB() {}
+
+    public SceneScriptRecordB(int deviceClass, Vector3 scale)
+    {
+        this.deviceClass = deviceClass;
+        recordScale = scale;
+    }
+}

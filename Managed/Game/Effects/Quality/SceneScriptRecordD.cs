@@ -1,0 +1,18 @@
+using System;
+using VeltaEngine;
+
+// A local position for one device class.
+[Serializable]
+public class SceneScriptRecordD
+{
+    public int deviceClass;
+    public Vector3 recordPosition;
+
+    public SceneScriptRecordD() {}
+
+    public SceneScriptRecordD(int deviceClass, Vector3 position)
+    {
+        this.deviceClass = deviceClass;
+        recordPosition = position;
+    }
+}

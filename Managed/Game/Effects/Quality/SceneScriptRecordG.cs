@@ -1,0 +1,18 @@
+using System;
+using VeltaEngine;
+
+// A text-mesh text for one device class.
+[Serializable]
+public class SceneScriptRecordG
+{
+    public string recordText;
+    public int deviceClass;
+
+    public SceneScriptRecordG() {}
+
+    public SceneScriptRecordG(int deviceClass, string text)
+    {
+        this.deviceClass = deviceClass;
+        recordText = text;
+    }
+}
