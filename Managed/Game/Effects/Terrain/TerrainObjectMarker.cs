@@ -1,0 +1,8 @@
+using VeltaEngine;
+
+// Names a billboard's renderer and transform for the terrain object master.
+public class TerrainObjectMarker : MonoBehaviour
+{
+    public Renderer markerRenderer;
+    public Transform markerTransform;
+}

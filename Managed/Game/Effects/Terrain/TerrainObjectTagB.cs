@@ -1,0 +1,6 @@
+using VeltaEngine;
+
+// A marker without behaviour.
+public class TerrainObjectTagB : MonoBehaviour
+{
+}
