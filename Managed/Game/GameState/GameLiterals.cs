@@ -235,4 +235,6 @@ public static class GameLiterals
     public const string terrainReadoutLod = "Level of detail";
     public const string terrainReadoutBillboards = "Billboards";
     public const string terrainReadoutLayerCull = "Layer cull distances";
+    // The terrain objects' test scene: the presentation helpers' frame tests play it.
+    public const string terrainTestSceneName = "TerrainTest";
 }

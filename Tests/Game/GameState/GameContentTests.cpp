@@ -49,6 +49,7 @@ const ContentRow kContentRows[] = {
     {ContentUse::kResource, "fixedClipName", nullptr, "AudioController::PlayFixedClipRoutine loads it"},
     {ContentUse::kResource, "defaultLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
     {ContentUse::kResource, "alternativeLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
+    {ContentUse::kScene, "terrainTestSceneName", nullptr, "the terrain objects' frame tests play it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
