@@ -107,3 +107,19 @@ if(TARGET BenchCloudViewUpdate AND TARGET ManagedGameCloudsTests)
     VELTA_TEST_EXTRA_ASSEMBLIES="${cloud_bench_assemblies}.dll"
     VELTA_TEST_FIXTURE_ASSEMBLY="GameTests.dll")
 endif()
+
+# The terrain objects' benchmark runs in the script runtime of the effects tests: their data
+# folder, with the game assemblies and the fixture assembly that builds the decoration objects.
+if(TARGET BenchTerrainLodCheck AND TARGET ManagedGameEffectsTests)
+  find_package(GTest REQUIRED)
+  target_sources(BenchTerrainLodCheck PRIVATE
+    ${CMAKE_SOURCE_DIR}/Tests/Runtime/ExportGenerated/ScriptingTestRuntime.cpp
+    ${CMAKE_SOURCE_DIR}/Tests/Runtime/ExportGenerated/BindingTestNatives.cpp)
+  target_link_libraries(BenchTerrainLodCheck PRIVATE GTest::gtest)
+  add_dependencies(BenchTerrainLodCheck ManagedGameEffectsTests)
+  list(JOIN VELTA_GAME_ASSEMBLIES ".dll," terrain_bench_assemblies)
+  target_compile_definitions(BenchTerrainLodCheck PRIVATE
+    VELTA_BINDING_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/Tests/GameEffectsData"
+    VELTA_TEST_EXTRA_ASSEMBLIES="${terrain_bench_assemblies}.dll"
+    VELTA_TEST_FIXTURE_ASSEMBLY="GameTests.dll")
+endif()
