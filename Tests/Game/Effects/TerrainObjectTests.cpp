@@ -161,6 +161,8 @@ TEST_F(TerrainObjects, WithoutAnyViewerTheChecksDoNothingAfterOneWarning)
 
 TEST_F(TerrainObjects, AMasterNotInMasterModeOneStartsNothing) { Run("AnInactiveMasterStartsNothing"); }
 
+TEST_F(TerrainObjects, SceneListsThatDoNotPairUpArePassedOver) { Run("ListsThatDoNotPairUpArePassedOver"); }
+
 // The two colours swing on real time with periods 2 pi / 0.75 and 2 pi / 1.5 at alpha 0.5.
 TEST_F(TerrainObjects, TheGlobalShaderValuesSwingOnRealTime)
 {

@@ -36,6 +36,8 @@ struct Frame
     }
 };
 
+int Distance(const Pixel& a, const Pixel& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
 bool Near(const Pixel& seen, const Pixel& want)
 {
     return std::abs(seen.r - want.r) <= kTolerance && std::abs(seen.g - want.g) <= kTolerance && std::abs(seen.b - want.b) <= kTolerance;
@@ -77,9 +79,17 @@ TEST(TerrainScene, FromTheFixedViewerEachObjectShowsItsBandAndTheBillboardsFaceT
     ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
     ASSERT_EQ(want.width, frame.width);
     ASSERT_EQ(want.height, frame.height);
+    // The label's glyphs come through the font atlas's filtering, which is the rasteriser's own:
+    // the device-class test holds their colour; here the label's corner is left out.
+    const auto inLabel = [&](size_t i) {
+        const double u = (double)(i % frame.width) / frame.width, v = (double)(i / frame.width) / frame.height;
+        return u >= 0.13 && u <= 0.32 && v >= 0.08 && v <= 0.15;
+    };
     int wrong = 0;
     for (size_t i = 0; i < (size_t)frame.width * frame.height; ++i)
     {
+        if (inLabel(i))
+            continue;
         bool near = frame.rgba[i * 4 + 3] == 255;
         for (int c = 0; c < 3; ++c)
             near = near && std::abs((int)frame.rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
@@ -154,5 +164,18 @@ TEST(TerrainScene, TheDeviceClassOfTheScreenPicksTheElementsLookPlaceAndPresence
         EXPECT_EQ(run.badgeShown, Near(frame.At(badgeU, 0.243), badge)) << "the tablet badge: " << Describe(frame.At(badgeU, 0.243));
         const double spawnU = 0.5 - 0.5 * (2.5 / 7.0) / (aspect * 0.57735);
         EXPECT_TRUE(Near(frame.At(spawnU, 0.526), run.spawned)) << "the spawned prefab: " << Describe(frame.At(spawnU, 0.526));
+        // The label's glyphs in the class's text colour, never in the class-4 material record's
+        // yellow, which the font record's material replaces.
+        const double labelU = 0.5 - 0.5174 / aspect;
+        int inClassColour = 0, inYellow = 0;
+        for (double v = 0.09; v <= 0.16; v += 0.5 / frame.height)
+            for (double u = labelU - 0.01; u <= labelU + 0.35; u += 0.5 / frame.width)
+            {
+                const Pixel seen = frame.At(u, v);
+                inClassColour += Distance(seen, run.marker) < 40;
+                inYellow += Distance(seen, {242, 217, 25}) < 120;
+            }
+        EXPECT_GT(inClassColour, 0) << "the label's text colour";
+        EXPECT_EQ(0, inYellow) << "the material record's colour";
     }
 }

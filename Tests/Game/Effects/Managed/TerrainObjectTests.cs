@@ -448,6 +448,34 @@ namespace BindingTests
             Check.Equal(0f, camera.layerCullDistances[26], "no cull distances");
         }
 
+        // Lists of the scene data that do not pair up: indices one list lacks are passed over, and
+        // a short cull-distance list becomes one of 32.
+        public static void ListsThatDoNotPairUpArePassedOver()
+        {
+            Camera camera = ViewerCamera(new Vector3(0, 0, 0), true);
+            TerrainObjectMaster master = Master(3, 10f, 26);
+            master.lodBands = new int[2];
+            master.lodObjects = new DistanceRendererSwitch[] { master.lodObjects[0], null, master.lodObjects[2] };
+            master.billboardPositions = new Vector3[] { new Vector3(0, 0, 5), new Vector3(0, 0, 6) };
+            master.billboardStates = new int[1];
+            master.billboards = new TerrainObjectMarker[] { Billboard(new Vector3(0, 0, 5), 0), Billboard(new Vector3(0, 0, 6), 0) };
+            master.layerCullDistances = new float[4];
+            master.lodInterval = 1000f;
+            master.billboardInterval = 1000f;
+            master.Begin();
+            Check.Equal(32, camera.layerCullDistances.Length, "32 cull distances");
+            Check.Equal(30f, camera.layerCullDistances[26], "layer 26");
+            camera.transform.position = new Vector3(0, 0, 1);
+            master.UpdateLodByViewDistance();
+            master.UpdateLodByCullDistance();
+            master.UpdateBillboardsByViewDistance();
+            master.UpdateBillboardsByCullDistance();
+            Check.Equal(1, master.lodBands[0], "the first object switched");
+            Check.Equal(0, Shown(master.lodObjects[2]), "the object without a band entry is passed over");
+            Check.Equal(1, master.billboardStates[0], "the first billboard shown");
+            False(master.billboards[1].markerRenderer.enabled, "the billboard without a state entry is passed over");
+        }
+
         // ---- global shader values -------------------------------------------------------------
 
 
