@@ -28,8 +28,8 @@ float TerrainNative_GlobalVector(MonoString* name, int32_t component)
     const Vector4f* value = global != nullptr ? global->FindVector(ScriptingStringToPropertyName(name)) : nullptr;
     if (value == nullptr || component < 0 || component > 3)
         return std::numeric_limits<float>::quiet_NaN();
-    const float parts[] = {value->x, value->y, value->z, value->w};
-    return parts[component];
+    const float components[] = {value->x, value->y, value->z, value->w};
+    return components[component];
 }
 
 // static float TerrainNative.GlobalFloat(string name)

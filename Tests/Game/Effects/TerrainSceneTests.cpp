@@ -100,7 +100,7 @@ TEST(TerrainScene, FromTheFixedViewerEachObjectShowsItsBandAndTheBillboardsFaceT
     }
     EXPECT_EQ(0, wrong);
 
-    // Where each object stands (in parts of the picture): its band's colour, or what lies behind.
+    // Where each object stands (in fractions of the picture): its band's colour, or what lies behind.
     struct Spot
     {
         double u, v;
@@ -130,7 +130,7 @@ TEST(TerrainScene, TheDeviceClassOfTheScreenPicksTheElementsLookPlaceAndPresence
 {
     const Pixel white = {255, 255, 255}, cyan = {0, 229, 229}, magenta = {229, 25, 204};
     const Pixel badge = {255, 127, 0}, smallPrefab = {255, 153, 51}, defaultPrefab = {127, 51, 153};
-    // The marker's height for classes 1, 3 and 4, in parts of the picture from the top.
+    // The marker's height for classes 1, 3 and 4, in fractions of the picture from the top.
     const double heights[] = {0.185, 0.3475, 0.5};
     struct Case
     {
