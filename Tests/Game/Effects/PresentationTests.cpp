@@ -88,10 +88,12 @@ int32_t PresentationNative_RenderQueue(MonoObject* materialObject)
 
 void RegisterNatives()
 {
-    mono_add_internal_call("BindingTests.PresentationNative::StartPhysics", reinterpret_cast<const void*>(&PresentationNative_StartPhysics));
+    mono_add_internal_call("BindingTests.PresentationNative::StartPhysics",
+                           reinterpret_cast<const void*>(&PresentationNative_StartPhysics));
     mono_add_internal_call("BindingTests.PresentationNative::StopPhysics", reinterpret_cast<const void*>(&PresentationNative_StopPhysics));
     mono_add_internal_call("BindingTests.PresentationNative::StepPhysics", reinterpret_cast<const void*>(&PresentationNative_StepPhysics));
-    mono_add_internal_call("BindingTests.PresentationNative::GiveMaterial", reinterpret_cast<const void*>(&PresentationNative_GiveMaterial));
+    mono_add_internal_call("BindingTests.PresentationNative::GiveMaterial",
+                           reinterpret_cast<const void*>(&PresentationNative_GiveMaterial));
     mono_add_internal_call("BindingTests.PresentationNative::Seed", reinterpret_cast<const void*>(&PresentationNative_Seed));
     mono_add_internal_call("BindingTests.PresentationNative::RenderQueue", reinterpret_cast<const void*>(&PresentationNative_RenderQueue));
 }

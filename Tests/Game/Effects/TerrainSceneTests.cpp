@@ -52,10 +52,10 @@ void PlayTerrainScene(const std::string& size, int frames, Frame& frame)
     ASSERT_GE(level, 0) << "TerrainTest is not in the game's build settings";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " +
-                                                                            std::to_string(level) + " --frames " + std::to_string(frames) +
-                                                                            " --size " + size + " --home " + QuoteArgument(folder.path) +
-                                                                            " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run =
+        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
+                                                " --frames " + std::to_string(frames) + " --size " + size + " --home " +
+                                                QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> captured = CapturedFrames(capture);
@@ -95,8 +95,8 @@ TEST(TerrainScene, FromTheFixedViewerEachObjectShowsItsBandAndTheBillboardsFaceT
             near = near && std::abs((int)frame.rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
         if (!near && wrong++ < 6)
             ADD_FAILURE() << "pixel " << i % frame.width << "," << i / frame.width << ": " << (int)frame.rgba[i * 4] << " "
-                          << (int)frame.rgba[i * 4 + 1] << " " << (int)frame.rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " "
-                          << (int)want.rgb[i * 3 + 1] << " " << (int)want.rgb[i * 3 + 2];
+                          << (int)frame.rgba[i * 4 + 1] << " " << (int)frame.rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3]
+                          << " " << (int)want.rgb[i * 3 + 1] << " " << (int)want.rgb[i * 3 + 2];
     }
     EXPECT_EQ(0, wrong);
 
