@@ -163,7 +163,8 @@ TEST_F(TerrainObjects, AMasterNotInMasterModeOneStartsNothing) { Run("AnInactive
 
 TEST_F(TerrainObjects, SceneListsThatDoNotPairUpArePassedOver) { Run("ListsThatDoNotPairUpArePassedOver"); }
 
-// The two colours swing on real time with periods 2 pi / 0.75 and 2 pi / 1.5 at alpha 0.5.
+// The two colours swing on real time with periods 2 pi / 0.75 and 2 pi / 1.5 at alpha 0.5, also
+// while game time stands still.
 TEST_F(TerrainObjects, TheGlobalShaderValuesSwingOnRealTime)
 {
     Run("ShaderValuesBegin");
@@ -179,5 +180,12 @@ TEST_F(TerrainObjects, TheGlobalShaderValuesSwingOnRealTime)
     clock.Frame(half);
     Run("ShaderValuesCheck");
     void* halfArguments[] = {&half};
+    Run("ShaderValuesAfter", halfArguments);
+    // With game time stopped the colours keep swinging.
+    Run("ShaderValuesRemember");
+    Run("StopGameTime");
+    clock.Frame(half);
+    Run("GameTimeStoppedCheck");
+    Run("ShaderValuesCheck");
     Run("ShaderValuesAfter", halfArguments);
 }

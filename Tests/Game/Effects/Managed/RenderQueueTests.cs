@@ -58,8 +58,8 @@ namespace BindingTests
             Material first = NewMaterial("First");
             Material second = NewMaterial("Second");
             int untouched = PresentationNative.RenderQueue(second);
-            Setter(new int[] { 2100 }, first, second).ApplyQueues();
-            Check.Equal(2100, PresentationNative.RenderQueue(first), "material 0 from the list");
+            Setter(new int[] { 3000 }, first, second).ApplyQueues();
+            Check.Equal(3000, PresentationNative.RenderQueue(first), "material 0 from the list");
             Check.Equal(untouched, PresentationNative.RenderQueue(second), "material 1 keeps its queue");
 
             Material third = NewMaterial("Third");

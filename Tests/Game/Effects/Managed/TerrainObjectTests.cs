@@ -510,6 +510,10 @@ namespace BindingTests
         static Vector4 s_FirstA;
         static Vector4 s_FirstB;
 
+        public static void StopGameTime() { Time.timeScale = 0f; }
+
+        public static void GameTimeStoppedCheck() { Check.Equal(0f, Time.deltaTime, "no game time passed"); }
+
         public static void ShaderValuesRemember()
         {
             s_FirstA = Global(GameLiterals.terrainSwayColorA);
