@@ -377,3 +377,8 @@ void NetPeer::DetachPlugin(NetPlugin* plugin)
 }
 
 void NetPeer::SetReceiveDropShareForTests(double share) { m_Impl->dropShare = share; }
+
+void NetPeer::PushBackPacket(const SystemAddress& from, RakNetGUID guid, const uint8_t* data, size_t length)
+{
+    m_Impl->Queue(from, guid, data, length);
+}

@@ -139,6 +139,9 @@ public:
 
     void AttachPlugin(NetPlugin* plugin);
     void DetachPlugin(NetPlugin* plugin);
+    // For plug-ins: queues a copy of the bytes as a packet from that address and identity, handed
+    // out by a later receive (and shown to the plug-ins like any other).
+    void PushBackPacket(const SystemAddress& from, RakNetGUID guid, const uint8_t* data, size_t length);
 
     // Tests only: drops this share (0..1) of the datagrams the peer receives, from a fixed seed.
     void SetReceiveDropShareForTests(double share);

@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 #include <ctime>
+#include "Kits/Network/NetNatPunchthrough.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -21,8 +23,6 @@ namespace
 constexpr uint16_t kFacilitatorPort = 50005;
 constexpr uint16_t kConnectionTesterPort = 10737;
 constexpr uint16_t kProxyPort = 10746;
-// Where the relay proxy runs when no address was given.
-const char* const kDefaultProxyHost = "127.0.0.1";
 constexpr int kNatConnectWaitSeconds = 5;
 constexpr int kNoAnswerFromNatTargets = -5;
 const char* const kNetworkManagerFile = "Runtime/Network/NetworkManager";
@@ -113,7 +113,8 @@ NetworkManager* GetNetworkManagerPtr() { return ObjectCast<NetworkManager>(GetMa
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Peer(new NetPeer()), m_FacilitatorAddress(AnyHost(kFacilitatorPort)),
-      m_ConnectionTesterAddress(AnyHost(kConnectionTesterPort)), m_ProxyAddress(AnyHost(kProxyPort))
+      m_ConnectionTesterAddress(AnyHost(kConnectionTesterPort)), m_ProxyAddress(AnyHost(kProxyPort)),
+      m_NatPunchthrough(new NatPunchthroughClient())
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", RPCNetworkInstantiate);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", RPCReceiveViewIDBatch);
@@ -121,7 +122,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", RPCNetworkDestroy);
     m_Peer->SetOccasionalPing(true);
     m_MinimumFreeViewIDs = 100;
-    m_UseNat = false;
+    SetUseNat(false);
     Disconnect(0, true);
 }
 
@@ -159,9 +160,9 @@ void NetworkManager::ShutdownOnQuit()
         return;
     Disconnect(100, true);
     m_MinimumFreeViewIDs = 100;
-    m_UseNat = false;
+    SetUseNat(false);
     m_FacilitatorAddress = AnyHost(kFacilitatorPort);
-    m_ConnectionTestStatus = -1;
+    DestroyConnectionTester();
     m_ConnectionTesterAddress = AnyHost(kConnectionTesterPort);
     m_PingThread.WaitForExit(false);
     m_ProxyAddress = AnyHost(kProxyPort);
@@ -173,6 +174,7 @@ void NetworkManager::PerFrameUpdate()
 {
     m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     UpdateNatWatchdog();
+    UpdateConnectionTester();
     UpdatePings();
     RunPacketLoop();
     RunStateRound();
@@ -259,6 +261,11 @@ void NetworkManager::RunStateRound()
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->ShutdownQueryPeer();
+    }
     m_Peer->Shutdown(timeoutMs > 0 ? (unsigned)timeoutMs : 0, 0, LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendNetworkMessage("OnDisconnectedFromServer", ID_DISCONNECTION_NOTIFICATION);
@@ -291,11 +298,10 @@ void NetworkManager::ResetState()
 
 int NetworkManager::Connect(const std::string& host, int port, const std::string& password)
 {
-    m_UseNat = false;
+    SetUseNat(false);
     if (m_UseProxy)
     {
-        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost,
-                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        ResolveProxyAddress();
         if (!m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              (int)m_ProxyPassword.size(), 0, 12, 500, 0))
         {
@@ -365,7 +371,7 @@ void NetworkManager::SetProxyForTests(bool useProxy, const SystemAddress& addres
 
 void NetworkManager::SetNatForTests(bool useNat, const SystemAddress& facilitator)
 {
-    m_UseNat = useNat;
+    SetUseNat(useNat);
     m_FacilitatorAddress = facilitator;
 }
 

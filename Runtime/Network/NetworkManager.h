@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+class ConnectionTester;
+class NatPunchthroughClient;
 class NetPeer;
 class NetworkView;
 class Ping;
@@ -32,9 +34,9 @@ class NetworkManagerInterface
 public:
     virtual ~NetworkManagerInterface() {}
     virtual void NetworkUpdate();
-    virtual void MasterServerUpdate() {}
+    virtual void MasterServerUpdate();
     virtual void NetworkDisconnect();
-    virtual void MasterServerDisconnect() {}
+    virtual void MasterServerDisconnect();
 };
 
 NetworkManagerInterface& GetNetworkManagerInterface();
@@ -191,6 +193,21 @@ public:
     static void SendNetworkMessage(const char* message, int32_t value);
     static void SendNetworkMessage(const char* message);
 
+    // NAT punch-through, facilitator, relay proxy and connection tester (NetworkManagerNAT.cpp).
+    // Attaches the punch-through client while set; the current value changes nothing.
+    void SetUseNat(bool useNat);
+    // The master server announced a new facilitator: the old connection is closed and, when it
+    // was open, the new one is connected.
+    void SetFacilitatorAddress(uint32_t binaryAddress, uint16_t port);
+    const SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const SystemAddress& GetPreviousFacilitator() const { return m_PreviousFacilitator; }
+    // Disconnections from it are ignored on a server.
+    void SetPreviousMasterServer(const SystemAddress& address) { m_PreviousMasterServer = address; }
+    // Resolves the default relay-proxy host, only while the proxy's address is 0.
+    void ResolveProxyAddress();
+    int32_t GetConnectionTestStatus() const { return m_ConnectionTestStatus; }
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+
     // Test-only entry points: the game never starts a peer.
     bool StartServerForTests(unsigned connections, uint16_t port, int32_t playerID, uint32_t batchSize = 50);
     bool StartClientForTests(uint16_t port);
@@ -205,6 +222,11 @@ public:
     void SetRealtimeSourceForTests(double (*source)()) { m_RealtimeSource = source; }
     void QueuePing(Ping* ping) { m_PingQueue.push_back(ping); }
     void WaitForPingThread() { m_PingThread.WaitForExit(false); }
+    void SetNatTargetForTests(RakNetGUID target) { m_NatTarget = target; }
+    void SetServerPasswordForTests(const std::string& password) { m_ServerPassword = password; }
+    // Creates the tester, its peer and its connection to the tester address (state 1: NAT type
+    // test, 2 and above: external-port test).
+    ConnectionTester& StartConnectionTestForTests(int32_t state);
 
 protected:
     virtual ~NetworkManager() override;
@@ -229,6 +251,12 @@ private:
     // can carry.
     bool CanAllocateBatch(uint32_t ahead) const;
     void ResetState();
+    void OpenNatToTarget();
+    void OnPong();
+    void OnNatMessage(uint8_t identifier);
+    void UpdateConnectionTester();
+    bool OnConnectionFromTester();
+    void DestroyConnectionTester();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -271,6 +299,8 @@ private:
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;
     double (*m_RealtimeSource)() = nullptr;
+    std::unique_ptr<NatPunchthroughClient> m_NatPunchthrough;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
 };
 
 // Words compared from data[0], unsigned: the order the prefab map is written in.

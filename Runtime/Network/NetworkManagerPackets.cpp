@@ -37,12 +37,11 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case ID_DISCONNECTION_NOTIFICATION:
         case ID_CONNECTION_LOST: OnDisconnection(identifier); break;
         case ID_MODIFIED_PACKET: NetworkAlwaysError("A packet has been tampered with in transit."); break;
-        case ID_PONG:
-            NetworkAlways("Received pong from %s", sender.c_str());
-            m_NatConnectWait = false;
-            break;
+        case ID_PONG: OnPong(); break;
         case ID_NAT_TARGET_NOT_CONNECTED:
-        case ID_NAT_CONNECTION_TO_TARGET_LOST: SendNetworkMessage("OnFailedToConnect", identifier); break;
+        case ID_NAT_CONNECTION_TO_TARGET_LOST:
+        case ID_NAT_PUNCHTHROUGH_FAILED:
+        case ID_NAT_PUNCHTHROUGH_SUCCEEDED: OnNatMessage(identifier); break;
         case ID_STATE_UPDATE:
         case ID_STATE_INITIAL:
             m_Stream = NetBitStream(packet.data, packet.length, true);
@@ -53,7 +52,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case ID_PROXIED_MESSAGE: OnRelayedMessage(); break;
         case ID_PROXY_SERVER_INIT: OnProxyServerInit(); break;
         default:
-            // ID_REMOVE_RPCS waits for the buffered calls; the punch-through results for its client.
+            // ID_REMOVE_RPCS waits for the buffered calls.
             NetworkError(*this, "Unhandled message %d from %s", identifier, sender.c_str());
             break;
     }
@@ -99,10 +98,9 @@ void NetworkManager::OnConnectionAccepted()
     std::string senderText = sender.ToString();
     if (sender == m_FacilitatorAddress && (m_UseNat || IsServer()))
     {
-        // The punch-through itself is the NAT client's; without it a client stops here.
         NetworkInfo(*this, "Connected to facilitator at %s\n", senderText.c_str());
         if (m_UseNat && !IsServer())
-            NetworkInfo(*this, "Doing NAT punch through to %s using %s\n", m_NatTarget.ToString().c_str(), senderText.c_str());
+            OpenNatToTarget();
         return;
     }
     if (sender == m_ProxyAddress && IsServer())
@@ -159,11 +157,8 @@ void NetworkManager::SendClientInit()
 void NetworkManager::OnNewIncomingConnection()
 {
     const SystemAddress& sender = m_Packet->systemAddress;
-    if (sender == m_ConnectionTesterAddress)
-    {
-        // The tester's end of a connection test; without a tester there is nothing to finish.
+    if (OnConnectionFromTester())
         return;
-    }
     if (IsServer())
     {
         NetworkInfo(*this, "New connection established (%s)", sender.ToString().c_str());

@@ -164,11 +164,17 @@ TEST_F(NetworkManagerTest, PacketsFromTheMasterServerGoToItsInterface)
     GameManager* previousMaster = GetManagerFromContext(kMasterServerInterfaceSlot);
     SetManagerInContext(kMasterServerInterfaceSlot, masterInterface);
     masterInterface->SetMasterServerAddress(master.Address());
-    ASSERT_TRUE(master.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
-    ASSERT_TRUE(PumpUntil([&] { return masterInterface->GetPacketsHandled() > 0; }, {&master.peer}));
-    master.Send({200}, ServerAddress());
+    {
+        // A master server never connects to a game; its connection is an unknown message there.
+        ExpectReport unknown("Unknown message from master server (" + master.Address().ToString() + ") 17", 1);
+        ASSERT_TRUE(master.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
+        ASSERT_TRUE(PumpUntil([&] { return masterInterface->GetPacketsHandled() > 0; }, {&master.peer}));
+    }
+    master.Send({200, 0, 0, 0, 9}, ServerAddress());
     EXPECT_TRUE(PumpUntil([&] { return masterInterface->GetPacketsHandled() > 1; }, {&master.peer}));
     EXPECT_EQ(0, manager->GetConnectionCount());
+    EXPECT_EQ(9, masterInterface->GetRowIdentifier());
+    EXPECT_EQ(std::vector<std::string>{"OnMasterServerEvent(3)"}, recording.Texts());
     SetManagerInContext(kMasterServerInterfaceSlot, previousMaster);
     DestroyTestObject(masterInterface);
 }
