@@ -20,13 +20,21 @@ bool NatPunchthroughClient::OpenNAT(RakNetGUID target, const SystemAddress& faci
     NetBitStream request;
     request.Write((uint8_t)ID_NAT_PUNCHTHROUGH_REQUEST);
     request.Write(target);
-    return m_Peer->Send(&request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, facilitator, false);
+    if (!m_Peer->Send(&request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, facilitator, false))
+        return false;
+    for (const SystemAddress& known : m_Facilitators)
+        if (known == facilitator)
+            return true;
+    m_Facilitators.push_back(facilitator);
+    return true;
 }
 
 void NatPunchthroughClient::OnDetach(NetPeer*)
 {
     m_Peer = nullptr;
     m_Attempts.clear();
+    m_Facilitators.clear();
+    m_Results.clear();
 }
 
 void NatPunchthroughClient::Update(NetPeer* peer)
@@ -58,6 +66,9 @@ PluginReceiveResult NatPunchthroughClient::OnReceive(NetPeer*, Packet* packet)
         return RR_CONTINUE_PROCESSING;
     if (packet->data[0] == ID_NAT_CONNECT_TO)
         return OnConnectTo(*packet);
+    if (packet->data[0] == ID_NAT_TARGET_NOT_CONNECTED_RESULT || packet->data[0] == ID_NAT_CONNECTION_TO_TARGET_LOST_RESULT ||
+        packet->data[0] == ID_NAT_PUNCHTHROUGH_FAILED_RESULT || packet->data[0] == ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT)
+        return CheckResult(*packet);
     if (packet->data[0] == ID_PONG)
         for (size_t i = 0; i < m_Attempts.size(); ++i)
             if (m_Attempts[i].address == packet->systemAddress)
@@ -91,6 +102,26 @@ PluginReceiveResult NatPunchthroughClient::OnConnectTo(Packet& packet)
     return RR_STOP_PROCESSING_AND_DEALLOCATE;
 }
 
+PluginReceiveResult NatPunchthroughClient::CheckResult(const Packet& packet)
+{
+    uint8_t identifier = packet.data[0];
+    if (identifier == ID_NAT_TARGET_NOT_CONNECTED_RESULT || identifier == ID_NAT_CONNECTION_TO_TARGET_LOST_RESULT)
+    {
+        for (const SystemAddress& facilitator : m_Facilitators)
+            if (facilitator == packet.systemAddress)
+                return RR_CONTINUE_PROCESSING;
+    }
+    else
+        for (size_t i = 0; i < m_Results.size(); ++i)
+            if (m_Results[i].address == packet.systemAddress && m_Results[i].identifier == identifier)
+            {
+                m_Results.erase(m_Results.begin() + (long)i);
+                return RR_CONTINUE_PROCESSING;
+            }
+    ErrorString(Format("Dropped NAT message %d from %s, which this peer did not ask for", identifier, packet.systemAddress.ToString().c_str()));
+    return RR_STOP_PROCESSING_AND_DEALLOCATE;
+}
+
 void NatPunchthroughClient::Finish(size_t index, bool succeeded)
 {
     Attempt attempt = m_Attempts[index];
@@ -106,6 +137,7 @@ void NatPunchthroughClient::Finish(size_t index, bool succeeded)
         result.Write((uint8_t)ID_NAT_PUNCHTHROUGH_FAILED_RESULT);
         result.Write(attempt.initiator);
     }
+    m_Results.push_back({attempt.address, result.GetData()[0]});
     m_Peer->PushBackPacket(attempt.address, attempt.guid, result.GetData(), result.GetNumberOfBytesUsed());
 }
 

@@ -56,10 +56,18 @@ private:
         uint64_t nextPing = 0;
     };
     PluginReceiveResult OnConnectTo(Packet& packet);
+    PluginReceiveResult CheckResult(const Packet& packet);
     void Finish(size_t index, bool succeeded);
 
+    struct Result
+    {
+        SystemAddress address;
+        uint8_t identifier;
+    };
     NetPeer* m_Peer = nullptr;
     std::vector<Attempt> m_Attempts;
+    std::vector<SystemAddress> m_Facilitators;
+    std::vector<Result> m_Results;
 };
 
 // The NAT type detection client: asks a test server this peer is connected to what kind of

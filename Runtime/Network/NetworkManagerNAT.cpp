@@ -1,9 +1,8 @@
 // The network manager's ways around address translators: the punch-through client and its
 // results, the connect wait on a NAT target's internal addresses, the facilitator's moves, the
 // relay proxy's address and the connection tester. Main thread, inside the manager's update.
-// Results of the punch-through client are taken only from this peer's own plug-in (they are
-// packets it queues, never datagrams), so their only outside input is the facilitator's
-// instruction, which the plug-in checks.
+// Results of the punch-through client are taken only while it is attached: it lets through only
+// the outcomes it made itself and the facilitator's reports on requests it sent.
 #include <ctime>
 #include "Kits/Network/NetNatPunchthrough.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -71,6 +70,14 @@ void NetworkManager::OnNatMessage(uint8_t identifier)
     NetBitStream stream(packet.data, packet.length, false);
     stream.IgnoreBits(8);
     std::string senderText = packet.systemAddress.ToString();
+    // Without the plug-in no result can be ours; 69 and 71 come only from the facilitator.
+    bool fromFacilitator = packet.systemAddress == m_FacilitatorAddress;
+    bool isTargetReport = identifier == ID_NAT_TARGET_NOT_CONNECTED || identifier == ID_NAT_CONNECTION_TO_TARGET_LOST;
+    if (!m_UseNat || (isTargetReport && !fromFacilitator))
+    {
+        NetworkError(*this, "NAT message %d from %s was not expected and is ignored", identifier, senderText.c_str());
+        return;
+    }
     switch (identifier)
     {
         case ID_NAT_TARGET_NOT_CONNECTED:

@@ -121,10 +121,10 @@ protected:
         stream.IgnoreBits(8);
         stream.Read(target);
         auto found = connections.find(target.g);
-        if (answer == kTargetNotConnected || found == connections.end())
-            Send(GuidMessage(ID_NAT_TARGET_NOT_CONNECTED_RESULT, target), packet.from);
-        else if (answer == kTargetLost)
+        if (answer == kTargetLost)
             Send(GuidMessage(ID_NAT_CONNECTION_TO_TARGET_LOST_RESULT, target), packet.from);
+        else if (answer == kTargetNotConnected || found == connections.end())
+            Send(GuidMessage(ID_NAT_TARGET_NOT_CONNECTED_RESULT, target), packet.from);
         else
         {
             Send(ConnectTo(found->second, target, true), packet.from);
