@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Tests/Runtime/Network/NetworkManagerTestSupport.h"
@@ -293,4 +294,55 @@ TEST_F(NetworkNATTest, AProxiedClientNamesItsServerAndTakesItsInitThroughTheProx
     manager->SetProxyForTests(true, elsewhere, "");
     manager->Connect("127.0.0.1", port, "");
     EXPECT_EQ(elsewhere, manager->GetProxyAddress());
+}
+
+TEST_F(NetworkNATTest, TesterAnswersCutShortOrFromOthersChangeNothing)
+{
+    StandInConnectionTester tester;
+    tester.handler = [](const StandInPacket&) { return true; };
+    manager->SetConnectionTesterAddressForTests(tester.Address());
+    ConnectionTester& test = manager->StartConnectionTestForTests(1);
+    ASSERT_TRUE(Pump({&tester}, [&] { return tester.Count(ID_NEW_INCOMING_CONNECTION) == 1; }));
+    PumpFor({&tester}, 100);
+    SystemAddress testerPeer = tester.Find(ID_NEW_INCOMING_CONNECTION)->from;
+    {
+        ExpectReport cut("NAT type answer from the connection tester is too short", 1);
+        tester.Send({ID_NAT_TYPE_DETECTION_RESULT}, testerPeer);
+        // An unknown identifier is only logged at the informational level.
+        tester.Send({99}, testerPeer);
+        ASSERT_TRUE(Pump({&tester}, [&] { return cut.Count() == 1; }));
+        PumpFor({&tester}, 100);
+    }
+    EXPECT_EQ(-1, manager->GetConnectionTestStatus());
+    EXPECT_EQ(1, test.GetState());
+    tester.Send({ID_NAT_TYPE_DETECTION_RESULT, 4}, testerPeer);
+    ASSERT_TRUE(Pump({&tester}, [&] { return manager->GetConnectionTestStatus() == 6; }));
+}
+
+TEST_F(NetworkNATTest, QuitRestoresTheNatProxyAndTesterDefaults)
+{
+    StandInConnectionTester tester;
+    ASSERT_TRUE(manager->StartServerForTests(8, 0, 0));
+    manager->SetNatForTests(true, SystemAddress("127.0.0.1", 4000));
+    manager->SetProxyForTests(true, SystemAddress("127.0.0.1", 4001), "proxy word");
+    manager->SetConnectionTesterAddressForTests(tester.Address());
+    manager->StartConnectionTestForTests(1);
+    ASSERT_TRUE(Pump({&tester}, [&] { return manager->GetConnectionTestStatus() == 2; }));
+
+    InputManager* input = ObjectCast<InputManager>(ProduceObject(13, 0, kMemBaseObject, kCreateObjectDefault));
+    GameManager* previousInput = GetManagerFromContext(kInputManagerSlot);
+    SetManagerInContext(kInputManagerSlot, input);
+    input->SetQuitRequested(true);
+    manager->ShutdownOnQuit();
+    SetManagerInContext(kInputManagerSlot, previousInput);
+    DestroyTestObject(input);
+
+    EXPECT_FALSE(manager->GetUseNat());
+    EXPECT_EQ(0u, manager->GetFacilitatorAddress().binaryAddress);
+    EXPECT_EQ(50005, manager->GetFacilitatorAddress().port);
+    EXPECT_EQ(nullptr, manager->GetConnectionTester());
+    EXPECT_EQ(-1, manager->GetConnectionTestStatus());
+    EXPECT_FALSE(manager->GetUseProxy());
+    EXPECT_EQ(0u, manager->GetProxyAddress().binaryAddress);
+    EXPECT_EQ(10746, manager->GetProxyAddress().port);
 }
