@@ -226,8 +226,8 @@ bool LightweightDatabaseClient::Send(const NetBitStream& stream, const SystemAdd
     return m_Peer != nullptr && m_Peer->Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, address, broadcast);
 }
 
-bool LightweightDatabaseClient::UpdateRow(const uint8_t* header, int headerLength, const char* table, const char* password, uint8_t updateMode,
-                                          bool hasRowId, uint32_t rowId, const DatabaseCell* cells, int cellCount,
+bool LightweightDatabaseClient::UpdateRow(const uint8_t* header, int headerLength, const char* table, const char* password,
+                                          uint8_t updateMode, bool hasRowId, uint32_t rowId, const DatabaseCell* cells, int cellCount,
                                           const SystemAddress& address, bool broadcast)
 {
     NetBitStream stream;

@@ -118,7 +118,8 @@ PluginReceiveResult NatPunchthroughClient::CheckResult(const Packet& packet)
                 m_Results.erase(m_Results.begin() + (long)i);
                 return RR_CONTINUE_PROCESSING;
             }
-    ErrorString(Format("Dropped NAT message %d from %s, which this peer did not ask for", identifier, packet.systemAddress.ToString().c_str()));
+    ErrorString(
+        Format("Dropped NAT message %d from %s, which this peer did not ask for", identifier, packet.systemAddress.ToString().c_str()));
     return RR_STOP_PROCESSING_AND_DEALLOCATE;
 }
 

@@ -27,9 +27,14 @@ const struct
 {
     const char* name;
     DatabaseCellType type;
-} kHostRowColumns[MasterServerInterface::kHostRowCells] = {
-    {"NAT", kDatabaseNumber},   {"Game name", kDatabaseText}, {"Connected players", kDatabaseNumber}, {"Player limit", kDatabaseNumber},
-    {"Password protected", kDatabaseNumber}, {"IP address", kDatabaseBytes}, {"Port", kDatabaseNumber}, {"Comment", kDatabaseText}};
+} kHostRowColumns[MasterServerInterface::kHostRowCells] = {{"NAT", kDatabaseNumber},
+                                                           {"Game name", kDatabaseText},
+                                                           {"Connected players", kDatabaseNumber},
+                                                           {"Player limit", kDatabaseNumber},
+                                                           {"Password protected", kDatabaseNumber},
+                                                           {"IP address", kDatabaseBytes},
+                                                           {"Port", kDatabaseNumber},
+                                                           {"Comment", kDatabaseText}};
 enum HostRowCell
 {
     kCellNat,
@@ -207,8 +212,8 @@ bool MasterServerInterface::FillHostRow()
 
 void MasterServerInterface::SendRowUpdate(bool withIdentifier)
 {
-    m_RegistrationClient->UpdateRow(m_VersionBytes, 3, m_GameType.c_str(), nullptr, kRowUpdateMode, withIdentifier, (uint32_t)m_RowIdentifier,
-                                    m_HostRow.data(), kHostRowCells, m_MasterServerAddress, false);
+    m_RegistrationClient->UpdateRow(m_VersionBytes, 3, m_GameType.c_str(), nullptr, kRowUpdateMode, withIdentifier,
+                                    (uint32_t)m_RowIdentifier, m_HostRow.data(), kHostRowCells, m_MasterServerAddress, false);
 }
 
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment)
@@ -251,8 +256,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
 void MasterServerInterface::LogRegistration()
 {
     const std::vector<DatabaseCell>& row = m_HostRow;
-    MasterServerLog(2,
-                    "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, \"%s\"",
+    MasterServerLog(2, "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, \"%s\"",
                     row[kCellNat].number != 0.0 ? "" : "non-", m_GameName.c_str(), (int)row[kCellPlayers].number,
                     (int)row[kCellLimit].number, row[kCellPassword].number != 0.0 ? "password protected" : "not password protected",
                     m_Comment.c_str());

@@ -119,7 +119,8 @@ void NetworkManager::OnNatMessage(uint8_t identifier)
             NetworkInfo(*this, "Successfully performed NAT punchthrough to %s\n", senderText.c_str());
             m_ServerAddress = packet.systemAddress;
             if (!m_Peer->Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port,
-                                 m_ServerPassword.empty() ? nullptr : m_ServerPassword.c_str(), (int)m_ServerPassword.size(), 0, 12, 500, 0))
+                                 m_ServerPassword.empty() ? nullptr : m_ServerPassword.c_str(), (int)m_ServerPassword.size(), 0, 12, 500,
+                                 0))
                 NetworkAlwaysError(
                     "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
             return;

@@ -53,7 +53,10 @@ public:
     {
         return peer.Send(bytes.data(), bytes.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
     }
-    bool Send(const NetBitStream& stream, const SystemAddress& to) { return peer.Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false); }
+    bool Send(const NetBitStream& stream, const SystemAddress& to)
+    {
+        return peer.Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
+    }
     int Count(uint8_t identifier) const
     {
         int count = 0;
@@ -267,8 +270,8 @@ public:
     std::vector<uint8_t> queryReplyOverride;
 
     static const char* const kHostColumns[8];
-    static constexpr DatabaseCellType kHostTypes[8] = {kDatabaseNumber, kDatabaseText,   kDatabaseNumber, kDatabaseNumber,
-                                                        kDatabaseNumber, kDatabaseBytes, kDatabaseNumber, kDatabaseText};
+    static constexpr DatabaseCellType kHostTypes[8] = {kDatabaseNumber, kDatabaseText,  kDatabaseNumber, kDatabaseNumber,
+                                                       kDatabaseNumber, kDatabaseBytes, kDatabaseNumber, kDatabaseText};
 
     // A reply table with the master server's columns and a row per host; cells of a host that
     // holds fewer stay empty.
@@ -353,5 +356,5 @@ protected:
     }
 };
 
-inline const char* const StandInMasterServer::kHostColumns[8] = {"NAT",  "Game name", "Connected players", "Player limit",
-                                                                 "Password protected", "IP address", "Port", "Comment"};
+inline const char* const StandInMasterServer::kHostColumns[8] = {
+    "NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment"};

@@ -172,7 +172,8 @@ TEST(NetNatTest, PunchThroughOpensAPathBetweenTwoPeersOfOneFacilitator)
 
     ASSERT_TRUE(clientNat.OpenNAT(server.GetMyGUID(), facilitator.Address()));
     ASSERT_TRUE(PumpUntil(harness, {&facilitator}, [&] {
-        return harness.Count(client, ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT) == 1 && harness.Count(server, ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT) == 1;
+        return harness.Count(client, ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT) == 1 &&
+               harness.Count(server, ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT) == 1;
     }));
     const ReceivedPacket* atClient = harness.First(client, ID_NAT_PUNCHTHROUGH_SUCCEEDED_RESULT);
     EXPECT_EQ((std::vector<uint8_t>{74, 1}), atClient->bytes);

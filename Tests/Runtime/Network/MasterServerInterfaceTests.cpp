@@ -411,3 +411,27 @@ TEST_F(MasterServerTest, ShutdownOnQuitRestoresEveryDefault)
     EXPECT_TRUE(master->GetHostList().empty());
     EXPECT_FALSE(master->GetQueryPeer().IsActive());
 }
+
+TEST_F(MasterServerTest, AHangUpOrABanOfTheMasterServerTellsScripts)
+{
+    // A connection the master server closes while a query waits for it.
+    server.handler = [&](const StandInPacket& packet) {
+        if (packet.Identifier() == ID_NEW_INCOMING_CONNECTION)
+            server.peer.CloseConnection(packet.from, true);
+        return packet.Identifier() == ID_DATABASE_QUERY_REQUEST;
+    };
+    master->QueryHostList("racing");
+    ASSERT_TRUE(Pump([&] { return !recording.messages.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"OnDisconnectedFromMasterServer(19)"}, recording.Texts());
+    EXPECT_FALSE(master->IsQueryConnectPending());
+
+    StandInMasterServer banning;
+    banning.peer.AddToBanList("127.0.0.1");
+    master->SetMasterServerAddress(banning.Address());
+    master->ShutdownQueryPeer();
+    recording.messages.clear();
+    ExpectReport banned("Temporarily banned from the master server", 1);
+    master->QueryHostList("racing");
+    ASSERT_TRUE(Pump([&] { return !recording.messages.empty(); }, {&banning}));
+    EXPECT_EQ(std::vector<std::string>{"OnFailedToConnectToMasterServer(22)"}, recording.Texts());
+}

@@ -28,7 +28,8 @@ protected:
     void PumpFor(std::vector<StandInServer*> servers, int milliseconds, std::vector<NetPeer*> peers = {})
     {
         uint64_t end = NetGetTime() + (uint64_t)milliseconds;
-        Pump(servers, [&] { return NetGetTime() >= end; }, peers);
+        Pump(
+            servers, [&] { return NetGetTime() >= end; }, peers);
     }
     bool HasMessage(const std::string& text) const
     {
@@ -225,9 +226,8 @@ TEST_F(NetworkNATTest, AFacilitatorChangeMovesTheConnectionOnlyWhenOneWasOpen)
     ASSERT_TRUE(manager->GetPeer().Connect("127.0.0.1", first.Port(), nullptr, 0));
     ASSERT_TRUE(Pump({&first}, [&] { return manager->GetPeer().IsConnected(first.Address()); }));
     manager->SetFacilitatorAddress(second.Address().binaryAddress, second.Port());
-    ASSERT_TRUE(Pump({&first, &second}, [&] {
-        return first.Count(ID_DISCONNECTION_NOTIFICATION) == 1 && manager->GetPeer().IsConnected(second.Address());
-    }));
+    ASSERT_TRUE(Pump({&first, &second},
+                     [&] { return first.Count(ID_DISCONNECTION_NOTIFICATION) == 1 && manager->GetPeer().IsConnected(second.Address()); }));
     EXPECT_EQ(first.Address(), manager->GetPreviousFacilitator());
     EXPECT_EQ(second.Address(), manager->GetFacilitatorAddress());
     EXPECT_EQ(0, third.Count(ID_NEW_INCOMING_CONNECTION));
@@ -345,4 +345,47 @@ TEST_F(NetworkNATTest, QuitRestoresTheNatProxyAndTesterDefaults)
     EXPECT_FALSE(manager->GetUseProxy());
     EXPECT_EQ(0u, manager->GetProxyAddress().binaryAddress);
     EXPECT_EQ(10746, manager->GetProxyAddress().port);
+}
+
+TEST_F(NetworkNATTest, ATesterThatRefusesOrHangsUpEndsTheTestWithMinusTwo)
+{
+    enum Refusal
+    {
+        kBanned,
+        kFull,
+        kHangsUp
+    };
+    const struct
+    {
+        Refusal refusal;
+        const char* error;
+    } cases[] = {{kBanned, nullptr},
+                 {kFull, "The connection tester is not accepting new connections, test finished."},
+                 {kHangsUp, nullptr}};
+    for (const auto& c : cases)
+    {
+        StandInServer tester(1);
+        NetPeer occupant;
+        if (c.refusal == kBanned)
+            tester.peer.AddToBanList("127.0.0.1");
+        if (c.refusal == kFull)
+        {
+            ASSERT_TRUE(occupant.Startup(1, 0, "127.0.0.1"));
+            ASSERT_TRUE(occupant.Connect("127.0.0.1", tester.Port(), nullptr, 0));
+            ASSERT_TRUE(Pump({&tester}, [&] { return FindReceived(&occupant, ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }, {&occupant}));
+        }
+        if (c.refusal == kHangsUp)
+            tester.handler = [&](const StandInPacket& packet) {
+                if (packet.Identifier() == ID_NEW_INCOMING_CONNECTION)
+                    tester.peer.CloseConnection(packet.from, true);
+                return false;
+            };
+        ExpectReport error(c.error != nullptr ? c.error : "(none)", c.error != nullptr ? 1 : 0);
+        manager->SetConnectionTesterAddressForTests(tester.Address());
+        ConnectionTester& test = manager->StartConnectionTestForTests(1);
+        ASSERT_TRUE(Pump({&tester}, [&] { return manager->GetConnectionTestStatus() != -1; }, {&occupant})) << c.refusal;
+        EXPECT_EQ(-2, manager->GetConnectionTestStatus()) << c.refusal;
+        EXPECT_EQ(0, test.GetState());
+        EXPECT_FALSE(test.GetPeer().IsActive());
+    }
 }
