@@ -57,7 +57,9 @@ void NetworkManager::OnPong()
 {
     const SystemAddress& sender = m_Packet->systemAddress;
     NetworkAlways("Received pong from %s", sender.ToString().c_str());
-    if (!m_NatConnectWait)
+    // The kit also answers the pings it sends to every connection now and then; such a pong is
+    // no answer from a NAT target's internal address.
+    if (!m_NatConnectWait || m_Peer->IsConnected(sender, true, true))
         return;
     m_NatConnectWait = false;
     Connect(sender.ToString(false), sender.port, m_ServerPassword);

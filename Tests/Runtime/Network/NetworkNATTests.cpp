@@ -203,9 +203,16 @@ TEST_F(NetworkNATTest, APongDuringTheNatConnectWaitConnectsToItsSender)
 {
     ConsoleText console;
     ASSERT_TRUE(manager->StartClientForTests(0));
-    NetPeer target;
+    NetPeer target, connected;
     ASSERT_TRUE(target.Startup(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(connected.Startup(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(manager->GetPeer().Connect("127.0.0.1", AddressOf(connected).port, nullptr, 0));
+    ASSERT_TRUE(Pump({}, [&] { return FindReceived(&connected, ID_NEW_INCOMING_CONNECTION) != nullptr; }, {&connected}));
     manager->StartNatConnectWaitForTests((int64_t)time(nullptr));
+    // A pong of a system already connected (the kit's keep-alive) does not end the wait.
+    ASSERT_TRUE(manager->GetPeer().Ping("127.0.0.1", AddressOf(connected).port));
+    ASSERT_TRUE(Pump({}, [&] { return console.Count("Received pong from " + AddressOf(connected).ToString()) >= 1; }, {&connected}));
+    EXPECT_TRUE(manager->IsNatConnectWaiting());
     ASSERT_TRUE(manager->GetPeer().Ping("127.0.0.1", AddressOf(target).port));
     ASSERT_TRUE(Pump({}, [&] { return FindReceived(&target, ID_NEW_INCOMING_CONNECTION) != nullptr; }, {&target}));
     EXPECT_FALSE(manager->IsNatConnectWaiting());
