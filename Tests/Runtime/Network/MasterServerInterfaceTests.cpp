@@ -363,6 +363,8 @@ TEST_F(MasterServerTest, TheMasterServersOwnMessagesAreReadWithinTheirBytes)
             EXPECT_EQ(1, console.Count(m.logged));
     }
     EXPECT_EQ(0, console.Count("xyz"));
+    // The kit's answer to its keep-alive ping of the connection carries nothing for the interface.
+    Deliver({ID_PONG, 0, 0, 0, 0, 0, 0, 0, 1}, from);
 
     const struct
     {
