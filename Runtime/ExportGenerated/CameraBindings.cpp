@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -351,7 +352,10 @@ int Camera_get_depthTextureMode(MonoObject* self)
 void Camera_set_depthTextureMode(MonoObject* self, int value)
 {
     if (Camera* camera = Self(self))
+    {
+        GraphicsRequestRecorder::RecordDepthTextureMode(camera, value);
         camera->SetDepthTextureMode(value);
+    }
 }
 }
 

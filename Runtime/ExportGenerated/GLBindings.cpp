@@ -3,6 +3,7 @@
 // never reset after start-up.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -30,13 +31,25 @@ struct GLMatrixStacks
 GLMatrixStacks g_Stacks;
 
 // GL.Vertex3(float, float, float) -> GfxDeviceGLES::ImmediateVertex
-void GL_Vertex3(float x, float y, float z) { GetGfxDevice().ImmediateVertex(x, y, z); }
+void GL_Vertex3(float x, float y, float z)
+{
+    GraphicsRequestRecorder::RecordImmediateVertex(x, y, z);
+    GetGfxDevice().ImmediateVertex(x, y, z);
+}
 
 // GL.TexCoord2(float, float) -> GfxDeviceGLES::ImmediateTexCoordAll
-void GL_TexCoord2(float x, float y) { GetGfxDevice().ImmediateTexCoordAll(x, y); }
+void GL_TexCoord2(float x, float y)
+{
+    GraphicsRequestRecorder::RecordImmediateTexCoord(-1, x, y);
+    GetGfxDevice().ImmediateTexCoordAll(x, y);
+}
 
 // GL.MultiTexCoord2(int unit, float, float) -> GfxDeviceGLES::ImmediateTexCoord (the device reports a bad unit)
-void GL_MultiTexCoord2(int unit, float x, float y) { GetGfxDevice().ImmediateTexCoord(unit, x, y); }
+void GL_MultiTexCoord2(int unit, float x, float y)
+{
+    GraphicsRequestRecorder::RecordImmediateTexCoord(unit, x, y);
+    GetGfxDevice().ImmediateTexCoord(unit, x, y);
+}
 
 // GL.Begin(int mode) -> GfxDeviceGLES::ImmediateBegin; another mode raises "Invalid mode for GL.Begin"
 void GL_Begin(int mode)
@@ -50,11 +63,16 @@ void GL_Begin(int mode)
         case kGLLines: primitive = kImmediateLines; break;
         default: ScheduleVeltaException("Invalid mode for GL.Begin"); return;
     }
+    GraphicsRequestRecorder::RecordImmediateBegin(mode);
     GetGfxDevice().ImmediateBegin(primitive);
 }
 
 // GL.End() -> GfxDeviceGLES::ImmediateEnd
-void GL_End() { GetGfxDevice().ImmediateEnd(); }
+void GL_End()
+{
+    GraphicsRequestRecorder::RecordImmediateEnd();
+    GetGfxDevice().ImmediateEnd();
+}
 
 // GL.LoadOrtho() -> an orthographic projection over 0..1 (near -1, far 100) and the identity view
 void GL_LoadOrtho()

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLayers/GUITextureDrawing.h"
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/ExportGenerated/MaterialPassRecord.h"
@@ -46,6 +47,7 @@ void Graphics_DrawTexture(DrawTextureArguments* arguments)
 // Graphics.Blit(Texture source, RenderTexture dest) -> ImageFilters::BlitCopy.
 void Graphics_Blit(MonoObject* source, MonoObject* destination)
 {
+    GraphicsRequestRecorder::RecordBlit(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination), nullptr, -1);
     ImageFilters::BlitCopy(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination));
 }
 
@@ -59,6 +61,8 @@ void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* destination,
         ErrorString("Graphics.Blit: material is null");
         return;
     }
+    GraphicsRequestRecorder::RecordBlit(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination), engineMaterial,
+                                        pass);
     ImageFilters::Blit(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination), engineMaterial, pass,
                        setRenderTarget != 0);
 }
@@ -73,6 +77,9 @@ void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination,
         return;
     }
     const int count = offsets != nullptr ? (int)GetScriptingArraySizeSafe(offsets) : 0;
+    GraphicsRequestRecorder::RecordBlitMultiTap(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination),
+                                                engineMaterial, count,
+                                                count > 0 ? &ScriptingArrayElements<Vector2f>(offsets)->x : nullptr);
     BlitMultiTap(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination), engineMaterial, count,
                  count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr);
 }

@@ -2,6 +2,7 @@
 // ScriptingStringToPropertyName; the pass record of SetPass is what immediate mesh drawing
 // draws with afterwards.
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/Export/ShaderPropertyNameArgument.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
@@ -102,7 +103,12 @@ void Material_GetColor(ColorRGBAf* result, MonoObject* self, MonoString* name)
 void Material_INTERNAL_CALL_SetColor(MonoObject* self, MonoString* name, const ColorRGBAf* color)
 {
     if (Material* material = ScriptingSelf<Material>(self))
-        material->SetColor(ScriptingStringToPropertyName(name), ScriptingValueArgument(color));
+    {
+        const ColorRGBAf value = ScriptingValueArgument(color);
+        const float rgba[4] = {value.r, value.g, value.b, value.a};
+        GraphicsRequestRecorder::RecordColor(material, ScriptingStringArgument(name), rgba);
+        material->SetColor(ScriptingStringToPropertyName(name), value);
+    }
 }
 
 // Texture Material.GetTexture(string) -> Material::GetTexture
@@ -116,7 +122,10 @@ MonoObject* Material_GetTexture(MonoObject* self, MonoString* name)
 void Material_SetTexture(MonoObject* self, MonoString* name, MonoObject* texture)
 {
     if (Material* material = ScriptingSelf<Material>(self))
+    {
+        GraphicsRequestRecorder::RecordTexture(material, ScriptingStringArgument(name), ScriptingArgument<Texture>(texture));
         material->SetTexture(ScriptingStringToPropertyName(name), ScriptingArgument<Texture>(texture));
+    }
 }
 
 // static void Material.INTERNAL_CALL_SetTextureOffset(Material, string, ref Vector2) -> Material::SetTextureOffset
@@ -137,7 +146,11 @@ void Material_INTERNAL_CALL_SetTextureScale(MonoObject* self, MonoString* name, 
 void Material_INTERNAL_CALL_SetMatrix(MonoObject* self, MonoString* name, const Matrix4x4f* matrix)
 {
     if (Material* material = ScriptingSelf<Material>(self))
-        material->SetMatrix(ScriptingStringToPropertyName(name), ScriptingValueArgument(matrix));
+    {
+        const Matrix4x4f value = ScriptingValueArgument(matrix);
+        GraphicsRequestRecorder::RecordMatrix(material, ScriptingStringArgument(name), value.GetPtr());
+        material->SetMatrix(ScriptingStringToPropertyName(name), value);
+    }
 }
 
 // float Material.GetFloat(string) -> Material::GetFloat
@@ -151,7 +164,10 @@ float Material_GetFloat(MonoObject* self, MonoString* name)
 void Material_SetFloat(MonoObject* self, MonoString* name, float value)
 {
     if (Material* material = ScriptingSelf<Material>(self))
+    {
+        GraphicsRequestRecorder::RecordFloat(material, ScriptingStringArgument(name), value);
         material->SetFloat(ScriptingStringToPropertyName(name), value);
+    }
 }
 
 // bool Material.HasProperty(string) -> Material::LookupProperty
@@ -193,6 +209,7 @@ ScriptingBool Material_SetPass(MonoObject* self, int32_t pass)
     }
     if (!ShouldRenderPass(*material, pass))
         return ToScriptingBool(false);
+    GraphicsRequestRecorder::RecordSetPass(material, pass);
     g_PassRecord.shaderID = material->GetShader() != nullptr ? material->GetShader()->GetInstanceID() : 0;
     g_PassRecord.channels = material->SetPass(pass, 0);
     return ToScriptingBool(g_PassRecord.channels != nullptr);

@@ -2,6 +2,7 @@
 // texture argument of ReleaseTemporary and set_active is passed on as null; the setters'
 // refusals once the texture has its surfaces are the engine's own reports.
 #include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -29,12 +30,14 @@ MonoObject* RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t de
 {
     RenderTexture* texture =
         GetRenderBufferManager().GetTempBuffer(width, height, DepthBitsToFormat(depthBuffer), format, false, true, readWrite);
+    GraphicsRequestRecorder::RecordTakeTemporary(texture, width, height, format, depthBuffer);
     return ScriptingObjectResult(texture);
 }
 
 // static void RenderTexture.ReleaseTemporary(RenderTexture) -> RenderBufferManager::ReleaseTempBuffer
 void RenderTexture_ReleaseTemporary(MonoObject* texture)
 {
+    GraphicsRequestRecorder::RecordReleaseTemporary(ScriptingArgument<RenderTexture>(texture));
     GetRenderBufferManager().ReleaseTempBuffer(ScriptingArgument<RenderTexture>(texture));
 }
 
@@ -45,6 +48,7 @@ MonoObject* RenderTexture_get_active() { return ScriptingObjectResult(RenderText
 void RenderTexture_set_active(MonoObject* texture)
 {
     RenderTexture* target = ScriptingArgument<RenderTexture>(texture);
+    GraphicsRequestRecorder::RecordActiveTarget(target);
     RenderTexture::SetActive(target, -1, 0);
     SetSRGBWriteForTarget(target);
 }

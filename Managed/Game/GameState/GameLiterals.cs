@@ -185,6 +185,66 @@ public static class GameLiterals
     public const string waterToggleOffKeyword = "SURFACE_SWELL_OFF";
     public const string waterLightDirectionProperty = "_SurfaceLightDirection";
 
+    // Effects: post effects. The property names of one role are one text in every effect; the
+    // log lines are a fixed text, the effect's (and the shader's) text form and a closing text.
+    public const string postMissingShaderText = "Missing shader in ";
+    public const string postUnsupportedShaderText = "The shader ";
+    public const string postShaderCheckText = "Checking the shader ";
+    public const string postShaderOfEffectText = " of the post effect ";
+    public const string postShaderClosingText = " is not supported on this device.";
+    public const string postNotSupportedText = "The post effect ";
+    public const string postNotSupportedClosingText = " is not supported on this device and is switched off.";
+    public const string postNoCheckText = "The post effect ";
+    public const string postNoCheckClosingText = " has no resource check of its own.";
+    public const string quadDrawerComponentText = "GlQuadDrawer draws only through its static operations.";
+    public const string mainTextureProperty = "_MainTex";
+    public const string offsetsProperty = "_Offsets";
+    public const string spotThresholdProperty = "_SpotThreshold";
+    public const string intensityProperty = "_Intensity";
+    public const string colourBufferProperty = "_ColorBuffer";
+    public const string thresholdProperty = "_Threshold";
+    public const string strengthProperty = "_Strength";
+    public const string curveParametersProperty = "_CurveParams";
+    public const string inverseSizeProperty = "_InvSize";
+    public const string edgeFloorProperty = "_EdgeFloor";
+    public const string edgeLimitProperty = "_EdgeLimit";
+    public const string edgeSharpenProperty = "_EdgeSharpen";
+    public const string normalOffsetProperty = "_NormalOffset";
+    public const string normalBlurProperty = "_NormalBlur";
+    public const string blurredProperty = "_BlurredTex";
+    public const string fullDepthProperty = "_FullDepthTex";
+    public const string lowDepthProperty = "_LowDepthTex";
+    public const string sensitivityProperty = "_Sensitivity";
+    public const string backgroundFadeProperty = "_BackgroundFade";
+    public const string backgroundColourProperty = "_BackgroundColor";
+    public const string overlayProperty = "_OverlayTex";
+    public const string blurAmountProperty = "_BlurAmount";
+    public const string vignetteTextureProperty = "_VignetteTex";
+    public const string fringeAmountProperty = "_FringeAmount";
+    public const string channelNoiseProperty = "_ChannelNoise";
+    public const string channelTilingProperty = "_ChannelTiling";
+    public const string toneWeightsProperty = "_ToneWeights";
+    public const string grainTextureProperty = "_GrainTex";
+    public const string frustumCornersProperty = "_FrustumCorners";
+    public const string cameraPositionProperty = "_CameraWorldPos";
+    public const string startDistanceProperty = "_StartDistance";
+    public const string heightProperty = "_HeightParams";
+    public const string densityProperty = "_Density";
+    public const string fogColourProperty = "_FogColor";
+    public const string tintProperty = "_Tint";
+    public const string stretchProperty = "_Stretch";
+    public const string alphaMaskProperty = "_AlphaMask";
+    public const string vignetteAmountProperty = "_VignetteAmount";
+    public const string ghostTint1Property = "_GhostTint1";
+    public const string ghostTint2Property = "_GhostTint2";
+    public const string ghostTint3Property = "_GhostTint3";
+    public const string ghostTint4Property = "_GhostTint4";
+    public const string blurRadiusProperty = "_BlurRadius";
+    public const string lightPositionProperty = "_LightPosition";
+    public const string skyMaskProperty = "_SkyMask";
+    public const string skyboxProperty = "_SkyboxTex";
+    public const string shaftColourProperty = "_ShaftColor";
+
     // Front end, audio and loading.
     // The audio object: its name once it is the persistent one, and the name it has in the
     // scenes that carry it.
