@@ -1,0 +1,531 @@
+// The post effects inside the test's script runtime on a headless Mesa device
+// (Managed/PostEffectFixtures.cs): each scenario runs with the graphics request log on, and its
+// lines are held against the chain the effect must ask for, written out here by hand. Textures
+// read "src" and "dst" (the frame's source and destination), "T<n>" (the n-th temporary taken).
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/PlayerScriptComponentServices.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Game/Effects/ShadowWaterMesa.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+
+namespace
+{
+const char* const kFixture = "PostEffectFixtures";
+typedef std::vector<std::string> Lines;
+
+// static void PostEffectNative.Label(int textureID, string label)
+void PostEffectNative_Label(int32_t id, MonoString* label) { GraphicsRequestRecorder::Label(id, ScriptingStringToCpp(label)); }
+
+// static int PostEffectNative.AnisoLevel(int textureID): -1 for no texture
+int32_t PostEffectNative_AnisoLevel(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    return object != nullptr && object->IsDerivedFrom<Texture>() ? static_cast<Texture*>(object)->GetSettings().m_Aniso : -1;
+}
+
+// static void PostEffectNative.UseCopyMaterial(int materialID)
+void PostEffectNative_UseCopyMaterial(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    if (object != nullptr && object->IsDerivedFrom<Velta::Material>())
+        ImageFilters::SetCopyMaterial(static_cast<Velta::Material*>(object));
+}
+
+void PostEffectNative_SetHalfFloatTargets(ScriptingBool on) { GetGraphicsCaps().supportsRenderTextureFormat[2] = on != 0; }
+void PostEffectNative_SetImageEffects(ScriptingBool on) { GetGraphicsCaps().npotSupport = on != 0 ? 2 : 0; }
+void PostEffectNative_SetDepthTargets(ScriptingBool on) { GetGraphicsCaps().supportsRenderTextureFormat[1] = on != 0; }
+
+void RegisterNatives()
+{
+    mono_add_internal_call("BindingTests.PostEffectNative::Label", reinterpret_cast<const void*>(&PostEffectNative_Label));
+    mono_add_internal_call("BindingTests.PostEffectNative::AnisoLevel", reinterpret_cast<const void*>(&PostEffectNative_AnisoLevel));
+    mono_add_internal_call("BindingTests.PostEffectNative::UseCopyMaterial", reinterpret_cast<const void*>(&PostEffectNative_UseCopyMaterial));
+    mono_add_internal_call("BindingTests.PostEffectNative::SetHalfFloatTargets",
+                           reinterpret_cast<const void*>(&PostEffectNative_SetHalfFloatTargets));
+    mono_add_internal_call("BindingTests.PostEffectNative::SetImageEffects", reinterpret_cast<const void*>(&PostEffectNative_SetImageEffects));
+    mono_add_internal_call("BindingTests.PostEffectNative::SetDepthTargets", reinterpret_cast<const void*>(&PostEffectNative_SetDepthTargets));
+}
+BindingTestNatives g_Natives(&RegisterNatives);
+
+std::string Literal(const char* name)
+{
+    void* arguments[] = {mono_string_new(mono_domain_get(), name)};
+    const std::string failure = RunManagedMethod("ShadowWaterCheck", "Literal", arguments);
+    MonoObject* text = LastManagedResult();
+    if (!failure.empty() || text == nullptr)
+    {
+        ADD_FAILURE() << "GameLiterals has no text " << name << " " << failure;
+        return std::string();
+    }
+    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(text));
+}
+
+int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
+{
+    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
+                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
+}
+
+// Every temporary taken is given back, once, after it was taken.
+void ExpectEveryTemporaryReleased(const Lines& lines)
+{
+    std::map<std::string, int> open;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("take ", 0) == 0)
+            ++open[line.substr(5, line.find(' ', 5) - 5)];
+        else if (line.rfind("release ", 0) == 0)
+        {
+            const std::string label = line.substr(8);
+            EXPECT_EQ(1, open[label]--) << "released without a take: " << line;
+        }
+    }
+    for (const auto& [label, count] : open)
+        EXPECT_EQ(0, count) << label << " is not released";
+}
+
+// The lines appear in this order (others may come between).
+void ExpectInOrder(const Lines& lines, const Lines& wanted)
+{
+    size_t at = 0;
+    for (const std::string& want : wanted)
+    {
+        auto found = std::find(lines.begin() + (long)at, lines.end(), want);
+        ASSERT_NE(lines.end(), found) << "missing after line " << at << ": " << want;
+        at = (size_t)(found - lines.begin()) + 1;
+    }
+}
+
+std::string Joined(const Lines& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+class PostEffects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(device.Start());
+        m_Caps = GetGraphicsCaps();
+        ASSERT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        ASSERT_EQ("", RunManagedMethod(kFixture, "PrepareCopy"));
+    }
+    void TearDown() override
+    {
+        GraphicsRequestRecorder::Stop();
+        EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        ImageFilters::SetCopyMaterial(nullptr);
+        GetGraphicsCaps() = m_Caps;
+        device.Stop();
+    }
+    // The scenario's request lines; its own failure fails the test.
+    Lines Record(const char* scenario, void** arguments = nullptr)
+    {
+        GraphicsRequestRecorder::Start();
+        EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario;
+        GraphicsRequestRecorder::Stop();
+        Lines lines = GraphicsRequestRecorder::TakeLines();
+        ExpectEveryTemporaryReleased(lines);
+        return lines;
+    }
+    Lines RecordSized(const char* scenario, int width, int height)
+    {
+        void* arguments[] = {&width, &height};
+        return Record(scenario, arguments);
+    }
+    void Run(const char* scenario) { EXPECT_EQ("", RunManagedMethod(kFixture, scenario)) << scenario; }
+
+    ShadowWaterDevice device;
+    GraphicsCaps m_Caps;
+};
+}   // namespace
+
+// ---- The base
+
+TEST_F(PostEffects, CreateMaterialKeepsItsMaterialAndMakesANewOneForAnotherShader) { Run("CreateMaterialKeepsAndReplaces"); }
+
+// One information line and off; enabled again, the flag comes back and the next frame says it again.
+TEST_F(PostEffects, AMissingShaderSwitchesTheEffectOffWithOneLineEachTime)
+{
+    const std::string missing = Literal("postMissingShaderText");
+    ScriptingReportCapture capture;
+    Run("MissingShaderBegin");
+    EXPECT_EQ(1, ReportsWith(capture, missing));
+    Lines lines = Record("MissingShaderAgain");
+    EXPECT_EQ(2, ReportsWith(capture, missing));
+    EXPECT_EQ(2, (int)capture.reports.size()) << "nothing else is said";
+    EXPECT_EQ(Lines{"copy src -> dst"}, lines) << "the frame of a missing shader is a plain copy";
+    EXPECT_EQ(0, ReportsWith(capture, "material is null"));
+}
+
+TEST_F(PostEffects, AnUnsupportedShaderGivesOneErrorOnlyThroughCreateMaterial)
+{
+    const std::string unsupported = Literal("postUnsupportedShaderText");
+    ExpectReport error(unsupported + "Test/Broken", 1);
+    ScriptingReportCapture capture;
+    Run("UnsupportedShader");
+    EXPECT_EQ(1, ReportsWith(capture, unsupported + "Test/Broken"));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("postShaderClosingText")));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("postMissingShaderText"))) << "the silent form still names a missing shader";
+}
+
+TEST_F(PostEffects, WithoutHalfFloatTargetsTheHalfFloatCheckSwitchesOff) { Run("WithoutHalfFloatTargets"); }
+TEST_F(PostEffects, ADepthCheckAddsTheDepthTextureToTheCamera) { Run("DepthCheckAddsTheDepthTexture"); }
+
+TEST_F(PostEffects, BorderStripsAreOneTexelWideOncePerPass)
+{
+    const std::string strips =
+        "batch 7 of 16: (0, 0, 0.1) uv (0, 1) (0.003125, 0, 0.1) uv (1, 1) (0.003125, 1, 0.1) uv (1, 0) (0, 1, 0.1) uv (0, 0)"
+        " (0.996875, 0, 0.1) uv (0, 1) (1, 0, 0.1) uv (1, 1) (1, 1, 0.1) uv (1, 0) (0.996875, 1, 0.1) uv (0, 0)"
+        " (0, 0, 0.1) uv (0, 1) (1, 0, 0.1) uv (1, 1) (1, 0.00208333, 0.1) uv (1, 0) (0, 0.00208333, 0.1) uv (0, 0)"
+        " (0, 0.997917, 0.1) uv (0, 1) (1, 0.997917, 0.1) uv (1, 1) (1, 1, 0.1) uv (1, 0) (0, 1, 0.1) uv (0, 0)";
+    EXPECT_EQ((Lines{"active tall", "pass Post/Clear 0", strips, "pass Post/Clear 1", strips}), Record("BorderStrips"));
+}
+
+TEST_F(PostEffects, TheQuadDrawersDrawTheirQuadsThroughEveryPass)
+{
+    const Lines lines = Record("QuadDrawers");
+    // fov 90: the quad at distance 2 spans 2 x aspect across and 2 up and down.
+    EXPECT_EQ((Lines{"active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
+                     "batch 7 of 4: (0.25, 0.5, 0.1) uv (0, 1) (0.75, 0.5, 0.1) uv (1, 1) (0.75, 1, 0.1) uv (1, 0) (0.25, 1, 0.1) uv (0, 0)",
+                     "active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
+                     "batch 7 of 4: (-3, -2, -2) uv (0, 1) (3, -2, -2) uv (1, 1) (3, 2, -2) uv (1, 0) (-3, 2, -2) uv (0, 0)"}),
+              lines);
+}
+
+TEST_F(PostEffects, ADeviceWithoutImageEffectsCopiesTheImageAndSaysSoOnce)
+{
+    ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
+    EXPECT_EQ(Lines{"copy src -> dst"}, Record("DeviceWithoutImageEffects"));
+}
+
+TEST_F(PostEffects, ADepthEffectOnThisDeviceWithoutDepthTexturesCopiesTheImage)
+{
+    ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
+    EXPECT_EQ(Lines{"copy src -> dst"}, Record("DepthEffectOnThisDevice"));
+}
+
+// ---- Mesh caches
+
+TEST_F(PostEffects, TheQuadMeshCacheSplitsByCellCountAndRebuildsWhenAMeshIsGone) { Run("QuadMeshCache"); }
+TEST_F(PostEffects, TheGridMeshCacheHoldsTwiceTheCellsPerMesh) { Run("GridMeshCache"); }
+
+// ---- The blit family
+
+TEST_F(PostEffects, DownsampleBlursAQuarterCopyBothWays)
+{
+    EXPECT_EQ((Lines{"take T1 240x160 format 7 depth 0", "take T2 120x80 format 7 depth 0", "take T3 120x80 format 7 depth 0",
+                     "copy src -> T1", "copy T1 -> T2", "set Post/Separable _Offsets (0, 0.0125, 0, 0)",
+                     "blit T2 -> T3 through Post/Separable pass -1", "set Post/Separable _Offsets (0.00833333, 0, 0, 0)",
+                     "blit T3 -> T2 through Post/Separable pass -1", "set Post/Composite _BlurredTex T2",
+                     "set Post/Composite _Strength 0.5", "set Post/Composite _Threshold 0", "blit src -> dst through Post/Composite pass -1",
+                     "release T1", "release T2", "release T3"}),
+              RecordSized("Downsample", 480, 320));
+    const Lines tall = RecordSized("Downsample", 320, 480);
+    ExpectInOrder(tall, {"take T1 160x240 format 7 depth 0", "take T2 80x120 format 7 depth 0", "set Post/Separable _Offsets (0, 0.00833333, 0, 0)",
+                         "set Post/Separable _Offsets (0.0125, 0, 0, 0)"});
+}
+
+TEST_F(PostEffects, SimpleBlitBendsByTheAspect)
+{
+    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
+              RecordSized("SimpleBlit", 480, 320));
+    // 320 x 480: aspect 2/3.
+    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.00520833, 0.0078125, 0.00520833, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
+              RecordSized("SimpleBlit", 320, 480));
+}
+
+TEST_F(PostEffects, TwoTextureWithoutBlurPassesUsesThePlainHalfCopy)
+{
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0",
+                     "take T3 240x160 format 7 depth 0", "blit src -> T1 through Post/Depth pass -1", "copy T1 -> T2",
+                     "set Post/Apply _FullDepthTex T1", "set Post/Apply _LowDepthTex T2", "set Post/Apply _Strength 0.5",
+                     "blit src -> dst through Post/Apply pass -1", "release T1", "release T2", "release T3"}),
+              Record("TwoTextureWithoutBlur"));
+}
+
+TEST_F(PostEffects, FilteredBlitSendsItsWeightsAndPicksPassOneForAnyOtherPass)
+{
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "set Post/Edge _Sensitivity (1, 1, 1, 1)", "set Post/Edge _BackgroundFade 0",
+                     "set Post/Edge _BackgroundColor (0.25, 0.5, 0.75, 1)", "blit src -> dst through Post/Edge pass 1"}),
+              Record("FilteredBlit"));
+}
+
+TEST_F(PostEffects, TextureBlitLaysTheOverlayWithItsPass)
+{
+    EXPECT_EQ((Lines{"set Post/Overlay _Intensity 1", "set Post/Overlay _OverlayTex overlay", "blit src -> dst through Post/Overlay pass 3"}),
+              Record("TextureBlit"));
+}
+
+TEST_F(PostEffects, PassBlitFeedsTheVignetteWithATwiceBlurredQuarterCopy)
+{
+    const std::string down = "set Post/Separable _Offsets (0, 0.00292969, 0, 0)";
+    const std::string across = "set Post/Separable _Offsets (0.00195312, 0, 0, 0)";
+    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 120x80 format 7 depth 0",
+                     "take T4 120x80 format 7 depth 0", "blit src -> T2 through Post/Fringe pass 0", "copy T2 -> T3", down,
+                     "blit T3 -> T4 through Post/Separable pass -1", across, "blit T4 -> T3 through Post/Separable pass -1", down,
+                     "blit T3 -> T4 through Post/Separable pass -1", across, "blit T4 -> T3 through Post/Separable pass -1",
+                     "set Post/Vignette _Intensity 0.375", "set Post/Vignette _BlurAmount 0.1", "set Post/Vignette _VignetteTex T3",
+                     "blit src -> T1 through Post/Vignette pass -1", "set Post/Fringe _FringeAmount 0.2",
+                     "blit T1 -> dst through Post/Fringe pass 1", "release T1", "release T2", "release T3", "release T4"}),
+              Record("PassBlit"));
+}
+
+// 64-texel grain on 480 x 320: 8 columns of 64/480 and 5 rows of 0.2, each quad at a texel-aligned
+// random offset into the grain.
+TEST_F(PostEffects, RandomQuadsCoverTheImageInGrainSizedCells)
+{
+    const Lines lines = Record("RandomQuads");
+    ASSERT_EQ(8u, lines.size()) << Joined(lines);
+    EXPECT_EQ((Lines{"set Post/Grain _ChannelNoise (0.975, 0.875, 1.2, 0)", "set Post/Grain _ChannelTiling (24, 28, 34, 0)",
+                     "set Post/Grain _ToneWeights (1, 1, 1, 0)", "set Post/Grain _GrainTex grain", "active dst",
+                     "set Post/Grain _MainTex src", "pass Post/Grain 0"}),
+              Lines(lines.begin(), lines.begin() + 7));
+    const std::string& batch = lines[7];
+    ASSERT_EQ(0u, batch.find("batch 7 of 160: (0, 0, 0.1) uv (")) << batch;
+    EXPECT_NE(std::string::npos, batch.find(" uv1 (0, 0) (0.133333, 0, 0.1) uv ")) << batch;
+    EXPECT_NE(std::string::npos, batch.find("uv1 (1, 1) (0.933333, 1, 0.1) uv ")) << "the last cell ends on the top edge";
+    EXPECT_NE(std::string::npos, batch.find("(1.06667, 1, 0.1)")) << "the last column reaches past the right edge";
+    EXPECT_EQ(std::string::npos, batch.find("(1.2,")) << "no ninth column";
+    EXPECT_EQ("batch", lines[7].substr(0, 5));
+}
+
+TEST_F(PostEffects, FrustumCornersSendTheStartDistanceAndCornerRows)
+{
+    const Lines lines = Record("FrustumCorners");
+    ASSERT_GE(lines.size(), 4u) << Joined(lines);
+    EXPECT_EQ("batch 7 of 4: (0, 0, 3) uv (0, 0) (1, 0, 2) uv (1, 0) (1, 1, 1) uv (1, 1) (0, 1, 0) uv (0, 1)", lines.back());
+    ExpectInOrder(lines, {"depth texture mode PostCamera 1", "set Post/Fog _HeightParams (0, 0.01, 0, 0)", "set Post/Fog _Density 0.01",
+                          "set Post/Fog _FogColor (0.5, 0.5, 0.5, 1)", "active dst", "set Post/Fog _MainTex src", "pass Post/Fog 0"});
+}
+
+TEST_F(PostEffects, AnisoModesPickTheirMaterialOrCopy)
+{
+    int mode = 7;
+    void* seven[] = {&mode};
+    EXPECT_EQ(Lines{"copy src -> dst"}, Record("Aniso", seven));
+    mode = 2;
+    void* two[] = {&mode};
+    EXPECT_EQ(Lines{"blit src -> dst through Post/Mode2 pass -1"}, Record("Aniso", two));
+    mode = 1;
+    void* one[] = {&mode};
+    EXPECT_EQ((Lines{"set Post/Mode1 _EdgeFloor 0.05", "set Post/Mode1 _EdgeLimit 0.2", "set Post/Mode1 _EdgeSharpen 4",
+                     "blit src -> dst through Post/Mode1 pass -1"}),
+              Record("Aniso", one));
+    mode = 6;
+    void* six[] = {&mode};
+    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "blit src -> T1 through Post/Mode6 pass 0", "blit T1 -> dst through Post/Mode6 pass 1",
+                     "release T1"}),
+              Record("Aniso", six));
+    mode = 4;
+    void* four[] = {&mode};
+    EXPECT_EQ((Lines{"set Post/Mode4 _NormalOffset 0.2", "set Post/Mode4 _NormalBlur 18", "blit src -> dst through Post/Mode4 pass 0"}),
+              Record("Aniso", four));
+}
+
+TEST_F(PostEffects, WithoutRequiredInputTheEffectIsOffWithOneWarning)
+{
+    const std::string warning = Literal("postNotSupportedClosingText");
+    for (const char* scenario : {"RandomQuadsWithoutGrain", "AnisoWithoutModeFive"})
+    {
+        ExpectReport once(warning, 1);
+        EXPECT_EQ(Lines{"copy src -> dst"}, Record(scenario)) << scenario;
+        Run("Clear");
+        Run("PrepareCopy");
+    }
+}
+
+// ---- Glow
+
+TEST_F(PostEffects, TheGlowWorksAtAQuarterWithWideningRepeats)
+{
+    int repeats = 3;
+    void* three[] = {&repeats};
+    EXPECT_EQ((Lines{"take T1 240x160 format 7 depth 0",
+                     "take T2 120x80 format 7 depth 0",
+                     "take T3 120x80 format 7 depth 0",
+                     "take T4 120x80 format 7 depth 0",
+                     "blit src -> T1 through Post/GlowComposite pass 2",
+                     "blit T1 -> T2 through Post/GlowComposite pass 2",
+                     "release T1",
+                     "set Post/Bright _Threshold (0.5, 2, 0, 0)",
+                     "set Post/Bright _AlphaMask 0.5",
+                     "blit T2 -> T3 through Post/Bright pass -1",
+                     "set Post/Separable _Offsets (0, 0.00292969, 0, 0)",
+                     "blit T3 -> T4 through Post/Separable pass -1",
+                     "set Post/Separable _Offsets (0.00195312, 0, 0, 0)",
+                     "blit T4 -> T2 through Post/Separable pass -1",
+                     "set Post/Separable _Offsets (0, 0.00439453, 0, 0)",
+                     "blit T2 -> T4 through Post/Separable pass -1",
+                     "set Post/Separable _Offsets (0.00292969, 0, 0, 0)",
+                     "blit T4 -> T2 through Post/Separable pass -1",
+                     "set Post/Separable _Offsets (0, 0.00585938, 0, 0)",
+                     "blit T2 -> T4 through Post/Separable pass -1",
+                     "set Post/Separable _Offsets (0.00390625, 0, 0, 0)",
+                     "blit T4 -> T2 through Post/Separable pass -1",
+                     "set Post/GlowComposite _Intensity 1",
+                     "set Post/GlowComposite _ColorBuffer src",
+                     "blit T2 -> dst through Post/GlowComposite pass 1",
+                     "release T2",
+                     "release T3",
+                     "release T4"}),
+              Record("GlowRepeats", three));
+    Run("Clear");
+    Run("PrepareCopy");
+    repeats = 0;
+    void* none[] = {&repeats};
+    const Lines once = Record("GlowRepeats", none);
+    EXPECT_EQ(1, std::count(once.begin(), once.end(), "set Post/Separable _Offsets (0, 0.00292969, 0, 0)")) << Joined(once);
+}
+
+TEST_F(PostEffects, HalfFloatAskedForOnADeviceWithoutItWorksInTheDefaultFormat)
+{
+    const Lines lines = Record("GlowHalfFloatOnWithoutTargets");
+    ExpectInOrder(lines, {"take T1 240x160 format 7 depth 0", "set Post/Bright _Threshold (0.5, 2, 0, 0)",
+                          "blit T2 -> dst through Post/GlowComposite pass 0"});
+}
+
+TEST_F(PostEffects, GhostsWithAFlareMaskGoThroughTheCompositePassThree)
+{
+    const Lines lines = Record("GhostsThroughTheMask");
+    ExpectInOrder(lines, {"set Post/Bright _Threshold (0.3, 1.42857, 0, 0)", "set Post/Bright _AlphaMask 0",
+                          "blit T2 -> T4 through Post/Bright pass -1", "set Post/GlowComposite _ColorBuffer mask",
+                          "blit T4 -> T3 through Post/GlowComposite pass 3", "set Post/Flare _GhostTint1 (0.4, 0.4, 0.8, 0.75)",
+                          "set Post/Flare _GhostTint4 (0.8, 0.4, 0, 0.75)", "blit T3 -> T2 through Post/Flare pass -1",
+                          "set Post/GlowComposite _ColorBuffer src", "blit T2 -> dst through Post/GlowComposite pass 1"});
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "blit T4 -> T3 through Post/Vignette pass -1"));
+}
+
+TEST_F(PostEffects, StreaksStretchFourTimesAndAddIntoTheGlow)
+{
+    int style = 1;
+    void* streaks[] = {&style};
+    const Lines lines = Record("Streaks", streaks);
+    ExpectInOrder(lines, {"blit T4 -> T2 through Post/Separable pass -1", "set Post/Streak _SpotThreshold (0.3, 1.42857, 0, 0)",
+                          "set Post/Streak _Tint (0.3, 0.3, 0.6, 0.5625)", "blit T4 -> T3 through Post/Streak pass 2",
+                          "blit T3 -> T4 through Post/Streak pass 3", "set Post/Streak _Offsets (0.00195312, 0, 0, 0)",
+                          "set Post/Streak _Stretch 3.5", "blit T4 -> T3 through Post/Streak pass 1", "set Post/Streak _Stretch 7",
+                          "blit T3 -> T4 through Post/Streak pass 1", "set Post/Streak _Stretch 14", "blit T4 -> T3 through Post/Streak pass 1",
+                          "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T3 -> T4 through Post/Separable pass -1",
+                          "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T4 -> T3 through Post/Separable pass -1",
+                          "set Post/Add _Intensity 1", "blit T3 -> T2 through Post/Add pass -1"});
+    Run("Clear");
+    Run("PrepareCopy");
+    style = 2;
+    void* both[] = {&style};
+    ExpectInOrder(Record("Streaks", both), {"blit T4 -> T3 through Post/Separable pass -1", "set Post/Vignette _VignetteAmount 1",
+                                           "blit T3 -> T4 through Post/Vignette pass -1", "blit T4 -> T3 through Post/Flare pass -1",
+                                           "blit T3 -> T2 through Post/Add pass -1"});
+}
+
+// ---- Light shafts
+
+TEST_F(PostEffects, ShaftsBlurTheSkyMaskOutwardsInWideningSteps)
+{
+    int width = 480, height = 320, resolution = 1;
+    void* half[] = {&width, &height, &resolution};
+    const std::string strips = "batch 7 of 16: (0, 0, 0.1) uv (0, 1) (0.00416667, 0, 0.1) uv (1, 1)";
+    const Lines lines = Record("ShaftsAt", half);
+    ASSERT_EQ(26u, lines.size()) << Joined(lines);
+    EXPECT_EQ(0u, lines[10].find(strips)) << lines[10];
+    Lines rest(lines.begin(), lines.end());
+    rest.erase(rest.begin() + 10);
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1",
+                     "depth texture mode PostCamera 1",
+                     "take T1 240x160 format 7 depth 0",
+                     "take T2 240x160 format 7 depth 0",
+                     "set Post/Shaft _BlurRadius (2.5, 2.5, 0, 0)",
+                     "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)",
+                     "set Post/Shaft _SkyMask 0.25",
+                     "blit src -> T2 through Post/Shaft pass 2",
+                     "active T2",
+                     "pass Post/Clear 0",
+                     // the strips' batch
+                     "set Post/Shaft _BlurRadius (0.00325521, 0.00325521, 0, 0)",
+                     "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)",
+                     "blit T2 -> T1 through Post/Shaft pass 1",
+                     "set Post/Shaft _BlurRadius (0.0195312, 0.0195312, 0, 0)",
+                     "blit T1 -> T2 through Post/Shaft pass 1",
+                     "set Post/Shaft _BlurRadius (0.0390625, 0.0390625, 0, 0)",
+                     "blit T2 -> T1 through Post/Shaft pass 1",
+                     "set Post/Shaft _BlurRadius (0.0585938, 0.0585938, 0, 0)",
+                     "blit T1 -> T2 through Post/Shaft pass 1",
+                     "set Post/Shaft _BlurRadius (0.078125, 0.078125, 0, 0)",
+                     "set Post/Shaft _ShaftColor (1.15, 1.15, 1.15, 1.15)",
+                     "set Post/Shaft _ColorBuffer T2",
+                     "blit src -> dst through Post/Shaft pass 0",
+                     "release T2",
+                     "release T1"}),
+              rest);
+}
+
+TEST_F(PostEffects, ShaftsWorkAtTheSizeTheirResolutionAsks)
+{
+    struct Case
+    {
+        int width, height, resolution;
+        const char* take;
+    } cases[] = {{480, 320, 0, "take T1 120x80 format 7 depth 0"},
+                 {480, 320, 2, "take T1 480x320 format 7 depth 0"},
+                 {320, 480, 1, "take T1 160x240 format 7 depth 0"}};
+    for (Case c : cases)
+    {
+        void* arguments[] = {&c.width, &c.height, &c.resolution};
+        const Lines lines = Record("ShaftsAt", arguments);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(c.take, lines[2]) << c.resolution;
+        Run("Clear");
+        Run("PrepareCopy");
+    }
+}
+
+TEST_F(PostEffects, ShaftRepeatsAreClampedToFour)
+{
+    const Lines lines = Record("ShaftRepeatsClamped");
+    EXPECT_EQ(8, std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("through Post/Shaft pass 1") != std::string::npos; }));
+}
+
+TEST_F(PostEffects, ALightBehindTheCameraAddsNoColourAndTheSkyboxMaskIsUsed)
+{
+    const Lines lines = Record("ShaftLightBehind");
+    ExpectInOrder(lines, {"take T1 240x160 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 480x320 format 7 depth 0",
+                          "active T3", "set Post/Shaft _SkyboxTex T3", "blit src -> T2 through Post/Shaft pass 3", "release T3",
+                          "set Post/Shaft _ShaftColor (0, 0, 0, 0)", "blit src -> dst through Post/Shaft pass 4"});
+    EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "depth texture mode PostCamera 1")) << "the skybox mask needs no depth";
+}
+
+// ---- The engine's delivery
+
+TEST_F(PostEffects, ACameraRenderHandsTheEffectItsImage)
+{
+    // The player's services put the effect into the camera's filter chain.
+    struct PlayerServices
+    {
+        PlayerServices() { SetScriptComponentServices(&GetPlayerScriptComponentServices()); }
+        ~PlayerServices() { SetScriptComponentServices(nullptr); }
+    } services;
+    const Lines lines = Record("CameraRenderDeliversTheImage");
+    ASSERT_EQ(2u, lines.size()) << Joined(lines);
+    EXPECT_EQ("set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", lines[0]);
+    EXPECT_EQ(0u, lines[1].find("blit R1 -> ")) << lines[1];
+}
