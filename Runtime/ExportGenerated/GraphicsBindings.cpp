@@ -78,8 +78,7 @@ void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination,
     }
     const int count = offsets != nullptr ? (int)GetScriptingArraySizeSafe(offsets) : 0;
     GraphicsRequestRecorder::RecordBlitMultiTap(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination),
-                                                engineMaterial, count,
-                                                count > 0 ? &ScriptingArrayElements<Vector2f>(offsets)->x : nullptr);
+                                                engineMaterial, count, count > 0 ? &ScriptingArrayElements<Vector2f>(offsets)->x : nullptr);
     BlitMultiTap(ScriptingArgument<Texture>(source), ScriptingArgument<RenderTexture>(destination), engineMaterial, count,
                  count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr);
 }

@@ -55,11 +55,14 @@ void RegisterNatives()
 {
     mono_add_internal_call("BindingTests.PostEffectNative::Label", reinterpret_cast<const void*>(&PostEffectNative_Label));
     mono_add_internal_call("BindingTests.PostEffectNative::AnisoLevel", reinterpret_cast<const void*>(&PostEffectNative_AnisoLevel));
-    mono_add_internal_call("BindingTests.PostEffectNative::UseCopyMaterial", reinterpret_cast<const void*>(&PostEffectNative_UseCopyMaterial));
+    mono_add_internal_call("BindingTests.PostEffectNative::UseCopyMaterial",
+                           reinterpret_cast<const void*>(&PostEffectNative_UseCopyMaterial));
     mono_add_internal_call("BindingTests.PostEffectNative::SetHalfFloatTargets",
                            reinterpret_cast<const void*>(&PostEffectNative_SetHalfFloatTargets));
-    mono_add_internal_call("BindingTests.PostEffectNative::SetImageEffects", reinterpret_cast<const void*>(&PostEffectNative_SetImageEffects));
-    mono_add_internal_call("BindingTests.PostEffectNative::SetDepthTargets", reinterpret_cast<const void*>(&PostEffectNative_SetDepthTargets));
+    mono_add_internal_call("BindingTests.PostEffectNative::SetImageEffects",
+                           reinterpret_cast<const void*>(&PostEffectNative_SetImageEffects));
+    mono_add_internal_call("BindingTests.PostEffectNative::SetDepthTargets",
+                           reinterpret_cast<const void*>(&PostEffectNative_SetDepthTargets));
 }
 BindingTestNatives g_Natives(&RegisterNatives);
 
@@ -206,11 +209,12 @@ TEST_F(PostEffects, TheQuadDrawersDrawTheirQuadsThroughEveryPass)
 {
     const Lines lines = Record("QuadDrawers");
     // fov 90: the quad at distance 2 spans 2 x aspect across and 2 up and down.
-    EXPECT_EQ((Lines{"active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
-                     "batch 7 of 4: (0.25, 0.5, 0.1) uv (0, 1) (0.75, 0.5, 0.1) uv (1, 1) (0.75, 1, 0.1) uv (1, 0) (0.25, 1, 0.1) uv (0, 0)",
-                     "active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
-                     "batch 7 of 4: (-3, -2, -2) uv (0, 1) (3, -2, -2) uv (1, 1) (3, 2, -2) uv (1, 0) (-3, 2, -2) uv (0, 0)"}),
-              lines);
+    EXPECT_EQ(
+        (Lines{"active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
+               "batch 7 of 4: (0.25, 0.5, 0.1) uv (0, 1) (0.75, 0.5, 0.1) uv (1, 1) (0.75, 1, 0.1) uv (1, 0) (0.25, 1, 0.1) uv (0, 0)",
+               "active dst", "set Post/Quad _MainTex src", "pass Post/Quad 0",
+               "batch 7 of 4: (-3, -2, -2) uv (0, 1) (3, -2, -2) uv (1, 1) (3, 2, -2) uv (1, 0) (-3, 2, -2) uv (0, 0)"}),
+        lines);
 }
 
 TEST_F(PostEffects, ADeviceWithoutImageEffectsCopiesTheImageAndSaysSoOnce)
@@ -234,24 +238,26 @@ TEST_F(PostEffects, TheGridMeshCacheHoldsTwiceTheCellsPerMesh) { Run("GridMeshCa
 
 TEST_F(PostEffects, DownsampleBlursAQuarterCopyBothWays)
 {
-    EXPECT_EQ((Lines{"take T1 240x160 format 7 depth 0", "take T2 120x80 format 7 depth 0", "take T3 120x80 format 7 depth 0",
-                     "copy src -> T1", "copy T1 -> T2", "set Post/Separable _Offsets (0, 0.0125, 0, 0)",
-                     "blit T2 -> T3 through Post/Separable pass -1", "set Post/Separable _Offsets (0.00833333, 0, 0, 0)",
-                     "blit T3 -> T2 through Post/Separable pass -1", "set Post/Composite _BlurredTex T2",
-                     "set Post/Composite _Strength 0.5", "set Post/Composite _Threshold 0", "blit src -> dst through Post/Composite pass -1",
-                     "release T1", "release T2", "release T3"}),
-              RecordSized("Downsample", 480, 320));
+    EXPECT_EQ(
+        (Lines{"take T1 240x160 format 7 depth 0", "take T2 120x80 format 7 depth 0", "take T3 120x80 format 7 depth 0", "copy src -> T1",
+               "copy T1 -> T2", "set Post/Separable _Offsets (0, 0.0125, 0, 0)", "blit T2 -> T3 through Post/Separable pass -1",
+               "set Post/Separable _Offsets (0.00833333, 0, 0, 0)", "blit T3 -> T2 through Post/Separable pass -1",
+               "set Post/Composite _BlurredTex T2", "set Post/Composite _Strength 0.5", "set Post/Composite _Threshold 0",
+               "blit src -> dst through Post/Composite pass -1", "release T1", "release T2", "release T3"}),
+        RecordSized("Downsample", 480, 320));
     const Lines tall = RecordSized("Downsample", 320, 480);
-    ExpectInOrder(tall, {"take T1 160x240 format 7 depth 0", "take T2 80x120 format 7 depth 0", "set Post/Separable _Offsets (0, 0.00833333, 0, 0)",
-                         "set Post/Separable _Offsets (0.0125, 0, 0, 0)"});
+    ExpectInOrder(tall, {"take T1 160x240 format 7 depth 0", "take T2 80x120 format 7 depth 0",
+                         "set Post/Separable _Offsets (0, 0.00833333, 0, 0)", "set Post/Separable _Offsets (0.0125, 0, 0, 0)"});
 }
 
 TEST_F(PostEffects, SimpleBlitBendsByTheAspect)
 {
-    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
-              RecordSized("SimpleBlit", 480, 320));
+    EXPECT_EQ(
+        (Lines{"set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
+        RecordSized("SimpleBlit", 480, 320));
     // 320 x 480: aspect 2/3.
-    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.00520833, 0.0078125, 0.00520833, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
+    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.00520833, 0.0078125, 0.00520833, 0.0078125)",
+                     "blit src -> dst through Post/Distort pass -1"}),
               RecordSized("SimpleBlit", 320, 480));
 }
 
@@ -273,21 +279,39 @@ TEST_F(PostEffects, FilteredBlitSendsItsWeightsAndPicksPassOneForAnyOtherPass)
 
 TEST_F(PostEffects, TextureBlitLaysTheOverlayWithItsPass)
 {
-    EXPECT_EQ((Lines{"set Post/Overlay _Intensity 1", "set Post/Overlay _OverlayTex overlay", "blit src -> dst through Post/Overlay pass 3"}),
-              Record("TextureBlit"));
+    EXPECT_EQ(
+        (Lines{"set Post/Overlay _Intensity 1", "set Post/Overlay _OverlayTex overlay", "blit src -> dst through Post/Overlay pass 3"}),
+        Record("TextureBlit"));
 }
 
 TEST_F(PostEffects, PassBlitFeedsTheVignetteWithATwiceBlurredQuarterCopy)
 {
     const std::string down = "set Post/Separable _Offsets (0, 0.00292969, 0, 0)";
     const std::string across = "set Post/Separable _Offsets (0.00195312, 0, 0, 0)";
-    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 120x80 format 7 depth 0",
-                     "take T4 120x80 format 7 depth 0", "blit src -> T2 through Post/Fringe pass 0", "copy T2 -> T3", down,
-                     "blit T3 -> T4 through Post/Separable pass -1", across, "blit T4 -> T3 through Post/Separable pass -1", down,
-                     "blit T3 -> T4 through Post/Separable pass -1", across, "blit T4 -> T3 through Post/Separable pass -1",
-                     "set Post/Vignette _Intensity 0.375", "set Post/Vignette _BlurAmount 0.1", "set Post/Vignette _VignetteTex T3",
-                     "blit src -> T1 through Post/Vignette pass -1", "set Post/Fringe _FringeAmount 0.2",
-                     "blit T1 -> dst through Post/Fringe pass 1", "release T1", "release T2", "release T3", "release T4"}),
+    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0",
+                     "take T2 240x160 format 7 depth 0",
+                     "take T3 120x80 format 7 depth 0",
+                     "take T4 120x80 format 7 depth 0",
+                     "blit src -> T2 through Post/Fringe pass 0",
+                     "copy T2 -> T3",
+                     down,
+                     "blit T3 -> T4 through Post/Separable pass -1",
+                     across,
+                     "blit T4 -> T3 through Post/Separable pass -1",
+                     down,
+                     "blit T3 -> T4 through Post/Separable pass -1",
+                     across,
+                     "blit T4 -> T3 through Post/Separable pass -1",
+                     "set Post/Vignette _Intensity 0.375",
+                     "set Post/Vignette _BlurAmount 0.1",
+                     "set Post/Vignette _VignetteTex T3",
+                     "blit src -> T1 through Post/Vignette pass -1",
+                     "set Post/Fringe _FringeAmount 0.2",
+                     "blit T1 -> dst through Post/Fringe pass 1",
+                     "release T1",
+                     "release T2",
+                     "release T3",
+                     "release T4"}),
               Record("PassBlit"));
 }
 
@@ -334,8 +358,8 @@ TEST_F(PostEffects, AnisoModesPickTheirMaterialOrCopy)
               Record("Aniso", one));
     mode = 6;
     void* six[] = {&mode};
-    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "blit src -> T1 through Post/Mode6 pass 0", "blit T1 -> dst through Post/Mode6 pass 1",
-                     "release T1"}),
+    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "blit src -> T1 through Post/Mode6 pass 0",
+                     "blit T1 -> dst through Post/Mode6 pass 1", "release T1"}),
               Record("Aniso", six));
     mode = 4;
     void* four[] = {&mode};
@@ -421,21 +445,22 @@ TEST_F(PostEffects, StreaksStretchFourTimesAndAddIntoTheGlow)
     int style = 1;
     void* streaks[] = {&style};
     const Lines lines = Record("Streaks", streaks);
-    ExpectInOrder(lines, {"blit T4 -> T2 through Post/Separable pass -1", "set Post/Streak _SpotThreshold (0.3, 1.42857, 0, 0)",
-                          "set Post/Streak _Tint (0.3, 0.3, 0.6, 0.5625)", "blit T4 -> T3 through Post/Streak pass 2",
-                          "blit T3 -> T4 through Post/Streak pass 3", "set Post/Streak _Offsets (0.00195312, 0, 0, 0)",
-                          "set Post/Streak _Stretch 3.5", "blit T4 -> T3 through Post/Streak pass 1", "set Post/Streak _Stretch 7",
-                          "blit T3 -> T4 through Post/Streak pass 1", "set Post/Streak _Stretch 14", "blit T4 -> T3 through Post/Streak pass 1",
-                          "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T3 -> T4 through Post/Separable pass -1",
-                          "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T4 -> T3 through Post/Separable pass -1",
-                          "set Post/Add _Intensity 1", "blit T3 -> T2 through Post/Add pass -1"});
+    ExpectInOrder(lines,
+                  {"blit T4 -> T2 through Post/Separable pass -1", "set Post/Streak _SpotThreshold (0.3, 1.42857, 0, 0)",
+                   "set Post/Streak _Tint (0.3, 0.3, 0.6, 0.5625)", "blit T4 -> T3 through Post/Streak pass 2",
+                   "blit T3 -> T4 through Post/Streak pass 3", "set Post/Streak _Offsets (0.00195312, 0, 0, 0)",
+                   "set Post/Streak _Stretch 3.5", "blit T4 -> T3 through Post/Streak pass 1", "set Post/Streak _Stretch 7",
+                   "blit T3 -> T4 through Post/Streak pass 1", "set Post/Streak _Stretch 14", "blit T4 -> T3 through Post/Streak pass 1",
+                   "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T3 -> T4 through Post/Separable pass -1",
+                   "set Post/Separable _Offsets (0.00911458, 0, 0, 0)", "blit T4 -> T3 through Post/Separable pass -1",
+                   "set Post/Add _Intensity 1", "blit T3 -> T2 through Post/Add pass -1"});
     Run("Clear");
     Run("PrepareCopy");
     style = 2;
     void* both[] = {&style};
     ExpectInOrder(Record("Streaks", both), {"blit T4 -> T3 through Post/Separable pass -1", "set Post/Vignette _VignetteAmount 1",
-                                           "blit T3 -> T4 through Post/Vignette pass -1", "blit T4 -> T3 through Post/Flare pass -1",
-                                           "blit T3 -> T2 through Post/Add pass -1"});
+                                            "blit T3 -> T4 through Post/Vignette pass -1", "blit T4 -> T3 through Post/Flare pass -1",
+                                            "blit T3 -> T2 through Post/Add pass -1"});
 }
 
 // ---- Light shafts
@@ -450,32 +475,18 @@ TEST_F(PostEffects, ShaftsBlurTheSkyMaskOutwardsInWideningSteps)
     EXPECT_EQ(0u, lines[10].find(strips)) << lines[10];
     Lines rest(lines.begin(), lines.end());
     rest.erase(rest.begin() + 10);
-    EXPECT_EQ((Lines{"depth texture mode PostCamera 1",
-                     "depth texture mode PostCamera 1",
-                     "take T1 240x160 format 7 depth 0",
-                     "take T2 240x160 format 7 depth 0",
-                     "set Post/Shaft _BlurRadius (2.5, 2.5, 0, 0)",
-                     "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)",
-                     "set Post/Shaft _SkyMask 0.25",
-                     "blit src -> T2 through Post/Shaft pass 2",
-                     "active T2",
-                     "pass Post/Clear 0",
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "depth texture mode PostCamera 1", "take T1 240x160 format 7 depth 0",
+                     "take T2 240x160 format 7 depth 0", "set Post/Shaft _BlurRadius (2.5, 2.5, 0, 0)",
+                     "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)", "set Post/Shaft _SkyMask 0.25",
+                     "blit src -> T2 through Post/Shaft pass 2", "active T2", "pass Post/Clear 0",
                      // the strips' batch
-                     "set Post/Shaft _BlurRadius (0.00325521, 0.00325521, 0, 0)",
-                     "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)",
-                     "blit T2 -> T1 through Post/Shaft pass 1",
-                     "set Post/Shaft _BlurRadius (0.0195312, 0.0195312, 0, 0)",
-                     "blit T1 -> T2 through Post/Shaft pass 1",
-                     "set Post/Shaft _BlurRadius (0.0390625, 0.0390625, 0, 0)",
-                     "blit T2 -> T1 through Post/Shaft pass 1",
-                     "set Post/Shaft _BlurRadius (0.0585938, 0.0585938, 0, 0)",
-                     "blit T1 -> T2 through Post/Shaft pass 1",
-                     "set Post/Shaft _BlurRadius (0.078125, 0.078125, 0, 0)",
-                     "set Post/Shaft _ShaftColor (1.15, 1.15, 1.15, 1.15)",
-                     "set Post/Shaft _ColorBuffer T2",
-                     "blit src -> dst through Post/Shaft pass 0",
-                     "release T2",
-                     "release T1"}),
+                     "set Post/Shaft _BlurRadius (0.00325521, 0.00325521, 0, 0)", "set Post/Shaft _LightPosition (0.5, 0.5, 0, 0.75)",
+                     "blit T2 -> T1 through Post/Shaft pass 1", "set Post/Shaft _BlurRadius (0.0195312, 0.0195312, 0, 0)",
+                     "blit T1 -> T2 through Post/Shaft pass 1", "set Post/Shaft _BlurRadius (0.0390625, 0.0390625, 0, 0)",
+                     "blit T2 -> T1 through Post/Shaft pass 1", "set Post/Shaft _BlurRadius (0.0585938, 0.0585938, 0, 0)",
+                     "blit T1 -> T2 through Post/Shaft pass 1", "set Post/Shaft _BlurRadius (0.078125, 0.078125, 0, 0)",
+                     "set Post/Shaft _ShaftColor (1.15, 1.15, 1.15, 1.15)", "set Post/Shaft _ColorBuffer T2",
+                     "blit src -> dst through Post/Shaft pass 0", "release T2", "release T1"}),
               rest);
 }
 
@@ -502,7 +513,8 @@ TEST_F(PostEffects, ShaftsWorkAtTheSizeTheirResolutionAsks)
 TEST_F(PostEffects, ShaftRepeatsAreClampedToFour)
 {
     const Lines lines = Record("ShaftRepeatsClamped");
-    EXPECT_EQ(8, std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("through Post/Shaft pass 1") != std::string::npos; }));
+    EXPECT_EQ(8, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.find("through Post/Shaft pass 1") != std::string::npos; }));
 }
 
 TEST_F(PostEffects, ALightBehindTheCameraAddsNoColourAndTheSkyboxMaskIsUsed)
