@@ -181,15 +181,32 @@ TEST_F(PostEffects, AMissingShaderSwitchesTheEffectOffWithOneLineEachTime)
     EXPECT_EQ(0, ReportsWith(capture, "material is null"));
 }
 
-TEST_F(PostEffects, AnUnsupportedShaderGivesOneErrorOnlyThroughCreateMaterial)
+TEST_F(PostEffects, AnUnsupportedShaderGivesOneErrorOnlyThroughCreateMaterialAndTheCheckSaysWhatItChecks)
 {
     const std::string unsupported = Literal("postUnsupportedShaderText");
     ExpectReport error(unsupported + "Test/Broken", 1);
     ScriptingReportCapture capture;
     Run("UnsupportedShader");
     EXPECT_EQ(1, ReportsWith(capture, unsupported + "Test/Broken"));
-    EXPECT_EQ(1, ReportsWith(capture, Literal("postShaderClosingText")));
+    // The error and the two shader checks share their closing texts.
+    EXPECT_EQ(3, ReportsWith(capture, Literal("postShaderOfEffectText")));
+    EXPECT_EQ(3, ReportsWith(capture, Literal("postShaderClosingText")));
     EXPECT_EQ(1, ReportsWith(capture, Literal("postMissingShaderText"))) << "the silent form still names a missing shader";
+    EXPECT_EQ(2, ReportsWith(capture, Literal("postShaderCheckText"))) << "the shader check names both shaders";
+}
+
+TEST_F(PostEffects, TheRequestLogWritesEachRequestOnceAndNothingWhileOff)
+{
+    EXPECT_EQ("", RunManagedMethod(kFixture, "RequestLogRoads"));
+    EXPECT_TRUE(GraphicsRequestRecorder::TakeLines().empty()) << "off until a test starts it";
+    Run("Clear");
+    Run("PrepareCopy");
+    EXPECT_EQ((Lines{"multitap src -> dst through Post/Quad offsets (1, 0) (0, -1.5)", "active screen",
+                     "set Post/Quad _Placed matrix (1, 0, 0, 5) (0, 1, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)", "set Post/Quad _Other none",
+                     "batch 4 of 3: (1, 2, 3) uv (1, 0) uv1 (1, 0) (4, 5, 6) uv (0.5, 0.5) uv1 (1, 0) (7, 8, 9) uv (0.5, 0.5) uv1 (1, 0)",
+                     "depth texture mode PostCamera 2", "take T1 16x8 format 7 depth 16", "release T1", "set Post/Quad _Plain R1",
+                     "set Post/Quad _Tone (0.25, 0, 1e-07, 1.23457e+06)"}),
+              Record("RequestLogRoads"));
 }
 
 TEST_F(PostEffects, WithoutHalfFloatTargetsTheHalfFloatCheckSwitchesOff) { Run("WithoutHalfFloatTargets"); }

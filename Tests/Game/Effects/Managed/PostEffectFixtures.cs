@@ -158,6 +158,13 @@ namespace BindingTests
             Check.True(effect.enabled, "the silent form does not switch off for a missing shader");
             Check.True(effect.CreateMaterial(broken, null) == null, "none");
             Check.True(!effect.enabled && !effect.effectSupported, "switched off and unsupported");
+
+            // The shader check says what it checks, and switches off only for the unsupported one.
+            effect.enabled = true;
+            Check.True(!effect.CheckShaderAndLog(Passes("Post/Fine", 1)), "false in every case");
+            Check.True(effect.enabled, "a supported shader leaves the effect on");
+            Check.True(!effect.CheckShaderAndLog(broken), "false");
+            Check.True(!effect.enabled && !effect.effectSupported, "an unsupported one switches it off");
         }
 
         public static void WithoutHalfFloatTargets()
@@ -220,6 +227,33 @@ namespace BindingTests
             effect.fogShader = Passes("Post/Fog", 1);
             Render();
             Check.True(!effect.enabled && !effect.effectSupported, "switched off");
+        }
+
+        // Each kind of request once, as the log writes it.
+        public static void RequestLogRoads()
+        {
+            SimpleBlitEffect effect = Effect<SimpleBlitEffect>(64, 32);
+            PostEffectNative.Label(source.GetInstanceID(), "src");
+            PostEffectNative.Label(destination.GetInstanceID(), "dst");
+            Material one = Keep(new Material(Passes("Post/Quad", 1)));
+            Graphics.BlitMultiTap(source, destination, one, new Vector2(1, 0), new Vector2(0, -1.5f));
+            RenderTexture.active = null;
+            Matrix4x4 placed = Matrix4x4.identity;
+            placed[12] = 5.0f;
+            one.SetMatrix("_Placed", placed);
+            one.SetTexture("_Other", null);
+            GL.Begin(4);
+            GL.MultiTexCoord2(1, 0.5f, 0.25f);
+            GL.TexCoord2(1, 0);
+            GL.Vertex3(1, 2, 3);
+            GL.MultiTexCoord2(0, 0.5f, 0.5f);
+            GL.Vertex3(4, 5, 6);
+            GL.Vertex3(7, 8, 9);
+            GL.End();
+            effect.camera.depthTextureMode = 2;
+            RenderTexture.ReleaseTemporary(RenderTexture.GetTemporary(16, 8, 16, 7));
+            one.SetTexture("_Plain", Keep(new Texture2D(4, 4, 5, false)));
+            one.SetColor("_Tone", new Color(0.25f, -0.0f, 1e-7f, 1234567.0f));
         }
 
         // ---- Mesh caches
