@@ -4,7 +4,9 @@
 // read "src" and "dst" (the frame's source and destination), "T<n>" (the n-th temporary taken).
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -348,6 +350,24 @@ TEST_F(PostEffects, RandomQuadsCoverTheImageInGrainSizedCells)
     EXPECT_NE(std::string::npos, batch.find("uv1 (1, 1) (0.933333, 1, 0.1) uv ")) << "the last cell ends on the top edge";
     EXPECT_NE(std::string::npos, batch.find("(1.06667, 1, 0.1)")) << "the last column reaches past the right edge";
     EXPECT_EQ(std::string::npos, batch.find("(1.2,")) << "no ninth column";
+    // Each quad's first corner: its noise offset on whole texels of the 64-texel grain, drawn anew
+    // per quad.
+    const std::regex corner(R"(uv \(([-0-9.e+]+), ([-0-9.e+]+)\) uv1 \(0, 0\))");
+    std::set<std::string> offsets;
+    int quads = 0;
+    for (auto it = std::sregex_iterator(batch.begin(), batch.end(), corner); it != std::sregex_iterator(); ++it, ++quads)
+    {
+        for (int i = 1; i <= 2; ++i)
+        {
+            const double texels = std::stod((*it)[i].str()) * 64.0;
+            EXPECT_NEAR(std::round(texels), texels, 1e-3) << (*it)[0].str();
+            EXPECT_GE(texels, 0.0);
+            EXPECT_LT(texels, 64.0);
+        }
+        offsets.insert((*it)[1].str() + "," + (*it)[2].str());
+    }
+    EXPECT_EQ(40, quads);
+    EXPECT_GT(offsets.size(), 20u) << "the offsets are random";
     EXPECT_EQ("batch", lines[7].substr(0, 5));
 }
 
