@@ -197,6 +197,14 @@ TEST_F(PostEffects, AnUnsupportedShaderGivesOneErrorOnlyThroughCreateMaterialAnd
     EXPECT_EQ(2, ReportsWith(capture, Literal("postShaderCheckText"))) << "the shader check names both shaders";
 }
 
+TEST_F(PostEffects, TheBaseAloneWarnsThatItChecksNothingAndTheQuadDrawerOnlyLogs)
+{
+    ExpectReport warning(Literal("postNoCheckClosingText"), 1);
+    ScriptingReportCapture capture;
+    EXPECT_EQ(Lines{}, Record("BaseAndDrawerAlone"));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("quadDrawerComponentText")));
+}
+
 TEST_F(PostEffects, TheRequestLogWritesEachRequestOnceAndNothingWhileOff)
 {
     EXPECT_EQ("", RunManagedMethod(kFixture, "RequestLogRoads"));
@@ -457,6 +465,16 @@ TEST_F(PostEffects, TheGlowWorksAtAQuarterWithWideningRepeats)
     void* none[] = {&repeats};
     const Lines once = Record("GlowRepeats", none);
     EXPECT_EQ(1, std::count(once.begin(), once.end(), "set Post/Separable _Offsets (0, 0.00292969, 0, 0)")) << Joined(once);
+}
+
+// 320 x 480: the same chain at 160 x 240 and 80 x 120, the across step widened by the aspect 2/3.
+TEST_F(PostEffects, TheGlowOnATallImage)
+{
+    ExpectInOrder(Record("GlowTall"),
+                  {"take T1 160x240 format 7 depth 0", "take T2 80x120 format 7 depth 0", "take T4 80x120 format 7 depth 0",
+                   "set Post/Separable _Offsets (0, 0.00292969, 0, 0)", "set Post/Separable _Offsets (0.00439453, 0, 0, 0)",
+                   "set Post/Separable _Offsets (0, 0.00439453, 0, 0)", "set Post/Separable _Offsets (0.0065918, 0, 0, 0)",
+                   "blit T2 -> dst through Post/GlowComposite pass 1"});
 }
 
 TEST_F(PostEffects, HalfFloatAskedForOnADeviceWithoutItWorksInTheDefaultFormat)

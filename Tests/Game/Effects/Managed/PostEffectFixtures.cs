@@ -229,6 +229,18 @@ namespace BindingTests
             Check.True(!effect.enabled && !effect.effectSupported, "switched off");
         }
 
+        // The base on its own checks nothing but says so; the quad drawer as a component only logs.
+        public static void BaseAndDrawerAlone()
+        {
+            GameObject holder = Keep(new GameObject("PostCamera"));
+            holder.AddComponent<Camera>();
+            PostProcessBase plain = holder.AddComponent<PostProcessBase>();
+            Check.True(plain.PrepareResources(), "the support flag");
+            Check.True(plain.CheckSupportPlain(), "the device check without depth");
+            GlQuadDrawer drawer = holder.AddComponent<GlQuadDrawer>();
+            drawer.LogMessage(null, null);
+        }
+
         // Each kind of request once, as the log writes it.
         public static void RequestLogRoads()
         {
@@ -451,6 +463,12 @@ namespace BindingTests
             Render();
             Check.Equal(Math.Max(repeats, 1), effect.glowBlurRepeats, "repeats below 1 are stored as 1");
             Check.True(!effect.useHalfFloat, "a default-format source works in the default format");
+        }
+
+        public static void GlowTall()
+        {
+            Glow(320, 480);
+            Render();
         }
 
         public static void GlowHalfFloatOnWithoutTargets()
