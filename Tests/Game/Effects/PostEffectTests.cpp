@@ -594,5 +594,5 @@ TEST_F(PostEffects, ACameraRenderHandsTheEffectItsImage)
     const Lines lines = Record("CameraRenderDeliversTheImage");
     ASSERT_EQ(2u, lines.size()) << Joined(lines);
     EXPECT_EQ("set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", lines[0]);
-    EXPECT_EQ(0u, lines[1].find("blit R1 -> ")) << lines[1];
+    EXPECT_EQ("blit R1 -> target through Post/Distort pass -1", lines[1]) << "the intermediate image into the camera's target";
 }
