@@ -15,6 +15,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManagerLocal.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -120,6 +121,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", RPCNetworkDestroy);
+    RegisterKnownScriptRPCs(*this);
     m_Peer->SetOccasionalPing(true);
     m_MinimumFreeViewIDs = 100;
     SetUseNat(false);
@@ -292,6 +294,8 @@ void NetworkManager::ResetState()
     m_PlayerSlots = DynamicBitSet();
     m_LevelPrefix = 0;
     m_ServerInitReceived = false;
+    m_RPCBuffer.clear();
+    m_RPCBufferBytes = 0;
     for (ListNode<NetworkView>& node : m_AllNetworkViews)
         node.GetData()->ResetNetworkState();
 }

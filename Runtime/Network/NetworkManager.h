@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ class NatPunchthroughClient;
 class NetPeer;
 class NetworkView;
 class Ping;
+class Transform;
 namespace Velta
 {
 class GameObject;
@@ -92,6 +94,18 @@ struct NetworkMessageInfo
     double timestamp = -1.0;
     int32_t sender = -1;
     NetworkViewID viewID;
+};
+
+// One call a server keeps for players who join later: the name, the view it was made on (all
+// zero for calls tied to no view), the player it came from (-1 unknown), the view's group and a
+// copy of the whole parameter bytes.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int32_t playerID = -1;
+    uint32_t group = 0;
+    NetBitStream stream;
 };
 
 // The engine's multiplayer hub (manager slot 15): owns the kit's peer, drains its packets once
@@ -207,6 +221,41 @@ public:
     void ResolveProxyAddress();
     int32_t GetConnectionTestStatus() const { return m_ConnectionTestStatus; }
     ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+    // Remote calls (NetworkManagerRPC.cpp). The buffer is bounded: a call past either bound is
+    // refused with an error and still forwarded, unbuffered.
+    static constexpr size_t kMaxBufferedRPCs = 4096;
+    static constexpr size_t kMaxBufferedRPCBytes = 4u * 1024u * 1024u;
+    // Registers a script's remote-call name with the peer, NetworkView::ReceiveRPC its handler.
+    void RegisterRPC(const char* name);
+    // The server's share of a received script call: forwarded for targets 1 and 2, kept for the
+    // buffered bit. The stream is the whole parameter stream.
+    void PerformRPC(const std::string& name, uint8_t mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
+                    const SystemAddress& sender, const NetBitStream& stream);
+    // To every record but the excluded address, disconnected ones and those with the group's
+    // sending off. Answers the number of records.
+    int BroadcastRPC(const char* name, const NetBitStream& stream, PacketPriority priority, const SystemAddress& excluded,
+                     const uint64_t* timestamp, uint32_t group);
+    void SendRPCToPlayer(const char* name, const NetBitStream& stream, int32_t playerID);
+    // False (reported) when the buffer is full.
+    bool AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group, const NetBitStream& stream);
+    void SendBufferedRPCs(const PlayerRecord& record);
+    // A client asks the server; the server removes entries matching all three (-1, the all-zero
+    // ID and the mask's bits match any player, view and group respectively).
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    // Server: the ID_REMOVE_RPCS in the current packet.
+    void ReceiveRemoveRPCs();
+    const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    size_t GetRPCBufferBytes() const { return m_RPCBufferBytes; }
+    // Whether the player at the address owns every view ID (a client acting on views through
+    // the server); false for an address that is no player.
+    bool SenderOwnsViewIDs(const SystemAddress& sender, const NetworkViewID* ids, size_t count) const;
+
+    // Network instantiation (NetworkManagerInstantiate.cpp). The clone, or null (reported).
+    Object* InstantiateFromMessage(NetBitStream& stream, const SystemAddress& sender, uint64_t timestamp);
+    // Depth first, parent before children: each view takes the next ID while count lasts (count
+    // -1 once they ran out); without assign only counts the views.
+    void AssignViewIDs(Transform& transform, const NetworkViewID*& cursor, int& count, bool assign);
+    void CallOnNetworkInstantiate(Transform& transform, uint64_t timestamp, const SystemAddress& sender);
 
     // Test-only entry points: the game never starts a peer.
     bool StartServerForTests(unsigned connections, uint16_t port, int32_t playerID, uint32_t batchSize = 50);
@@ -301,6 +350,8 @@ private:
     double (*m_RealtimeSource)() = nullptr;
     std::unique_ptr<NatPunchthroughClient> m_NatPunchthrough;
     std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    std::list<BufferedRPC> m_RPCBuffer;
+    size_t m_RPCBufferBytes = 0;
 };
 
 // Words compared from data[0], unsigned: the order the prefab map is written in.

@@ -48,11 +48,11 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             ReceiveStateUpdate(packet.systemAddress);
             break;
         case ID_SERVER_INIT: ReceiveServerInit(); break;
+        case ID_REMOVE_RPCS: ReceiveRemoveRPCs(); break;
         case ID_CLIENT_INIT: AcceptClient(UNASSIGNED_SYSTEM_ADDRESS); break;
         case ID_PROXIED_MESSAGE: OnRelayedMessage(); break;
         case ID_PROXY_SERVER_INIT: OnProxyServerInit(); break;
         default:
-            // ID_REMOVE_RPCS waits for the buffered calls.
             NetworkError(*this, "Unhandled message %d from %s", identifier, sender.c_str());
             break;
     }
@@ -360,7 +360,7 @@ void NetworkManager::AcceptClient(const SystemAddress& relayAddress)
         NetworkInfo(*this, "Sent initalization to player %d", playerID);
     else
         NetworkAlwaysError("Failed to send initialization message to new client");
-    // The buffered calls follow the init; none are kept before the calls' own handling exists.
+    SendBufferedRPCs(m_Players.back());
     SendNetworkMessage("OnPlayerConnected", playerID);
 }
 
@@ -458,7 +458,3 @@ void NetworkManager::ReceiveStateUpdate(const SystemAddress& sender)
         return;
     view->ReceiveState(m_Stream, info, identifier);
 }
-
-// Stubs of the instantiation calls: their handling belongs to network instantiation.
-void NetworkManager::RPCNetworkInstantiate(RPCParameters*) {}
-void NetworkManager::RPCNetworkDestroy(RPCParameters*) {}

@@ -76,6 +76,9 @@ public:
     // The stream stands just behind the view ID; message ID 127 (update) or 128 (initial).
     void ReceiveState(NetBitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
 
+    // The kit's handler of every script remote call (NetworkViewRPC.cpp).
+    static void ReceiveRPC(RPCParameters* call);
+
     bool HasReceivedInitialState() const { return m_InitialStateReceived; }
     const std::vector<uint8_t>& GetLastSentState() const { return m_LastSentState; }
     const std::vector<uint8_t>& GetLastReceivedState() const { return m_LastReceivedState; }

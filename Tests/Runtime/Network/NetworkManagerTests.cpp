@@ -621,12 +621,15 @@ TEST_F(NetworkManagerTest, ThePlayersHooksReachTheManagerAndItsRemoteProcedures)
     }
     ASSERT_TRUE(accepted);
 
-    // Every name the manager registered runs without an error; an unknown one is reported.
+    // Every name the manager registered reaches its handler (which finds the empty call cut
+    // short); an unknown one is reported by the kit.
     NetBitStream none;
     for (const char* name : {"__RPCNetworkInstantiate", "__RPCNetworkDestroy", "__RPCUnknown"})
         client.peer.RPC(name, &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, ServerAddress(), false, nullptr);
     ExpectReport unknown("__RPCUnknown", 1);
-    ASSERT_TRUE(PumpUntil([&] { return unknown.Count() == 1; }, {&client.peer}));
+    ExpectReport instantiate("Network.Instantiate message from", 1);
+    ExpectReport destroy("Network.Destroy message from", 1);
+    ASSERT_TRUE(PumpUntil([&] { return unknown.Count() == 1 && instantiate.Count() == 1 && destroy.Count() == 1; }, {&client.peer}));
 }
 
 TEST_F(NetworkManagerTest, QueuedPingsRunOneAtATimeOnThePingThread)
