@@ -1,8 +1,9 @@
-// What the component rules and the game-object queries ask of script components, answered by
-// the script components themselves.
+// What the component rules, the game-object queries and the cloning of objects ask of script
+// components, answered by the script components themselves.
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <cstring>
+#include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -126,10 +127,22 @@ public:
     }
 };
 
+// A clone of a script behaviour runs the source's script.
+class MonoBehaviourCloneSupport : public CloneScriptSupport
+{
+public:
+    Object* GetScript(Velta::Component& component) override
+    {
+        MonoBehaviour* behaviour = AsScriptBehaviour(&component);
+        return behaviour != nullptr ? behaviour->GetScript() : nullptr;
+    }
+};
+
 struct SupportState
 {
     MonoBehaviourComponentSupport components;
     MonoBehaviourQueries queries;
+    MonoBehaviourCloneSupport clones;
 };
 SupportState g_Support;
 }
@@ -138,4 +151,5 @@ void InstallMonoBehaviourSupport()
 {
     SetScriptComponentSupport(&g_Support.components);
     SetScriptBehaviourQueries(&g_Support.queries);
+    SetCloneScriptSupport(&g_Support.clones);
 }
