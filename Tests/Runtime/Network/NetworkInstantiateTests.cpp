@@ -255,3 +255,87 @@ TEST_F(NetworkInstantiateTest, DestructionsAreForwardedButNeverBufferedAndNeedTh
     EXPECT_EQ(2u, Forwarded("__RPCNetworkDestroy").size());
     EXPECT_TRUE(manager->GetRPCBuffer().empty());
 }
+
+namespace
+{
+// Runs one frame of a manager as the manager in slot 15, where its handlers look for it.
+void FrameOf(NetworkManager& manager)
+{
+    GameManager* before = GetManagerFromContext(kNetworkManagerSlot);
+    SetManagerInContext(kNetworkManagerSlot, &manager);
+    manager.PerFrameUpdate();
+    SetManagerInContext(kNetworkManagerSlot, before);
+}
+
+NetworkView* ViewOf(NetworkManager& manager, uint32_t number)
+{
+    GameManager* before = GetManagerFromContext(kNetworkManagerSlot);
+    SetManagerInContext(kNetworkManagerSlot, &manager);
+    ExpectReport lookup("not found during lookup", ExpectReport::kAnyTimes);
+    NetworkView* view = manager.FindView(AllocatedViewID(number));
+    SetManagerInContext(kNetworkManagerSlot, before);
+    return view;
+}
+}
+
+// Manager to manager: an instantiation and a buffered call a kit client sends reach a client
+// manager through the server, a client manager joining later gets both from the buffer, and a
+// destruction removes the instance everywhere.
+TEST_F(NetworkInstantiateTest, InstancesAndBufferedCallsReachClientManagersAndLeaveWithTheDestruction)
+{
+    manager->RegisterRPC("Ping");
+    std::vector<NetworkManager*> clients;
+    auto connectClient = [&]() -> NetworkManager* {
+        NetworkManager* client = ObjectCast<NetworkManager>(ProduceObject(149, 0, kMemBaseObject, kCreateObjectDefault));
+        clients.push_back(client);
+        client->SetAssetToPrefab(manager->GetAssetToPrefab());
+        client->RegisterRPC("Ping");
+        EXPECT_TRUE(client->StartClientForTests(0));
+        EXPECT_EQ(0, client->Connect("127.0.0.1", manager->GetInternalPort(), ""));
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                FrameOf(*client);
+                return client->IsClient();
+            },
+            {&a.peer, &b.peer}));
+        return client;
+    };
+    auto pumpClients = [&](const std::function<bool()>& condition) {
+        return PumpUntil(
+            [&] {
+                for (NetworkManager* client : clients)
+                    FrameOf(*client);
+                return condition();
+            },
+            {&a.peer, &b.peer});
+    };
+    NetworkManager* early = connectClient();
+    ExpectReport ran("does not exist in any script attached to'Prefab(Clone)'", 3);
+
+    Send("__RPCNetworkInstantiate", InstantiateMessage(PrefabGuid(), 255, {60, 61}));
+    Send("Ping", RPCTestWriter(AllocatedViewID(60), 5).Bits(1, 8).stream);
+    ASSERT_TRUE(pumpClients([&] { return ran.Count() == 2; }));
+    NetworkView* earlyClone = ViewOf(*early, 60);
+    ASSERT_NE(nullptr, earlyClone);
+    EXPECT_STREQ("Prefab(Clone)", earlyClone->GetGameObject().GetName());
+    m_Created.push_back(earlyClone->GetGameObject().GetInstanceID());
+    EXPECT_EQ(2u, manager->GetRPCBuffer().size());
+
+    NetworkManager* late = connectClient();
+    ASSERT_TRUE(pumpClients([&] { return ran.Count() == 3; }));
+    NetworkView* lateClone = ViewOf(*late, 60);
+    ASSERT_NE(nullptr, lateClone);
+    m_Created.push_back(lateClone->GetGameObject().GetInstanceID());
+    EXPECT_NE(earlyClone, lateClone);
+    ASSERT_NE(nullptr, ViewOf(*late, 61));
+
+    NetBitStream destroy;
+    AllocatedViewID(60).Write(destroy);
+    Send("__RPCNetworkDestroy", destroy);
+    ASSERT_TRUE(pumpClients([&] { return ViewOf(*early, 60) == nullptr && ViewOf(*late, 60) == nullptr; }));
+    EXPECT_EQ(nullptr, ViewOf(*manager, 60));
+    // The instantiation stays buffered after its destruction.
+    EXPECT_EQ(2u, manager->GetRPCBuffer().size());
+    for (NetworkManager* client : clients)
+        DestroyTestObject(client);
+}
