@@ -215,7 +215,7 @@ void NetworkManager::CallOnNetworkInstantiate(Transform& transform, uint64_t tim
             continue;
         if (behaviour->GetInstance() == nullptr)
         {
-            NetworkAlwaysError("Network instantiated object, %s, has a missing script component attached", gameObject->GetName());
+            NetworkError(*this, "Network instantiated object, %s, has a missing script component attached", gameObject->GetName());
             continue;
         }
         if (MonoMethod* method = behaviour->GetMethod(kScriptOnNetworkInstantiate))
