@@ -9,6 +9,7 @@
 // when that client owns every view concerned (the server's own calls are always taken).
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -206,9 +207,11 @@ void NetworkManager::CallOnNetworkInstantiate(Transform& transform, uint64_t tim
     Velta::GameObject* gameObject = transform.GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    // Scripts may change the object: counts are read again each turn, the transform kept by ID.
+    // Scripts may change or destroy the object: it is looked up again each turn, counts are read
+    // again, the transform kept by ID.
     const int32_t transformID = transform.GetInstanceID();
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    const int32_t gameObjectID = gameObject->GetInstanceID();
+    for (int i = 0; LookupObjectByInstanceID(gameObjectID) == gameObject && i < gameObject->GetComponentCount(); ++i)
     {
         MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(gameObject->GetComponentAtIndex(i));
         if (behaviour == nullptr)
@@ -224,7 +227,7 @@ void NetworkManager::CallOnNetworkInstantiate(Transform& transform, uint64_t tim
             UnpackAndInvokeRPC(*behaviour, method, empty, sender, NetworkViewID(), timestamp, nullptr);
         }
     }
-    Transform* self = ObjectCast<Transform>(DereferenceInstanceID(transformID));
+    Transform* self = ObjectCast<Transform>(LookupObjectByInstanceID(transformID));
     if (self == nullptr)
         return;
     for (int i = 0; i < self->GetChildrenCount(); ++i)

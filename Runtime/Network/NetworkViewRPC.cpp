@@ -15,6 +15,7 @@
 #include "Kits/Network/NetBitStream.h"
 #include "Kits/Network/NetPeer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -59,6 +60,14 @@ public:
     void* Allocate(size_t size)
     {
         size = (size + 15) & ~(size_t)15;
+        if (size > kBlockSize)
+        {
+            // Only the argument array of a very long parameter list: a block of its own, and
+            // the current block stays the one to fill.
+            m_Blocks.emplace(m_Blocks.begin(), new uint8_t[size]);
+            std::memset(m_Blocks.front().get(), 0, size);
+            return m_Blocks.front().get();
+        }
         if (m_Blocks.empty() || m_Used + size > kBlockSize)
         {
             m_Blocks.emplace_back(new uint8_t[kBlockSize]);
@@ -265,8 +274,10 @@ void InvokeRPC(Velta::GameObject& gameObject, const char* name, NetBitStream& st
                uint64_t timestamp, NetworkView* view)
 {
     const size_t start = stream.GetReadOffset();
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     bool found = false;
-    // The count is read again each turn: a script may add or remove components.
+    // The count is read again each turn: a script may add or remove components, or destroy the
+    // object before it throws.
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
@@ -281,6 +292,8 @@ void InvokeRPC(Velta::GameObject& gameObject, const char* name, NetBitStream& st
         if (UnpackAndInvokeRPC(*static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(i)), method, stream, sender, viewID, timestamp, view))
             return;
         found = true;
+        if (LookupObjectByInstanceID(gameObjectID) != &gameObject)
+            return;
     }
     if (!found)
         ErrorStringObject(Format("RPC call failed because the function '%s' does not exist in any script attached to'%s'", name, gameObject.GetName()),

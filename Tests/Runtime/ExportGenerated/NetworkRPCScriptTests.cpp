@@ -212,6 +212,16 @@ TEST_F(NetworkRPCScriptTest, RefusalsNameTheMethodAndTheNextScriptGetsAFailedCal
     }
     EXPECT_EQ("Shared 5 on Thrower;", TakeCalls());
 
+    // A failing script that destroyed its object ends the delivery there.
+    MonoBehaviour* doomed = Receiver("RPCSelfDestroyingFixture", "Doomed", 63);
+    ASSERT_NE(nullptr, doomed);
+    AddScript(doomed->GetGameObject(), "RPCSharedFixture");
+    {
+        ExpectReport thrown("gone on purpose", 1);
+        Call("Shared", To(63).Int(7).stream);
+    }
+    EXPECT_EQ("", TakeCalls());
+
     // A method without the attribute is refused even when a later script has a valid one.
     MonoBehaviour* unmarked = Receiver("RPCUnmarkedFixture", "Unmarked", 62);
     ASSERT_NE(nullptr, unmarked);

@@ -70,6 +70,17 @@ namespace BindingTests
         void Shared(int number) { RPCLog.Add("Shared " + number + " on " + gameObject.name); }
     }
 
+    // Takes its own object with it before it fails.
+    public class RPCSelfDestroyingFixture : MonoBehaviour
+    {
+        [RPC]
+        void Shared(int number)
+        {
+            DestroyImmediate(gameObject);
+            throw new InvalidOperationException("gone on purpose");
+        }
+    }
+
     public class RPCUnmarkedFixture : MonoBehaviour
     {
         void Shared(int number) { RPCLog.Add("Unmarked"); }
