@@ -254,6 +254,12 @@ TEST_F(NetworkRPCScriptTest, OnNetworkInstantiateRunsDepthFirstWithTheSendersInf
     GetTransformOf(child->GetGameObject())->SetParent(rootTransform);
     GetTransformOf(grandchild->GetGameObject())->SetParent(GetTransformOf(child->GetGameObject()));
     GetTransformOf(sibling->GetGameObject())->SetParent(rootTransform);
+    // A behaviour whose script is missing is reported, the others still told.
+    ExpectReport noScript("The referenced script on this Behaviour is missing!", ExpectReport::kAnyTimes);
+    MonoBehaviour* scriptless = AddScript(sibling->GetGameObject(), "RPCSharedFixture");
+    ASSERT_NE(nullptr, scriptless);
+    scriptless->SetScript(PPtr<MonoScript>());
+    ExpectReport missing("Network instantiated object, SpawnSibling, has a missing script component attached", 1);
     VeltaGUID guid;
     guid.data[0] = 77;
     NetworkManager::AssetToPrefab prefabs;
