@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr uint8_t kInstantiateMode = 6;  // every player, buffered
+constexpr uint8_t kInstantiateMode = 6;   // every player, buffered
 constexpr uint8_t kWholePrefab = 255;
 // The shortest compact view ID.
 constexpr size_t kMinViewIDBits = 16;

@@ -51,8 +51,9 @@ int NetworkManager::BroadcastRPC(const char* name, const NetBitStream& stream, P
         if (record.address == excluded || record.disconnected || !IsSendingEnabledFor(record.address, (int)group))
             continue;
         if (!SendCall(*this, name, stream, record, priority, timestamp))
-            NetworkError(*this, record.relayedThroughProxy ? "Couldn't send RPC function '%s' through proxy\n" : "Couldn't send RPC function '%s'\n",
-                         name);
+            NetworkError(
+                *this, record.relayedThroughProxy ? "Couldn't send RPC function '%s' through proxy\n" : "Couldn't send RPC function '%s'\n",
+                name);
     }
     return records;
 }
@@ -72,12 +73,14 @@ void NetworkManager::SendRPCToPlayer(const char* name, const NetBitStream& strea
         NetworkError(*this, "Couldn't relay RPC call '%s'", name);
 }
 
-bool NetworkManager::AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group, const NetBitStream& stream)
+bool NetworkManager::AddRPCToBuffer(const char* name, int32_t playerID, const NetworkViewID& viewID, uint32_t group,
+                                    const NetBitStream& stream)
 {
     size_t bytes = stream.GetNumberOfBytesUsed();
     if (m_RPCBuffer.size() >= kMaxBufferedRPCs || bytes > kMaxBufferedRPCBytes - m_RPCBufferBytes)
     {
-        NetworkError(*this, "RPC '%s' of player %d was not added to the buffer: it holds %d calls of %d bytes, at most %d calls of %d bytes", name,
+        NetworkError(*this,
+                     "RPC '%s' of player %d was not added to the buffer: it holds %d calls of %d bytes, at most %d calls of %d bytes", name,
                      playerID, (int)m_RPCBuffer.size(), (int)m_RPCBufferBytes, (int)kMaxBufferedRPCs, (int)kMaxBufferedRPCBytes);
         return false;
     }
@@ -98,7 +101,8 @@ void NetworkManager::SendBufferedRPCs(const PlayerRecord& record)
     uint64_t now = NetGetTime();
     for (const BufferedRPC& entry : m_RPCBuffer)
         if (!SendCall(*this, entry.name.c_str(), entry.stream, record, HIGH_PRIORITY, &now))
-            NetworkAlwaysError(record.relayedThroughProxy ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
+            NetworkAlwaysError(record.relayedThroughProxy ? "Couldn't send buffered RPCs to proxied client"
+                                                          : "Couldn't send buffered RPCs to client");
 }
 
 void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask)
@@ -124,14 +128,15 @@ void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, u
     const NetworkViewID anyView;
     for (auto it = m_RPCBuffer.begin(); it != m_RPCBuffer.end();)
     {
-        bool matches = GroupInMask(it->group, groupMask) && (viewID == anyView || viewID == it->viewID) && (playerID == -1 || playerID == it->playerID);
+        bool matches = GroupInMask(it->group, groupMask) && (viewID == anyView || viewID == it->viewID) &&
+                       (playerID == -1 || playerID == it->playerID);
         if (!matches)
         {
             ++it;
             continue;
         }
-        NetworkInfo(*this, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", it->name.c_str(), it->viewID.ToString().c_str(),
-                    it->playerID, (int)it->group);
+        NetworkInfo(*this, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", it->name.c_str(),
+                    it->viewID.ToString().c_str(), it->playerID, (int)it->group);
         m_RPCBufferBytes -= it->stream.GetNumberOfBytesUsed();
         it = m_RPCBuffer.erase(it);
         ++removed;
@@ -163,8 +168,8 @@ void NetworkManager::ReceiveRemoveRPCs()
     bool ownCalls = viewID == NetworkViewID() && sender != -1 && playerID == sender;
     if (!ownView && !ownCalls)
     {
-        NetworkError(*this, "Player %d (%s) may not remove the buffered RPCs of player %d on %s; the command was dropped", sender, senderText.c_str(),
-                     playerID, viewID.ToString().c_str());
+        NetworkError(*this, "Player %d (%s) may not remove the buffered RPCs of player %d on %s; the command was dropped", sender,
+                     senderText.c_str(), playerID, viewID.ToString().c_str());
         return;
     }
     RemoveRPCs(playerID, viewID, groupMask);

@@ -191,9 +191,10 @@ bool DecodeValue(MonoClass* klass, const CommonScriptingClasses& common, Bitstre
 
 void ReportMismatch(MonoMethod* method, const NetworkView* view)
 {
-    ErrorStringObject(Format("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '%s' of '%s'.",
-                             mono_method_get_name(method), MethodClassName(method).c_str()),
-                      ContextOf(view));
+    ErrorStringObject(
+        Format("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '%s' of '%s'.",
+               mono_method_get_name(method), MethodClassName(method).c_str()),
+        ContextOf(view));
 }
 }
 
@@ -255,7 +256,8 @@ void NetworkView::ReceiveRPC(RPCParameters* call)
     NetworkView* view = manager->FindView(viewID);
     if (view == nullptr)
     {
-        NetworkError(*manager, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name, viewID.ToString().c_str());
+        NetworkError(*manager, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name,
+                     viewID.ToString().c_str());
         return;
     }
     if (!manager->IsReceivingEnabledFrom(call->sender, (int)view->GetGroup()))
@@ -270,8 +272,8 @@ void NetworkView::ReceiveRPC(RPCParameters* call)
         InvokeRPC(*gameObject, name, stream, call->sender, viewID, call->remoteTimestamp, view);
 }
 
-void InvokeRPC(Velta::GameObject& gameObject, const char* name, NetBitStream& stream, const SystemAddress& sender, const NetworkViewID& viewID,
-               uint64_t timestamp, NetworkView* view)
+void InvokeRPC(Velta::GameObject& gameObject, const char* name, NetBitStream& stream, const SystemAddress& sender,
+               const NetworkViewID& viewID, uint64_t timestamp, NetworkView* view)
 {
     const size_t start = stream.GetReadOffset();
     const int32_t gameObjectID = gameObject.GetInstanceID();
@@ -289,15 +291,17 @@ void InvokeRPC(Velta::GameObject& gameObject, const char* name, NetBitStream& st
         if (lookup == kRPCMethodNotHere)
             continue;
         stream.SetReadOffset(start);
-        if (UnpackAndInvokeRPC(*static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(i)), method, stream, sender, viewID, timestamp, view))
+        if (UnpackAndInvokeRPC(*static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(i)), method, stream, sender, viewID, timestamp,
+                               view))
             return;
         found = true;
         if (LookupObjectByInstanceID(gameObjectID) != &gameObject)
             return;
     }
     if (!found)
-        ErrorStringObject(Format("RPC call failed because the function '%s' does not exist in any script attached to'%s'", name, gameObject.GetName()),
-                          ContextOf(view));
+        ErrorStringObject(
+            Format("RPC call failed because the function '%s' does not exist in any script attached to'%s'", name, gameObject.GetName()),
+            ContextOf(view));
 }
 
 RPCMethodLookup FindRPCMethod(Velta::Component& component, const char* name, NetworkView* view, MonoMethod** method)
@@ -319,17 +323,18 @@ RPCMethodLookup FindRPCMethod(Velta::Component& component, const char* name, Net
     const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();
     if (common == nullptr || common->rpc == nullptr || !ScriptingMethodHasAttribute(*method, common->rpc))
     {
-        ErrorStringObject(Format("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need to add the RPC "
-                                 "attribute in front of the function declaration",
-                                 name, MethodClassName(*method).c_str()),
-                          ContextOf(view));
+        ErrorStringObject(
+            Format("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need to add the RPC "
+                   "attribute in front of the function declaration",
+                   name, MethodClassName(*method).c_str()),
+            ContextOf(view));
         return kRPCMethodFailed;
     }
     return kRPCMethodFound;
 }
 
-bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, MonoMethod* method, NetBitStream& stream, const SystemAddress& sender, const NetworkViewID& viewID,
-                        uint64_t timestamp, NetworkView* view)
+bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, MonoMethod* method, NetBitStream& stream, const SystemAddress& sender,
+                        const NetworkViewID& viewID, uint64_t timestamp, NetworkView* view)
 {
     const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();
     MonoObject* instance = behaviour.GetInstance();

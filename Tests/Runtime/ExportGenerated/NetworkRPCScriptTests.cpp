@@ -85,7 +85,8 @@ protected:
         if (behaviour == nullptr)
             return nullptr;
         std::string error;
-        NetworkView* view = ObjectCast<NetworkView>(AddComponent(behaviour->GetGameObject(), NetworkView::GetClassIDStatic(), nullptr, &error));
+        NetworkView* view =
+            ObjectCast<NetworkView>(AddComponent(behaviour->GetGameObject(), NetworkView::GetClassIDStatic(), nullptr, &error));
         EXPECT_NE(nullptr, view) << error;
         if (view != nullptr)
             view->SetViewIDValue(AllocatedViewID(number));
@@ -128,7 +129,8 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
     ASSERT_NE(nullptr, Receiver("RPCReceiverFixture", "Receiver", 60));
     NetworkViewID scene;
     scene.SetSceneID(3);
-    Call("AllTypes", To(60).Bool(true)
+    Call("AllTypes", To(60)
+                         .Bool(true)
                          .Int(-5)
                          .Float(2.5f)
                          .String("h\xC3\xA9llo")
@@ -138,7 +140,8 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
                          .Rotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f))
                          .Bytes({1, 2, 255})
                          .stream);
-    EXPECT_EQ("AllTypes True -5 2.5 h\xC3\xA9llo 7 SceneID: 3 Level Prefix: 0 1,2,3 0,0.6,0,0.8 1.234 1 AllocatedID: 60 01-02-FF;", TakeCalls());
+    EXPECT_EQ("AllTypes True -5 2.5 h\xC3\xA9llo 7 SceneID: 3 Level Prefix: 0 1,2,3 0,0.6,0,0.8 1.234 1 AllocatedID: 60 01-02-FF;",
+              TakeCalls());
 
     // A byte array of length 0 is empty; an int array gets the bytes as a byte array.
     Call("Bytes", To(60).Bytes({}).stream);
@@ -192,9 +195,10 @@ TEST_F(NetworkRPCScriptTest, RefusalsNameTheMethodAndTheNextScriptGetsAFailedCal
     m_Manager->RegisterRPC("NoAttribute");
     m_Manager->RegisterRPC("Missing");
     {
-        ExpectReport refused("RPC call failed because the function 'NoAttribute' in 'RPCReceiverFixture' does not have the RPC attribute. You need "
-                             "to add the RPC attribute in front of the function declaration",
-                             1);
+        ExpectReport refused(
+            "RPC call failed because the function 'NoAttribute' in 'RPCReceiverFixture' does not have the RPC attribute. You need "
+            "to add the RPC attribute in front of the function declaration",
+            1);
         Call("NoAttribute", To(60).Int(1).stream);
     }
     {

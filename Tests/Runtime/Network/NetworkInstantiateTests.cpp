@@ -38,7 +38,8 @@ VeltaGUID PrefabGuid()
 }
 
 // [group][GUID words][component index][position][rotation][count][view IDs].
-NetBitStream InstantiateMessage(const VeltaGUID& guid, uint8_t index, const std::vector<uint32_t>& ids, int32_t count = -1, uint32_t group = 0)
+NetBitStream InstantiateMessage(const VeltaGUID& guid, uint8_t index, const std::vector<uint32_t>& ids, int32_t count = -1,
+                                uint32_t group = 0)
 {
     NetBitStream stream;
     stream.Write(group);
@@ -189,11 +190,12 @@ TEST_F(NetworkInstantiateTest, RefusedInstantiationsCloneNothing)
     NetBitStream cut;
     cut.WriteBitsFrom(cutIDs.GetData(), 0, cutIDs.GetNumberOfBitsUsed() - 3);
     const Row rows[] = {
-        {"Network.Instantiate component index is out of bounds.", InstantiateMessage(PrefabGuid(), (uint8_t)componentCount, {63, 64}), true},
+        {"Network.Instantiate component index is out of bounds.", InstantiateMessage(PrefabGuid(), (uint8_t)componentCount, {63, 64}),
+         true},
         {"Network.Instantiate on the receiving client failed because the asset couldn't be found in the project",
          InstantiateMessage(unknown, 255, {63, 64}), true},
-        {"Network.Instantiate received 1000 view IDs, more than the message can hold", InstantiateMessage(PrefabGuid(), 255, {63, 64}, 1000),
-         false},
+        {"Network.Instantiate received 1000 view IDs, more than the message can hold",
+         InstantiateMessage(PrefabGuid(), 255, {63, 64}, 1000), false},
         {"Network.Instantiate message is cut short in its view IDs", cut, false},
         {"Network.Instantiate from player 1 (", InstantiateMessage(PrefabGuid(), 255, {63, 150}), false},
     };

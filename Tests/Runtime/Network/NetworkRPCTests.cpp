@@ -146,7 +146,8 @@ TEST_F(NetworkRPCTest, TargetsDecideWhereACallGoesAndTheBufferedBitKeepsIt)
     EXPECT_EQ(2, entry.playerID);
     EXPECT_EQ(AllocatedViewID(60), entry.viewID);
     EXPECT_EQ(0u, entry.group);
-    EXPECT_EQ("403cc080", HexOf(std::vector<uint8_t>(entry.stream.GetData(), entry.stream.GetData() + entry.stream.GetNumberOfBytesUsed())));
+    EXPECT_EQ("403cc080",
+              HexOf(std::vector<uint8_t>(entry.stream.GetData(), entry.stream.GetData() + entry.stream.GetNumberOfBytesUsed())));
     // The forwarded call keeps the sender's time stamp.
     EXPECT_TRUE(CallsOf(c)[0].hasTime);
     EXPECT_EQ(1234u, CallsOf(c)[0].time);
@@ -305,11 +306,11 @@ TEST_F(NetworkRPCTest, AClientRemovesOnlyCallsOnItsViewsOrItsOwnCalls)
     // [130][player][view ID][group mask]; 403c is allocated 60, 4096 allocated 150, 4000 the
     // all-zero ID.
     const Row rows[] = {
-        {"82 ffffffff 403c ffffffff", 2, false},  // every call on its own view
-        {"82 00000001 4000 ffffffff", 2, false},  // its own calls on any view
-        {"82 ffffffff 4000 ffffffff", 3, true},   // everybody's calls
-        {"82 00000002 4000 ffffffff", 3, true},   // another player's calls
-        {"82 ffffffff 4096 ffffffff", 3, true},   // calls on another player's view
+        {"82 ffffffff 403c ffffffff", 2, false},   // every call on its own view
+        {"82 00000001 4000 ffffffff", 2, false},   // its own calls on any view
+        {"82 ffffffff 4000 ffffffff", 3, true},    // everybody's calls
+        {"82 00000002 4000 ffffffff", 3, true},    // another player's calls
+        {"82 ffffffff 4096 ffffffff", 3, true},    // calls on another player's view
     };
     for (const Row& row : rows)
     {
