@@ -421,3 +421,43 @@ TEST_F(NetworkRPCTest, CutHeadersUnknownViewsAndDisabledGroupsInvokeNothing)
     EXPECT_EQ((std::vector<int>{3}), MarkersOf(b));
     EXPECT_TRUE(manager->GetRPCBuffer().empty());
 }
+
+TEST_F(NetworkRPCTest, CallsForARelayedRecordGoThroughTheProxyWithItsAddress)
+{
+    StartServer();
+    KitPeer proxy, a, b;
+    Join(proxy);
+    Join(a);
+    Join(b);
+    View(60);
+    // b's record stands for a client behind the proxy.
+    manager->SetProxyForTests(true, proxy.Address(), "");
+    manager->FindPlayerByID(3)->relayedThroughProxy = true;
+    ExpectReport ran(kNoScript, 1);
+    Call(a, Marked(6, 4), ServerAddress());
+    auto relayed = [&] {
+        std::vector<std::vector<uint8_t>> messages;
+        for (const Received& r : received)
+            if (r.peer == &proxy.peer && !r.bytes.empty() && r.bytes[0] == ID_PROXY_TO_CLIENT)
+                messages.push_back(r.bytes);
+        return messages;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return relayed().size() == 1; }, {&proxy.peer, &a.peer, &b.peer}));
+    // [134][b's address][the call].
+    NetBitStream expectedHeader;
+    expectedHeader.Write((uint8_t)ID_PROXY_TO_CLIENT);
+    expectedHeader.Write(b.Address());
+    std::vector<uint8_t> message = relayed()[0];
+    ASSERT_GT(message.size(), 7u);
+    EXPECT_EQ(std::vector<uint8_t>(expectedHeader.GetData(), expectedHeader.GetData() + 7),
+              std::vector<uint8_t>(message.begin(), message.begin() + 7));
+    ReceivedCall call = ParseCall(std::vector<uint8_t>(message.begin() + 7, message.end()));
+    ASSERT_TRUE(call.valid);
+    EXPECT_EQ("Ping", call.name);
+    EXPECT_TRUE(MarkersOf(b).empty());
+    // The proxy itself, a direct record, got the call too; so does the replay to the relayed record.
+    EXPECT_EQ((std::vector<int>{4}), MarkersOf(proxy));
+    manager->SendBufferedRPCs(*manager->FindPlayerByID(3));
+    ASSERT_TRUE(PumpUntil([&] { return relayed().size() == 2; }, {&proxy.peer, &a.peer, &b.peer}));
+    manager->SetProxyForTests(false, UNASSIGNED_SYSTEM_ADDRESS, "");
+}
