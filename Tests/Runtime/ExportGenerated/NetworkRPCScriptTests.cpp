@@ -291,3 +291,70 @@ TEST_F(NetworkRPCScriptTest, OnNetworkInstantiateRunsDepthFirstWithTheSendersInf
     Transform* cloneChild = GetTransformOf(clone->GetGameObject())->GetChild(0);
     EXPECT_EQ(AllocatedViewID(72), cloneChild->GetChild(0)->GetGameObject().QueryComponent<NetworkView>()->GetViewID());
 }
+
+// The client side: a client manager gets the instantiation and a call through the server; its
+// scripts see the server as the sender (player 0) and the original time stamp.
+TEST_F(NetworkRPCScriptTest, AClientManagerRunsForwardedInstantiationsAndCallsWithTheServerAsSender)
+{
+    MonoBehaviour* root = Receiver("NetworkInstantiateFixture", "Spawn", 0);
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, AddScript(root->GetGameObject(), "RPCSharedFixture"));
+    VeltaGUID guid;
+    guid.data[0] = 78;
+    NetworkManager::AssetToPrefab prefabs;
+    prefabs[guid] = PPtr<Velta::GameObject>(&root->GetGameObject());
+    m_Manager->SetAssetToPrefab(prefabs);
+
+    NetworkManager* client = ObjectCast<NetworkManager>(ProduceObject(149, 0, kMemBaseObject, kCreateObjectDefault));
+    client->SetAssetToPrefab(prefabs);
+    RegisterKnownScriptRPCs(*client);
+    auto clientFrame = [&] {
+        GameManager* before = GetManagerFromContext(kNetworkManagerSlot);
+        SetManagerInContext(kNetworkManagerSlot, client);
+        client->PerFrameUpdate();
+        SetManagerInContext(kNetworkManagerSlot, before);
+    };
+    ASSERT_TRUE(client->StartClientForTests(0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", m_Manager->GetInternalPort(), ""));
+    ASSERT_TRUE(Pump([&] {
+        clientFrame();
+        return client->IsClient();
+    }));
+
+    NetBitStream message;
+    message.Write((uint32_t)0);
+    for (uint32_t word : guid.data)
+        message.Write(word);
+    message.Write((uint8_t)255);
+    for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        message.Write(f);
+    message.Write((int32_t)1);
+    AllocatedViewID(80).Write(message);
+    Call("__RPCNetworkInstantiate", message);
+    EXPECT_EQ("Spawn(Clone) 1.234 1 AllocatedID: 0;", TakeCalls());
+    auto clientCalls = [&] {
+        std::string seen;
+        EXPECT_TRUE(Pump([&] {
+            clientFrame();
+            seen += TakeCalls();
+            return !seen.empty();
+        }));
+        return seen;
+    };
+    EXPECT_EQ("Spawn(Clone) 1.234 0 AllocatedID: 0;", clientCalls());
+    Call("Shared", RPCTestWriter(AllocatedViewID(80), 1).Int(9).stream);
+    EXPECT_EQ("Shared 9 on Spawn(Clone);", TakeCalls());
+    EXPECT_EQ("Shared 9 on Spawn(Clone);", clientCalls());
+
+    for (NetworkManager* manager : {m_Manager, client})
+    {
+        GameManager* before = GetManagerFromContext(kNetworkManagerSlot);
+        SetManagerInContext(kNetworkManagerSlot, manager);
+        NetworkView* clone = manager->FindView(AllocatedViewID(80));
+        SetManagerInContext(kNetworkManagerSlot, before);
+        ASSERT_NE(nullptr, clone);
+        m_Created.push_back(clone->GetGameObject().GetInstanceID());
+    }
+    client->Disconnect(0, true);
+    DestroySingleObject(client);
+}
