@@ -297,4 +297,27 @@ public static class GameLiterals
     public const string terrainReadoutLayerCull = "Layer cull distances";
     // The terrain objects' test scene: the presentation helpers' frame tests play it.
     public const string terrainTestSceneName = "TerrainTest";
+
+    // Front end: the boot splash. The start-up scene's two splash objects (the picture a child of
+    // the root, so both live on into the menu until it removes them) and the three pictures.
+    public const string splashRootObjectName = "SplashRoot";
+    public const string splashTextureObjectName = "SplashPicture";
+    public const string splashLargeResource = "SplashLarge";
+    public const string splashTopDeviceResource = "SplashTopDevice";
+    public const string splashStandardResource = "SplashStandard";
+    // The one generation the game gives its top quality level 9.
+    public const string topDeviceGenerationName = deviceGenerationA;
+    public const string splashMissingObjectMessage = "Boot splash: the start-up scene has no object ";
+    public const string splashMissingComponentMessage = "Boot splash: a splash object lacks its component: ";
+
+    // Front end: scene transitions. The scene's own camera and interface root, and the camera on
+    // the far side of the opening and closing transitions where a scene plays them.
+    public const string sceneCameraObjectName = "SceneCamera";
+    public const string sceneUiRootObjectName = "SceneUIRoot";
+    public const string transitionCameraObjectName = "TransitionCamera";
+    // The language that counts as no profile of its own: the first interface language, whose
+    // players go to language scene A.
+    public const string unsetProfileText = defaultLanguageName;
+    public const string transitionMissingObjectMessage = "Scene transition: the scene has no object ";
+    public const string transitionNoControllerMessage = "Scene transition: no screen transition controller; the transition is skipped";
 }

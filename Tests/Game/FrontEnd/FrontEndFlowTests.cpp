@@ -1,7 +1,7 @@
 // The front end's scene flow seen from outside: the built player runs a copy of the game's
 // content headless, with a probe in the first scene that asks for a scene through the loading
-// scene and logs each scene it reaches with the audio objects it finds there. The shake comes
-// from the input script's accelerometer samples.
+// scene (after the boot splash has brought the menu) and logs each scene it reaches with the
+// audio objects it finds there. The shake comes from the input script's accelerometer samples.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -111,10 +111,12 @@ TEST(FrontEndFlow, TheLoadingSceneLoadsTheAskedSceneOrTheDemoAndOneAudioObjectSu
         SCOPED_TRACE(row.what);
         const FlowResult result = RunFlow(row.flow);
         ASSERT_EQ(0, result.run.status) << result.run.output;
-        ASSERT_EQ(3u, result.levels.size()) << result.run.output;
+        // The boot splash of the first scene asks for the menu half a second after launch.
+        ASSERT_EQ(4u, result.levels.size()) << result.run.output;
         EXPECT_EQ("Launch", SceneOf(result.levels[0]));
-        EXPECT_EQ("Loading", SceneOf(result.levels[1]));
-        EXPECT_EQ(row.scene, SceneOf(result.levels[2]));
+        EXPECT_EQ("Menu", SceneOf(result.levels[1]));
+        EXPECT_EQ("Loading", SceneOf(result.levels[2]));
+        EXPECT_EQ(row.scene, SceneOf(result.levels[3]));
         // The first scene's audio object is the persistent one; the copy the later scene brought
         // is gone a frame after its arrival.
         EXPECT_NE(std::string::npos, result.levels[0].find("persistent 1 copies 0 ")) << result.levels[0];
@@ -122,10 +124,10 @@ TEST(FrontEndFlow, TheLoadingSceneLoadsTheAskedSceneOrTheDemoAndOneAudioObjectSu
             EXPECT_NE(std::string::npos, result.levels[i].find("persistent 1 copies 0 " + row.music)) << result.levels[i];
         // The loading scene reset the level's state and waited one second.
         EXPECT_NE(std::string::npos, result.levels[0].find("flag37 True word45 old"));
-        EXPECT_NE(std::string::npos, result.levels[2].find("flag37 False word45 Menu"));
-        const double wait = TimeOf(result.levels[2]) - TimeOf(result.levels[1]);
-        EXPECT_GE(wait, 1.0) << result.levels[1] << " / " << result.levels[2];
-        EXPECT_LT(wait, 1.6) << result.levels[1] << " / " << result.levels[2];
+        EXPECT_NE(std::string::npos, result.levels[3].find("flag37 False word45 Menu"));
+        const double wait = TimeOf(result.levels[3]) - TimeOf(result.levels[2]);
+        EXPECT_GE(wait, 1.0) << result.levels[2] << " / " << result.levels[3];
+        EXPECT_LT(wait, 1.6) << result.levels[2] << " / " << result.levels[3];
         EXPECT_EQ("", result.shake) << "a still device does not skip";
         EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     }
@@ -137,8 +139,9 @@ TEST(FrontEndFlow, AnUnknownSceneIsReportedAndTheLoadingSceneStays)
     ASSERT_EQ("", Probe().error);
     const FlowResult result = RunFlow(MakeFlow("Nowhere", "1"));
     EXPECT_NE(std::string::npos, result.run.output.find("Level 'Nowhere' (-1) couldn't be loaded")) << result.run.output;
-    ASSERT_EQ(2u, result.levels.size()) << result.run.output;
-    EXPECT_EQ("Loading", SceneOf(result.levels[1]));
+    ASSERT_EQ(3u, result.levels.size()) << result.run.output;
+    EXPECT_EQ("Menu", SceneOf(result.levels[1]));
+    EXPECT_EQ("Loading", SceneOf(result.levels[2]));
 }
 
 // A jolt of the device, once the first clip change is over, sets the audio object's shake lock.

@@ -1,6 +1,6 @@
 // The loading scene's component and the direct loader inside the script runtime. The engine's
-// loader is replaced, for this program, by one that records each load: the scene's name and
-// whether it completes at the next frame (the load by name) or in the background.
+// loader is replaced, for this program, by one that records each load (SceneLoadRecorder.h): the
+// scene's name and whether it completes at the next frame (the load by name) or in the background.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Game/FrontEnd/SceneLoadRecorder.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
@@ -16,21 +17,7 @@
 namespace
 {
 const double kFrame = 1.0 / 60.0;
-std::vector<std::string> g_Loads;
-
-// static AsyncOperation Application.LoadLevelAsync(string name, int index, bool additive, bool mustCompleteNextFrame)
-MonoObject* RecordingLoadLevelAsync(MonoString* name, int32_t, ScriptingBool, ScriptingBool mustCompleteNextFrame)
-{
-    g_Loads.push_back(ScriptingStringToCpp(name) + (FromScriptingBool(mustCompleteNextFrame) ? " next frame" : " background"));
-    return nullptr;
-}
-
-// Added after the engine's own calls, so the name resolves here.
-void RegisterRecordingLoader()
-{
-    mono_add_internal_call("VeltaEngine.Application::LoadLevelAsync", reinterpret_cast<const void*>(&RecordingLoadLevelAsync));
-}
-BindingTestNatives g_Natives(&RegisterRecordingLoader);
+std::vector<std::string>& g_Loads = RecordedSceneLoads();
 
 std::string Text(const char* method, void** arguments = nullptr)
 {
