@@ -16,6 +16,14 @@ public class GlobalsProbe : MonoBehaviour
     static int s_Starts;
     static Dictionary<string, object> s_Set = new Dictionary<string, object>();
 
+    // The scene's boot splash is switched off before any start-up runs: its quality raise and its
+    // menu load are the splash tests' business, and the values logged here are the launch's.
+    void Awake()
+    {
+        foreach (VeltaEngine.Object splash in FindObjectsOfType(typeof(BootSplash)))
+            ((Behaviour)splash).enabled = false;
+    }
+
     void Start()
     {
         s_Starts++;

@@ -1,0 +1,183 @@
+// The boot splash seen from outside: the built player runs a copy of the game's content headless
+// from its start-up scene, as a chosen device at a chosen size, with a probe that logs every frame's
+// time and scene and the splash camera. The splash frame, sampled on a grid (one pixel in the
+// middle of every 16 x 16 block at 2048 wide, every 8 x 8 at 960), is held against its reference
+// image; the quality level the player stored is read back from its preference store.
+// VELTA_TEST_FRAMES=<folder> writes the sampled frames seen as text images.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/TextImage.h"
+
+namespace
+{
+// Flat colours of the 5-6-5 surface within one step of the reference.
+const int kTolerance = 8;
+const int kFrames = 30;
+
+GameProbeData& Probe()
+{
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/SplashProbe.cs", "FrontEndProbes", "Launch", "SplashProbe");
+    return probe;
+}
+
+struct ProbeFrame
+{
+    int frame = 0;
+    double time = 0;
+    std::string level, splash;
+};
+
+struct SplashRun
+{
+    PlayerProcessResult run;
+    double start = -1;
+    std::vector<ProbeFrame> frames;
+    std::vector<std::string> captures;
+    int quality = -1;   // the stored quality level; -1 when none
+};
+
+SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, const std::string& size)
+{
+    SplashRun result;
+    const std::string home = folder.path + "/home", capture = folder.path + "/frames";
+    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames " +
+                                                         std::to_string(kFrames) + " --size " + size + " --device " + QuoteArgument(device) +
+                                                         " --home " + QuoteArgument(home) + " --capture " + QuoteArgument(capture));
+    std::istringstream lines(result.run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        size_t at = line.find("SplashProbe start ");
+        if (at != std::string::npos)
+            result.start = std::stod(line.substr(at + 18));
+        at = line.find("SplashProbe frame ");
+        if (at == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(at + 18));
+        ProbeFrame frame;
+        std::string word;
+        fields >> frame.frame >> word >> frame.time >> word >> frame.level >> word >> frame.splash;
+        result.frames.push_back(frame);
+    }
+    result.captures = CapturedFrames(capture);
+    PlayerPrefs::Reload(home + "/Library/Preferences/prefs");
+    result.quality = PlayerPrefs::HasKey("VeltaGraphicsQuality") ? PlayerPrefs::GetInt("VeltaGraphicsQuality", -1) : -1;
+    PlayerPrefs::Reload();
+    return result;
+}
+
+// The frame sampled every step pixels, in the middle of each block.
+bool SampleFrame(const std::string& png, int step, uint32_t& width, uint32_t& height, std::vector<uint8_t>& samples)
+{
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!HostTest::DecodePNG(png, w, h, rgba))
+        return false;
+    width = w / step;
+    height = h / step;
+    samples.clear();
+    for (uint32_t y = 0; y < height; y++)
+        for (uint32_t x = 0; x < width; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    return true;
+}
+
+void ExpectFrameMatches(const std::string& png, int step, const std::string& referenceName)
+{
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> samples;
+    ASSERT_TRUE(SampleFrame(png, step, w, h, samples)) << png;
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+    {
+        std::string symbol = referenceName;
+        std::replace(symbol.begin(), symbol.end(), '-', '_');
+        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, samples);
+    }
+    TextImage want;
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm";
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        bool near = samples[i * 4 + 3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "sample " << i % w << "," << i / w << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1] << " "
+                          << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
+                          << (int)want.rgb[i * 3 + 2];
+    }
+    EXPECT_EQ(0, wrong);
+}
+
+// One row per screen and device: the picture drawn (its cells tell the picture and its inset),
+// the quality level stored at exit, and the menu half a second of game time after the splash
+// was shown, with the splash root and its camera alive in it.
+TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSplashStillUp)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* device;
+        const char* size;
+        int step;
+        const char* reference;
+        int quality;
+    };
+    // The launch picks 6 on a 4:3 screen and elsewhere 6, or 9 and 8 for the two high-detail
+    // generations; the splash raises the top generation (iPhone4,1) to 9.
+    const Row rows[] = {
+        {"2048 wide, another generation: the large picture, quality as launched", "iPad3,1", "2048x1536", 16, "splash-large", 6},
+        {"2048 wide, the top generation: the large picture, quality 9", "iPhone4,1", "2048x1536", 16, "splash-large", 9},
+        {"the top generation at 960 x 640: its own picture", "iPhone4,1", "960x640", 8, "splash-top-device", 9},
+        {"a standard device: the standard picture", "iPhone3,1", "960x640", 8, "splash-standard", 6},
+        {"the other high-detail generation: standard picture, quality as launched", "iPad3,1", "960x640", 8, "splash-standard", 8},
+        {"2046 wide, the top generation: its own picture", "iPhone4,1", "2046x1536", 16, "splash-top-device-2046", 9},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        const SplashRun run = RunSplash(folder, row.device, row.size);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Boot splash:")) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        ASSERT_GE(run.start, 0) << run.run.output;
+        EXPECT_EQ(row.quality, run.quality);
+        // The first scene's frames, then the menu's; the menu arrives in the frame after the one
+        // that reached half a second past the splash.
+        auto menu = std::find_if(run.frames.begin(), run.frames.end(), [](const ProbeFrame& f) { return f.level == "Menu"; });
+        ASSERT_NE(menu, run.frames.end()) << run.run.output;
+        ASSERT_NE(menu, run.frames.begin());
+        EXPECT_GE((menu - 1)->time - run.start, 0.5 - 1e-3);
+        if (menu - 1 != run.frames.begin())
+            EXPECT_LT((menu - 2)->time - run.start, 0.5 - 1e-3) << "asked for one frame late";
+        for (auto f = run.frames.begin(); f != menu; ++f)
+            EXPECT_EQ("Launch", f->level) << f->frame;
+        for (auto f = menu; f != run.frames.end(); ++f)
+        {
+            EXPECT_EQ("Menu", f->level) << f->frame;
+            EXPECT_EQ("on", f->splash) << f->frame;
+        }
+        // The fourth present is well inside the splash; the last one shows the menu's frame with the
+        // splash still drawn over it.
+        ASSERT_GE(run.captures.size(), (size_t)kFrames - 2);
+        ExpectFrameMatches(run.captures[3], row.step, row.reference);
+        ExpectFrameMatches(run.captures.back(), row.step, row.reference);
+    }
+}
+}
