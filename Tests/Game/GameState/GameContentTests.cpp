@@ -50,6 +50,21 @@ const ContentRow kContentRows[] = {
     {ContentUse::kResource, "defaultLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
     {ContentUse::kResource, "alternativeLanguageName", nullptr, "UILocalization::set_currentLanguage loads the language of that name"},
     {ContentUse::kScene, "terrainTestSceneName", nullptr, "the terrain objects' frame tests play it"},
+    {ContentUse::kScene, "menuSceneName", nullptr, "BootSplash::LoadFirstSceneRoutine loads it"},
+    {ContentUse::kObject, "splashRootObjectName", "firstSceneName", "BootSplash::ShowSplash keeps it and enables its camera"},
+    {ContentUse::kObject, "splashTextureObjectName", "firstSceneName", "BootSplash::ShowSplash sets its picture and inset"},
+    {ContentUse::kResource, "splashLargeResource", nullptr, "BootSplash::ShowSplash loads it on a 2048-wide screen"},
+    {ContentUse::kResource, "splashTopDeviceResource", nullptr, "BootSplash::ShowSplash loads it on the top device generation"},
+    {ContentUse::kResource, "splashStandardResource", nullptr, "BootSplash::ShowSplash loads it on every other device"},
+    {ContentUse::kObject, "sceneCameraObjectName", "demoSceneName1", "SceneTransition's transitions start from it or end on it"},
+    {ContentUse::kObject, "sceneUiRootObjectName", "demoSceneName1", "SceneTransition::PrepareSceneRoutine sets its height on large screens"},
+    {ContentUse::kObject, "sceneCameraObjectName", "languageSceneA", "SceneTransition's transitions start from it or end on it"},
+    {ContentUse::kObject, "sceneUiRootObjectName", "languageSceneA", "SceneTransition::PrepareSceneRoutine sets its height on large screens"},
+    {ContentUse::kObject, "transitionCameraObjectName", "languageSceneA", "SceneTransition plays its transitions to and from it"},
+    {ContentUse::kObject, "transitionCameraObjectName", "languageSceneB", "SceneTransition plays its transitions to and from it"},
+    {ContentUse::kScene, "loadingSceneName", nullptr, "SceneTransition::TransitionAndLoadRoutine1 loads it"},
+    {ContentUse::kScene, "languageSceneA", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},
+    {ContentUse::kScene, "languageSceneB", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
