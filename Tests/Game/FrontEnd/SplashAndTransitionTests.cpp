@@ -150,7 +150,7 @@ protected:
         // The component starts, and shows the splash, in the first frame.
         clock.Frame(kFrame);
         const double shown = GetTimeManager().GetCurTime();
-        for (int frame = 0; frame < 120 && RecordedSceneLoads().empty(); frame++)
+        for (frames = 0; frames < 120 && RecordedSceneLoads().empty(); frames++)
             clock.Frame(kFrame);
         return RecordedSceneLoads().empty() ? -1 : GetTimeManager().GetCurTime() - shown;
     }
@@ -158,6 +158,7 @@ protected:
     HostTest::TempFolder folder;
     ScriptFrameClock clock;
     ResourceManager* resources = nullptr;
+    int frames = 0;   // of the last RunSplash after the first, up to the load
 };
 
 // Every device and screen row: the keyboard's turns and the sleep timeout as the scene wakes,
@@ -224,6 +225,9 @@ TEST_F(SplashTest, TheMenuWaitCountsGameTime)
     const double waited = RunSplash("iPhone3,1", 960, 640);
     EXPECT_GE(waited, 0.5 - 1e-6);
     EXPECT_LT(waited, 0.5 + 3 * kFrame);
+    // Fifteen frames of 1/60 s, where half a second of real time would take thirty.
+    EXPECT_GE(frames, 15);
+    EXPECT_LE(frames, 16);
     EXPECT_EQ(std::vector<std::string>{"Menu next frame"}, RecordedSceneLoads());
 }
 
