@@ -6,6 +6,7 @@
 // VELTA_TEST_FRAMES=<folder> writes the sampled frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -45,11 +46,11 @@ struct SplashRun
     int quality = -1;   // the stored quality level; -1 when none
 };
 
-SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, const std::string& size)
+SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, const std::string& size, const std::string& data = Probe().data)
 {
     SplashRun result;
     const std::string home = folder.path + "/home", capture = folder.path + "/frames";
-    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames " +
+    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --backend headless --clock virtual --frames " +
                                                          std::to_string(kFrames) + " --size " + size + " --device " + QuoteArgument(device) +
                                                          " --home " + QuoteArgument(home) + " --capture " + QuoteArgument(capture));
     std::istringstream lines(result.run.output);
@@ -179,5 +180,28 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         ExpectFrameMatches(run.captures[3], row.step, row.reference);
         ExpectFrameMatches(run.captures.back(), row.step, row.reference);
     }
+}
+
+// A project with only three quality levels: the top generation's level 9 is stored as the last
+// of them.
+TEST(SplashFrames, WithFewerQualityLevelsTheTopGenerationGetsTheLastOne)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const std::string content = folder.path + "/Content", data = folder.path + "/Data";
+    std::filesystem::copy(Probe().content, content, std::filesystem::copy_options::recursive);
+    std::string settings = ReadWholeText(content + "/ProjectSettings.yaml");
+    const size_t first = settings.find("      - {name: Medium");
+    const size_t end = settings.find("- ResourceManager:");
+    ASSERT_NE(std::string::npos, first);
+    ASSERT_NE(std::string::npos, end);
+    settings.erase(first, end - first);
+    HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
+    const PlayerProcessResult build =
+        RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
+    ASSERT_EQ(0, build.status) << build.output;
+    const SplashRun run = RunSplash(folder, "iPhone4,1", "960x640", data);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(2, run.quality);
 }
 }
