@@ -87,8 +87,10 @@ void RegisterRecorders()
     mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToPortrait", reinterpret_cast<const void*>(&RecordingAutorotate<1>));
     mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToPortraitUpsideDown",
                            reinterpret_cast<const void*>(&RecordingAutorotate<2>));
-    mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToLandscapeLeft", reinterpret_cast<const void*>(&RecordingAutorotate<3>));
-    mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToLandscapeRight", reinterpret_cast<const void*>(&RecordingAutorotate<4>));
+    mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToLandscapeLeft",
+                           reinterpret_cast<const void*>(&RecordingAutorotate<3>));
+    mono_add_internal_call("VeltaEngine.iPhoneKeyboard::set_autorotateToLandscapeRight",
+                           reinterpret_cast<const void*>(&RecordingAutorotate<4>));
     mono_add_internal_call("VeltaEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&RecordingSleepTimeout));
     mono_add_internal_call("VeltaEngine.QualitySettings::SetQualityLevel", reinterpret_cast<const void*>(&RecordingSetQualityLevel));
     mono_add_internal_call("VeltaEngine.GUITexture::set_texture", reinterpret_cast<const void*>(&RecordingSetTexture));
@@ -122,7 +124,8 @@ protected:
         PlayerPrefs::Reload(folder.path + "/prefs");
         Calls().clear();
         RecordedSceneLoads().clear();
-        resources = static_cast<ResourceManager*>(ProduceObject(ResourceManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        resources =
+            static_cast<ResourceManager*>(ProduceObject(ResourceManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerInContext(kResourceManagerSlot, resources);
     }
     void TearDown() override
@@ -166,7 +169,8 @@ protected:
 // half a second of game time later, at the next frame.
 TEST_F(SplashTest, TheSplashPicksThePictureAndInsetByWidthAndGenerationAndLoadsTheMenuHalfASecondLater)
 {
-    const std::string wake = "keyboard portrait off | keyboard upside-down off | keyboard landscape-right on | keyboard landscape-left on | sleep 0";
+    const std::string wake =
+        "keyboard portrait off | keyboard upside-down off | keyboard landscape-right on | keyboard landscape-left on | sleep 0";
     const std::string large = "inset -1024 -1024 2048 2048", small = "inset -512 -512 1024 1024";
     struct Row
     {
@@ -412,7 +416,8 @@ TEST_F(TransitionTest, TheOneOffRunKeepsTheReturnSceneAndChoiceAndGoesToTheLangu
         {"A and C: the later wins", "AC", 0, "English", "word45 Training2 value46 5" + rest + "IntroEnglish"},
         {"B and E: the later wins", "BE", 0, "English", "word45 Training2 value46 4" + rest + "IntroEnglish"},
         {"no flag keeps the old code", "", 7, "English", "word45 Training2 value46 7" + rest + "IntroEnglish"},
-        {"a language that differs only in case is not the unset one", "B", 0, "english", "word45 Training2 value46 1" + rest + "IntroGerman"},
+        {"a language that differs only in case is not the unset one", "B", 0, "english",
+         "word45 Training2 value46 1" + rest + "IntroGerman"},
     };
     for (const Row& row : rows)
     {

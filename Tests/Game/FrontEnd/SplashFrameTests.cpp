@@ -46,13 +46,15 @@ struct SplashRun
     int quality = -1;   // the stored quality level; -1 when none
 };
 
-SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, const std::string& size, const std::string& data = Probe().data)
+SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, const std::string& size,
+                    const std::string& data = Probe().data)
 {
     SplashRun result;
     const std::string home = folder.path + "/home", capture = folder.path + "/frames";
-    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --backend headless --clock virtual --frames " +
-                                                         std::to_string(kFrames) + " --size " + size + " --device " + QuoteArgument(device) +
-                                                         " --home " + QuoteArgument(home) + " --capture " + QuoteArgument(capture));
+    result.run =
+        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --backend headless --clock virtual --frames " +
+                                                std::to_string(kFrames) + " --size " + size + " --device " + QuoteArgument(device) +
+                                                " --home " + QuoteArgument(home) + " --capture " + QuoteArgument(capture));
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
     {
