@@ -35,6 +35,9 @@ public class UIWidgetPanel : MonoBehaviour
         public int GetHashCode(Transform t) { return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(t); }
     }
 
+    // The strength of the spring that brings a target back inside the clip area.
+    const float kConstrainStrength = 13f;
+
     public bool writeNormals = false;
     public bool useDepthMaterial = false;
     public bool skipTransformChecks = false;
@@ -625,5 +628,54 @@ public class UIWidgetPanel : MonoBehaviour
     {
         BroadcastMessage(ToolkitLiterals.kPanelRefreshMessage, kNoReceiverRequired);
         LateUpdate();
+    }
+
+    // The offset that moves the rectangle min..max back inside the clip area (shrunk by the
+    // feather when the edges are soft); z is 0.
+    public Vector3 CalculateConstrainOffset(Vector2 min, Vector2 max)
+    {
+        Vector4 clip = clipRect;
+        float halfX = clip.z * 0.5f;
+        float halfY = clip.w * 0.5f;
+        Vector2 minArea = new Vector2(clip.x - halfX, clip.y - halfY);
+        Vector2 maxArea = new Vector2(clip.x + halfX, clip.y + halfY);
+        if (clipMode == UIPanelClipMode.SoftClip)
+        {
+            Vector2 feather = clipFeather;
+            minArea += feather;
+            maxArea -= feather;
+        }
+        Vector2 offset = UIGeometryMath.ConstrainRect(min, max, minArea, maxArea);
+        return new Vector3(offset.x, offset.y, 0f);
+    }
+
+    // Moves the target (and the bounds with it) back inside the clip area, at once or by a
+    // spring that runs on real time in local space; false when it already lies inside.
+    public bool ConstrainTargetToBounds(Transform target, ref Bounds targetBounds, bool immediate)
+    {
+        Vector3 offset = CalculateConstrainOffset(targetBounds.min, targetBounds.max);
+        if (offset.magnitude <= 0f)
+            return false;
+        if (immediate)
+        {
+            target.localPosition += offset;
+            targetBounds.center += offset;
+            UISpringWorldPosition spring = target.GetComponent<UISpringWorldPosition>();
+            if (spring != null)
+                spring.enabled = false;
+        }
+        else
+        {
+            UISpringWorldPosition spring = UISpringWorldPosition.Begin(target.gameObject, target.localPosition + offset, kConstrainStrength);
+            spring.ignoreTimeScale = true;
+            spring.worldSpace = false;
+        }
+        return true;
+    }
+
+    public bool ConstrainTarget(Transform target, bool immediate)
+    {
+        Bounds bounds = UIGeometryMath.CalculateRelativeWidgetBounds(cachedTransform, target);
+        return ConstrainTargetToBounds(target, ref bounds, immediate);
     }
 }
