@@ -320,4 +320,88 @@ public static class GameLiterals
     public const string unsetProfileText = defaultLanguageName;
     public const string transitionMissingObjectMessage = "Scene transition: the scene has no object ";
     public const string transitionNoControllerMessage = "Scene transition: no screen transition controller; the transition is skipped";
+
+    // The level: the body object carrying the level manager, the objects it finds by name, and
+    // the one group separator of its number labels.
+    public const string levelObjectName = "PlayerBody";
+    public const string viewObjectNameB = "LevelViewB";
+    public const string viewObjectNameC = "LevelViewC";
+    public const string tiltHintObjectName = "TiltHint";
+    public const string resultPanelObjectName = "ResultPanel";
+    public const string numberGroupSeparator = ",";
+
+    // The rider's animator: its own name, the objects it drives, the menu's particle objects.
+    public const string animatorObjectName = "Rider";
+    public const string pivotAObjectName = "SpinPivot";
+    public const string pivotBObjectName = "LeanPivot";
+    public const string companionObjectName = "RiderVehicle";
+    public const string menuParticleObjectA = "MenuSparksA";
+    public const string menuParticleObjectB = "MenuSparksB";
+
+    // Animation state names, shared by the rider, the opponents, the level manager and the trick
+    // pad.
+    public const string baseLoopState = "BaseLoop";
+    public const string driveCycleState = "DriveCycle";
+    public const string drivePoseState = "DrivePose";
+    public const string leanLeftState = "LeanLeft";
+    public const string leanRightState = "LeanRight";
+    public const string restPoseState = "RestPose";
+    public const string idleState = "Idle";
+    public const string airborneState = "Airborne";
+    public const string sequenceStateA = "SequenceA";
+    public const string sequenceStateB = "SequenceB";
+    public const string sequenceStateC = "SequenceC";
+    public const string extraStateA = "ExtraA";
+    public const string extraStateB = "ExtraB";
+    public const string extraStateC = "ExtraC";
+    public const string flipStateA = "FlipA";
+    public const string flipStateB = "FlipB";
+    public const string resultStateA = "ResultA";
+    public const string resultStateB = "ResultB";
+    public const string resultStateC = "ResultC";
+    public const string companionCycleState = "CompanionCycle";
+    public const string menuLoopState = "MenuLoop";
+    public const string settleStateA = "SettleA";
+    public const string settleStateB = "SettleB";
+    // The event states are this prefix and a two-digit number, 01 to 22.
+    public const string eventStatePrefix = "Event";
+    public const string eventState09 = eventStatePrefix + "09";
+    public const string eventState10 = eventStatePrefix + "10";
+    public const string eventState11 = eventStatePrefix + "11";
+    public const string eventState12 = eventStatePrefix + "12";
+
+    // The play history's codes, one per logged play operation, and the text of an absent value.
+    public const string logCodeSet1 = "Set1";
+    public const string logCodeSet2 = "Set2";
+    public const string logCodeSet3 = "Set3";
+    public const string logCodeSet4 = "Set4";
+    public const string logCodePlay1 = "Play1";
+    public const string logCodePlay4 = "Play4";
+    public const string logCodePlay5 = "Play5";
+    public const string logCodePlay6 = "Play6";
+    public const string logCodePlay7 = "Play7";
+    public const string logCodePlay9 = "Play9";
+    public const string logCodePlay10 = "Play10";
+    public const string logCodePlay11 = "Play11";
+    public const string logCodePlay12 = "Play12";
+    public const string logNoneText = "-";
+
+    // The opponents: rig objects are opponentPrefix + number + suffix; rider, vehicle and aim
+    // objects a prefix and the number; models and vehicles are resources by path.
+    public const string opponentPrefix = "Opponent";
+    public const string dustSuffix = "Dust";
+    public const string mountSuffix = "Mount";
+    public const string followTargetSuffix = "FollowTarget";
+    public const string followSourceSuffix = "FollowSource";
+    public const string pitchPivotSuffix = "PitchPivot";
+    public const string opponentRiderPrefix = "OpponentRider";
+    public const string opponentVehiclePrefix = "OpponentVehicle";
+    public const string aimObjectPrefix = "OpponentAim";
+    public const string frameEndPrefixA = "OpponentFrameFront";
+    public const string frameEndPrefixB = "OpponentFrameBack";
+    public const string opponentDustObjectName = "OpponentDust";
+    public const string distanceTargetName = "DistanceTarget";
+    public const string opponentModelPrefix = "Opponents/Model";
+    public const string vehicleResourceA = "Opponents/VehicleLong";
+    public const string vehicleResourceB = "Opponents/Vehicle";
 }
