@@ -476,7 +476,9 @@ void GameObject::SetSupportedMessagesDirty()
 void GameObject::RelinkActiveNode()
 {
     m_ActiveGONode.RemoveFromList();
-    if (!m_IsActive)
+    // A game object stored in an asset file (a prefab) keeps its flag for its copies but never
+    // joins the world: it is not found, and its components do not run or draw.
+    if (!m_IsActive || IsPersistent())
         return;
     ActiveGameObjectLists& lists = GetActiveGameObjectLists();
     (m_Tag != kUntagged ? lists.tagged : lists.untagged).PushBack(m_ActiveGONode);
@@ -630,7 +632,7 @@ void Component::ResetLinks()
 bool Component::IsGameObjectActive() const
 {
     GameObject* owner = m_GameObject.Resolve();
-    return owner != nullptr && owner->IsActive();
+    return owner != nullptr && owner->IsActive() && !owner->IsPersistent();
 }
 
 void Component::SendMessage(const MessageIdentifier& message, MessageData& data)

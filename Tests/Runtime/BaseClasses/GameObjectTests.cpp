@@ -200,6 +200,25 @@ TEST_F(GameObjectTest, GameObjectsOfDataFilesAreNeverActivated)
     go->SetPersistent(false);
 }
 
+// A prefab's objects are read from an asset file with their flag set: copies made of them are
+// active, the stored ones stay out of the world.
+TEST_F(GameObjectTest, AStoredGameObjectKeepsItsFlagButStaysOutOfTheWorld)
+{
+    GameObject* go = NewGameObject("Prefab");
+    FakeComponent* a = NewComponent(4, "a");
+    go->AddComponentInternal(a);
+    go->Activate();
+    go->SetPersistent(true);
+    go->AwakeAfterLoad(0);
+    EXPECT_TRUE(go->IsActive());
+    EXPECT_FALSE(go->GetActiveListNode().IsInList());
+    EXPECT_FALSE(a->IsGameObjectActive());
+    go->SetPersistent(false);
+    go->AwakeAfterLoad(0);
+    EXPECT_TRUE(go->GetActiveListNode().IsInList());
+    EXPECT_TRUE(a->IsGameObjectActive());
+}
+
 TEST_F(GameObjectTest, DestructionDeactivatesWithCodeThreeAndFreezesTheMask)
 {
     GameObject* go = NewGameObject("Doomed");
