@@ -404,4 +404,7 @@ public static class GameLiterals
     public const string opponentModelPrefix = "Opponents/Model";
     public const string vehicleResourceA = "Opponents/VehicleLong";
     public const string vehicleResourceB = "Opponents/Vehicle";
+
+    // The level scenes, made from one template.
+    public const string levelSceneName1 = "Level1";
 }

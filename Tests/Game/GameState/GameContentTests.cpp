@@ -65,6 +65,21 @@ const ContentRow kContentRows[] = {
     {ContentUse::kScene, "loadingSceneName", nullptr, "SceneTransition::TransitionAndLoadRoutine1 loads it"},
     {ContentUse::kScene, "languageSceneA", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},
     {ContentUse::kScene, "languageSceneB", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},
+    {ContentUse::kScene, "levelSceneName1", nullptr, "the first level made from the level template"},
+    {ContentUse::kObject, "levelObjectName", "levelSceneName1", "CharacterAnimator::SetupAnimator finds the level by its body"},
+    {ContentUse::kObject, "pivotAObjectName", "levelSceneName1", "CharacterAnimator::SetupAnimator finds spin A's pivot"},
+    {ContentUse::kObject, "pivotBObjectName", "levelSceneName1", "CharacterAnimator::SetupAnimator finds the lean pivot"},
+    {ContentUse::kObject, "companionObjectName", "levelSceneName1", "CharacterAnimator::SetupAnimator finds the companion"},
+    {ContentUse::kObject, "audioSceneObjectName", "levelSceneName1", "CharacterAnimator::SetupAnimator finds the audio object it becomes"},
+    {ContentUse::kObject, "tiltHintObjectName", "levelSceneName1", "LevelManager::PlaceDeviceObjects1 and 2 move it"},
+    {ContentUse::kObject, "resultPanelObjectName", "levelSceneName1", "LevelManager::TweenFoundObject moves it"},
+    {ContentUse::kObject, "viewObjectNameB", "levelSceneName1", "LevelManager::SwitchProjectorsAndCameras switches it"},
+    {ContentUse::kObject, "viewObjectNameC", "levelSceneName1", "LevelManager::SwitchProjectorsAndCameras switches it"},
+    {ContentUse::kObject, "distanceTargetName", "levelSceneName1", "AnimatedPhysicsBody::AnimationSetupRoutine finds it"},
+    {ContentUse::kObject, "opponentDustObjectName", "levelSceneName1", "AnimatedPhysicsBody::AnimationSetupRoutine renames it"},
+    {ContentUse::kNumberedResources, "opponentModelPrefix", "8", "AnimatedPhysicsBody::AnimationSetupRoutine loads the model of a choice"},
+    {ContentUse::kResource, "vehicleResourceA", nullptr, "AnimatedPhysicsBody::AnimationSetupRoutine loads the long vehicle"},
+    {ContentUse::kResource, "vehicleResourceB", nullptr, "AnimatedPhysicsBody::AnimationSetupRoutine loads the vehicle"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

@@ -1,0 +1,79 @@
+// The first level of the game's content, made from the level template, run by the built player
+// headless: the player's rider on its vehicle in the middle of the course, and two opponents whose
+// riders and vehicles were loaded from the resources and mounted on their rigs. The last frame is
+// held against the reference image (text, next to this file); the opponents' torso colours show
+// which models were loaded, and no model stays where its stored copy lies.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/TextImage.h"
+
+namespace
+{
+const int kTolerance = 8;   // one red or blue step of the 5-6-5 surface
+
+// Pixels within the tolerance of a colour given in 0..1.
+int CountNear(const std::vector<uint8_t>& rgba, float r, float g, float b)
+{
+    const int want[3] = {(int)(r * 255 + 0.5f), (int)(g * 255 + 0.5f), (int)(b * 255 + 0.5f)};
+    int count = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    {
+        bool near = true;
+        for (int c = 0; c < 3; c++)
+            near = near && std::abs((int)rgba[i + c] - want[c]) <= kTolerance;
+        count += near ? 1 : 0;
+    }
+    return count;
+}
+}   // namespace
+
+TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
+{
+    const int level = GameLevelIndex("Level1");
+    ASSERT_GE(level, 0) << "Level1 is not in the game's build settings";
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
+                               " --frames 30 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    ASSERT_EQ(0, run.status) << run.output;
+    // No report: every name the level's scripts look up was there, and no stored model drew.
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(capture);
+    ASSERT_FALSE(frames.empty());
+
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+    if (const char* out = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(out) + "/level-scene.xpm", "level_scene", width, height, rgba);
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-scene.xpm";
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, width);
+    ASSERT_EQ(want.height, height);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)width * height; ++i)
+    {
+        bool near = rgba[i * 4 + 3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << (int)rgba[i * 4] << " " << (int)rgba[i * 4 + 1] << " "
+                          << (int)rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
+                          << (int)want.rgb[i * 3 + 2];
+    }
+    EXPECT_EQ(0, wrong);
+
+    // Opponent 1 took model 1 (red), opponent 2 model 2 (blue); the other six never show.
+    EXPECT_GT(CountNear(rgba, 0.85f, 0.2f, 0.15f), 6);
+    EXPECT_GT(CountNear(rgba, 0.15f, 0.45f, 0.85f), 6);
+    EXPECT_EQ(0, CountNear(rgba, 0.2f, 0.7f, 0.3f));
+    EXPECT_EQ(0, CountNear(rgba, 0.6f, 0.25f, 0.75f));
+}
