@@ -397,8 +397,12 @@ public class AnimatedPhysicsBody : MonoBehaviour
         Vector3 angles = ownTransform.eulerAngles;
         float yaw = Mathf.DampTowardsAngle(angles.y, aimYaw, ref yawDampVelocity, 15 * Time.deltaTime);
         ownTransform.eulerAngles = new Vector3(angles.x, yaw, angles.z);
-        turnOffset = Mathf.Clamp(yaw - aimYaw, -kTurnLimit, kTurnLimit);
+        turnOffset = TurnOffset(yaw, aimYaw);
     }
+
+    // The body's yaw less the aim's, the short way round: both read 0..360, so a plain difference
+    // across north (359 and 1) would lean the rider fully the wrong way.
+    public static float TurnOffset(float bodyYaw, float aimYaw) { return Mathf.Clamp(Mathf.AngleDifference(aimYaw, bodyYaw), -kTurnLimit, kTurnLimit); }
 
     void FollowWaypoints()
     {

@@ -187,6 +187,8 @@ TEST_F(AnimatedPhysicsBodyTest, ThePitchPivotCountersTheBodysPitch)
     Call("CheckPitch", 1, -10.0f);
 }
 
+TEST_F(AnimatedPhysicsBodyTest, TheTurnOffsetIsTheShortWayRoundAcrossNorth) { Call("CheckTurnOffsetTable"); }
+
 TEST_F(AnimatedPhysicsBodyTest, TheResetRoutineReturnsToTheStartAirborneAtWaypointZero)
 {
     Call("BuildCourse", 0.0f);

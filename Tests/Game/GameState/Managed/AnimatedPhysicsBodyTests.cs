@@ -281,6 +281,15 @@ namespace BindingTests
                 Check.Equal(c[1], AnimatedPhysicsBody.SignedPitch(c[0]), "pitch " + c[0]);
         }
 
+        // The yaw difference is taken the short way round and limited to 20 degrees.
+        public static void CheckTurnOffsetTable()
+        {
+            float[][] cases = { new float[] { 10, 5, 5 }, new float[] { 5, 10, -5 }, new float[] { 359, 1, -2 }, new float[] { 1, 359, 2 },
+                                new float[] { 90, 30, 20 }, new float[] { 30, 90, -20 }, new float[] { 350, 20, -20 } };
+            foreach (float[] c in cases)
+                Check.Equal(c[2], AnimatedPhysicsBody.TurnOffset(c[0], c[1]), "body " + c[0] + " aim " + c[1]);
+        }
+
         public static void Reset(int n) { s_Bodies[n].StartCoroutine(s_Bodies[n].DropBodyRoutine()); }
 
         public static void CheckBackAtStart(int n)
