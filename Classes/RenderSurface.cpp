@@ -184,8 +184,11 @@ bool CreateSurface(EAGLView* view, RenderSurface& surface)
     if ((targetResolution == 0 || targetResolution == 2) && screenScale > 0.0f)
     {
         glView->contentScaleFactor = screenScale;
-        width = std::round(width * screenScale);
-        height = std::round(height * screenScale);
+        // Scaled from the unrounded bounds, as the layer sizes the colour buffer: a screen of an
+        // odd pixel width has half a point, and rounding that first made the depth buffer one
+        // pixel wider than the colour buffer, which left the framebuffer incomplete.
+        width = std::round(glView->bounds.width * screenScale);
+        height = std::round(glView->bounds.height * screenScale);
         HostSetScreenScale(screenScale);
     }
 

@@ -72,12 +72,14 @@ protected:
     RecordingInput input;
     std::unique_ptr<AppController> app;
 
-    void Launch(const std::string& model = "iPhone4,1", const std::string& inputPath = std::string())
+    void Launch(const std::string& model = "iPhone4,1", const std::string& inputPath = std::string(), int32_t pixelWidth = 0)
     {
         setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
         HostKit::Options options;
         options.inputPath = inputPath;
         ASSERT_TRUE(HostKit::DeviceFactsForModel(model, options.device));
+        if (pixelWidth > 0)
+            options.device.pixelWidth = pixelWidth;
         ASSERT_TRUE(HostKit::Start(options));
         SetEngineStartupInterface(&startup);
         SetSettingsManagersInterface(&settings);
@@ -161,6 +163,20 @@ TEST_F(Shell, TargetResolutionOneOrThreeKeepsThePointSize)
     EXPECT_EQ(GetRenderSurface().width, 320.0f);
     EXPECT_EQ(GetRenderSurface().height, 480.0f);
     EXPECT_EQ(HostGetScreenScale(), 1.0f);
+}
+
+// A window of an odd pixel width is half a point wide at scale 2: colour and depth buffers must
+// still agree, or the framebuffer is incomplete and every frame fails.
+TEST_F(Shell, AnOddPixelWidthGivesBuffersOfOneSize)
+{
+    ConsoleCapture console;
+    Launch("iPhone4,1", std::string(), 961);
+    // The surface starts upright.
+    EXPECT_EQ(GetRenderSurface().width, 640.0f);
+    EXPECT_EQ(GetRenderSurface().height, 961.0f);
+    app->PrepareRunLoop();
+    EXPECT_EQ(HostKit::PresentCount(), 2u);
+    EXPECT_EQ(console.str().find("OpenGLES error"), std::string::npos) << console.str();
 }
 
 TEST(DisplayLinkInterval, SixtyOverTheTargetFrameRateAtLeastOne)
