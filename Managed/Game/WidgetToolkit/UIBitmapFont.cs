@@ -291,24 +291,10 @@ public class UIBitmapFont : MonoBehaviour
         }
     }
 
-    // Whether other is this font or lies on its replacement chain. The walk stops at a font it
-    // has seen, so a chain closed in saved data ends too.
+    // Whether other is this font or lies on its replacement chain.
     public bool References(UIBitmapFont other)
     {
-        if (other == null)
-            return false;
-        List<UIBitmapFont> seen = null;
-        for (UIBitmapFont f = this; f != null; f = f.mReplacement)
-        {
-            if (f == other)
-                return true;
-            if (seen == null)
-                seen = new List<UIBitmapFont>();
-            if (seen.Contains(f))
-                return false;
-            seen.Add(f);
-        }
-        return false;
+        return UIToolkitUtil.ChainReaches(this, other, f => f.mReplacement);
     }
 
     public static bool CheckIfRelated(UIBitmapFont a, UIBitmapFont b)

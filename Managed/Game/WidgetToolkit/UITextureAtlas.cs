@@ -116,24 +116,10 @@ public class UITextureAtlas : MonoBehaviour
         }
     }
 
-    // Whether atlas is this one or lies on its replacement chain. The walk stops at an atlas it
-    // has seen, so a chain closed in saved data ends too.
+    // Whether atlas is this one or lies on its replacement chain.
     public bool References(UITextureAtlas atlas)
     {
-        if (atlas == null)
-            return false;
-        List<UITextureAtlas> seen = null;
-        for (UITextureAtlas a = this; a != null; a = a.mReplacement)
-        {
-            if (a == atlas)
-                return true;
-            if (seen == null)
-                seen = new List<UITextureAtlas>();
-            if (seen.Contains(a))
-                return false;
-            seen.Add(a);
-        }
-        return false;
+        return UIToolkitUtil.ChainReaches(this, atlas, a => a.mReplacement);
     }
 
     public static bool CheckIfRelated(UITextureAtlas a, UITextureAtlas b)

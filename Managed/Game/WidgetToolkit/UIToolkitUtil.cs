@@ -197,6 +197,26 @@ public static class UIToolkitUtil
     }
 
     // The path of names from the root down to obj, quoted, for error messages.
+    // Whether target is start or lies on the chain of next links from it. The walk stops at a
+    // link it has seen, so a chain closed in saved data ends too.
+    public static bool ChainReaches<T>(T start, T target, Func<T, T> next) where T : VeltaEngine.Object
+    {
+        if (target == null)
+            return false;
+        List<T> seen = null;
+        for (T link = start; link != null; link = next(link))
+        {
+            if (link == target)
+                return true;
+            if (seen == null)
+                seen = new List<T>();
+            if (seen.Contains(link))
+                return false;
+            seen.Add(link);
+        }
+        return false;
+    }
+
     public static string GetHierarchy(GameObject obj)
     {
         if (obj == null)
