@@ -53,3 +53,22 @@ inline int GameLevelIndex(const std::string& sceneName)
     text << file.rdbuf();
     return GameLevelIndexIn(text.str(), sceneName);
 }
+
+#if defined(VELTA_GAME_DATA_DIR) && defined(VELTA_PLAYER_PATH)
+#include "Tests/Classes/Player/PlayerProcess.h"
+
+// Plays the game content's scene sceneName in the headless player for frames frames at size
+// ("240x160"), with folder as its home and folder + "/frames" for its presents; extra arguments
+// follow. A scene missing from the build settings gives status -1 and says so.
+inline PlayerProcessResult PlayGameScene(const std::string& sceneName, int frames, const std::string& size, const std::string& folder,
+                                         const std::string& extra = std::string())
+{
+    const int level = GameLevelIndex(sceneName);
+    if (level < 0)
+        return {-1, sceneName + " is not in the game's build settings"};
+    return RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
+                                                   " --frames " + std::to_string(frames) + " --size " + size + " --home " +
+                                                   QuoteArgument(folder) + " --capture " + QuoteArgument(folder + "/frames") +
+                                                   (extra.empty() ? std::string() : " " + extra));
+}
+#endif

@@ -59,11 +59,7 @@ TEST(CloudScene, FramesOfTheTurningCameraMatchTheirReferences)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const int level = GameLevelIndex("CloudTest");
-    ASSERT_GE(level, 1);
-    PlayerProcessResult run =
-        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                                                " --frames 30 --size 240x160 --capture " + QuoteArgument(capture));
+    PlayerProcessResult run = PlayGameScene("CloudTest", 30, "240x160", folder.path);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);

@@ -27,16 +27,12 @@ struct Frame
 Frame PlayScene(const char* scene, const char* reference)
 {
     Frame frame;
-    const int level = GameLevelIndex(scene);
-    EXPECT_GE(level, 0) << scene << " is not in the game's build settings";
-    if (level < 0)
-        return frame;
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                               " --frames 6 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run = PlayGameScene(scene, 6, "240x160", folder.path);
     EXPECT_EQ(0, run.status) << run.output;
+    if (run.status != 0)
+        return frame;
     frame.output = run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);
     if (frames.empty() || !HostTest::DecodePNG(frames.back(), frame.width, frame.height, frame.rgba))

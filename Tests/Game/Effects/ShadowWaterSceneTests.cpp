@@ -34,13 +34,9 @@ Pixel At(const std::vector<uint8_t>& rgba, uint32_t width, int x, int y)
 
 TEST(ShadowWaterScene, TheShadowLiesBesideTheBoxAndTheWaterShowsItsReflection)
 {
-    const int level = GameLevelIndex("ShadowWaterTest");
-    ASSERT_GE(level, 0) << "ShadowWaterTest is not in the game's build settings";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                               " --frames 6 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run = PlayGameScene("ShadowWaterTest", 6, "240x160", folder.path);
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);

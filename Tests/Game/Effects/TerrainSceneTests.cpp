@@ -48,14 +48,9 @@ std::string Describe(const Pixel& p) { return std::to_string(p.r) + " " + std::t
 // The last frame of a run of the terrain scene on a screen of that size.
 void PlayTerrainScene(const std::string& size, int frames, Frame& frame)
 {
-    const int level = GameLevelIndex("TerrainTest");
-    ASSERT_GE(level, 0) << "TerrainTest is not in the game's build settings";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run =
-        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                                                " --frames " + std::to_string(frames) + " --size " + size + " --home " +
-                                                QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run = PlayGameScene("TerrainTest", frames, size, folder.path);
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> captured = CapturedFrames(capture);

@@ -35,13 +35,9 @@ int CountNear(const std::vector<uint8_t>& rgba, float r, float g, float b)
 
 TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
 {
-    const int level = GameLevelIndex("Level1");
-    ASSERT_GE(level, 0) << "Level1 is not in the game's build settings";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                               " --frames 30 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
+    const PlayerProcessResult run = PlayGameScene("Level1", 30, "240x160", folder.path);
     ASSERT_EQ(0, run.status) << run.output;
     // No report: every name the level's scripts look up was there, and no stored model drew.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
