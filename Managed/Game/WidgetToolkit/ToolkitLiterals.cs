@@ -76,4 +76,12 @@ public static class ToolkitLiterals
     public const string kLanguageKey = "InterfaceLanguage";
     public const string kLocalizationObject = "_Localization";
     public const string kLanguageChangedMessage = "OnLanguageChanged";
+
+    // Text inputs: the caret shown after the text while the field is selected, the default
+    // submit message and the message sent after each accepted character or deletion.
+    public const string kTextInputCaret = "|";
+    public const string kTextInputSubmitMessage = "OnSubmit";
+    public const string kTextInputChangedMessage = "OnInputChanged";
+    // Text lists: between the shown lines.
+    public const string kTextFitLineSeparator = "\n";
 }

@@ -505,8 +505,8 @@ public class UICamera : MonoBehaviour
     {
         currentPointerId = kSubmitPointerId;
         currentPointer = controllerRecord;
-        // By name: a text input component makes typed letters text rather than navigation.
-        inputHasFocus = mSelected != null && mSelected.GetComponent("UITextInput") != null;
+        // A text input makes typed letters text rather than navigation.
+        inputHasFocus = mSelected != null && mSelected.GetComponent<UITextInput>() != null;
         bool submitDown = KeyDown(submitKey) || KeyDown(submitKeyAlt);
         bool submitUp = KeyUp(submitKey) || KeyUp(submitKeyAlt);
         if (submitDown || submitUp)

@@ -1,0 +1,178 @@
+// Text fields, input validators, text lists and the tooltip in the script runtime: the C# fixture
+// (Managed/TextInputTests.cs) holds the cases; this side picks the platform code (typed text
+// arrives as messages off the touch platforms), places the pointer on a 480 x 320 screen and
+// runs the frames of the tooltip's fade.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/Runtime/Misc/LoadingTestSupport.h"
+#include "Tests/TestSupport/ScriptFrameClock.h"
+
+namespace
+{
+const char* const kFixture = "TextInputTests";
+const double kFrame = 1.0 / 30.0;
+// A platform code with a keyboard: text arrives as OnInput messages.
+const int32_t kDesktopPlatformCode = 1;
+
+struct Vector
+{
+    float x, y, z;
+};
+
+class LandscapeScreen : public ScreenManagerInterface
+{
+public:
+    LandscapeScreen() : m_Previous(&GetScreenManagerInterface()) { SetScreenManagerInterface(this); }
+    ~LandscapeScreen() override { SetScreenManagerInterface(m_Previous); }
+    int GetWidth() override { return 480; }
+    int GetHeight() override { return 320; }
+
+private:
+    ScreenManagerInterface* m_Previous;
+};
+
+class TextInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetManagerFromContext(kInputManagerSlot);
+        m_Input = ObjectCast<InputManager>(ProduceObject(13, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Input->Reset();
+        SetManagerInContext(kInputManagerSlot, m_Input);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        SetPlayerPlatformCode(kPhonePlayerPlatformCode);
+        clock.Frame(kFrame);
+        SetManagerInContext(kInputManagerSlot, m_Previous);
+        DestroyTestObject(m_Input);
+    }
+    void Run(const char* method) { EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method; }
+    void Field(int32_t platformCode, const char* method)
+    {
+        SetPlayerPlatformCode(platformCode);
+        Run("MakeField");
+        Run(method);
+    }
+    float Float(const char* method)
+    {
+        EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method;
+        MonoObject* boxed = LastManagedResult();
+        return boxed != nullptr ? *static_cast<float*>(mono_object_unbox(boxed)) : NAN;
+    }
+    Vector VectorOf(const char* method)
+    {
+        EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method;
+        MonoObject* boxed = LastManagedResult();
+        return boxed != nullptr ? *static_cast<Vector*>(mono_object_unbox(boxed)) : Vector{NAN, NAN, NAN};
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.Frame(kFrame);
+    }
+    LandscapeScreen screen;
+    ScriptFrameClock clock;
+    GameManager* m_Previous = nullptr;
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(TextInput, TypedTextOnADesktopKeyboard)
+{
+    const char* const cases[] = {
+        "SevenLettersBeyondFiveCharactersKeepFive",
+        "EnterSubmitsWhatCameBeforeAndDropsTheRest",
+        "BackspacesAndControlCharacters",
+        "ARejectingValidatorKeepsTheTextEmpty",
+        "DeselectingAnEmptyPasswordFieldShowsTheReadableDefault",
+        "SettingTheText",
+        "ASingleLineFieldShowsTheEndOfTheText",
+        "ALabelLessFieldDoesNothingOnSelection",
+        "AValidatorInstallsItselfOnTheField",
+    };
+    for (const char* method : cases)
+    {
+        Field(kDesktopPlatformCode, method);
+        Run("Clear");
+    }
+}
+
+TEST_F(TextInput, OnThisDeviceTypedMessagesAreIgnoredAndTheKeyboardOpens)
+{
+    Field(kPhonePlayerPlatformCode, "OnTheTouchPlatformMessagesAreIgnored");
+}
+
+TEST_F(TextInput, ValidatorCharacterClasses) { Run("ValidatorCases"); }
+
+TEST_F(TextInput, TextLists)
+{
+    for (const char* method : {"TheFiftyFirstEntryDropsTheFirst", "FiveLinesShowAndTheOffsetPullsBack", "ChatCountsFromTheEnd",
+                               "TheWheelScrollsOnlyASelectedList", "AListWithoutFontKeepsEntriesWithoutLines"})
+    {
+        Run(method);
+        Run("Clear");
+    }
+}
+
+// Shown near the bottom-right corner the tooltip is kept inside the screen; the fade ends exactly
+// on its target and then leaves the widgets alone; an empty text fades out where it is.
+TEST_F(TextInput, TooltipFadesInInsideTheScreenAndOutWhereItIs)
+{
+    Run("MakeTooltip");
+    Frames(1);
+    Run("TooltipStarted");
+    m_Input->SetMousePosition(470.0f, 10.0f);
+    Run("ShowTooltip");
+    const Vector size = VectorOf("BackgroundSize");
+    EXPECT_FLOAT_EQ(50.0f, size.x);
+    EXPECT_FLOAT_EQ(28.0f, size.y);
+    EXPECT_FLOAT_EQ(1.0f, size.z);
+    // Pixels from the screen's centre: x 480 - 50, y 28 from the bottom.
+    const Vector rest = VectorOf("TooltipRest");
+    EXPECT_FLOAT_EQ(190.0f, rest.x);
+    EXPECT_FLOAT_EQ(-132.0f, rest.y);
+    Frames(1);
+    const float first = Float("TooltipAlpha");
+    EXPECT_NEAR(1.0f / 3.0f, first, 1e-4f);
+    EXPECT_NEAR(first * first, Float("LabelAlpha"), 1e-5f);
+    // A quarter of the background to the left and up at the start of the slide.
+    const Vector sliding = VectorOf("TooltipPosition");
+    EXPECT_NEAR(190.0f - 12.5f * (1.0f - first), sliding.x, 1e-3f);
+    EXPECT_NEAR(-132.0f + 7.0f * (1.0f - first), sliding.y, 1e-3f);
+    Frames(40);
+    EXPECT_EQ(1.0f, Float("TooltipAlpha"));
+    EXPECT_EQ(1.0f, Float("LabelAlpha"));
+    const Vector shown = VectorOf("TooltipPosition");
+    EXPECT_FLOAT_EQ(190.0f, shown.x);
+    EXPECT_FLOAT_EQ(-132.0f, shown.y);
+    Run("MarkLabel");
+    Frames(2);
+    EXPECT_EQ(0.5f, Float("LabelAlpha"));
+
+    m_Input->SetMousePosition(20.0f, 300.0f);
+    Run("HideTooltip");
+    EXPECT_EQ(0.0f, Float("TooltipTarget"));
+    const Vector kept = VectorOf("TooltipRest");
+    EXPECT_FLOAT_EQ(190.0f, kept.x);
+    EXPECT_FLOAT_EQ(-132.0f, kept.y);
+    Frames(40);
+    EXPECT_EQ(0.0f, Float("TooltipAlpha"));
+    // A widget's colour changes only by more than its setters' least difference.
+    EXPECT_NEAR(0.0f, Float("LabelAlpha"), 1e-5f);
+    const Vector hidden = VectorOf("TooltipPosition");
+    EXPECT_FLOAT_EQ(190.0f - 12.5f, hidden.x);
+    EXPECT_FLOAT_EQ(-132.0f + 7.0f, hidden.y);
+
+    Run("Clear");
+    Run("ShowWithoutInstanceDoesNothing");
+}
+}  // namespace
