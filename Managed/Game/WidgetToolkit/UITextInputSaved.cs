@@ -6,6 +6,8 @@ public class UITextInputSaved : UITextInput
 {
     public string preferenceKey;
 
+    bool mSaved;
+
     protected override void Start()
     {
         Init();
@@ -13,8 +15,17 @@ public class UITextInputSaved : UITextInput
             text = PlayerPrefs.GetString(preferenceKey);
     }
 
-    void OnDestroy()
+    // The player writes the preferences out after the quit message and before it destroys the
+    // scene, so the text is saved on quit; a component destroyed earlier saves on its way out.
+    void OnApplicationQuit() { Save(); }
+
+    void OnDestroy() { Save(); }
+
+    void Save()
     {
+        if (mSaved)
+            return;
+        mSaved = true;
         if (!string.IsNullOrEmpty(preferenceKey))
             PlayerPrefs.SetString(preferenceKey, text);
     }

@@ -37,6 +37,11 @@ public class UITooltipPopup : MonoBehaviour
         widgets = GetComponentsInChildren<UIWidget>();
         restPosition = cachedTransform.localPosition;
         backgroundSize = cachedTransform.localScale;
+        // Partners left empty are the first text and sprite below the tooltip.
+        if (textLabel == null)
+            textLabel = GetComponentInChildren<UITextWidget>();
+        if (background == null)
+            background = GetComponentInChildren<UIAtlasSprite>();
         if (uiCamera == null)
             uiCamera = UIToolkitUtil.FindCameraLayerMask(gameObject.layer);
         SetAlpha(0f);

@@ -4,7 +4,10 @@
 // runs the frames of the tooltip's fade.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
+#include <unistd.h>
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -20,6 +23,23 @@ const char* const kFixture = "TextInputTests";
 const double kFrame = 1.0 / 30.0;
 // A platform code with a keyboard: text arrives as OnInput messages.
 const int32_t kDesktopPlatformCode = 1;
+
+std::string g_Prefs;
+
+// static void TextInputNative.UseFreshPreferences()
+void TextInputNative_UseFreshPreferences()
+{
+    g_Prefs = "/tmp/velta-textinput-prefs-" + std::to_string(getpid());
+    unlink(g_Prefs.c_str());
+    PlayerPrefs::Reload(g_Prefs);
+}
+
+void RegisterNatives()
+{
+    mono_add_internal_call("BindingTests.TextInputNative::UseFreshPreferences",
+                           reinterpret_cast<const void*>(&TextInputNative_UseFreshPreferences));
+}
+BindingTestNatives g_Natives(&RegisterNatives);
 
 struct Vector
 {
@@ -55,6 +75,12 @@ protected:
         clock.Frame(kFrame);
         SetManagerInContext(kInputManagerSlot, m_Previous);
         DestroyTestObject(m_Input);
+        if (!g_Prefs.empty())
+        {
+            unlink(g_Prefs.c_str());
+            PlayerPrefs::Reload();
+            g_Prefs.clear();
+        }
     }
     void Run(const char* method) { EXPECT_EQ("", RunManagedMethod(kFixture, method)) << method; }
     void Field(int32_t platformCode, const char* method)
@@ -112,6 +138,8 @@ TEST_F(TextInput, OnThisDeviceTypedMessagesAreIgnoredAndTheKeyboardOpens)
 }
 
 TEST_F(TextInput, ValidatorCharacterClasses) { Run("ValidatorCases"); }
+
+TEST_F(TextInput, SavedFields) { Run("SavedFields"); }
 
 TEST_F(TextInput, TextLists)
 {

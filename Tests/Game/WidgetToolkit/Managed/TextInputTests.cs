@@ -17,6 +17,13 @@ namespace BindingTests
         }
     }
 
+    // Gives the test a preference store of its own (removed by the native side afterwards).
+    public static class TextInputNative
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void UseFreshPreferences();
+    }
+
     // Text fields, validators, text lists and the tooltip in the script runtime. The native side
     // picks the platform code before MakeField (text arrives as OnInput messages off the touch
     // platforms) and runs frames between the tooltip's steps.
@@ -216,6 +223,45 @@ namespace BindingTests
             go.SendMessage("OnInput", "x");
             Check.Equal("keptx", bare.text, "typing changes only the text");
             bare.selected = false;
+        }
+
+        static UITextInputSaved MakeSaved(string key, int maxChars)
+        {
+            GameObject go = Keep(new GameObject("Saved " + key));
+            go.layer = kLayer;
+            MakeLabel("Saved Label " + key, go, "Saved", 20f);
+            UITextInputSaved saved = go.AddComponent<UITextInputSaved>();
+            saved.preferenceKey = key;
+            saved.maxChars = maxChars;
+            typeof(UITextInputSaved).GetMethod("Start", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(saved, null);
+            return saved;
+        }
+
+        // A stored text longer than the field's limit loads whole and is cut at the first label
+        // update; the quit saves once; an empty key neither reads nor writes.
+        public static void SavedFields()
+        {
+            TextInputNative.UseFreshPreferences();
+            PlayerPrefs.SetString("TextInputTestsKey", "a longer text");
+            UITextInputSaved saved = MakeSaved("TextInputTestsKey", 4);
+            Check.Equal("a longer text", saved.text, "loaded whole");
+            saved.UpdateLabel();
+            Check.Equal("a lo", saved.text, "cut at the label update");
+            saved.gameObject.SendMessage("OnApplicationQuit");
+            Check.Equal("a lo", PlayerPrefs.GetString("TextInputTestsKey"), "saved on quit");
+            saved.text = "later";
+            Object.DestroyImmediate(saved.gameObject);
+            Check.Equal("a lo", PlayerPrefs.GetString("TextInputTestsKey"), "saved once");
+
+            UITextInputSaved missing = MakeSaved("TextInputTestsMissing", 0);
+            Check.Equal("", missing.text, "a missing key leaves the text");
+            Check.Equal("Saved", missing.label.text, "and the default shown");
+
+            UITextInputSaved keyless = MakeSaved("", 0);
+            keyless.text = "typed";
+            keyless.gameObject.SendMessage("OnApplicationQuit");
+            Object.DestroyImmediate(keyless.gameObject);
+            Check.True(!PlayerPrefs.HasKey(""), "nothing written without a key");
         }
 
         struct ValidatorCase
