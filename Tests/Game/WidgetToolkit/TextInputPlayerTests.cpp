@@ -5,6 +5,9 @@
 // 480 x 320 screen, origin top left): the name field's left part at (60, 12), the saved field's
 // at (60, 47).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/TextImage.h"
 
 namespace
 {
@@ -117,3 +121,71 @@ TEST_F(TextInputPlayer, TheSavedFieldRestoresItsTextInTheNextRun)
     EXPECT_EQ("Saved-Field loaded Kept", fourth.front());
 }
 }  // namespace
+
+namespace
+{
+const int kEdgeTolerance = 8;
+const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on the 5-6-5 surface
+
+// The last present of a run against its reference image: flat colours exactly, filtered and
+// blended edges within one step of the 5-6-5 surface; wrong pixels are reported, at most six.
+// VELTA_TEST_FRAMES=<folder> writes the frame seen as a text image.
+void ExpectLastFrameMatches(const std::string& setup, const std::string& input, int frames, const std::string& referenceName)
+{
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    HostTest::WriteFile(folder.path + "/input.txt", input);
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("ToolkitEventsTest")) +
+                               " --frames " + std::to_string(frames) + " --size 480x320 --home " + QuoteArgument(folder.path + "/home") +
+                               " --input " + QuoteArgument(folder.path + "/input.txt") + " --capture " + QuoteArgument(capture),
+        "TEXTINPUT_SETUP=" + QuoteArgument(setup) + " ");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> captured = CapturedFrames(capture);
+    ASSERT_FALSE(captured.empty());
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(captured.back(), w, h, rgba)) << captured.back();
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+    {
+        std::string symbol = referenceName;
+        std::replace(symbol.begin(), symbol.end(), '-', '_');
+        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, rgba);
+    }
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        const uint8_t* got = &rgba[i * 4];
+        const uint8_t* expected = &want.rgb[i * 3];
+        const bool isClear = std::equal(expected, expected + 3, kClear.begin());
+        bool near = got[3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kEdgeTolerance);
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
+                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
+    }
+    EXPECT_EQ(0, wrong);
+}
+}  // namespace
+
+// Nine chat entries (one wrapped in two lines) in a list of six lines: the newest six at the
+// bottom; a typed password masked; and the tooltip, shown while Button B is held near the right
+// edge, faded in fully with its background ending at the screen's edge.
+TEST(TextInputFrames, TheChatListThePasswordAndTheTooltipMatchTheirReference)
+{
+    ExpectLastFrameMatches("chat,tooltip",
+                           "3 touch began 0 60 30\n4 touch ended 0 60 30\n6 key text secret\n7 key done\n9 touch began 0 210 80\n", 40,
+                           "text-input-frame");
+}
+
+// Released, the tooltip fades out where it was: the same scene without it.
+TEST(TextInputFrames, ReleasedTheTooltipFadesOut)
+{
+    ExpectLastFrameMatches("chat,tooltip", "3 touch began 0 210 80\n6 touch ended 0 210 80\n", 40, "text-input-frame-hidden");
+}
