@@ -132,6 +132,29 @@ TEST_F(TextInput, TypedTextOnADesktopKeyboard)
     }
 }
 
+// The interface camera gives a selected text input the letters w, a, s and d as text: its keys
+// do not navigate while the field has the focus.
+TEST_F(TextInput, ASelectedFieldGetsTheNavigationLettersAsText)
+{
+    Field(kDesktopPlatformCode, "SelectField");
+    Run("FieldJournal");
+    for (const char* letter : {"w", "a", "s", "d"})
+    {
+        m_Input->SetInputString(letter);
+        m_Input->SetKeyState(letter[0], true);
+        clock.Frame(kFrame);
+        m_Input->NewInputFrame();
+        m_Input->SetInputString("");
+        m_Input->SetKeyState(letter[0], false);
+        clock.Frame(kFrame);
+        m_Input->NewInputFrame();
+    }
+    EXPECT_EQ("", RunManagedMethod(kFixture, "FieldJournal"));
+    MonoObject* result = LastManagedResult();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ("changed w changed wa changed was changed wasd ", ScriptingStringToCpp(reinterpret_cast<MonoString*>(result)));
+}
+
 TEST_F(TextInput, OnThisDeviceTypedMessagesAreIgnoredAndTheKeyboardOpens)
 {
     Field(kPhonePlayerPlatformCode, "OnTheTouchPlatformMessagesAreIgnored");

@@ -10,6 +10,7 @@ namespace BindingTests
         public static string journal = "";
         public static string currentAtSubmit = "";
         void OnInputChanged(UITextInput input) { journal += "changed " + input.text + " "; }
+        void OnKey(KeyCode key) { journal += "key " + (int)key + " "; }
         void OnSubmit()
         {
             journal += "submit " + GetComponent<UITextInput>().text + " ";
@@ -92,6 +93,9 @@ namespace BindingTests
             go.AddComponent<TextInputRecorder>();
             s_Field.Init();
         }
+
+        public static void SelectField() { Select(); }
+        public static string FieldJournal() { return Journal(); }
 
         static void Select()
         {
