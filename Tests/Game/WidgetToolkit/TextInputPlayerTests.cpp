@@ -80,6 +80,20 @@ TEST_F(TextInputPlayer, TheKeyboardTypesIntoTheSelectedFieldAndDoneSubmits)
     EXPECT_EQ(std::vector<std::string>{"Password-Field label Password"}, Only(events, "Password-Field"));
 }
 
+// Pressing elsewhere ends the selection and hides the keyboard, which then reports done: the
+// field still polls it once and submits what was typed.
+TEST_F(TextInputPlayer, PressingElsewhereHidesTheKeyboardAndSubmitsTheTypedText)
+{
+    const std::vector<std::string> events = RunFields(
+        home.path, "", "3 touch began 0 60 12\n4 touch ended 0 60 12\n6 key text Ada\n8 touch began 0 180 80\n9 touch ended 0 180 80\n", 14);
+    const std::vector<std::string> expected = {
+        "Name-Field label Your name", "Name-Field OnSelect True keyboard",   "Name-Field label |",
+        "Name-Field text Ada",        "Name-Field label Ada|",               "Name-Field OnSelect False keyboard",
+        "Name-Field OnSubmit Ada current True", "Name-Field label Ada",
+    };
+    EXPECT_EQ(expected, Only(events, "Name-Field"));
+}
+
 // Done on an empty keyboard submits the empty text and the default text comes back.
 TEST_F(TextInputPlayer, DoneOnAnEmptyFieldBringsTheDefaultTextBack)
 {
