@@ -7,9 +7,11 @@
 #include <string>
 #include <unistd.h>
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ExportGenerated/KeyboardRecord.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -34,8 +36,17 @@ void TextInputNative_UseFreshPreferences()
     PlayerPrefs::Reload(g_Prefs);
 }
 
+// static int TextInputNative.KeyboardType(object keyboard) -> the type the keyboard was opened
+// with, or -1 without a record
+int32_t TextInputNative_KeyboardType(MonoObject* keyboard)
+{
+    KeyboardOnScreen* record = keyboard != nullptr ? GetKeyboardRecord(keyboard) : nullptr;
+    return record != nullptr ? record->type : -1;
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.TextInputNative::KeyboardType", reinterpret_cast<const void*>(&TextInputNative_KeyboardType));
     mono_add_internal_call("BindingTests.TextInputNative::UseFreshPreferences",
                            reinterpret_cast<const void*>(&TextInputNative_UseFreshPreferences));
 }

@@ -23,6 +23,9 @@ namespace BindingTests
     {
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void UseFreshPreferences();
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern int KeyboardType(object keyboard);
     }
 
     // Text fields, validators, text lists and the tooltip in the script runtime. The native side
@@ -206,13 +209,18 @@ namespace BindingTests
         }
 
         // On this device the keyboard is polled instead: typed messages change nothing.
+        // Selection opens the keyboard with the text and the field's keyboard type.
         public static void OnTheTouchPlatformMessagesAreIgnored()
         {
+            s_Field.keyboardType = 4;
+            s_Field.text = "12";
             Select();
             Type("abc");
             Check.Equal("", Journal(), "nothing typed");
-            Check.Equal("", s_Field.text, "empty");
+            Check.Equal("12", s_Field.text, "unchanged");
             Check.True(s_Field.keyboard != null, "keyboard opened");
+            Check.Equal("12", s_Field.keyboard.text, "with the text");
+            Check.Equal(4, TextInputNative.KeyboardType(s_Field.keyboard), "and the type");
             s_Field.selected = false;
         }
 
