@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/AppController.h"
@@ -71,7 +72,13 @@ int main(int argc, char** argv)
         if (others[i] == "--data" && hasValue)
             dataFolder = others[++i];
         else if (others[i] == "--home" && hasValue)
-            SetPlatformHomeFolder(others[++i]);
+        {
+            // Made absolute here: the player changes folder before it first writes below it.
+            std::string home = others[++i];
+            if (!home.empty() && home[0] != '~')
+                home = std::filesystem::absolute(home).lexically_normal().string();
+            SetPlatformHomeFolder(home);
+        }
         else if (others[i] == "--bench")
             FrameTimes::Enable();
         else if (others[i] == "--help")

@@ -172,6 +172,21 @@ TEST(ApplicationRun, PreferencesSurviveARestartWithTheSameHome)
     EXPECT_TRUE(Has(second, "probe: prefs 5 7 0.25 '' True\n")) << second.output;
 }
 
+// A home given relative to the folder the player starts in still holds the preferences, though
+// the player changes folder before it writes them.
+TEST(ApplicationRun, PreferencesSurviveARestartWithARelativeHome)
+{
+    ProbeBundle bundle;
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(bundle.folder.path);
+    ProbeRun set = bundle.Run("prefsset", "--backend nogfx --frames 20 --home relative-home");
+    ProbeRun second = bundle.Run("prefsget", "--backend nogfx --frames 4 --home relative-home");
+    std::filesystem::current_path(started);
+    EXPECT_EQ(0, set.status) << set.output;
+    EXPECT_TRUE(Has(second, "probe: prefs 5 7 0.25 '' True\n")) << second.output;
+    EXPECT_TRUE(std::filesystem::is_directory(bundle.folder.path + "/relative-home/Library"));
+}
+
 // The transfer moves on in the player's run-loop slices; nothing in the test process drives it.
 TEST(ApplicationRun, ACoroutineYieldingATransferResumesWhenTheServerHasAnswered)
 {
