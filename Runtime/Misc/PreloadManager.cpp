@@ -140,8 +140,8 @@ void PreloadLevelOperation::FinishOnMainThread()
 // --- Preload manager ------------------------------------------------------------------------------
 
 PreloadManager::PreloadManager()
-    : m_Running(nullptr), m_AwaitingMainThread(nullptr), m_Quit(false), m_ScriptDomain(nullptr), m_InMainThreadPart(false),
-      m_HaltAfterMainThreadPart(false)
+    : m_Running(nullptr), m_AwaitingMainThread(nullptr), m_Quit(false), m_IdlePollSeconds(kIdlePollSeconds), m_IdleWaits(0),
+      m_IdleWakes(0), m_ScriptDomain(nullptr), m_InMainThreadPart(false), m_HaltAfterMainThreadPart(false)
 {
     m_Thread.SetName("VeltaPreload");
 }
@@ -155,9 +155,12 @@ void PreloadManager::AddOperation(PreloadManagerOperation* operation)
 {
     if (operation == nullptr)
         return;
-    Mutex::AutoLock lock(m_QueueMutex);
-    operation->Retain();
-    m_Queue.push_back(operation);
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        operation->Retain();
+        m_Queue.push_back(operation);
+    }
+    m_WorkWakeup.Notify();
 }
 
 size_t PreloadManager::GetQueuedCount()
@@ -179,13 +182,18 @@ void PreloadManager::LoadingThreadLoop()
         AttachMonoThread(m_ScriptDomain);
     m_ScriptDomain = nullptr;
 
+    ThreadWakeup& mainThreadWakeup = GetLoadingWakeup();
     while (!m_Quit.load() && !m_Thread.IsQuitSignaled())
     {
+        // Read before the queue is checked: an operation queued after the check ends the wait.
+        const uint64_t seen = m_WorkWakeup.GetCount();
         m_QueueMutex.Lock();
         if (m_Queue.empty())
         {
             m_QueueMutex.Unlock();
-            Thread::Sleep(kIdlePollSeconds);
+            m_IdleWaits++;
+            if (m_WorkWakeup.WaitSince(seen, m_IdlePollSeconds.load()))
+                m_IdleWakes++;
             continue;
         }
         // The earliest of equal priorities wins.
@@ -203,6 +211,7 @@ void PreloadManager::LoadingThreadLoop()
         if (operation->NeedsMainThreadFinish())
         {
             m_AwaitingMainThread.store(operation, std::memory_order_seq_cst);
+            mainThreadWakeup.Notify();
             m_HandoffSemaphore.WaitForSignal();
         }
         {
@@ -211,10 +220,13 @@ void PreloadManager::LoadingThreadLoop()
             m_Running = nullptr;
         }
         m_ProcessingMutex.Unlock();
+        // After the unlock: IsBusy looks at the processing mutex.
+        mainThreadWakeup.Notify();
     }
 
     if (attached)
         DetachMonoThread();
+    mainThreadWakeup.Notify();
 }
 
 int PreloadManager::IntegrationBudgetMilliseconds(int priority)
@@ -283,8 +295,14 @@ void PreloadManager::WaitForLoadingThreadOnVirtualClock()
     // part), so a load takes the same frames on every run. The wait takes no virtual time.
     if (!GetMonotonicClock().IsVirtual())
         return;
-    while (!LoadingThreadWaitsForMainThread())
-        Thread::Sleep(kVirtualClockPollSeconds);
+    ThreadWakeup& wakeup = GetLoadingWakeup();
+    for (;;)
+    {
+        const uint64_t seen = wakeup.GetCount();
+        if (LoadingThreadWaitsForMainThread())
+            return;
+        wakeup.WaitSince(seen, kVirtualClockPollSeconds);
+    }
 }
 
 void PreloadManager::RunMainThreadPart(PreloadManagerOperation* operation)
@@ -349,12 +367,19 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::WaitUntilIdle()
 {
-    while (IsBusy())
+    // Between frame steps the main thread waits for the loading thread to hand it something
+    // (objects to integrate, a main-thread part, a finished operation) and wakes as soon as it
+    // does; 0.02 s is only the longest it waits without news.
+    ThreadWakeup& wakeup = GetLoadingWakeup();
+    for (;;)
     {
+        const uint64_t seen = wakeup.GetCount();
+        if (!IsBusy())
+            return;
         FrameStep();
         PersistentManager* manager = GetPersistentManager();
         if (manager == nullptr || !manager->HasThreadedObjectsToIntegrate())
-            Thread::Sleep(kIdleWaitSeconds);
+            wakeup.WaitSince(seen, kIdleWaitSeconds);
     }
 }
 
@@ -364,6 +389,7 @@ int PreloadManager::GetBackgroundLoadingPriority() const { return (int)m_Thread.
 void PreloadManager::Halt()
 {
     m_Quit.store(true);
+    m_WorkWakeup.Notify();
     if (m_InMainThreadPart)
     {
         // The loading thread waits for this very part to end: waiting for it here would never
@@ -373,10 +399,14 @@ void PreloadManager::Halt()
         ReleaseQueuedOperations(false);
         return;
     }
-    while (m_Thread.IsRunning())
+    ThreadWakeup& wakeup = GetLoadingWakeup();
+    for (;;)
     {
+        const uint64_t seen = wakeup.GetCount();
+        if (!m_Thread.IsRunning())
+            break;
         FrameStep();
-        Thread::Sleep(kHaltPollSeconds);
+        wakeup.WaitSince(seen, kHaltPollSeconds);
     }
     m_Thread.WaitForExit(true);
     FinishCompletedOperations();

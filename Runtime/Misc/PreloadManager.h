@@ -7,6 +7,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadWakeup.h"
 
 struct _MonoDomain;
 
@@ -115,6 +116,13 @@ public:
     const Thread& GetThread() const { return m_Thread; }
     size_t GetQueuedCount();
 
+    // The idle thread looks at its queue this often (0.1 s); a queued operation wakes it at
+    // once. Tests lengthen the interval to show that the wake-up, not the poll, finds the work.
+    void SetIdlePollSeconds(double seconds) { m_IdlePollSeconds.store(seconds); }
+    // Idle waits the thread began, and those a queued operation (or a halt) ended early.
+    int GetIdleWaitCount() const { return m_IdleWaits.load(); }
+    int GetIdleWakeCount() const { return m_IdleWakes.load(); }
+
 private:
     static void* LoadingThreadEntry(void* userData);
     void LoadingThreadLoop();
@@ -133,6 +141,11 @@ private:
     PreloadManagerOperation* m_Running;
     std::atomic<PreloadManagerOperation*> m_AwaitingMainThread;
     std::atomic<bool> m_Quit;
+    // Wakes the idle thread when an operation is queued or the thread must stop.
+    ThreadWakeup m_WorkWakeup;
+    std::atomic<double> m_IdlePollSeconds;
+    std::atomic<int> m_IdleWaits;
+    std::atomic<int> m_IdleWakes;
     _MonoDomain* m_ScriptDomain;
     // Main thread only: a main-thread part is running, and a halt asked for inside it.
     bool m_InMainThreadPart;

@@ -22,6 +22,9 @@ namespace
 {
 PersistentManager* g_PersistentManager = nullptr;
 
+// How often a loading thread waiting for integration looks at the list when nothing wakes it.
+const double kIntegrationPollSeconds = 0.1;
+
 // The object model's view of the installed manager.
 class ManagerObjectProvider : public PersistentObjectProvider
 {
@@ -79,6 +82,13 @@ bool IsSafeReferencedPath(const std::string& path)
 }
 
 PersistentManager* GetPersistentManagerPtr() { return g_PersistentManager; }
+
+ThreadWakeup& GetLoadingWakeup()
+{
+    // Made on first use, so it exists before any static object that might notify it.
+    static ThreadWakeup wakeup;
+    return wakeup;
+}
 void SetPersistentManager(PersistentManager* manager) { g_PersistentManager = manager; }
 
 void InstallPersistentManager(PersistentManager* manager)
@@ -579,6 +589,9 @@ void PersistentManager::RemoveThreadedNode(ThreadedAwakeNode* node)
         m_ThreadedTail = node->previous;
     node->previous = node->next = nullptr;
     m_ThreadedCount--;
+    // A loading thread in WaitForThreadedIntegration waits for exactly this.
+    if (m_ThreadedHead == nullptr)
+        GetLoadingWakeup().Notify();
     auto found = m_ThreadedIndex.find(node->entry.instanceID);
     if (found != m_ThreadedIndex.end() && found->second == node)
         m_ThreadedIndex.erase(found);
@@ -753,18 +766,22 @@ void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, SInt32 co
 
 void PersistentManager::WaitForThreadedIntegration()
 {
+    ThreadWakeup& wakeup = GetLoadingWakeup();
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         m_IntegrationEnabled = true;
     }
+    // A main thread waiting for the load may integrate now.
+    wakeup.Notify();
     for (;;)
     {
+        const uint64_t seen = wakeup.GetCount();
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
             if (m_ThreadedHead == nullptr)
                 break;
         }
-        Thread::Sleep(0.1);
+        wakeup.WaitSince(seen, kIntegrationPollSeconds);
     }
     Mutex::AutoLock integration(m_IntegrationMutex);
     m_IntegrationEnabled = false;

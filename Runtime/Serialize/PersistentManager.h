@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ThreadWakeup.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 class AfterLoadQueue;
@@ -127,7 +128,8 @@ public:
     SInt32 LoadFileObjectsThreaded(const std::string& path, const SInt32* localIDs, SInt32* instanceIDs, SInt32 count,
                                    bool preallocate, LoadProgress* progress);
     void LoadObjectsThreaded(const SInt32* instanceIDs, SInt32 count, LoadProgress* progress);
-    // Enables the main thread's integration and blocks until the list is empty.
+    // Enables the main thread's integration and blocks until the list is empty. It checks the
+    // list every 0.1 s and at once when the main thread empties it.
     void WaitForThreadedIntegration();
 
     // --- Threaded loading (main-thread side) ---
@@ -243,6 +245,12 @@ extern const char* const kBuiltinResourcesPath;
 // Null until a persistent manager exists; transfers then treat every file pointer as null.
 PersistentManager* GetPersistentManagerPtr();
 inline PersistentManager* GetPersistentManager() { return GetPersistentManagerPtr(); }
+
+// Notified whenever the loading side and the main thread hand each other work: the loading
+// thread asks for integration, the main thread empties the threaded-awake list, the preload
+// manager's thread hands over a main-thread part or files an operation as finished. Threads
+// that wait for the other side wait on it instead of sleeping a poll interval.
+ThreadWakeup& GetLoadingWakeup();
 // Only the translation seam the transfers use.
 void SetPersistentManager(PersistentManager* manager);
 // The engine's manager: the translation seam and the object model's loading both go to it

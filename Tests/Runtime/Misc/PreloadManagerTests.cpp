@@ -145,6 +145,34 @@ TEST_F(PreloadManagerTest, AnOperationThatMustFinishImmediatelyBlocksTheFrame)
     operation->Release();
 }
 
+TEST_F(PreloadManagerTest, WorkQueuedForAnIdleThreadWakesItWithoutWaitingForThePoll)
+{
+    PreloadManager& manager = GetPreloadManager();
+    // An idle poll far longer than the test: only the wake-up can bring the second operation
+    // to the thread (and the halt at the end to a stop) before the poll ends.
+    manager.SetIdlePollSeconds(60.0);
+    NoteOperation* first = new NoteOperation("first", 0);
+    manager.AddOperation(first);
+    manager.WaitUntilIdle();
+    EXPECT_TRUE(first->IsDone());
+    while (manager.GetIdleWaitCount() == 0)
+        Thread::Sleep(0.001);
+    EXPECT_EQ(0, manager.GetIdleWakeCount());
+
+    NoteOperation* second = new NoteOperation("second", 0);
+    manager.AddOperation(second);
+    manager.WaitUntilIdle();
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_EQ(1, manager.GetIdleWakeCount());
+    const std::vector<std::string> expected = {"first", "second"};
+    EXPECT_EQ(expected, g_Order);
+
+    manager.Halt();
+    EXPECT_FALSE(manager.IsThreadRunning());
+    first->Release();
+    second->Release();
+}
+
 TEST_F(PreloadManagerTest, HaltReleasesQueuedOperationsWithoutResumingThem)
 {
     PreloadManager& manager = GetPreloadManager();
