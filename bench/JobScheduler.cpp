@@ -52,7 +52,7 @@ void BM_TinyJobsScheduled(benchmark::State& state)
 }
 
 BENCHMARK(BM_TinyJobsInline)->Arg(256);
-BENCHMARK(BM_TinyJobsScheduled)->Args({ 256, 0 })->Args({ 256, 1 })->Args({ 256, 3 })->UseRealTime();
+BENCHMARK(BM_TinyJobsScheduled)->Args({ 256, 0 })->Args({ 256, 1 })->Args({ 256, 3 })->Args({ 256, 7 })->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
-    for (const char* workers : {"0", "1", "3"})
+    for (const char* workers : {"0", "1", "3", "7"})
         reporter.AddRatio(std::string("BM_TinyJobsScheduled/256/") + workers + "/real_time", "BM_TinyJobsInline/256");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,20 @@
 #include "Runtime/Threads/JobScheduler.h"
 
+// Dispatch cost decides how small a job may be. Every list and the sequence counter stay under
+// the one job mutex, but threads avoid fighting over it, since on a machine of many cores each
+// hand-over of a contended line costs more than a short job:
+// - One idle worker at a time watches an atomic count of pending jobs for a few tens of
+//   microseconds before it sleeps (so bursts of jobs pay no wake-up each); the other idle
+//   workers sleep on the job semaphore. A worker that takes jobs while more are pending wakes
+//   one more when the pending jobs, at the jobs' recent mean run time, take longer than a
+//   wake-up: the number of busy workers follows the work instead of every worker fighting over
+//   jobs shorter than the hand-over of one.
+// - A worker takes its share of the pending jobs per hold of the mutex, in fetch order.
+// - Spinning threads look at shared lines with growing pauses, so they do not take the line
+//   from the thread that writes it on every look.
+// - WaitForGroup spins as long before it sleeps on the group's semaphore: the last running
+//   jobs of a group of short jobs end within that time.
+#include <chrono>
 #include <new>
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -30,6 +45,8 @@ struct JobGroup
     // that finishes with nobody waiting signals nothing.
     Semaphore finished;
     bool waiting = false;
+    // Jobs submitted and not yet finished; read without the mutex while WaitForGroup spins.
+    std::atomic<int> unfinished{0};
 };
 
 namespace
@@ -46,27 +63,90 @@ JobScheduler* g_Scheduler = nullptr;
 // Set by the platform layer: the foundation does not include it.
 ProcessorCountHook g_ProcessorCountHook = nullptr;
 
+// Set while a thread holds the job mutex. Waiters read it (the cache line stays shared) and try
+// the lock only when it is clear, so spinning threads do not take the line from the holder.
+std::atomic<bool> g_JobMutexHeld{false};
+
+// A worker takes up to this many jobs per hold of the mutex (its share of what is pending).
+const int kMaxJobBatch = 16;
+
+// Pending work worth waking one more worker for, and the mean job time assumed before any
+// job was timed.
+const int64_t kWakeWorthNanoseconds = 20000;
+const int64_t kInitialJobNanoseconds = 100000;
+
+// How long an idle worker, or a thread waiting for its group, spins before it sleeps.
+const std::chrono::microseconds kSpinBeforeSleep(50);
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 // Jobs hold the mutex only for a few list operations: a short spin is cheaper than sleeping
 // in the kernel when another thread has it.
+// Pauses between two looks grow up to this many, so a spinning thread reads a line the
+// holder writes at most about once a microsecond instead of taking it from the holder on
+// every look.
+const int kMaxBackoffPauses = 64;
+
+void Backoff(int& pauses)
+{
+    for (int i = 0; i < pauses; ++i)
+        CpuRelax();
+    if (pauses < kMaxBackoffPauses)
+        pauses *= 2;
+}
+
 void LockJobs()
 {
-    for (int i = 0; i < 200; ++i)
+    int pauses = 1;
+    for (int spent = 0; spent < 4000; spent += pauses)
     {
-        if (g_JobMutex.TryLock())
+        if (!g_JobMutexHeld.load(std::memory_order_relaxed) && g_JobMutex.TryLock())
+        {
+            g_JobMutexHeld.store(true, std::memory_order_relaxed);
             return;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__)
-        __asm__ __volatile__("yield");
-#endif
+        }
+        Backoff(pauses);
     }
     g_JobMutex.Lock();
+    g_JobMutexHeld.store(true, std::memory_order_relaxed);
+}
+
+void UnlockJobs()
+{
+    g_JobMutexHeld.store(false, std::memory_order_relaxed);
+    g_JobMutex.Unlock();
+}
+
+// Spins until done() holds or the spin time is over; true when it holds.
+template<class Done>
+bool SpinUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    int pauses = 1;
+    for (;;)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            if (done())
+                return true;
+            Backoff(pauses);
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+    }
 }
 
 struct JobLock
 {
     JobLock() { LockJobs(); }
-    ~JobLock() { g_JobMutex.Unlock(); }
+    ~JobLock() { UnlockJobs(); }
     JobLock(const JobLock&) = delete;
     JobLock& operator=(const JobLock&) = delete;
 };
@@ -115,6 +195,9 @@ JobScheduler::JobScheduler(int workerCount)
     , m_Quit(false)
     , m_FreeJobs(nullptr)
     , m_SleepingWorkers(0)
+    , m_PendingJobs(0)
+    , m_SpinningWorkers(0)
+    , m_JobNanoseconds(kInitialJobNanoseconds)
 {
     if (m_WorkerCount > 0)
     {
@@ -152,25 +235,63 @@ JobScheduler::~JobScheduler()
 void* JobScheduler::WorkerLoop(void* self)
 {
     JobScheduler& scheduler = *static_cast<JobScheduler*>(self);
+    Job* batch[kMaxJobBatch];
     LockJobs();
     while (!scheduler.m_Quit.load())
     {
-        if (Job* job = scheduler.FetchNextJob())
+        if (const int count = scheduler.FetchJobs(batch, kMaxJobBatch))
         {
-            g_JobMutex.Unlock();
-            scheduler.RunJob(job);
+            // More is pending than this worker took: one more worker joins, when none watches.
+            const bool wakeAnother = scheduler.m_SleepingWorkers > 0 && scheduler.m_SpinningWorkers.load() == 0
+                                     && scheduler.m_PendingJobs.load() * scheduler.m_JobNanoseconds.load() >= kWakeWorthNanoseconds;
+            if (wakeAnother)
+                --scheduler.m_SleepingWorkers;
+            UnlockJobs();
+            if (wakeAnother)
+                g_JobSemaphore.Signal();
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < count; ++i)
+                scheduler.RunJob(batch[i]);
+            const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() / count;
+            const int64_t mean = scheduler.m_JobNanoseconds.load(std::memory_order_relaxed);
+            // Slow to rise, quick to fall: a batch stretched by the worker's preemption should not
+            // wake every worker for jobs that are short.
+            scheduler.m_JobNanoseconds.store(mean + (perJob - mean) / (perJob > mean ? 8 : 2), std::memory_order_relaxed);
             LockJobs();
-            scheduler.FinishJob(job);
+            for (int i = 0; i < count; ++i)
+                scheduler.FinishJob(batch[i]);
             continue;
         }
+        UnlockJobs();
+        int noneSpinning = 0;
+        if (scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1))
+        {
+            const bool found = scheduler.SpinForPendingJobs();
+            // Cleared before the mutex is taken again: a submission that saw this worker watching
+            // (and so woke nobody) is found pending below.
+            scheduler.m_SpinningWorkers.store(0);
+            LockJobs();
+            if (found)
+                continue;
+        }
+        else
+            LockJobs();
+        if (scheduler.m_PendingJobs.load() > 0 || scheduler.m_Quit.load())
+            continue;
         // Counted before the mutex is released, so a submission made from here on wakes it.
         ++scheduler.m_SleepingWorkers;
-        g_JobMutex.Unlock();
+        UnlockJobs();
         g_JobSemaphore.WaitForSignal();
         LockJobs();
     }
-    g_JobMutex.Unlock();
+    UnlockJobs();
     return nullptr;
+}
+
+// Outside the job mutex: true as soon as a job is pending (or the scheduler quits).
+bool JobScheduler::SpinForPendingJobs()
+{
+    return SpinUntil([this] { return m_PendingJobs.load(std::memory_order_relaxed) > 0 || m_Quit.load(std::memory_order_relaxed); });
 }
 
 // Under the job mutex.
@@ -188,8 +309,29 @@ Job* JobScheduler::FetchNextJob()
             best = candidate;
     }
     if (best != nullptr)
+    {
         best->group->running.PushBack(best->node);
+        m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    }
     return best;
+}
+
+// Under the job mutex: the next jobs in fetch order, as many as a fair share of the pending
+// ones (at least one when any is pending), so that a worker takes the mutex once for several
+// short jobs while the others, and the thread waiting for the group, still find work.
+int JobScheduler::FetchJobs(Job** jobs, int capacity)
+{
+    int share = m_PendingJobs.load(std::memory_order_relaxed) / (m_WorkerCount + 1);
+    share = share < 1 ? 1 : (share > capacity ? capacity : share);
+    int count = 0;
+    while (count < share)
+    {
+        Job* job = FetchNextJob();
+        if (job == nullptr)
+            break;
+        jobs[count++] = job;
+    }
+    return count;
 }
 
 void JobScheduler::RunJob(Job* job)
@@ -207,6 +349,7 @@ void JobScheduler::FinishJob(Job* job)
 {
     job->node.RemoveFromList();
     JobGroup& group = *job->group;
+    group.unfinished.fetch_sub(1, std::memory_order_release);
     if (group.waiting && group.running.empty())
     {
         group.waiting = false;
@@ -259,7 +402,13 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         job->sequence = m_NextJobSequence;
         m_NextJobSequence = (int32_t)((uint32_t)m_NextJobSequence + 1u);
         group.pending.PushBack(job->node);
-        if (m_SleepingWorkers > 0)
+        group.unfinished.fetch_add(1, std::memory_order_relaxed);
+        m_PendingJobs.fetch_add(1, std::memory_order_relaxed);
+        // A worker that is awake comes to the job after its own; more are woken only for
+        // pending work that is worth a wake-up.
+        if (m_SleepingWorkers > 0
+            && (m_SleepingWorkers == m_WorkerCount
+                || (m_SpinningWorkers.load() == 0 && m_PendingJobs.load() * m_JobNanoseconds.load() >= kWakeWorthNanoseconds)))
         {
             --m_SleepingWorkers;
             wake = true;
@@ -285,21 +434,29 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         {
             Job* job = group.pending.front().GetData();
             group.running.PushBack(job->node);
-            g_JobMutex.Unlock();
+            m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+            UnlockJobs();
             RunJob(job);
             LockJobs();
             FinishJob(job);
         }
+        if (!group.running.empty())
+        {
+            // The group's last jobs are running on workers: they are usually short.
+            UnlockJobs();
+            SpinUntil([&group] { return group.unfinished.load(std::memory_order_acquire) == 0; });
+            LockJobs();
+        }
         while (!group.running.empty())
         {
             group.waiting = true;
-            g_JobMutex.Unlock();
+            UnlockJobs();
             group.finished.WaitForSignal();
             LockJobs();
         }
     }
     group.free = 1;
-    g_JobMutex.Unlock();
+    UnlockJobs();
 }
 
 void SetProcessorCountHook(ProcessorCountHook hook) { g_ProcessorCountHook = hook; }

@@ -35,10 +35,12 @@ private:
     static void* WorkerLoop(void* self);
     bool IsValidGroup(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
     Job* FetchNextJob();
+    int FetchJobs(Job** jobs, int capacity);
     void RunJob(Job* job);
     void FinishJob(Job* job);
     Job* TakeJob();
     void ReturnJob(Job* job);
+    bool SpinForPendingJobs();
 
     JobGroup* m_Groups;
     int m_GroupCount;
@@ -48,6 +50,13 @@ private:
     std::atomic<bool> m_Quit;
     Job* m_FreeJobs;
     int m_SleepingWorkers;
+    // Jobs waiting in any group's pending list: read without the mutex by idle workers, which
+    // then take the mutex only when there is something to fetch.
+    std::atomic<int> m_PendingJobs;
+    // Idle workers watching for jobs (at most one; the others sleep on the job semaphore).
+    std::atomic<int> m_SpinningWorkers;
+    // Recent mean run time of a job on the workers, in nanoseconds.
+    std::atomic<int64_t> m_JobNanoseconds;
 };
 
 // The number of the device's processors. The platform layer sets the hook at start-up, before
