@@ -189,6 +189,7 @@ void AppController::PrepareRunLoop()
     CreateKeyboardDelegate();
 
     Repaint();
+    FrameTimes::NoteFirstFrame();
     Repaint();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,6 +68,16 @@ void Enable()
 }
 
 bool IsEnabled() { return g_Times.enabled; }
+
+void NoteFirstFrame()
+{
+    if (!g_Times.enabled)
+        return;
+    timespec cpu = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    PrintConsole("bench start-up: first frame, cpu %.1f ms\n", (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec * 1e-6);
+    fflush(stdout);
+}
 
 void BeginFrame()
 {

@@ -6,6 +6,10 @@ namespace FrameTimes
 {
 void Enable();
 bool IsEnabled();
+// After the first frame of the run: "bench start-up: first frame, cpu X ms" (the process's
+// processor time so far), flushed at once, so that a program running the player can time its
+// start-up to the first frame.
+void NoteFirstFrame();
 // Around one display-link frame.
 void BeginFrame();
 void EndFrame();

@@ -1,6 +1,7 @@
 // Curve evaluation as animation uses it (time moving forward a little per frame) against the
 // uncached evaluation of the same times, on a 64-key curve. Reports evaluations per second.
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <vector>
 #include "Runtime/Animation/AnimationCurve.h"
 
@@ -59,4 +60,11 @@ void ClampCached(benchmark::State& state)
 BENCHMARK(Cached);
 BENCHMARK(WithoutCache);
 BENCHMARK(ClampCached);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("Cached", "WithoutCache");
+    reporter.AddRatio("ClampCached", "WithoutCache");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

@@ -191,4 +191,9 @@ void BM_PlainSum(benchmark::State& state)
 BENCHMARK(BM_MixScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSum)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv, true); }
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_MixScene", "BM_PlainSum");
+    return RunEngineBenchmarks(argc, argv, true, &reporter);
+}

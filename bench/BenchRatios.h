@@ -1,9 +1,13 @@
 #pragma once
-// Prints, after the usual table, each measured benchmark's time as a ratio of its baseline's
-// time from the same run: "ratio <name> / <baseline> = <x>".
+// Prints, after the usual table, every measured figure beside its baseline from the same run:
+// "name: X (baseline Y, ratio R)", X and Y in the figure's own time unit, R = X / Y. A row that
+// is neither a figure nor a baseline is printed as "name: X (no baseline)", so a program that
+// forgets one shows it. Figures that are not benchmark rows (a child process's start-up time)
+// are added with AddFigure.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,29 +18,96 @@ public:
     RatioReporter() : benchmark::ConsoleReporter(OO_None) {}
     // name and baseline are full run names ("BM_Malloc/64/threads:4").
     void AddRatio(const std::string& name, const std::string& baseline) { m_Pairs.emplace_back(name, baseline); }
+    // A figure measured outside the benchmark rows, with its baseline, in one unit.
+    void AddFigure(const std::string& name, double value, double baseline, const char* unit)
+    {
+        m_Figures.push_back(Figure{ name, value, baseline, unit });
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+            {
+                const std::string name = run.benchmark_name();
+                if (m_Times.count(name) == 0)
+                    m_Order.push_back(name);
+                m_Times[name] = Time{ run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit), run.time_unit };
+            }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        std::set<std::string> covered;
         for (const auto& pair : m_Pairs)
         {
             auto a = m_Times.find(pair.first);
             auto b = m_Times.find(pair.second);
-            if (a != m_Times.end() && b != m_Times.end() && b->second > 0.0)
-                printf("ratio %s / %s = %.2f\n", pair.first.c_str(), pair.second.c_str(), a->second / b->second);
+            if (a == m_Times.end() || b == m_Times.end())
+                continue;
+            covered.insert(pair.first);
+            covered.insert(pair.second);
+            // Both in the figure's unit.
+            const double baseline = b->second.value * Multiplier(b->second.unit) / Multiplier(a->second.unit);
+            PrintFigure(pair.first, a->second.value, baseline, a->second.unitText);
         }
+        for (const Figure& figure : m_Figures)
+            PrintFigure(figure.name, figure.value, figure.baseline, figure.unit.c_str());
+        for (const std::string& name : m_Order)
+            if (covered.count(name) == 0)
+                printf("%s: %s %s (no baseline)\n", name.c_str(), Number(m_Times[name].value).c_str(), m_Times[name].unitText);
         fflush(stdout);
     }
 
 private:
+    struct Time
+    {
+        double value;
+        const char* unitText;
+        benchmark::TimeUnit unit;
+    };
+    struct Figure
+    {
+        std::string name;
+        double value;
+        double baseline;
+        std::string unit;
+    };
+
+    static double Multiplier(benchmark::TimeUnit unit) { return 1.0 / benchmark::GetTimeUnitMultiplier(unit); }
+
+    // Four significant digits, without an exponent.
+    static std::string Number(double value)
+    {
+        char text[64];
+        snprintf(text, sizeof(text), value >= 1000.0 ? "%.0f" : "%.4g", value);
+        return text;
+    }
+
+    static void PrintFigure(const std::string& name, double value, double baseline, const char* unit)
+    {
+        char ratio[32] = "-";
+        if (baseline > 0.0)
+            snprintf(ratio, sizeof(ratio), "%.2f", value / baseline);
+        printf("%s: %s %s (baseline %s %s, ratio %s)\n", name.c_str(), Number(value).c_str(), unit, Number(baseline).c_str(), unit, ratio);
+    }
+
     std::vector<std::pair<std::string, std::string>> m_Pairs;
-    std::map<std::string, double> m_Times;
+    std::vector<Figure> m_Figures;
+    std::map<std::string, Time> m_Times;
+    std::vector<std::string> m_Order;
 };
+
+// The main of a program that needs no engine start-up: Google Benchmark's run with the ratio
+// report.
+inline int RunBenchmarksWithRatios(int argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,8 @@
-// Decoding a 32 MB LZMA stream body through the compressed stream reader, against
-// `xz --format=lzma -d` on the same body. The ratio of the two throughputs is the figure of
-// interest: the reader adds its 262144-byte steps and block copies on top of liblzma.
+// Decoding a 32 MB LZMA stream body through the compressed stream reader, against liblzma
+// decoding the same body in this process. The ratio is the figure of interest: the reader adds
+// its 262144-byte steps and block copies on top of liblzma.
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <lzma.h>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,6 @@ const size_t kBodySize = 32u << 20;
 struct Fixture
 {
     std::vector<UInt8> body;         // the LZMA-alone body: properties, size, data
-    std::string path;                // the same bytes in a file, for xz
 };
 
 const Fixture& GetFixture()
@@ -46,14 +46,6 @@ const Fixture& GetFixture()
         lzma_end(&stream);
         for (int i = 0; i < 8; i++)
             f.body[5 + i] = (UInt8)((UInt64)plain.size() >> (8 * i));
-        char name[] = "/tmp/velta-bench-XXXXXX";
-        const int fd = mkstemp(name);
-        FILE* file = fdopen(fd, "wb");
-        fwrite(f.body.data(), 1, f.body.size(), file);
-        fclose(file);
-        f.path = name;
-        static std::string s_Path = name;
-        atexit([] { remove(s_Path.c_str()); });
         return f;
     }();
     return fixture;
@@ -76,19 +68,44 @@ void BM_StreamReaderDecode(benchmark::State& state)
 }
 BENCHMARK(BM_StreamReaderDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_XzCommandDecode(benchmark::State& state)
+// Baseline: liblzma alone in this process, decoding the whole body into one buffer of its
+// decoded size.
+void BM_LibLzmaDecode(benchmark::State& state)
 {
     const Fixture& f = GetFixture();
-    const std::string command = "xz --format=lzma -d -c < " + f.path + " > /dev/null";
+    std::vector<UInt8> out(kBodySize);
     for (auto _ : state)
     {
-        if (system(command.c_str()) != 0)
-            state.SkipWithError("xz failed");
+        lzma_stream stream = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+        {
+            state.SkipWithError("lzma_alone_decoder failed");
+            return;
+        }
+        stream.next_in = f.body.data();
+        stream.avail_in = f.body.size();
+        stream.next_out = out.data();
+        stream.avail_out = out.size();
+        lzma_ret result = LZMA_OK;
+        while (result == LZMA_OK && stream.avail_out > 0)
+            result = lzma_code(&stream, LZMA_RUN);
+        const size_t decoded = out.size() - stream.avail_out;
+        lzma_end(&stream);
+        if ((result != LZMA_OK && result != LZMA_STREAM_END) || decoded != kBodySize)
+        {
+            state.SkipWithError("liblzma did not decode the body");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBodySize);
 }
-// The child process does the work: wall time is what counts.
-BENCHMARK(BM_XzCommandDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibLzmaDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_StreamReaderDecode/real_time", "BM_LibLzmaDecode/real_time");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

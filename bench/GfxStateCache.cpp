@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <cstdlib>
 
 #include "Kits/Host/HostKit.h"
@@ -127,4 +128,9 @@ BENCHMARK(BM_PassStateThroughCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassStateDirectGL)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_PassStateThroughCache", "BM_PassStateDirectGL");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

@@ -3,6 +3,7 @@
 // mip chain through the blitter kit against a hand-written 2 x 2 box filter, and RGB24 to
 // RGBA32 conversion against a per-pixel byte loop. Reports pixels per second (items_per_second).
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <cstring>
 #include <vector>
 #include "Runtime/Graphics/Image.h"
@@ -120,4 +121,12 @@ BENCHMARK(BM_CreateMipMapChainRGBA32);
 BENCHMARK(BM_BaselineBoxFilterChain);
 BENCHMARK(BM_ConvertRGB24ToRGBA32);
 BENCHMARK(BM_BaselineConvertLoop);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_DecompressPVRTC4", "BM_BaselineWriteRGBA");
+    reporter.AddRatio("BM_CreateMipMapChainRGBA32", "BM_BaselineBoxFilterChain");
+    reporter.AddRatio("BM_ConvertRGB24ToRGBA32", "BM_BaselineConvertLoop");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

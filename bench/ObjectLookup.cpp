@@ -3,9 +3,11 @@
 // creation benchmark produces the registered class 1 (GameObject) through ProduceObject and
 // destroys it through DestroySingleObject.
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <vector>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMapStorage.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Threads/Thread.h"
@@ -83,12 +85,31 @@ void BM_ProduceAndDestroyGameObjects(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+// Baseline of producing and destroying: the general allocator's new and delete of blocks of
+// a game object's size, and nothing else.
+void BM_BareNewDelete(benchmark::State& state)
+{
+    const int count = (int)state.range(0);
+    const size_t size = sizeof(Velta::GameObject);
+    std::vector<char*> blocks((size_t)count);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < count; i++)
+            blocks[(size_t)i] = new char[size];
+        benchmark::DoNotOptimize(blocks.data());
+        for (int i = 0; i < count; i++)
+            delete[] blocks[(size_t)i];
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
 }
 
 BENCHMARK(BM_LookupThroughEngine)->Arg(1000)->Arg(50000);
 BENCHMARK(BM_DereferencePPtr)->Arg(1000)->Arg(50000);
 BENCHMARK(BM_LookupBareDenseHashMap)->Arg(1000)->Arg(50000);
 BENCHMARK(BM_ProduceAndDestroyGameObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareNewDelete)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -96,10 +117,12 @@ int main(int argc, char** argv)
     Thread::RecordMainThread();
     RegisterAllClasses();
     InitializeAllClasses();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter;
+    for (const char* count : { "1000", "50000" })
+    {
+        reporter.AddRatio(std::string("BM_LookupThroughEngine/") + count, std::string("BM_LookupBareDenseHashMap/") + count);
+        reporter.AddRatio(std::string("BM_DereferencePPtr/") + count, std::string("BM_LookupBareDenseHashMap/") + count);
+    }
+    reporter.AddRatio("BM_ProduceAndDestroyGameObjects/100000", "BM_BareNewDelete/100000");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
 }

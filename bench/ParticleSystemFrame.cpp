@@ -169,4 +169,13 @@ void BM_PlainLoopBaseline(benchmark::State& state)
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleFrame)->Arg(1)->Arg((int)std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    const std::string all = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    reporter.AddRatio("BM_ParticleFrame/1/real_time", "BM_PlainLoopBaseline");
+    reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_PlainLoopBaseline");
+    // More workers must not make the frame slower.
+    reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_ParticleFrame/1/real_time");
+    return RunEngineBenchmarks(argc, argv, false, &reporter);
+}

@@ -112,4 +112,9 @@ void BM_BareBulletStep(benchmark::State& state)
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFixedStep)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_EngineFixedStep", "BM_BareBulletStep");
+    return RunEngineBenchmarks(argc, argv, false, &reporter);
+}

@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
@@ -13,7 +14,8 @@
 
 // The cost of one PlayerLoop iteration whose behaviours do nothing, with every other subsystem
 // on its default. The behaviours sit in the real update lists: each list walks its members and
-// makes one virtual call per member.
+// makes one virtual call per member. Baseline: a bare frame on the same objects: the clock and
+// the time manager's step, then the three calls of every behaviour from a plain array.
 namespace
 {
     class EmptyBehaviour : public Behaviour
@@ -37,7 +39,7 @@ namespace
         BehaviourListNode m_Late;
     };
 
-    void PlayerLoopIteration(benchmark::State& state)
+    void InitializeOnce()
     {
         static bool initialized = false;
         if (!initialized)
@@ -48,6 +50,41 @@ namespace
             InitializeAllClasses();
             initialized = true;
         }
+    }
+
+    void BM_BareFrame(benchmark::State& state)
+    {
+        InitializeOnce();
+        VirtualClock clock;
+        SetMonotonicClock(&clock);
+        ResetPlayerStateForTests();
+        Object* time = ProduceObject(5, 0, kMemBaseObject, kCreateObjectDefault);
+        CreateBehaviourManagers();
+        std::vector<EmptyBehaviour*> behaviours;
+        for (int i = 0; i < (int)state.range(0); i++)
+            behaviours.push_back(new EmptyBehaviour());
+        for (auto _ : state)
+        {
+            clock.Advance(1.0 / 60.0);
+            GetTimeManager().Update();
+            for (Behaviour* behaviour : behaviours)
+                behaviour->Update();
+            for (Behaviour* behaviour : behaviours)
+                behaviour->FixedUpdate();
+            for (Behaviour* behaviour : behaviours)
+                behaviour->LateUpdate();
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+        for (EmptyBehaviour* behaviour : behaviours)
+            delete behaviour;
+        DestroyBehaviourManagers();
+        DestroySingleObject(time);
+        SetMonotonicClock(nullptr);
+    }
+
+    void PlayerLoopIteration(benchmark::State& state)
+    {
+        InitializeOnce();
         // One display-link interval per frame on the virtual clock: one fixed step every
         // frame or so, and no pacing wait.
         VirtualClock clock;
@@ -74,4 +111,12 @@ namespace
 }
 
 BENCHMARK(PlayerLoopIteration)->Arg(0)->Arg(1000)->Arg(10000);
-BENCHMARK_MAIN();
+BENCHMARK(BM_BareFrame)->Arg(0)->Arg(1000)->Arg(10000);
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    for (const char* count : { "0", "1000", "10000" })
+        reporter.AddRatio(std::string("PlayerLoopIteration/") + count, std::string("BM_BareFrame/") + count);
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

@@ -1,6 +1,7 @@
 // Update of N script components through the behaviour manager, against the bare runtime invoke
 // of the same Update methods on the same instances (the baseline), in one run.
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <vector>
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -124,4 +125,11 @@ void BM_BareRuntimeInvoke(benchmark::State& state)
 
 BENCHMARK(BM_BareRuntimeInvoke)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_BehaviourManagerUpdate)->Arg(1000)->Arg(10000);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_BehaviourManagerUpdate/1000", "BM_BareRuntimeInvoke/1000");
+    reporter.AddRatio("BM_BehaviourManagerUpdate/10000", "BM_BareRuntimeInvoke/10000");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

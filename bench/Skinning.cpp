@@ -1,6 +1,7 @@
 // Batched skinning loops against a plain per-vertex loop, 10 000 vertices.
 // Reports vertices per second (items_per_second).
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <cstring>
 #include <vector>
 #include "Runtime/Math/Quaternion.h"
@@ -133,4 +134,10 @@ BENCHMARK_CAPTURE(BM_Plain, 4Bone_PNT_4, 4, true, true, 4);
 BENCHMARK_CAPTURE(BM_Batched, 1Bone_P_2, SkinVerticesVFP_1Bone_P_2, 1, false, false, 2);
 BENCHMARK_CAPTURE(BM_Plain, 1Bone_P_2, 1, false, false, 2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    for (const char* kind : { "1Bone_PN_2", "2Bone_PN_2", "4Bone_PN_2", "4Bone_PNT_4", "1Bone_P_2" })
+        reporter.AddRatio(std::string("BM_Batched/") + kind, std::string("BM_Plain/") + kind);
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

@@ -3,6 +3,7 @@
 // integrated at once by the level's main-thread step), against loading every object on the
 // main thread. Frames are paced at 60 Hz; counter: frames until the operation is done.
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -134,9 +135,10 @@ int main(int argc, char** argv)
     g_Objects = WriteGameObjects("objects.assets", kGameObjectCount);
     g_Empty = WriteGameObjects("empty.assets", 1);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RatioReporter reporter;
+    reporter.AddRatio("BM_ThreadedObjectsInSharedAssets/real_time", "BM_SynchronousLoad/real_time");
+    reporter.AddRatio("BM_ThreadedObjectsInLevelFile/real_time", "BM_SynchronousLoad/real_time");
+    const int result = RunBenchmarksWithRatios(argc, argv, reporter);
     DeleteFileOrDirectory(g_Folder);
-    return 0;
+    return result;
 }

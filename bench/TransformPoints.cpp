@@ -1,6 +1,7 @@
 // Batched stream transform against a plain per-vertex loop, 10 000 vertices.
 // Reports vertices per second (items_per_second).
 #include <benchmark/benchmark.h>
+#include "bench/BenchRatios.h"
 #include <cstring>
 #include <vector>
 #include "Runtime/Math/Quaternion.h"
@@ -107,6 +108,25 @@ void BM_TransformPoints3x4(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);
 }
+
+// Baseline of TransformPoints3x4: the same points through the matrix in a plain loop.
+void BM_PlainPoints3x4(benchmark::State& state)
+{
+    Fixture f;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kVertices; i++)
+        {
+            const float* p = &f.src[size_t(i) * kStrideFloats];
+            float* out = &f.dst[size_t(i) * 3];
+            for (int r = 0; r < 3; r++)
+                out[r] = f.m.Get(r, 0) * p[0] + f.m.Get(r, 1) * p[1] + f.m.Get(r, 2) * p[2] + f.m.Get(r, 3);
+        }
+        benchmark::DoNotOptimize(f.dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);
+}
 }
 
 BENCHMARK_CAPTURE(BM_BatchedP, P_0, TransformVerticesVFP_P_0, 0);
@@ -116,5 +136,14 @@ BENCHMARK_CAPTURE(BM_Plain, PN_3, true, 3, false);
 BENCHMARK_CAPTURE(BM_BatchedPNT, PNT_3, TransformVerticesVFP_PNT_3, 3);
 BENCHMARK_CAPTURE(BM_Plain, PNT_3, true, 3, true);
 BENCHMARK(BM_TransformPoints3x4);
+BENCHMARK(BM_PlainPoints3x4);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_BatchedP/P_0", "BM_Plain/P_0");
+    reporter.AddRatio("BM_BatchedP/PN_3", "BM_Plain/PN_3");
+    reporter.AddRatio("BM_BatchedPNT/PNT_3", "BM_Plain/PNT_3");
+    reporter.AddRatio("BM_TransformPoints3x4", "BM_PlainPoints3x4");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}

@@ -1,0 +1,128 @@
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchRatios.h"
+
+// Start-up of the built player to its first frame, headless on the sample data: one iteration
+// is one run of the player process, timed from the fork to the moment the player reports its
+// first frame on its standard output. Baseline: the same executable asked only for its usage
+// (process start, the libraries loaded, nothing of the engine run) timed from the fork to its
+// exit. The counter cpu_ms is the player's processor time at its first frame: the start-up's
+// wall time well above it means the start-up waits.
+namespace
+{
+const char* const kFirstFrameLine = "bench start-up: first frame, cpu ";
+
+struct Run
+{
+    bool ok = false;
+    double seconds = 0.0;
+    double cpuMilliseconds = 0.0;
+};
+
+// Runs the player with a fixed argument list (no shell); stops the clock when marker appears
+// in its output (or at its exit when marker is null).
+Run RunPlayer(const std::vector<const char*>& arguments, const char* marker)
+{
+    Run run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return run;
+    std::vector<const char*> argv = { VELTA_PLAYER_EXECUTABLE };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return run;
+    }
+    if (pid == 0)
+    {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t got;
+    bool seen = false;
+    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
+    {
+        output.append(buffer, (size_t)got);
+        if (!seen && marker != nullptr && output.find(marker) != std::string::npos && output.find('\n', output.find(marker)) != std::string::npos)
+        {
+            seen = true;
+            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (marker == nullptr)
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || (marker != nullptr && !seen))
+        return run;
+    if (marker != nullptr)
+        run.cpuMilliseconds = std::atof(output.c_str() + output.find(marker) + std::strlen(marker));
+    run.ok = true;
+    return run;
+}
+
+void BM_PlayerFirstFrame(benchmark::State& state)
+{
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        const Run run = RunPlayer({ "--backend", "headless", "--size", "960x640", "--frames", "1", "--bench" }, kFirstFrameLine);
+        if (!run.ok)
+        {
+            state.SkipWithError("the player run failed or reported no first frame");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        cpu += run.cpuMilliseconds;
+    }
+    state.counters["cpu_ms"] = cpu / (double)state.iterations();
+}
+
+void BM_PlayerUsageOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const Run run = RunPlayer({ "--help" }, nullptr);
+        if (!run.ok)
+        {
+            state.SkipWithError("the player did not print its usage");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+}
+}
+
+BENCHMARK(BM_PlayerFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerUsageOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    reporter.AddRatio("BM_PlayerFirstFrame/iterations:5/manual_time", "BM_PlayerUsageOnly/iterations:5/manual_time");
+    return RunBenchmarksWithRatios(argc, argv, reporter);
+}
