@@ -70,9 +70,10 @@ std::atomic<bool> g_JobMutexHeld{false};
 // A worker takes up to this many jobs per hold of the mutex (its share of what is pending).
 const int kMaxJobBatch = 16;
 
-// Pending work worth waking one more worker for, and the mean job time assumed before any
-// job was timed.
-const int64_t kWakeWorthNanoseconds = 20000;
+// Pending work per thread already on it (the awake workers and the waiting thread) worth waking
+// one more worker for: about a wake-up's latency on a busy machine. And the mean job time
+// assumed before any job was timed.
+const int64_t kWakeWorthNanoseconds = 50000;
 const int64_t kInitialJobNanoseconds = 100000;
 
 // How long an idle worker, or a thread waiting for its group, spins before it sleeps.
@@ -243,7 +244,7 @@ void* JobScheduler::WorkerLoop(void* self)
         {
             // More is pending than this worker took: one more worker joins, when none watches.
             const bool wakeAnother = scheduler.m_SleepingWorkers > 0 && scheduler.m_SpinningWorkers.load() == 0
-                                     && scheduler.m_PendingJobs.load() * scheduler.m_JobNanoseconds.load() >= kWakeWorthNanoseconds;
+                                     && scheduler.PendingWorkIsWorthAWakeUp();
             if (wakeAnother)
                 --scheduler.m_SleepingWorkers;
             UnlockJobs();
@@ -286,6 +287,13 @@ void* JobScheduler::WorkerLoop(void* self)
     }
     UnlockJobs();
     return nullptr;
+}
+
+// Under the job mutex.
+bool JobScheduler::PendingWorkIsWorthAWakeUp() const
+{
+    const int64_t helpers = (int64_t)(m_WorkerCount - m_SleepingWorkers) + 1;
+    return (int64_t)m_PendingJobs.load() * m_JobNanoseconds.load() >= kWakeWorthNanoseconds * helpers;
 }
 
 // Outside the job mutex: true as soon as a job is pending (or the scheduler quits).
@@ -407,8 +415,7 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         // A worker that is awake comes to the job after its own; more are woken only for
         // pending work that is worth a wake-up.
         if (m_SleepingWorkers > 0
-            && (m_SleepingWorkers == m_WorkerCount
-                || (m_SpinningWorkers.load() == 0 && m_PendingJobs.load() * m_JobNanoseconds.load() >= kWakeWorthNanoseconds)))
+            && (m_SleepingWorkers == m_WorkerCount || (m_SpinningWorkers.load() == 0 && PendingWorkIsWorthAWakeUp())))
         {
             --m_SleepingWorkers;
             wake = true;

@@ -41,6 +41,7 @@ private:
     Job* TakeJob();
     void ReturnJob(Job* job);
     bool SpinForPendingJobs();
+    bool PendingWorkIsWorthAWakeUp() const;
 
     JobGroup* m_Groups;
     int m_GroupCount;

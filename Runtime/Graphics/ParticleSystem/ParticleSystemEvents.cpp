@@ -3,6 +3,7 @@
 // particles of the sub-emitters on the main thread after the wait.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemUpdate.h"
@@ -284,11 +285,10 @@ void ParticleSystem::StartAsSubEmitter()
 void ParticleSystem::ComputeRenderValues(const ParticleSystemParticles& ps, ParticleRenderValues& out) const
 {
     const size_t count = ps.array_size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        out.color[i] = ps.color[i];
-        out.size[i] = ps.size[i];
-    }
+    // Two plain copies: one loop over both arrays is not vectorised, since the compiler cannot
+    // tell the outputs from the store.
+    std::copy(ps.color.data(), ps.color.data() + count, out.color);
+    std::copy(ps.size.data(), ps.size.data() + count, out.size);
     if (m_ColorModule->enabled)
         m_ColorModule->Apply(ps, out.color);
     if (m_ColorBySpeedModule->enabled)

@@ -137,12 +137,19 @@ size_t ParticleSystemFrame::EstimateEvents(ParticleSystem::UpdateList& list, flo
 }
 
 // Systems whose BeginUpdate declines get no job. Without a scheduler, or when the scheduler
-// refuses a group or a job, the job runs here: the results are the same.
+// refuses a group or a job, the job runs here: the results are the same. The last job runs here
+// in any case, as the group wait runs a job no worker has started: this thread would only wait
+// meanwhile, and a lone system's particles then stay in this core's cache for the renderer.
 void ParticleSystemFrame::RunJobs(ParticleSystem::UpdateList& list, float dt, bool fixedStep, SubEmitterEvent* events)
 {
     JobScheduler* scheduler = CurrentScheduler();
     const JobScheduler::JobGroupID group = scheduler != nullptr ? scheduler->BeginGroup(kParticleJobPriority) : -1;
     size_t next = 0;
+    ParticleSystem* held = nullptr;
+    auto submit = [&](ParticleSystem& system) {
+        if (group < 0 || !scheduler->SubmitJob(group, &ParticleSystem::UpdateJob, &system, nullptr))
+            ParticleSystem::UpdateJob(&system);
+    };
     ForEachSystem(list, [&](ParticleSystem& system) {
         ParticleSystemRuntimeState& state = *system.m_State;
         const size_t capacity = state.subEmitterEventCapacity;
@@ -153,9 +160,12 @@ void ParticleSystemFrame::RunJobs(ParticleSystem::UpdateList& list, float dt, bo
         next += capacity;
         system.m_JobDeltaTime = dt;
         system.m_JobFixedStep = fixedStep;
-        if (group < 0 || !scheduler->SubmitJob(group, &ParticleSystem::UpdateJob, &system, nullptr))
-            ParticleSystem::UpdateJob(&system);
+        if (held != nullptr)
+            submit(*held);
+        held = &system;
     });
+    if (held != nullptr)
+        ParticleSystem::UpdateJob(held);
     if (group >= 0)
         scheduler->WaitForGroup(group);
 }

@@ -42,10 +42,15 @@ struct Sheet
         : tilesX(p.sheetTilesX), tilesY(p.sheetTilesY), frameCount((float)p.sheetTilesX * (float)p.sheetTilesY),
           positions(values.sheetPosition)
     {
+        first = FramesAt(0.0f);
     }
-    SheetFrames At(size_t i) const
+    SheetFrames At(size_t i) const { return positions != nullptr ? FramesAt(positions[i]) : first; }
+    // Without sheet positions every particle shows the frames of position 0.
+    SheetFrames first;
+
+private:
+    SheetFrames FramesAt(float t) const
     {
-        const float t = positions != nullptr ? positions[i] : 0.0f;
         const float f = frameCount * t;
         // Negative or huge positions (from scripts' data) must not make the conversion undefined.
         const float clamped = f > 0.0f ? (f < 4294967040.0f ? f : 4294967040.0f) : 0.0f;
@@ -125,8 +130,10 @@ void GenerateBillboardGeometry(const ParticleGeometryJob& job)
     const float* size = job.values->size;
     ForEachQuad(job, [&](size_t i, const Vector3f&, const Vector3f& P, Vector3f* q) {
         const float h = limit.HalfSize(size[i], P.z);
-        const float c = h * std::cos(ps.rotation[i]);
-        const float s = h * std::sin(ps.rotation[i]);
+        // An unturned particle (the common case) needs no sine: cos 0 is 1 and sin 0 is 0.
+        const float angle = ps.rotation[i];
+        const float c = angle == 0.0f ? h : h * std::cos(angle);
+        const float s = angle == 0.0f ? h * angle : h * std::sin(angle);
         q[0] = Vector3f(P.x - c + s, P.y + c + s, P.z);
         q[1] = Vector3f(P.x + c + s, P.y + c - s, P.z);
         q[2] = Vector3f(P.x + c - s, P.y - c - s, P.z);

@@ -88,6 +88,16 @@ void ParticleRandomTriple(float randomValue, float& rx, float& ry, float& rz)
 
 void VelocityModule::Update(const ParticleModuleSpace& space, ParticleSystemParticles& ps, size_t from, size_t to) const
 {
+    if (x.minMaxState == kMMCScalar && y.minMaxState == kMMCScalar && z.minMaxState == kMMCScalar)
+    {
+        // Three constants: neither the age nor the random values change the velocity.
+        Vector3f v(x.scalar, y.scalar, z.scalar);
+        if (space.convert)
+            v = space.matrix.MultiplyVector3(v);
+        for (size_t i = from; i < to; ++i)
+            ps.animatedVelocity[i] += v;
+        return;
+    }
     for (size_t i = from; i < to; ++i)
     {
         const float t = NormalizedAge(ps, i);
@@ -170,6 +180,14 @@ void RotationBySpeedModule::Update(ParticleSystemParticles& ps, size_t from, siz
 void ColorModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const
 {
     const size_t count = ps.array_size();
+    if (gradient.minMaxState == kMMGColor)
+    {
+        // One colour for every particle, converted once.
+        const ColorRGBA32 c = gradient.EvaluateBytes(0.0f, 0.0f);
+        for (size_t i = 0; i < count; ++i)
+            color[i] = MultiplyColor(color[i], c);
+        return;
+    }
     for (size_t i = 0; i < count; ++i)
         color[i] = MultiplyColor(color[i], gradient.EvaluateBytes(NormalizedAge(ps, i), ps.randomValue[i]));
 }

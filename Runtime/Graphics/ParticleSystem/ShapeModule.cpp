@@ -10,7 +10,6 @@ const float kMinRadius = 0.01f;
 const float kMinAxisSqrLength = 0.01f;
 }
 
-float RandomFloat01(Rand& rand) { return static_cast<float>(rand.Get() & 0x007FFFFFu) * 1.1920930376163597e-7f; }
 
 Vector3f RandomOnUnitSphere(Rand& rand)
 {

@@ -11,8 +11,8 @@
 
 class Mesh;
 
-// [0, 1) from the low 23 bits of one draw.
-float RandomFloat01(Rand& rand);
+// [0, 1) from the low 23 bits of one draw. Inline: the module loops call it per particle.
+inline float RandomFloat01(Rand& rand) { return static_cast<float>(rand.Get() & 0x007FFFFFu) * 1.1920930376163597e-7f; }
 Vector3f RandomOnUnitSphere(Rand& rand);
 Vector3f RandomInsideUnitSphere(Rand& rand);
 // Only x and y are used.
