@@ -23,6 +23,8 @@ public:
     {
         m_Figures.push_back(Figure{ name, value, baseline, unit });
     }
+    // A row that only serves another figure (it hands over a value) and is not one itself.
+    void IgnoreRow(const std::string& name) { m_Ignored.insert(name); }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -40,7 +42,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::set<std::string> covered;
+        std::set<std::string> covered = m_Ignored;
         for (const auto& pair : m_Pairs)
         {
             auto a = m_Times.find(pair.first);
@@ -96,6 +98,7 @@ private:
 
     std::vector<std::pair<std::string, std::string>> m_Pairs;
     std::vector<Figure> m_Figures;
+    std::set<std::string> m_Ignored;
     std::map<std::string, Time> m_Times;
     std::vector<std::string> m_Order;
 };

@@ -22,6 +22,11 @@
 // so every step solves every contact. The counter "top" (the highest body) shows both piles stand.
 namespace
 {
+// The pile's highest body after each row, printed as a figure: the two rows simulate the same
+// scene when the engine's top matches bare Bullet's.
+RatioReporter* g_Reporter = nullptr;
+float g_EngineTop = 0.0f, g_BareTop = 0.0f;
+
 const int kBodies = 500;
 const int kColumns = 10;   // 10 x 10 columns, 5 boxes high
 const float kStep = 0.02f;
@@ -59,6 +64,7 @@ void BM_EngineFixedStep(benchmark::State& state)
     for (Velta::GameObject* object : objects)
         top = std::max(top, GetTransformOf(*object)->GetPosition().y);
     state.counters["top"] = top;
+    g_EngineTop = top;
     for (Velta::GameObject* object : objects)
         DestroyObjectImmediate(object);
     PhysicsManager::CleanupClass();
@@ -101,6 +107,7 @@ void BM_BareBulletStep(benchmark::State& state)
     for (btRigidBody* body : bodies)
         top = std::max(top, (float)body->getWorldTransform().getOrigin().y());
     state.counters["top"] = top;
+    g_BareTop = top;
     for (btRigidBody* body : bodies)
     {
         world.removeRigidBody(body);
@@ -111,10 +118,25 @@ void BM_BareBulletStep(benchmark::State& state)
 
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFixedStep)->Unit(benchmark::kMicrosecond);
+namespace
+{
+// After both rows: the outcome beside bare Bullet's.
+void BM_PileOutcome(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_EngineTop);
+    if (g_Reporter != nullptr && g_BareTop > 0.0f)
+        g_Reporter->AddFigure("BM_EngineFixedStep top of the pile", g_EngineTop, g_BareTop, "m");
+}
+}
+
+BENCHMARK(BM_PileOutcome)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
+    g_Reporter = &reporter;
     reporter.AddRatio("BM_EngineFixedStep", "BM_BareBulletStep");
+    reporter.IgnoreRow("BM_PileOutcome/iterations:1");
     return RunEngineBenchmarks(argc, argv, false, &reporter);
 }
