@@ -382,6 +382,7 @@ void Animation::ClearBindings()
     m_Bindings->observing = false;
     m_Bindings->curves.clear();
     m_Bindings->targets.clear();
+    m_Bindings->targetsLiveAt = UINT64_MAX;
     m_DirtyFlags |= kBindingsDirty;
 }
 
@@ -436,6 +437,7 @@ void Animation::RebuildBindings()
         CollectAffectedTransforms(*root, marked, 0);
 
     bindings.targets.clear();
+    bindings.targetsLiveAt = UINT64_MAX;
     for (const BoundCurve& bound : bindings.curves)
     {
         const std::pair<int32_t, Object*> target(bound.targetObject->GetInstanceID(), bound.targetObject);

@@ -90,6 +90,9 @@ struct Animation::Bindings
     // Each bound target once, with its instance ID. The destruction notification reaches only
     // the first observer of a target, so every sample checks that the targets still live.
     std::vector<std::pair<int32_t, Object*>> targets;
+    // The instance-ID map's removal count when the targets were last found live: while it has
+    // not changed, they still are, and the check is skipped.
+    uint64_t targetsLiveAt = UINT64_MAX;
     // The active-state cache of the fast path and the per-binding masks built for it.
     AnimationState* cache[AnimationSampler::kMaxCachedStates] = {};
     int cacheCount = 0;

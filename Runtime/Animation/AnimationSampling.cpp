@@ -308,12 +308,20 @@ void Animation::ApplyAdditiveStates()
 void Animation::SampleInternal()
 {
     if (m_Bindings != nullptr && !(m_DirtyFlags & kBindingsDirty))
-        for (const auto& target : m_Bindings->targets)
-            if (LookupObjectByInstanceID(target.first) != target.second)
-            {
-                m_DirtyFlags |= kBindingsDirty;
-                break;
-            }
+    {
+        const uint64_t removals = GetInstanceIDMapRemovalCount();
+        if (removals != m_Bindings->targetsLiveAt)
+        {
+            for (const auto& target : m_Bindings->targets)
+                if (LookupObjectByInstanceID(target.first) != target.second)
+                {
+                    m_DirtyFlags |= kBindingsDirty;
+                    break;
+                }
+            if (!(m_DirtyFlags & kBindingsDirty))
+                m_Bindings->targetsLiveAt = removals;
+        }
+    }
     if (m_DirtyFlags & kBindingsDirty)
         RebuildBindings();
     if (m_DirtyFlags & kLayersDirty)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDMapStorage.h"
@@ -24,6 +25,13 @@ int32_t g_InstanceIDRuntimeCounter = kFirstRuntimeCounter;
 
 InstanceIDMap* GetInstanceIDMap() { return g_InstanceIDMap; }
 
+namespace
+{
+std::atomic<uint64_t> g_InstanceIDMapRemovals{0};
+}
+
+uint64_t GetInstanceIDMapRemovalCount() { return g_InstanceIDMapRemovals.load(std::memory_order_acquire); }
+
 InstanceIDMap& EnsureInstanceIDMap()
 {
     if (g_InstanceIDMap == nullptr)
@@ -39,6 +47,7 @@ void DestroyInstanceIDMap()
 {
     VELTA_DELETE(g_InstanceIDMap, kMemSTL);
     g_InstanceIDMap = nullptr;
+    g_InstanceIDMapRemovals.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void LockObjectMap() { g_ObjectMapMutex.Lock(); }
@@ -223,5 +232,8 @@ void EraseFromInstanceIDMap(Object* object)
     InstanceIDMap::iterator i = g_InstanceIDMap->find(object->GetInstanceID());
     // Another object may hold the ID when this one was never entered.
     if (i != g_InstanceIDMap->end() && i->second == object)
+    {
         g_InstanceIDMap->erase(i);
+        g_InstanceIDMapRemovals.fetch_add(1, std::memory_order_acq_rel);
+    }
 }

@@ -24,6 +24,11 @@ void LowerInstanceIDCounter();
 // The last run-time ID handed out (-10 before the first).
 int32_t GetInstanceIDCounter();
 
+// Grows whenever an entry leaves the map (an object erased, the map destroyed). Entries are
+// never replaced, so objects a caller found mapped stay mapped, to the same pointers, for as
+// long as the count stays the same. Any thread.
+uint64_t GetInstanceIDMapRemovalCount();
+
 // Lookups. No lock, no loading.
 Object* LookupObjectByInstanceID(int32_t instanceID);
 Object* LookupObjectByInstanceIDLocked(int32_t instanceID);

@@ -106,6 +106,24 @@ TEST_F(ObjectLifecycle, ASecondObjectUnderAMappedIDLeavesTheFirstMappedEvenWhenI
     EXPECT_EQ(nullptr, LookupObjectByInstanceID(3000000));
 }
 
+// Callers skip re-checking objects they found mapped while the removal count stays the same, so
+// it must grow with every entry that leaves, and only then.
+TEST_F(ObjectLifecycle, TheRemovalCountGrowsExactlyWhenAnEntryLeavesTheMap)
+{
+    const uint64_t start = GetInstanceIDMapRemovalCount();
+    Object* first = objects.Produce(1, 3000002);
+    Object* second = objects.Produce(1, 3000002);
+    Object* other = objects.Produce(1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(start, GetInstanceIDMapRemovalCount()) << "entering objects removes nothing";
+    objects.Destroy(second);
+    EXPECT_EQ(start, GetInstanceIDMapRemovalCount()) << "the unmapped second object left no entry";
+    objects.Destroy(first);
+    EXPECT_EQ(start + 1, GetInstanceIDMapRemovalCount());
+    objects.Destroy(other);
+    EXPECT_EQ(start + 2, GetInstanceIDMapRemovalCount());
+}
+
 TEST_F(ObjectLifecycle, TheMapsMarkerKeysAreNeverEntered)
 {
     ExpectReport refusedDeletedKey("Invalid instance ID -2 can not be registered", 1);
