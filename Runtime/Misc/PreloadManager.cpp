@@ -261,13 +261,18 @@ void PreloadManager::FrameStep()
     }
 
     WaitForLoadingThreadOnVirtualClock();
+    // On a virtual clock the hand-over is taken only when the thread was waiting for it before
+    // this step's integration: a thread that the integration releases reaches its hand-over in
+    // wall time, before the step ends or after it, and the frame must not depend on which.
+    const bool handOverNow = !GetMonotonicClock().IsVirtual() || m_AwaitingMainThread.load() != nullptr;
 
     GetLoadingServicesInterface().UploadTexturesLoadedInBackground();
 
     if (PersistentManager* manager = GetPersistentManager())
         manager->IntegrateThreadedObjects((float)IntegrationBudgetMilliseconds(m_Thread.GetPriority()) / 1000.0f);
 
-    if (PreloadManagerOperation* awaiting = m_AwaitingMainThread.exchange(nullptr, std::memory_order_seq_cst))
+    PreloadManagerOperation* awaiting = handOverNow ? m_AwaitingMainThread.exchange(nullptr, std::memory_order_seq_cst) : nullptr;
+    if (awaiting != nullptr)
     {
         RunMainThreadPart(awaiting);
         // The released thread files the operation as finished before this step resumes it.
