@@ -12,7 +12,9 @@ btCollisionShape* MakeShape(const PhysicsShapeDesc& desc)
     switch (desc.type)
     {
         case kPhysicsShapeBox:
-            if (d.x > 0.0f && d.y > 0.0f && d.z > 0.0f)
+            // A box may be flat: the interface's fitted colliders have no depth and must still
+            // meet the interface camera's rays. Only negative or non-finite sizes are refused.
+            if (d.x >= 0.0f && d.y >= 0.0f && d.z >= 0.0f && std::isfinite(d.x + d.y + d.z))
                 return new btBoxShape(ToBullet(d));
             break;
         case kPhysicsShapeSphere:

@@ -148,13 +148,8 @@ TEST_F(AtlasChangeTest, AFontDrawsFromItsAtlasSpriteTrimmedToThePadding)
 
 TEST_F(AtlasChangeTest, CreatingWidgetsCollidersAndRetargetingAtlasesAndFonts)
 {
-    {
-        // The physics kit refuses a box of no depth, which the interface's fitted colliders are.
-        ExpectReport flat("Scene::createActor: a shape descriptor is not valid", ExpectReport::kAnyTimes);
-        ExpectReport actor("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?",
-                           ExpectReport::kAnyTimes);
-        Pass("CreatingWidgetsAndColliders");
-    }
+    // The fitted colliders have no depth; the physics kit takes them without a report.
+    Pass("CreatingWidgetsAndColliders");
     Pass("ReplacingAtlasesAndFonts");
     Pass("PixelPerfectHierarchies");
 }

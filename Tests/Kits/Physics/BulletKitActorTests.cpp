@@ -160,9 +160,30 @@ TEST_F(BulletKitActorTest, ShapesAddedToAnActorMoveWithItAndCanBeReleased)
     PhysicsShapeDesc mesh;
     mesh.type = kPhysicsShapeTriangleMesh;
     EXPECT_EQ(nullptr, body->CreateShape(mesh)) << "no triangle meshes on dynamic actors";
-    PhysicsShapeDesc flat;
-    flat.dimensions = Vector3f(0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(nullptr, body->CreateShape(flat));
-    EXPECT_EQ(2u, stream.errors.size());
+    PhysicsShapeDesc endless;
+    endless.dimensions = Vector3f(INFINITY, 1.0f, 1.0f);
+    EXPECT_EQ(nullptr, body->CreateShape(endless));
+    PhysicsShapeDesc inverted;
+    inverted.dimensions = Vector3f(1.0f, -1.0f, 1.0f);
+    EXPECT_EQ(nullptr, body->CreateShape(inverted));
+    EXPECT_EQ(3u, stream.errors.size());
     EXPECT_EQ(1, body->GetShapeCount());
+}
+
+// A box without depth, as the interface fits to its widgets, is a shape rays meet from both sides.
+TEST_F(BulletKitActorTest, AFlatBoxIsAShapeThatRaysHit)
+{
+    PhysicsActor* flat = Box(Vector3f(0.0f, 0.0f, 2.0f), Vector3f(1.0f, 0.5f, 0.0f), 0.0f);
+    ASSERT_NE(nullptr, flat);
+    EXPECT_EQ(1, flat->GetShapeCount());
+    EXPECT_TRUE(stream.errors.empty());
+    PhysicsRaycastHit hit;
+    const PhysicsRay forward{Vector3f(0.5f, 0.25f, -5.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+    ASSERT_NE(nullptr, scene->RaycastClosestShape(forward, kPhysicsAllShapes, hit, 0xFFFFFFFFu, 100.0f, 0));
+    EXPECT_NEAR(7.0f, hit.distance, 1e-3f);
+    const PhysicsRay back{Vector3f(0.5f, 0.25f, 9.0f), Vector3f(0.0f, 0.0f, -1.0f)};
+    ASSERT_NE(nullptr, scene->RaycastClosestShape(back, kPhysicsAllShapes, hit, 0xFFFFFFFFu, 100.0f, 0));
+    EXPECT_NEAR(7.0f, hit.distance, 1e-3f);
+    const PhysicsRay beside{Vector3f(1.5f, 0.25f, -5.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+    EXPECT_EQ(nullptr, scene->RaycastClosestShape(beside, kPhysicsAllShapes, hit, 0xFFFFFFFFu, 100.0f, 0));
 }
