@@ -407,4 +407,93 @@ public static class GameLiterals
 
     // The level scenes, made from one template.
     public const string levelSceneName1 = "Level1";
+
+    // The level's sequences: the objects they find by name, the messages they send by name, and
+    // the rider's clips they play (each clip name is also the run's stored result value).
+    public const string startMarkerObjectName = "StartMarker";
+    public const string trackingObjectName = "LevelTracking";
+    public const string hintObjectName = "LevelHint";
+    public const string viewObjectName = "LevelView";
+    public const string levelLightObjectName = "LevelLight";
+    public const string runStartObjectName = "LevelStartGate";
+    public const string resetObjectName1 = "LevelResetA";
+    public const string resetObjectName2 = "LevelResetB";
+    public const string resetObjectName3 = "LevelResetC";
+    public const string resetObjectName4 = "LevelResetD";
+    public const string resetObjectName5 = "LevelResetE";
+    public const string goObjectName = "LevelGoSignal";
+    public const string levelRelayObjectName = "LevelRelay";
+    public const string levelMarkerObjectName = "LevelReplayMarker";
+    public const string scorePanelObjectName = "ScorePanel";
+    public const string counterPanelObjectName = "CounterPanel";
+    public const string startMessage = "OnRunStart";
+    public const string resetMessage = "OnRunReset";
+    public const string resetAllMessage = "OnRunResetAll";
+    public const string goMessage = "OnRunGo";
+    public const string trackingStopMessage = "OnTrackingStop";
+    public const string trackingResumeMessage = "OnTrackingResume";
+    public const string runEndMessage = "OnRunEnd";
+    public const string runResultMessage = "OnRunResult";
+    // The score tweens end by starting the message or counter routine on the level manager.
+    public const string crashScoreDoneMessage = "ShowMessageRoutine";
+    public const string cleanScoreDoneMessage = "ShowCounterRoutine";
+    public const string crashClip = extraStateC;
+    public const string landingClip = settleStateA;
+    public const string roughLandingClip = settleStateB;
+    public const string winClipA = resultStateA;
+    public const string winClipB = resultStateB;
+    public const string endClip = resultStateC;
+    public const string freeRunClip = restPoseState;
+    // Label texts of the points and the multiplier: prefixes carry colour codes.
+    public const string multiplierSuffix = "x";
+    public const string topMultiplierPrefix = "[ffd040]";
+    public const string urgentScorePrefix = "[ff5030]";
+    // The run clock's number format and its two separators.
+    public const string clockNumberFormat = "00";
+    public const string clockSeparator1 = ":";
+    public const string clockSeparator2 = ".";
+
+    // The level records: per-level keys are the scene name and a suffix; the unlock key of the
+    // next level is the level key prefix and the unlock suffix; a scene name splits at the
+    // separator into its level's name and the run's variant.
+    public const string timeRecordSuffix = "TimeRecord";
+    public const string pointsRecordSuffix = "PointsRecord";
+    public const string completedTimedSuffix = "TimedDone";
+    public const string completedPointsSuffix = "PointsDone";
+    public const string completedChoiceASuffix = "RaceDone";
+    public const string unlockSuffix = "Unlocked";
+    public const char levelNameSeparator = '_';
+    public const string unlockedLevelsCounterKey = "UnlockedLevels";
+    public const string timedRunsCounterKey = "TimedRunsDone";
+    public const string pointsRunsCounterKey = "PointsRunsDone";
+    public const string timedRewardKeyPrefix = "RewardItem";
+    public const string timedRewardKeySuffix = "Unlocked";
+    public const string stageKey = "StageReached";
+    // Three levels per stage, four stages; a stage is reached when all three are completed.
+    public static readonly string[] stageLevelKeys = {
+        "Level1" + unlockSuffix, "Level2" + unlockSuffix, "Level3" + unlockSuffix,
+        "Level4" + unlockSuffix, "Level5" + unlockSuffix, "Level6" + unlockSuffix,
+        "Level7" + unlockSuffix, "Level8" + unlockSuffix, "Level9" + unlockSuffix,
+        "Level10" + unlockSuffix, "Level11" + unlockSuffix, "Level12" + unlockSuffix,
+    };
+    public const string timeBoardSuffix = ".time";
+    public const string pointsBoardSuffix = ".points";
+    public const string timedRunsAchievement = "timedruns";
+    public const string pointsRunsAchievement = "pointsruns";
+    public const string lastStageAchievement = "laststage";
+
+    // The level's label texts in two sets: the first for the first language, the second for the
+    // other; indexed by the level manager's text roles.
+    public static readonly string[] levelTextsFirst = {
+        "Race", "Beat the clock: ", "", "Best: ", "", "Training", "Free ride", "Free run",
+        "Score ", " points", "Best: ", " points", "Well done!", "Run over", "Free run over",
+        "First success!", "New record: ", "!", "New record: ", " points!", " Next level unlocked!",
+        " Stage 1 reached!", " Stage 2 reached!", " Stage 3 reached!", " Stage 4 reached!",
+    };
+    public static readonly string[] levelTextsSecond = {
+        "Rennen", "Schlag die Uhr: ", "", "Bestzeit: ", "", "Training", "Freie Fahrt", "Freier Lauf",
+        "Erreiche ", " Punkte", "Rekord: ", " Punkte", "Geschafft!", "Lauf vorbei", "Freie Fahrt vorbei",
+        "Erster Erfolg!", "Neuer Rekord: ", "!", "Neuer Rekord: ", " Punkte!", " Neues Level frei!",
+        " Stufe 1 erreicht!", " Stufe 2 erreicht!", " Stufe 3 erreicht!", " Stufe 4 erreicht!",
+    };
 }

@@ -1,6 +1,7 @@
 using System.Collections;
 using System.Globalization;
 using VeltaEngine;
+using VeltaScript.Lang;
 
 // The run-time hub of a level scene. One instance sits on the player's body object, next to its
 // rigid body. The class-wide fields are the level's shared state: about fifteen components of
@@ -133,6 +134,10 @@ public partial class LevelManager : MonoBehaviour
     public float comboPoints;
     public bool endSequenceStarted;
     public bool trackingStopped;
+    // Points a points run needs to succeed (set in the scene), and the record line under the
+    // record title.
+    public float targetPoints;
+    public string recordText;
 
     // Steering, forces, clock and respawn machinery.
     public CharacterAnimator characterAnimator;
@@ -204,11 +209,36 @@ public partial class LevelManager : MonoBehaviour
     // Slot 1.
     public virtual void Unused1() {}
 
-    // Slot 2 (records and results).
-    public virtual void UploadLevelRecordsToCloud() {}
+    // Slot 2: the better of the local and the cloud value wins, key by key. A time of 0 is no
+    // record on either side: it is never written over a real time, and a real time replaces it.
+    public virtual void UploadLevelRecordsToCloud()
+    {
+        if (!CloudKeyValueStore.IsAvailable())
+            return;
+        UploadHigher(SceneKey(GameLiterals.pointsRecordSuffix));
+        UploadHigher(SceneKey(GameLiterals.completedPointsSuffix));
+        string timeKey = SceneKey(GameLiterals.timeRecordSuffix);
+        float cloudTime = CloudKeyValueStore.DoubleForKey(timeKey);
+        float localTime = PlayerPrefs.GetFloat(timeKey);
+        if (localTime > 0 && (cloudTime == 0 || localTime < cloudTime))
+            CloudKeyValueStore.SetDouble(timeKey, localTime);
+        UploadHigher(SceneKey(GameLiterals.completedTimedSuffix));
+        if (GameGlobals.choiceFlagA)
+            UploadHigher(SceneKey(GameLiterals.completedChoiceASuffix));
+        UploadHigher(SceneKey(GameLiterals.unlockSuffix));
+        UploadHigher(GameLiterals.unlockedLevelsCounterKey);
+        UploadHigher(GameLiterals.pointsRunsCounterKey);
+        UploadHigher(GameLiterals.timedRunsCounterKey);
+        UploadHigher(GameLiterals.stageKey);
+        foreach (string key in kStageRewardKeys)
+            UploadHigher(key);
+    }
 
-    // Slot 3 (records and results).
-    public virtual void ReportAchievement(string identifier) {}
+    // Slot 3.
+    public virtual void ReportAchievement(string identifier)
+    {
+        GameServices.ReportAchievement(GameGlobals.servicesIdPrefix + identifier, 100);
+    }
 
     // Slot 4: the view object's projector decides the direction of the switch; the two further
     // view objects follow it, each only where it exists.
@@ -221,11 +251,166 @@ public partial class LevelManager : MonoBehaviour
         flag630 = !switchOff;
     }
 
-    // Slot 5 (sequences).
-    public virtual IEnumerator EndLevelRoutine() { yield break; }
+    // Slot 5: the end of a run that ran out of time; only on the ground, before the launch, and
+    // once per run (shared with the result routine).
+    public virtual IEnumerator EndLevelRoutine()
+    {
+        if (!flag625 || flag637 || endSequenceStarted)
+            yield break;
+        endSequenceStarted = true;
+        yield return new WaitForSeconds(0.5f);
+        PlayResultClip(GameLiterals.endClip);
+        GameGlobals.levelEndFlag = false;
+        audioController.SelectTrackForState(SignalArgB.Event8);
+        SendToObject(GameLiterals.trackingObjectName, GameLiterals.runEndMessage);
+        StopStageEffects();
+        ViewsOn();
+        ShowProfileLabels(GameGlobals.levelEndFlag);
+        if (!GameGlobals.choiceFlagC)
+            SetLevelLight(true);
+    }
 
-    // Slot 6 (records and results).
-    public virtual IEnumerator ResultRoutine() { yield break; }
+    // Slot 6: the end of a run that reached the finish: outcome, scores, records, unlocks.
+    public virtual IEnumerator ResultRoutine()
+    {
+        if (!flag625 || flag637 || endSequenceStarted)
+            yield break;
+        endSequenceStarted = true;
+        audioController.SelectTrackForState(SignalArgB.Silence);
+        if (GameGlobals.choiceFlagA)
+            SendToObject(GameLiterals.resetObjectName5, GameLiterals.runResultMessage);
+        resultValueText = "";
+        yield return new WaitForSeconds(0.5f);
+
+        float points = TrickScorer.value1077;
+        if (GameGlobals.choiceFlagC)
+            PlayResultClip(GameLiterals.freeRunClip);
+        else if (RunSucceeded(points))
+        {
+            PlayResultClip(GameGlobals.flag74 ? GameLiterals.winClipA : GameLiterals.winClipB);
+            GameGlobals.levelEndFlag = true;
+            audioController.SelectTrackForState(SignalArgB.Event7);
+        }
+        else
+        {
+            PlayResultClip(GameLiterals.endClip);
+            GameGlobals.levelEndFlag = false;
+            audioController.SelectTrackForState(SignalArgB.Event8);
+        }
+
+        string sceneName = Application.loadedLevelName;
+        float elapsed = timeLimitB - value597;
+        string timeKey = SceneKey(GameLiterals.timeRecordSuffix);
+        string pointsKey = SceneKey(GameLiterals.pointsRecordSuffix);
+        float timeRecord = PlayerPrefs.GetFloat(timeKey);
+        float pointsRecord = PlayerPrefs.GetFloat(pointsKey);
+        bool timeBetter = elapsed < timeRecord || timeRecord == 0;
+        bool reportedTime = false;
+        if (GameGlobals.choiceFlagB && GameServices.IsPlayerAuthenticated() && timeBetter)
+        {
+            GameServices.ReportScore((long)elapsed, GameGlobals.servicesIdPrefix + sceneName + GameLiterals.timeBoardSuffix);
+            reportedTime = true;
+        }
+        if (!reportedTime && GameGlobals.choiceFlagD && pointsRecord < points)
+            GameServices.ReportScore((long)points, GameGlobals.servicesIdPrefix + sceneName + GameLiterals.pointsBoardSuffix);
+
+        string[] texts = ResultTexts();
+        if (GameGlobals.levelEndFlag)
+        {
+            if (GameGlobals.choiceFlagB)
+            {
+                string doneKey = SceneKey(GameLiterals.completedTimedSuffix);
+                if (PlayerPrefs.GetFloat(doneKey) != 2)
+                {
+                    float counter = PlayerPrefs.GetFloat(GameLiterals.timedRunsCounterKey);
+                    if (counter < 10)
+                    {
+                        resultValueText = texts[kFirstSuccessText];
+                        counter += 1;
+                        PlayerPrefs.SetFloat(GameLiterals.timedRunsCounterKey, counter);
+                        PlayerPrefs.SetFloat(GameLiterals.timedRewardKeyPrefix + (4 + counter).ToString(CultureInfo.InvariantCulture) +
+                                             GameLiterals.timedRewardKeySuffix, 2);
+                    }
+                    if (counter == 10)
+                        ReportAchievement(GameLiterals.timedRunsAchievement);
+                    PlayerPrefs.SetFloat(doneKey, 2);
+                    PlayerPrefs.SetFloat(timeKey, elapsed);
+                }
+                else if (timeBetter)
+                {
+                    resultValueText = texts[kNewRecordText] + TimeText(elapsed) + texts[kNewRecordEndText];
+                    PlayerPrefs.SetFloat(timeKey, elapsed);
+                }
+            }
+            if (GameGlobals.choiceFlagD)
+            {
+                string doneKey = SceneKey(GameLiterals.completedPointsSuffix);
+                if (PlayerPrefs.GetFloat(doneKey) != 2)
+                {
+                    float counter = PlayerPrefs.GetFloat(GameLiterals.pointsRunsCounterKey);
+                    if (counter < 10)
+                    {
+                        resultValueText = texts[kFirstSuccessText];
+                        counter += 1;
+                        PlayerPrefs.SetFloat(GameLiterals.pointsRunsCounterKey, counter);
+                    }
+                    if (counter == 10)
+                        ReportAchievement(GameLiterals.pointsRunsAchievement);
+                    PlayerPrefs.SetFloat(doneKey, 2);
+                    PlayerPrefs.SetFloat(pointsKey, points);
+                }
+                else if (pointsRecord < points || pointsRecord == 0)
+                {
+                    resultValueText = texts[kNewPointsRecordText] + BuildText(points) + texts[kNewPointsRecordEndText];
+                    PlayerPrefs.SetFloat(pointsKey, points);
+                }
+            }
+            if (GameGlobals.choiceFlagA)
+            {
+                string doneKey = SceneKey(GameLiterals.completedChoiceASuffix);
+                if (PlayerPrefs.GetFloat(doneKey) != 2)
+                {
+                    resultValueText = texts[kFirstSuccessText];
+                    PlayerPrefs.SetFloat(doneKey, 2);
+                }
+            }
+
+            // A scene name without the separator splits into itself.
+            string levelName = GameGlobals.choiceFlagA ? sceneName.Split(GameLiterals.levelNameSeparator)[0] : sceneName;
+            PlayerPrefs.SetFloat(levelName + GameLiterals.unlockSuffix, 2);
+            if (!string.IsNullOrEmpty(levelKeyPrefix))
+            {
+                string nextKey = levelKeyPrefix + GameLiterals.unlockSuffix;
+                float next = PlayerPrefs.GetFloat(nextKey);
+                if (next != 1 && next != 2)
+                {
+                    PlayerPrefs.SetFloat(nextKey, 1);
+                    resultValueText += texts[kUnlockText];
+                    float unlocked = PlayerPrefs.GetFloat(GameLiterals.unlockedLevelsCounterKey);
+                    if (unlocked < 10)
+                        PlayerPrefs.SetFloat(GameLiterals.unlockedLevelsCounterKey, unlocked + 1);
+                }
+            }
+            UnlockStage(texts);
+        }
+        else
+        {
+            if (GameGlobals.choiceFlagB && timeBetter)
+                PlayerPrefs.SetFloat(timeKey, elapsed);
+            if (GameGlobals.choiceFlagD && pointsRecord < points)
+                PlayerPrefs.SetFloat(pointsKey, points);
+        }
+
+        ShowProfileLabels(GameGlobals.levelEndFlag);
+        SendToObject(GameLiterals.trackingObjectName, GameLiterals.runEndMessage);
+        StopStageEffects();
+        value603 = 1;
+        comboPoints = 0;
+        ShowMultiplier();
+        ViewsOn();
+        if (!GameGlobals.choiceFlagC)
+            SetLevelLight(true);
+    }
 
     // Slot 7: a number grouped by thousands for the labels. Every group is shown and the groups
     // are joined by one fixed separator, whatever the device's culture: a culture-dependent split
@@ -287,12 +472,231 @@ public partial class LevelManager : MonoBehaviour
         GameGlobals.flag63 = true;
     }
 
-    // Slots 16 to 20 (sequences).
-    public virtual IEnumerator ShowMessageRoutine() { yield break; }
-    public virtual IEnumerator ShowCounterRoutine() { yield break; }
-    public virtual IEnumerator FinishLevelRoutine(float delay) { yield break; }
-    public virtual IEnumerator RotateIntoPlaceRoutine(float duration) { yield break; }
-    public virtual IEnumerator LevelSequenceRoutine() { yield break; }
+    // Slot 16: after a crash's score has fallen away, the score panel goes back to its place.
+    public virtual IEnumerator ShowMessageRoutine()
+    {
+        yield return new WaitForSeconds(0.5f);
+        if (!flag593)
+            yield break;
+        ClearScoreLabels();
+        scorePanel.transform.localPosition = Vector3.zero;
+        scoreShown = false;
+    }
+
+    // Slot 17: the pending points join the total; the score panel and counter go back.
+    public virtual IEnumerator ShowCounterRoutine()
+    {
+        AddPendingPoints();
+        yield return new WaitForSeconds(0.5f);
+        if (!flag593)
+            yield break;
+        ClearScoreLabels();
+        counterPanel.transform.localPosition = new Vector3(0, -35, 0);
+        scoreShown = false;
+    }
+
+    // Slot 18: after a crash the body is set back where it left the track. A restart while this
+    // waits (flag632) wins: the routine ends at its next check.
+    public virtual IEnumerator FinishLevelRoutine(float delay)
+    {
+        yield return new WaitForSeconds(delay);
+        GameGlobals.flag81 = false;
+        audioController.SelectTrackForState(SignalArgB.Silence);
+        if (!GameGlobals.flag76)
+        {
+            SendToObject(GameLiterals.trackingObjectName, GameLiterals.trackingStopMessage);
+            trackingStopped = true;
+        }
+        showOnLaunch.SetActiveRecursively(false);
+        hud.ShowHudWarning(0, false);
+        if (flag632)
+            yield break;
+        SetBodyUpright();
+        bodyTransform.rotation = sequenceRotation;
+        bodyTransform.position = sequencePosition;
+        yield return new WaitForSeconds(0.2f);
+
+        if (flag632)
+            yield break;
+        characterAnimator.StartCoroutine(characterAnimator.StopAndCrossFadeRoutine());
+        bodyTransform.position = bodyTransform.position + new Vector3(0, 0.5f, 0);
+        bodyPoseReset.ParkBody();
+        RotationDynamics.vector780 = Vector3.zero;
+        ResetRotation(RotationDynamics.word774);
+        yield return new WaitForEndOfFrame();
+
+        if (flag632)
+            yield break;
+        ResetRotationTargets();
+        ResetRotation(sequenceAnchor);
+        ResetLeanState();
+        ZeroLocalYAngle(CharacterAnimator.word469);
+        ZeroLocalYAngle(CharacterAnimator.word467);
+        yield return new WaitForSeconds(0.2f);
+
+        if (flag632)
+            yield break;
+        if (!GameGlobals.choiceFlagA && !GameGlobals.flag37)
+            GameGlobals.flag81 = true;
+        TrickPad.flag1037 = TrickPad.flag1028 = TrickPad.flag1029 = false;
+        flag636 = flag637 = flag628 = flag629 = false;
+        rampEffect.edgeBlur = 0;
+        rampEffect.vignetteAmount = 0;
+        rampEffect.enabled = false;
+        flag631 = flag633 = false;
+        if (GameGlobals.optionOn1)
+            hideOnLaunch.SetActiveRecursively(true);
+        StartEndOfRunIfOver();
+        if (trackingStopped)
+            SendToObject(GameLiterals.trackingObjectName, GameLiterals.trackingResumeMessage);
+    }
+
+    // Slot 19: after a clean landing the rotation pivots settle; a restart meanwhile wins.
+    public virtual IEnumerator RotateIntoPlaceRoutine(float duration)
+    {
+        yield return new WaitForSeconds(duration);
+        if (flag632)
+            yield break;
+        ResetRotation(RotationDynamics.word775);
+        ResetRotation(RotationDynamics.word773);
+        flag637 = flag628 = false;
+        showOnLaunch.SetActiveRecursively(false);
+        hud.ShowHudWarning(0, false);
+        if (GameGlobals.optionOn1)
+            hideOnLaunch.SetActiveRecursively(true);
+        StartEndOfRunIfOver();
+    }
+
+    // Slot 20: the landing judge, started once per landing.
+    public virtual IEnumerator LevelSequenceRoutine()
+    {
+        HudController.flag831 = false;
+        scoreShown = true;
+        AddPendingPoints();
+        GameGlobals.flag63 = GameGlobals.flag64 = false;
+        flag627 = true;
+
+        if (IsCrash())
+        {
+            flag633 = true;
+            flag635 = false;
+            pendingPoints = false;
+            audioController.SelectTrackForState(SignalArgB.Event2);
+            body.centerOfMass = new Vector3(0, 1, 0.2f);
+            body.maxAngularVelocity = 10;
+            characterAnimator.PlayStateClip1(GameLiterals.crashClip, (WrapMode)1, 1);
+            bodyPoseReset.LaunchBody(body.velocity, body.angularVelocity);
+            ClearLandingFlags();
+            restartRotation = placementTarget.rotation;
+            restartPosition = placementTarget.position;
+            sequenceRotation = bodyTransform.rotation;
+            sequencePosition = bodyTransform.position;
+            bodyTransform.rotation = restartRotation;
+            bodyTransform.position = restartPosition;
+            ResetRotationTargets();
+            flag626 = false;
+            StartCoroutine(FinishLevelRoutine(1.5f));
+            TrickScorer.value1076 = TrickScorer.value1075;
+            if (TrickScorer.value1076 > 500 * value603)
+            {
+                scoreLabel.text = GameLiterals.urgentScorePrefix + BuildText(TrickScorer.value1076);
+                scoreTextLabel.text = TrickScorer.word1121;
+                TweenEngine.ScaleTo(scorePanel, TweenEngine.BuildArgs("x", 1.5f, "y", 1.5f, "duration", 0.1f));
+                TweenEngine.MoveAdd(scorePanel, TweenEngine.BuildArgs("y", -3f, "duration", 1f, "easing", "QuadIn", "repeat", "None",
+                                                                      "onendobject", gameObject, "onend", GameLiterals.crashScoreDoneMessage));
+            }
+            else
+                StartCoroutine(ShowMessageRoutine());
+            StopStageEffects();
+            value603 = 1;
+            comboPoints = 0;
+            ShowMultiplier();
+            ViewsOn();
+            if (!GameGlobals.highDetailDevice && !GameGlobals.reservedFlag)
+                rampEffect.enabled = true;
+            yield break;
+        }
+
+        flag633 = false;
+        pendingPoints = true;
+        TrickScorer.value1076 = TrickScorer.value1075 * value603;
+        comboPoints += TrickScorer.value1075;
+        audioController.SelectTrackForState(SignalArgB.Event1);
+        float before = value603;
+        if (value603 < 10 && comboPoints > 1000 * value603)
+        {
+            value603 += 1;
+            if (comboPoints > 2000 * before && value603 < 10)
+                value603 += 1;
+            if (value603 > 8 && GameGlobals.choiceFlagD)
+                multiplierLabel.text = GameLiterals.topMultiplierPrefix + value603.ToString(CultureInfo.InvariantCulture) + GameLiterals.multiplierSuffix;
+            else
+                ShowMultiplier();
+        }
+        if (Mathf.Abs(value685 - value686) > 0.11f && TrickScorer.flag1072)
+        {
+            characterAnimator.PlayStateClip1(GameLiterals.roughLandingClip, (WrapMode)1, 1);
+            TrickScorer.flag1072 = false;
+        }
+        else
+            characterAnimator.PlayStateClip1(GameLiterals.landingClip, (WrapMode)1, 1);
+        ClearLandingFlags();
+        restartRotation = placementTarget.rotation;
+        restartPosition = placementTarget.position;
+        if (RotationDynamics.word777 != null)
+            RotationDynamics.word777.rotation = restartRotation;
+        RotationDynamics.word778 = restartRotation;
+        bodyTransform.rotation = restartRotation;
+        bodyTransform.position = restartPosition;
+        ResetRotation(RotationDynamics.word772);
+        ResetRotation(RotationDynamics.word773);
+        ResetRotation(RotationDynamics.word774);
+        ResetRotation(RotationDynamics.word775);
+        RotationDynamics.vector781 = Vector3.zero;
+        RotationDynamics.value782 = Vector3.zero;
+        ResetRotation(sequenceAnchor);
+        ResetLeanState();
+        ZeroLocalYAngle(CharacterAnimator.word467);
+        flag626 = flag629 = flag631 = false;
+        HudController.flag846 = true;
+        hud.ResetHudEffects();
+        StartCoroutine(RotateIntoPlaceRoutine(0.15f));
+        if (TrickScorer.value1076 > 500 * value603)
+        {
+            scoreLabel.text = BuildText(TrickScorer.value1076);
+            scoreTextLabel.text = TrickScorer.word1121;
+            TweenEngine.MoveAdd(counterPanel, TweenEngine.BuildArgs("y", -0.06f, "duration", 0.4f, "easing", "QuadOut"));
+            TweenEngine.ScaleTo(scorePanel, TweenEngine.BuildArgs("x", 2f, "y", 2f, "duration", 0.6f, "easing", "QuadOut",
+                                                                  "onendobject", gameObject, "onend", GameLiterals.cleanScoreDoneMessage));
+        }
+        else
+            StartCoroutine(ShowCounterRoutine());
+
+        if (GameGlobals.runEnded || !GameGlobals.choiceFlagD || !flag593)
+            yield break;
+        if (value603 > 4 && value622 == 0)
+        {
+            value622 = 1;
+            flag624 = true;
+            emitterSwitch.SetEmission2();
+        }
+        else if (value603 > 6 && value622 == 1)
+        {
+            value622 = 3;
+            flag624 = true;
+            if (viewProjector != null && flag630)
+            {
+                viewProjector.enabled = false;
+                viewCamera.enabled = false;
+            }
+            audioController.SelectTrackForState(SignalArgB.Event14);
+            trailParticlesA.emissionRate = kTrailEmission;
+            trailParticlesB.emissionRate = kTrailEmission;
+            emitterSwitch.SetEmission4();
+            yield return new WaitForSeconds(0.3f);
+            audioController.StartCoroutine(audioController.FadeOutClipRoutine());
+        }
+    }
 
     // Slots 21 to 28 (steering and forces).
     public virtual void ApplyExtraForce() {}
@@ -304,10 +708,150 @@ public partial class LevelManager : MonoBehaviour
     public virtual void UpdateSteeringAndForces() {}
     public virtual void UpdateLevelFlags() {}
 
-    // Slots 29 to 31 (sequences).
-    public virtual IEnumerator ResetBodyRoutine() { yield break; }
-    public virtual IEnumerator StartLevelRoutine() { yield break; }
-    public virtual IEnumerator EnableViewsRoutine() { yield break; }
+    // Slot 29: respawn at the last safe sample, with the points as they were then.
+    public virtual IEnumerator ResetBodyRoutine()
+    {
+        SendToObject(GameLiterals.trackingObjectName, GameLiterals.trackingStopMessage);
+        GameGlobals.flag81 = false;
+        yield return new WaitForSeconds(0.3f);
+        body.Sleep();
+        bodyTransform.position = respawnPoint;
+        TrickScorer.value1077 = value708;
+        TrickScorer.value1075 = TrickScorer.value1076 = 0;
+        TrickScorer.value1086 = 1;
+        TrickScorer.word1121 = "";
+        pointsLabel.text = BuildText(TrickScorer.value1077);
+        value603 = 1;
+        comboPoints = 0;
+        ShowMultiplier();
+        yield return new WaitForSeconds(0.4f);
+        SendToObject(GameLiterals.trackingObjectName, GameLiterals.trackingResumeMessage);
+        body.WakeUp();
+        if (!GameGlobals.choiceFlagA && !GameGlobals.flag37)
+            GameGlobals.flag81 = true;
+        nextRespawnSample = Time.time + 2;
+        flag712 = false;
+        respawnPending = false;
+    }
+
+    // Slot 30: the start and restart of a run: the body to its start pose and the run reset.
+    // Steering stays off (flag632) while the body is placed.
+    public virtual IEnumerator StartLevelRoutine()
+    {
+        GameGlobals.levelStartedFlag = false;
+        flag627 = false;
+        GameGlobals.flag81 = false;
+        flag589 = false;
+        flag632 = true;
+        steerOutX = 0;
+        GameGlobals.runEnded = false;
+        GameGlobals.levelIntroFlag = false;
+        endSequenceStarted = false;
+        yield return new WaitForSeconds(0.2f);
+
+        sequenceRotation = startRotation;
+        sequencePosition = startPosition;
+        characterAnimator.StartCoroutine(characterAnimator.StopAndCrossFadeRoutine());
+        yield return new WaitForSeconds(0.5f);
+
+        restartRotation = startRotation;
+        restartPosition = startPosition;
+        body.useGravity = false;
+        body.isKinematic = true;
+        PlaceAtStart();
+        ResetRotation(RotationDynamics.word774);
+        SetBodyUpright();
+        yield return new WaitForSeconds(0.2f);
+
+        bodyPoseReset.ParkBody();
+        RotationDynamics.vector780 = Vector3.zero;
+        ResetRotation(RotationDynamics.word774);
+        ResetRotation(RotationDynamics.word777);
+        yield return new WaitForEndOfFrame();
+
+        ResetRotationTargets();
+        ResetLeanState();
+        value702 = value703 = 0;
+        HudController.flag832 = false;
+        SetRunClock();
+        ClearDirectionFlags();
+        steerMagnitudeX = 0;
+        StopStageEffects();
+        ViewsOn();
+        scoreShown = false;
+        pendingPoints = false;
+        TrickScorer.value1076 = TrickScorer.value1075 = TrickScorer.value1077 = 0;
+        pointsLabel.text = BuildText(0);
+        value603 = 1;
+        comboPoints = 0;
+        ShowMultiplier();
+
+        if (!GameGlobals.flag37 && !GameGlobals.choiceFlagE)
+            SendToObject(GameLiterals.runStartObjectName, GameLiterals.startMessage);
+        GameObject.Find(GameLiterals.hintObjectName).GetComponent<UIAtlasSprite>().enabled = false;
+        SendToObject(GameLiterals.resetObjectName1, GameLiterals.resetMessage);
+        SendToObject(GameLiterals.resetObjectName2, GameLiterals.resetMessage);
+        SendToObject(GameLiterals.resetObjectName3, GameLiterals.resetMessage);
+        SendToObject(GameLiterals.resetObjectName4, GameLiterals.resetMessage);
+        SendToObject(GameLiterals.resetObjectName5, GameLiterals.resetAllMessage);
+        SetLevelLight(false);
+
+        flag657 = flag658 = flag659 = false;
+        body.isKinematic = false;
+        body.useGravity = true;
+        flag637 = flag628 = flag629 = flag631 = flag633 = flag635 = flag640 = false;
+        TrickPad.flag1037 = TrickPad.flag1028 = TrickPad.flag1029 = false;
+        flag636 = false;
+        flag589 = true;
+
+        if (GameObject.Find(GameLiterals.levelMarkerObjectName) != null)
+        {
+            PauseController.word912 = 0;
+            if (PauseController.word911 != null)
+                PauseController.word911.Clear();
+            PauseController.word911 = new DynamicArray();
+        }
+
+        if (GameGlobals.optionOn1)
+        {
+            hideOnLaunch.SetActiveRecursively(true);
+            if (GameGlobals.controlSetting == 1)
+                optionGroup.SetActiveRecursively(true);
+        }
+        showOnLaunch.SetActiveRecursively(false);
+        hud.ShowHudWarning(0, false);
+        hud.ResetHud(false);
+        GameGlobals.levelEndFlag = false;
+        flag592 = true;
+        GameGlobals.runEnded = false;
+        GameGlobals.levelIntroFlag = false;
+        SetViewEnabled(GameObject.Find(GameLiterals.viewObjectNameB), true);
+        yield return new WaitForSeconds(0.2f);
+
+        PlaceAtStart();
+        flag632 = false;
+        yield return new WaitForSeconds(0.2f);
+
+        PlaceAtStart();
+        SendToObject(GameLiterals.goObjectName, GameLiterals.goMessage);
+        SendToObject(GameLiterals.levelRelayObjectName, GameLiterals.goMessage);
+        GameGlobals.levelStartedFlag = true;
+        ShowLevelRecords();
+        ClearScoreLabels();
+        SendToObject(GameLiterals.trackingObjectName, GameLiterals.startMessage);
+    }
+
+    // Slot 31: the view object's projector and camera, half a second after set-up.
+    public virtual IEnumerator EnableViewsRoutine()
+    {
+        yield return new WaitForSeconds(0.5f);
+        GameObject view = GameObject.Find(GameLiterals.viewObjectName);
+        if (view != null)
+        {
+            viewProjector = view.GetComponent<Projector>();
+            viewCamera = view.camera;
+        }
+    }
 
     // Slot 32.
     public virtual void ReleaseBody()
@@ -333,9 +877,59 @@ public partial class LevelManager : MonoBehaviour
                                                         "repeat", "None", "uselocal", true));
     }
 
-    // Slots 35 and 36 (records and results).
-    public virtual void ShowProfileLabels(bool shown) {}
-    public virtual void ShowLevelRecords() {}
+    // Slot 35: the result panel with the run's outcome and the result text; labels change only
+    // for the two known languages.
+    public virtual void ShowProfileLabels(bool success)
+    {
+        Transform panel = ResultPanel();
+        SetLocalY(panel, kResultPanelTarget);
+        string[] texts = LabelTexts();
+        if (texts != null)
+        {
+            if (success && !GameGlobals.choiceFlagC)
+                resultTitleLabel.text = texts[kSuccessTitle];
+            else if (!GameGlobals.choiceFlagC)
+                resultTitleLabel.text = texts[kEndTitle];
+            else
+                resultTitleLabel.text = texts[kFreeRunEndTitle];
+            resultValueLabel.text = resultValueText;
+        }
+        SlideResultPanelIn(panel);
+    }
+
+    // Slot 36: the run's title and the stored record, at the start of a run.
+    public virtual void ShowLevelRecords()
+    {
+        Transform panel = ResultPanel();
+        SetLocalY(panel, kResultPanelTarget);
+        resultValueLabel.text = "";
+        float timeRecord = PlayerPrefs.GetFloat(SceneKey(GameLiterals.timeRecordSuffix));
+        string recordTime = TimeText(timeRecord);
+        recordText = "";
+        string[] texts = LabelTexts();
+        if (texts != null)
+        {
+            if (GameGlobals.choiceFlagA)
+                resultTitleLabel.text = texts[kChoiceATitle];
+            if (GameGlobals.choiceFlagB)
+            {
+                resultTitleLabel.text = texts[kTimeTitle] + TimeText(value597) + texts[kTimeTitleEnd];
+                if (timeRecord != 0)
+                    recordText = texts[kRecordPrefix] + recordTime + texts[kRecordEnd];
+            }
+            if (GameGlobals.choiceFlagC)
+                resultTitleLabel.text = texts[GameGlobals.flag37 ? kFreeRunTitle1 : GameGlobals.choiceFlagE ? kFreeRunTitle2 : kFreeRunTitle3];
+            if (GameGlobals.choiceFlagD)
+            {
+                resultTitleLabel.text = texts[kPointsTitle] + BuildText(targetPoints) + texts[kPointsTitleEnd];
+                float pointsRecord = PlayerPrefs.GetFloat(SceneKey(GameLiterals.pointsRecordSuffix));
+                if (pointsRecord != 0)
+                    recordText = texts[kPointsRecordPrefix] + BuildText(pointsRecord) + texts[kPointsRecordEnd];
+            }
+        }
+        resultValueLabel.text = recordText;
+        SlideResultPanelIn(panel);
+    }
 
     // Slot 37 (set-up).
     public virtual void SetupLevel() {}
@@ -368,6 +962,278 @@ public partial class LevelManager : MonoBehaviour
         Vector3 position = hint.localPosition;
         position.x = x;
         hint.localPosition = position;
+    }
+
+    // A time in hundredths as minutes, seconds within the minute and hundredths within the second.
+    public string TimeText(float time)
+    {
+        float seconds = Mathf.Floor(time / 100);
+        float minutes = Mathf.Floor(seconds / 60);
+        float inSecond = Mathf.Floor(time - seconds * 100);
+        return (minutes).ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture) + GameLiterals.clockSeparator1 +
+               (seconds - minutes * 60).ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture) + GameLiterals.clockSeparator2 +
+               inSecond.ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture);
+    }
+
+    // The level's per-level key: the loaded scene's name and the suffix.
+    public static string SceneKey(string suffix) { return Application.loadedLevelName + suffix; }
+
+    // Roles in the two label text sets.
+    const int kChoiceATitle = 0;
+    const int kTimeTitle = 1;
+    const int kTimeTitleEnd = 2;
+    const int kRecordPrefix = 3;
+    const int kRecordEnd = 4;
+    const int kFreeRunTitle1 = 5;
+    const int kFreeRunTitle2 = 6;
+    const int kFreeRunTitle3 = 7;
+    const int kPointsTitle = 8;
+    const int kPointsTitleEnd = 9;
+    const int kPointsRecordPrefix = 10;
+    const int kPointsRecordEnd = 11;
+    const int kSuccessTitle = 12;
+    const int kEndTitle = 13;
+    const int kFreeRunEndTitle = 14;
+    const int kFirstSuccessText = 15;
+    const int kNewRecordText = 16;
+    const int kNewRecordEndText = 17;
+    const int kNewPointsRecordText = 18;
+    const int kNewPointsRecordEndText = 19;
+    const int kUnlockText = 20;
+    const int kStageText1 = 21;
+
+    static readonly string[] kStageRewardKeys = {
+        GameLiterals.savedValue108Key, GameLiterals.savedValue109Key, GameLiterals.savedValue110Key, GameLiterals.savedValue111Key,
+    };
+
+    // The labels' set: the first for the first language, the second for the other, none else.
+    static string[] LabelTexts()
+    {
+        if (GameGlobals.languageName == GameLiterals.defaultLanguageName)
+            return GameLiterals.levelTextsFirst;
+        if (GameGlobals.languageName == GameLiterals.alternativeLanguageName)
+            return GameLiterals.levelTextsSecond;
+        return null;
+    }
+
+    // The result messages' set: the second only for the other language.
+    static string[] ResultTexts()
+    {
+        return GameGlobals.languageName == GameLiterals.alternativeLanguageName ? GameLiterals.levelTextsSecond : GameLiterals.levelTextsFirst;
+    }
+
+    bool RunSucceeded(float points)
+    {
+        if (GameGlobals.choiceFlagA)
+            return !ObjectLinker.flag239;
+        if (GameGlobals.choiceFlagB)
+            return true;
+        if (GameGlobals.choiceFlagD)
+            return points >= targetPoints;
+        return false;
+    }
+
+    // The first stage, in order, whose three levels are all completed and that is above the
+    // stage reached.
+    void UnlockStage(string[] texts)
+    {
+        float reached = PlayerPrefs.GetFloat(GameLiterals.stageKey);
+        for (int stage = 1; stage <= 4; stage++)
+        {
+            bool complete = true;
+            for (int i = 0; i < 3; i++)
+                complete &= PlayerPrefs.GetFloat(GameLiterals.stageLevelKeys[(stage - 1) * 3 + i]) == 2;
+            if (!complete || reached >= stage)
+                continue;
+            PlayerPrefs.SetFloat(GameLiterals.stageKey, stage);
+            if (stage == 1)
+                GameGlobals.savedValue108 = 2;
+            else if (stage == 2)
+                GameGlobals.savedValue109 = 2;
+            else if (stage == 3)
+                GameGlobals.savedValue110 = 2;
+            else
+                GameGlobals.savedValue111 = 2;
+            PlayerPrefs.SetFloat(kStageRewardKeys[stage - 1], 2);
+            resultValueText += texts[kStageText1 + stage - 1];
+            if (stage == 4)
+                ReportAchievement(GameLiterals.lastStageAchievement);
+            return;
+        }
+    }
+
+    static void UploadHigher(string key)
+    {
+        float cloud = CloudKeyValueStore.DoubleForKey(key);
+        float local = PlayerPrefs.GetFloat(key);
+        if (cloud < local)
+            CloudKeyValueStore.SetDouble(key, local);
+    }
+
+    // The crash test, in its order; a landing while a respawn is pending is always clean.
+    bool IsCrash()
+    {
+        if (!flag593 || respawnPending)
+            return false;
+        return flag634 || TrickPad.flag1028 || flag635 || (CharacterAnimator.flag497 && !CharacterAnimator.flag500) ||
+               (CharacterAnimator.flag502 && !CharacterAnimator.flag505) ||
+               (TrickPad.flag1029 && (CharacterAnimator.flag484 || CharacterAnimator.flag490));
+    }
+
+    // The landing's shared clearing: direction flags, gesture classes, the animator's trick
+    // flags, the event flags, the spin rate and the stick value.
+    void ClearLandingFlags()
+    {
+        ClearDirectionFlags();
+        flag657 = flag658 = flag659 = false;
+        CharacterAnimator.flag497 = CharacterAnimator.flag498 = CharacterAnimator.flag499 = CharacterAnimator.flag500 = false;
+        CharacterAnimator.flag501 = CharacterAnimator.flag502 = CharacterAnimator.flag503 = CharacterAnimator.flag504 = false;
+        CharacterAnimator.flag505 = CharacterAnimator.flag506 = CharacterAnimator.flag490 = CharacterAnimator.flag491 = false;
+        TrickPad.flag1028 = TrickPad.flag1023 = false;
+        RotationDynamics.vector780 = Vector3.zero;
+        value661 = 0;
+    }
+
+    void AddPendingPoints()
+    {
+        if (pendingPoints)
+        {
+            TrickScorer.value1077 += TrickScorer.value1076;
+            pointsLabel.text = BuildText(TrickScorer.value1077);
+        }
+        pendingPoints = false;
+        TrickScorer.value1076 = 0;
+    }
+
+    void ClearScoreLabels()
+    {
+        scoreLabel.text = "";
+        scoreTextLabel.text = "";
+    }
+
+    void StartEndOfRunIfOver()
+    {
+        if (!GameGlobals.runEnded)
+            return;
+        if (GameGlobals.levelIntroFlag)
+            StartCoroutine(EndLevelRoutine());
+        else
+            StartCoroutine(ResultRoutine());
+    }
+
+    void PlayResultClip(string clip)
+    {
+        characterAnimator.PlayStateClip7(clip, (WrapMode)2, 0.2f);
+        GameGlobals.levelResultValue = clip;
+    }
+
+    // The start marker and the body back to their stored poses.
+    void PlaceAtStart()
+    {
+        Transform marker = GameObject.Find(GameLiterals.startMarkerObjectName).transform;
+        marker.position = markerPosition;
+        marker.rotation = markerRotation;
+        bodyTransform.position = startPosition;
+        bodyTransform.rotation = startRotation;
+    }
+
+    // All turning of the body comes from the level's own rotation, not from the physics.
+    void SetBodyUpright()
+    {
+        body.centerOfMass = new Vector3(0, -1.5f, 0.2f);
+        body.maxAngularVelocity = 0;
+    }
+
+    // The integrator's pivots to no rotation, its rates to zero.
+    static void ResetRotationTargets()
+    {
+        ResetRotation(RotationDynamics.word772);
+        ResetRotation(RotationDynamics.word773);
+        ResetRotation(RotationDynamics.word774);
+        ResetRotation(RotationDynamics.word775);
+        RotationDynamics.vector780 = Vector3.zero;
+        RotationDynamics.vector781 = Vector3.zero;
+        RotationDynamics.value782 = Vector3.zero;
+    }
+
+    static void ResetLeanState()
+    {
+        CharacterAnimator.value486 = CharacterAnimator.value492 = CharacterAnimator.value493 = 0;
+        CharacterAnimator.flag483 = CharacterAnimator.flag484 = CharacterAnimator.flag485 = false;
+        CharacterAnimator.flag490 = CharacterAnimator.flag491 = false;
+    }
+
+    static void ClearDirectionFlags()
+    {
+        flag663 = flag665 = flag666 = flag667 = flag668 = flag669 = flag670 = flag671 = flag672 = false;
+        flag673 = flag674 = flag675 = flag676 = flag677 = flag678 = flag679 = flag680 = flag681 = false;
+        flag636 = false;
+    }
+
+    void StopStageEffects()
+    {
+        trailParticlesA.emissionRate = 0;
+        trailParticlesB.emissionRate = 0;
+        value622 = 0;
+        if (flag624)
+            audioController.PlayMusicLibrary();
+        flag624 = false;
+        emitterSwitch.SetEmission5();
+    }
+
+    void ViewsOn()
+    {
+        if (viewProjector != null && flag630)
+        {
+            viewProjector.enabled = true;
+            viewCamera.enabled = true;
+        }
+    }
+
+    void ShowMultiplier() { multiplierLabel.text = value603.ToString(CultureInfo.InvariantCulture) + GameLiterals.multiplierSuffix; }
+
+    static Transform ResultPanel() { return GameObject.Find(GameLiterals.resultPanelObjectName).transform; }
+
+    static void SetLocalY(Transform target, float y)
+    {
+        Vector3 position = target.localPosition;
+        position.y = y;
+        target.localPosition = position;
+    }
+
+    static void SlideResultPanelIn(Transform panel)
+    {
+        TweenEngine.MoveTo(panel.gameObject, TweenEngine.BuildArgs("y", 0, "duration", kResultPanelDuration, "easing", "BackOut",
+                                                                   "repeat", "None", "uselocal", true));
+    }
+
+    static void SendToObject(string objectName, string message)
+    {
+        GameObject target = GameObject.Find(objectName);
+        if (target != null)
+            target.SendMessage(message, null, SendMessageOptions.DontRequireReceiver);
+    }
+
+    static void SetLevelLight(bool on)
+    {
+        GameObject lightObject = GameObject.Find(GameLiterals.levelLightObjectName);
+        if (lightObject != null && lightObject.light != null)
+            lightObject.light.enabled = on;
+    }
+
+    static void ResetRotation(Transform target)
+    {
+        if (target != null)
+            target.localRotation = Quaternion.identity;
+    }
+
+    static void ZeroLocalYAngle(GameObject target)
+    {
+        if (target == null)
+            return;
+        Vector3 angles = target.transform.localEulerAngles;
+        angles.y = 0;
+        target.transform.localEulerAngles = angles;
     }
 
     static void SetViewEnabled(GameObject view, bool enabled)

@@ -8,6 +8,8 @@ public partial class TrickScorer : VeltaEngine.MonoBehaviour
     public static float value1077;
     // First factor of the time bonus; the end of a spin's event animation sets it to 1.
     public static float value1083;
+    // The trick factor; a respawn sets it back to 1.
+    public static float value1086;
     public static string word1121;
     public static bool flag1072;
     public static bool flag1074;

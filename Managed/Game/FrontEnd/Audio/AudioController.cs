@@ -46,6 +46,7 @@ public class AudioController : MonoBehaviour
     const float kFixedClipVolume = 0.3f;
     const float kShakeThreshold = 0.7f;
     const float kLoopAStartLimit = 0.6f;
+    const float kFadeOutSeconds = 1.0f;
 
     public AudioController() { lowPassFactor = accelerometerInterval / lowPassKernelWidth; }
 
@@ -305,6 +306,20 @@ public class AudioController : MonoBehaviour
                 StopAndPlay(eventClip14);
                 break;
         }
+    }
+
+    // The level's top stage: the music fades out over a second and stops; the next clip is
+    // started by the music's own update, at the usual volume.
+    public IEnumerator FadeOutClipRoutine()
+    {
+        float start = musicSource.volume;
+        for (float t = 0; t < kFadeOutSeconds; t += Time.deltaTime)
+        {
+            musicSource.volume = start * (1 - t / kFadeOutSeconds);
+            yield return null;
+        }
+        musicSource.Stop();
+        musicSource.volume = kMusicVolume;
     }
 
     // A float draw between 1 and the limit, truncated toward zero.
