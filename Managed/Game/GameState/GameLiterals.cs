@@ -426,6 +426,12 @@ public static class GameLiterals
     public const string levelMarkerObjectName = "LevelReplayMarker";
     public const string scorePanelObjectName = "ScorePanel";
     public const string counterPanelObjectName = "CounterPanel";
+    public const string scoreLabelObjectName = "ScoreLabel";
+    public const string scoreTextLabelObjectName = "ScoreTextLabel";
+    public const string pointsLabelObjectName = "PointsLabel";
+    public const string multiplierLabelObjectName = "MultiplierLabel";
+    public const string resultTitleObjectName = "ResultTitle";
+    public const string resultValueObjectName = "ResultValue";
     public const string startMessage = "OnRunStart";
     public const string resetMessage = "OnRunReset";
     public const string resetAllMessage = "OnRunResetAll";
