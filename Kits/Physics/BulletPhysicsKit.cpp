@@ -433,9 +433,12 @@ void BulletScene::Simulate(float elapsedTime)
     {
         btRigidBody* body = m_Actors[i]->Body();
         const float own = m_Actors[i]->GetMaxAngularVelocity();
+        // An actor's own limit holds whatever it is, 0 included (such a body does not turn by
+        // itself); the scene's limit of 0 or less means none.
         const float maxAngular = own >= 0.0f ? own : sdkMaxAngular;
+        const bool limited = own >= 0.0f || sdkMaxAngular > 0.0f;
         const btScalar speed = body->getAngularVelocity().length();
-        if (m_Actors[i]->IsDynamic() && maxAngular > 0.0f && speed > maxAngular)
+        if (m_Actors[i]->IsDynamic() && limited && speed > maxAngular)
             body->setAngularVelocity(body->getAngularVelocity() * (maxAngular / speed));
     }
     ReportTriggers();

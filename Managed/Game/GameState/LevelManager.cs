@@ -479,6 +479,7 @@ public partial class LevelManager : MonoBehaviour
         if (!flag593)
             yield break;
         ClearScoreLabels();
+        ScorePanelBackToSize();
         scorePanel.transform.localPosition = Vector3.zero;
         scoreShown = false;
     }
@@ -491,6 +492,7 @@ public partial class LevelManager : MonoBehaviour
         if (!flag593)
             yield break;
         ClearScoreLabels();
+        ScorePanelBackToSize();
         counterPanel.transform.localPosition = new Vector3(0, -35, 0);
         scoreShown = false;
     }
@@ -1104,6 +1106,9 @@ public partial class LevelManager : MonoBehaviour
         pendingPoints = false;
         TrickScorer.value1076 = 0;
     }
+
+    // One step of the scale tween, short enough to land the panel at its own size.
+    void ScorePanelBackToSize() { TweenEngine.ScaleUpdate(scorePanel, TweenEngine.BuildArgs("x", 1f, "y", 1f, "duration", 0.01f)); }
 
     void ClearScoreLabels()
     {

@@ -133,6 +133,10 @@ TEST_F(LevelSequence, ALandingIsACrashByItsSixTestsOnlyOncePlayHasBegunAndNoResp
 TEST_F(LevelSequence, ACrashTumblesTheBodyShowsItsPointsAndResetsTheMultiplierAndStages)
 {
     EXPECT_MANAGED_PASS(kFixture, "CrashWithScore");
+    world->Frames(2);
+    EXPECT_MANAGED_PASS(kFixture, "CrashSpinLimited");
+    world->RunFor(1.7);   // the score falls for 1 s, the message routine waits 0.5 s
+    EXPECT_MANAGED_PASS(kFixture, "CrashScoreGone");
 }
 
 TEST_F(LevelSequence, ACrashWithFewPointsShowsTheMessageRoutineInstead)
@@ -154,6 +158,10 @@ TEST_F(LevelSequence, ACleanLandingPlaysItsClipPlacesTheBodyAndCountsThePointsHa
     EXPECT_MANAGED_PASS(kFixture, "CleanLandingCounted");
     EXPECT_MANAGED_PASS(kFixture, "Clear");
     EXPECT_MANAGED_PASS(kFixture, "CleanLandingWithScore");
+    EXPECT_MANAGED_PASS(kFixture, "Clear");
+    EXPECT_MANAGED_PASS(kFixture, "CleanLandingWithScoreOnce");
+    world->RunFor(1.3);   // the score grows for 0.6 s, the counter routine waits 0.5 s
+    EXPECT_MANAGED_PASS(kFixture, "CleanScoreCounted");
 }
 
 TEST_F(LevelSequence, APointsRunReachesStageOneAboveFourAndStageThreeAboveSixWithTheMusicFading)

@@ -342,6 +342,7 @@ namespace BindingTests
             Check.True(LevelManager.flag589, "flag589 set");
             Check.True(LevelManager.flag632, "steering still off");
             Check.True(!s_Manager.body.isKinematic, "released");
+            s_Manager.body.angularVelocity = new Vector3(0, 5, 0);
             Check.True(!GameObject.Find(GameLiterals.hintObjectName).GetComponent<UIAtlasSprite>().enabled, "hint hidden");
             Check.True(!GameObject.Find(GameLiterals.levelLightObjectName).light.enabled, "light off");
             Check.True(s_Manager.hideOnLaunch.active && !s_Manager.showOnLaunch.active, "launch groups");
@@ -357,6 +358,7 @@ namespace BindingTests
         // Steering comes back 0.2 s later, the run starts 0.2 s after that.
         public static void StartRunSteering()
         {
+            Check.True(s_Manager.body.angularVelocity.magnitude < 1e-3f, "no physical turning: " + s_Manager.body.angularVelocity);
             Check.True(!LevelManager.flag632, "steering on");
             Check.True(!GameGlobals.levelStartedFlag, "not started yet");
         }
@@ -451,7 +453,10 @@ namespace BindingTests
             s_Manager.pendingPoints = true;
             TrickScorer.value1076 = 200;
             TrickScorer.value1077 = 1000;
+            s_Manager.body.isKinematic = false;
+            s_Manager.body.useGravity = false;
             s_Manager.body.velocity = new Vector3(0, 0, 8);
+            s_Manager.body.angularVelocity = new Vector3(0, 50, 0);
             s_Manager.bodyTransform.position = new Vector3(1, 2, 50);
             LevelManager.value622 = 3;
             LevelManager.flag624 = true;
@@ -492,6 +497,20 @@ namespace BindingTests
             Check.True(LevelManager.flag633, "crash");
             Check.Equal(0, s_Manager.scorePanel.GetComponents<TweenEngine>().Length, "no score tweens");
             Check.True(!s_Manager.rampEffect.enabled, "no ramp effect on a high-detail device");
+        }
+
+        // The crash's score tweens end in the message routine, which puts the panel back.
+        public static void CrashScoreGone()
+        {
+            Check.True(s_Manager.scorePanel.transform.localScale.x < 1.1f, "score panel back to its size: " + s_Manager.scorePanel.transform.localScale);
+            CrashMessageShown();
+        }
+
+        // The tumbling body turns at most 10 degrees a second... in radians, as the physics counts.
+        public static void CrashSpinLimited()
+        {
+            float spin = s_Manager.body.angularVelocity.magnitude;
+            Check.True(spin <= 10.01f && spin > 9, "spin limited to 10: " + spin);
         }
 
         public static void CrashMessageShown()
@@ -576,6 +595,25 @@ namespace BindingTests
             Check.Equal("200", s_Manager.pointsLabel.text, "points label");
             Check.True(!s_Manager.pendingPoints, "nothing pending");
             Check.True(s_Manager.counterPanel.transform.localPosition == new Vector3(0, -35, 0), "counter back");
+            Check.Equal("", s_Manager.scoreLabel.text, "score emptied");
+        }
+
+        // The clean landing's score tween ends in the counter routine: points counted, panel back.
+        public static void CleanScoreCounted()
+        {
+            Check.Equal(600f, TrickScorer.value1077, "points added");
+            Check.True(!s_Manager.scoreShown && s_Manager.scoreLabel.text == "", "score gone");
+            Check.True(s_Manager.scorePanel.transform.localScale.x < 1.1f, "score panel back to its size: " + s_Manager.scorePanel.transform.localScale);
+            Check.True(s_Manager.counterPanel.transform.localPosition == new Vector3(0, -35, 0), "counter back");
+        }
+
+        public static void CleanLandingWithScoreOnce()
+        {
+            MakeLevel();
+            LevelManager.value603 = 1;
+            TrickScorer.value1075 = 600;
+            s_Manager.StartCoroutine(s_Manager.LevelSequenceRoutine());
+            Check.True(s_Manager.pendingPoints, "pending while the score shows");
         }
 
         // A plain landing with many points: the landing clip and the two score tweens; the second
