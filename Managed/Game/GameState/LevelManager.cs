@@ -375,8 +375,7 @@ public partial class LevelManager : MonoBehaviour
                 }
             }
 
-            // A scene name without the separator splits into itself.
-            string levelName = GameGlobals.choiceFlagA ? sceneName.Split(GameLiterals.levelNameSeparator)[0] : sceneName;
+            string levelName = GameGlobals.choiceFlagA ? LevelNameOf(sceneName) : sceneName;
             PlayerPrefs.SetFloat(levelName + GameLiterals.unlockSuffix, 2);
             if (!string.IsNullOrEmpty(levelKeyPrefix))
             {
@@ -976,6 +975,9 @@ public partial class LevelManager : MonoBehaviour
                (seconds - minutes * 60).ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture) + GameLiterals.clockSeparator2 +
                inSecond.ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture);
     }
+
+    // The level a scene belongs to: its name up to the separator; a name without one is itself.
+    public static string LevelNameOf(string sceneName) { return sceneName.Split(GameLiterals.levelNameSeparator)[0]; }
 
     // The level's per-level key: the loaded scene's name and the suffix.
     public static string SceneKey(string suffix) { return Application.loadedLevelName + suffix; }

@@ -44,6 +44,12 @@ float ManagedFloat(const char* method)
 
 float Pref(const std::string& key) { return PlayerPrefs::GetFloat(key, 0); }
 
+std::string ManagedLevelOfScene()
+{
+    const std::string scene = ManagedText("SceneName");
+    return scene.substr(0, scene.find('_'));
+}
+
 class LevelSequence : public ::testing::Test
 {
 protected:
@@ -330,6 +336,8 @@ TEST_F(LevelSequence, CompletedStagesUnlockTheirRewardOnceAndTheLastReportsItsAc
     EXPECT_EQ(2.0f, Pref("SavedValue108"));
     EXPECT_EQ(2.0f, ManagedFloat("SavedValue108"));
     EXPECT_EQ(2.0f, Pref(Key("RaceDone")));
+    EXPECT_EQ(2.0f, Pref(ManagedLevelOfScene() + "Unlocked")) << "a race unlocks under its level's name";
+    EXPECT_MANAGED_PASS(kFixture, "LevelNames");
     Finish("FinishRace");
     EXPECT_EQ(" Stage 2 reached!", ManagedText("ResultText")) << "the first stage above the one reached";
     Finish("FinishRace");

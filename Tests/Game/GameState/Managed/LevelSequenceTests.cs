@@ -912,6 +912,14 @@ namespace BindingTests
             Check.Equal("Free run | ", RecordLabels("C"), "third");
         }
 
+        public static void LevelNames()
+        {
+            string[][] cases = { new[] { "Level3_Race", "Level3" }, new[] { "Level3", "Level3" }, new[] { "_Race", "" }, new[] { "", "" },
+                                 new[] { "A_B_C", "A" } };
+            foreach (string[] c in cases)
+                Check.Equal(c[1], LevelManager.LevelNameOf(c[0]), "level of '" + c[0] + "'");
+        }
+
         public static void TimeTexts()
         {
             if (s_Manager == null)
