@@ -10,9 +10,10 @@ using VeltaScript.Lang;
 // across scene loads; set-up and the start sequence reset the ones they own. The class-wide
 // constructor sets nothing.
 //
-// The virtual operations are declared in their slot order; the level's set-up, its per-tick
-// steering and forces, its timed sequences and its records and results are filled in by their
-// own code and are placeholders here. Operations invoked by name (messages, repeated invokes)
+// The virtual operations are declared in their slot order; the level's set-up and its per-tick
+// steering and forces are still placeholders. The timed sequences run as coroutines between
+// ticks, waiting in scaled game time; the records live only in the preference store and the
+// cloud store. Operations invoked by name (messages, repeated invokes, the score tweens' ends)
 // keep exactly these names.
 public partial class LevelManager : MonoBehaviour
 {
