@@ -245,6 +245,29 @@ public static class GameLiterals
     public const string skyboxProperty = "_SkyboxTex";
     public const string shaftColourProperty = "_ShaftColor";
 
+    // Effects: scene helpers. The orbit's two input axes; the dragger's joint object, the
+    // component classes it adds by name and its drag coroutine; the mesh renderer's class name
+    // and the names of the combined objects and meshes; the slot's receiver and channel prefix;
+    // the drag item's value, vacate and drag-start messages; the trigger volume's message.
+    public const string orbitYawAxis = "Mouse X";
+    public const string orbitPitchAxis = "Mouse Y";
+    public const string dragJointObjectName = "Rigidbody dragger";
+    public const string dragBodyClassName = "Rigidbody";
+    public const string dragJointClassName = "SpringJoint";
+    public const string dragRoutineName = "DragRoutine";
+    public const string detachMethodName = "DetachAndDestroy";
+    public const string meshRendererClassName = "MeshRenderer";
+    public const string combinedObjectName = "Combined mesh";
+    public const string combinedMeshName = "Combined mesh";
+    public const string slotReceiverName = "Slot listener";
+    public const string slotChannelPrefix = "OnSlotValue";
+    public const string itemValueMessage = "SendValue";
+    public const string itemVacateMessage = "SendRelease";
+    public const string itemDragStartMessage = "OnItemDragStart";
+    public const string triggerActionMessage = "OnTriggerAction";
+    public const string tableLayoutClassName = "UITableLayout";
+    public const string tableRepositionField = "repositionRequested";
+
     // Front end, audio and loading.
     // The audio object: its name once it is the persistent one, and the name it has in the
     // scenes that carry it.

@@ -1,0 +1,6 @@
+using VeltaEngine;
+
+// A script component with no behaviour, for objects that must carry one.
+public class EmptyScript : MonoBehaviour
+{
+}

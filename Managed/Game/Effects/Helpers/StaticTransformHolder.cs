@@ -1,0 +1,9 @@
+using VeltaEngine;
+
+// Publishes its transform class-wide: the drag root of the drag-and-drop items.
+public class StaticTransformHolder : MonoBehaviour
+{
+    public static Transform heldTransform;
+
+    void Awake() { heldTransform = transform; }
+}
