@@ -267,6 +267,8 @@ public static class GameLiterals
     public const string triggerActionMessage = "OnTriggerAction";
     public const string tableLayoutClassName = "UITableLayout";
     public const string tableRepositionField = "repositionRequested";
+    // The scene helpers' test scene; its slot listener hears the slots' channels.
+    public const string helpersTestSceneName = "HelpersTest";
 
     // Front end, audio and loading.
     // The audio object: its name once it is the persistent one, and the name it has in the

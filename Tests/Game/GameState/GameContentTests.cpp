@@ -101,6 +101,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "multiplierLabelObjectName", "levelSceneName1", "the level's set-up finds the multiplier label"},
     {ContentUse::kObject, "resultTitleObjectName", "levelSceneName1", "the level's set-up finds the result title"},
     {ContentUse::kObject, "resultValueObjectName", "levelSceneName1", "the level's set-up finds the result value"},
+    {ContentUse::kScene, "helpersTestSceneName", nullptr, "the scene helpers' tests play it"},
+    {ContentUse::kObject, "slotReceiverName", "helpersTestSceneName", "FindAndSendMessage::SendValue and SendRelease forward to it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
