@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/Misc/LoadingTestSupport.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
 
@@ -289,3 +290,29 @@ TEST_F(SceneHelpers, StripsJoinWithDegenerateTriangles) { Mesh("StripJoins"); }
 TEST_F(SceneHelpers, OneItemWithoutAStripMakesListsAndMissingChannelsStayZero) { Mesh("ListFallbackAndGaps"); }
 
 TEST_F(SceneHelpers, TheCopyOperationsMoveOnByTheVertexCount) { Mesh("CopyOffsets"); }
+
+// Without a camera of its own or a main camera, the press stops with the engine's null-reference
+// report and nothing is made.
+TEST_F(SceneHelpers, ADraggerWithoutAnyCameraStopsWithTheNullReferenceReport)
+{
+    Run("DraggerWithoutCameraBegin");
+    Frame();
+    {
+        ExpectReport failure("NullReferenceException", 1);
+        InputManager& input = GetInputManager();
+        input.SetKeyState(kMouseButton0, true);
+        Frame();
+        input.NewInputFrame();
+        input.SetKeyState(kMouseButton0, false);
+        Frame();
+        input.NewInputFrame();
+    }
+    Run("DraggerWithoutCameraCheck");
+}
+
+TEST_F(SceneHelpers, MoveIntoPutsTheItemInFrontOfTheNamedSlotAndTellsItTheValue)
+{
+    Run("MoveIntoBegin");
+    Frame();
+    Run("MoveIntoCheck");
+}

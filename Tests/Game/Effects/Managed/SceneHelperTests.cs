@@ -334,6 +334,48 @@ namespace BindingTests
             Check.Equal(1, copies, "one copy");
         }
 
+        // A dragger on an object without a camera, in a world without a main camera.
+        public static void DraggerWithoutCameraBegin()
+        {
+            Check.True(Camera.main == null, "no main camera");
+            subject = Keep(new GameObject("Camera-less dragger"));
+            subject.AddComponent<RigidbodyDragger>();
+        }
+
+        public static void DraggerWithoutCameraCheck()
+        {
+            RigidbodyDragger dragger = subject.GetComponent<RigidbodyDragger>();
+            Check.True(dragger.springJoint == null, "no joint made");
+            Check.Equal(50.0f, dragger.spring, "the default spring");
+            Check.True(GameObject.Find(GameLiterals.dragJointObjectName) == null, "no joint object");
+        }
+
+        // The item moved into a named slot lies at (0, 0, -10) under it; the slot hears its value
+        // and becomes its home.
+        public static void MoveIntoBegin()
+        {
+            MakeSlot(true).gameObject.name = "Named slot";
+            subject = Keep(new GameObject("Item"));
+            subject.transform.localPosition = new Vector3(4, 5, 6);
+            ReparentOnEvent item = subject.AddComponent<ReparentOnEvent>();
+            item.itemValue = 3;
+        }
+
+        public static void MoveIntoCheck()
+        {
+            ReparentOnEvent item = subject.GetComponent<ReparentOnEvent>();
+            Check.Equal(1.0f, item.dragScale, "the drag scale of a screen that is not 2048 wide");
+            subject.SendMessage("MoveInto", "Named slot");
+            GameObject slot = GameObject.Find("Named slot");
+            Check.True(subject.transform.parent == slot.transform, "under the slot");
+            Check.True(item.homeParent == slot.transform, "the slot is home");
+            Near(new Vector3(0, 0, -10), subject.transform.localPosition, "in front of the slot");
+            FindAndSendMessage taken = slot.GetComponent<FindAndSendMessage>();
+            Check.True(taken.slotOccupied, "the slot is taken");
+            Check.Equal(3.0f, taken.lastValue, "with the item's value");
+            Check.Equal("Slot listener OnSlotValue2 3", string.Join("|", MessageRecorder.heard.ToArray()), "forwarded");
+        }
+
         public static void TriggerReplaceCheck() { Check.True(subject == null, "the replaced object is gone"); }
     }
 }
