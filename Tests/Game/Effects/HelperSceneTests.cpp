@@ -91,18 +91,13 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// Reports other than the probe's own log lines (each report names its source file). The copy
-// of the replacement template comes without the template's script, which the engine's clone
-// reports once: that report is left out as well.
+// Reports other than the probe's own log lines (each report names its source file).
 int Reports(const std::string& output)
 {
     const std::string report = "(Filename: ", log = "(Filename: Runtime/ExportGenerated/DebugBindings.cpp Line: 31)";
-    const std::string clone = "The referenced script on this Behaviour is missing!";
     int count = 0;
     for (size_t at = output.find(report); at != std::string::npos; at = output.find(report, at + 1))
         count += output.compare(at, log.size(), log) != 0;
-    for (size_t at = output.find(clone); at != std::string::npos && count > 0; at = output.find(clone, at + 1))
-        count--;
     return count;
 }
 
