@@ -85,7 +85,7 @@ namespace BindingTests
                      "ClampAngle(" + rows[i, 0] + ", " + rows[i, 1] + ", " + rows[i, 2] + ")");
         }
 
-        // A camera pitched 350 degrees down... up, orbiting a target at (1, 2, 3).
+        // A camera read at start-up as pitch 350 and yaw 40, orbiting a target at (1, 2, 3).
         public static void OrbitBegin(bool withTarget)
         {
             target = Keep(new GameObject("Orbit target"));
