@@ -270,6 +270,44 @@ public static class GameLiterals
     // The scene helpers' test scene; its slot listener hears the slots' channels.
     public const string helpersTestSceneName = "HelpersTest";
 
+    // Effects: focus-blur, curve-lookup and the second family of image effects. Property names of
+    // one role are one text; the log lines are fixed texts.
+    public const string rgbLookupProperty = "_LookupRgb";
+    public const string depthLookupProperty = "_LookupDepth";
+    public const string depthRgbLookupProperty = "_LookupDepthRgb";
+    public const string pickColourProperty = "_PickColor";
+    public const string replaceColourProperty = "_ReplaceColor";
+    public const string rangeScaleProperty = "_RangeScale";
+    public const string curveProperty = "_CurveTex";
+    public const string exposureProperty = "_Exposure";
+    public const string adaptSpeedProperty = "_AdaptSpeed";
+    public const string toneParametersProperty = "_ToneParams";
+    public const string smallTextureProperty = "_AdaptedLum";
+    public const string toneModeErrorText = "The tone mapper has no operator of this mode; the image passes unchanged.";
+    public const string effectTextureProperty = "_EffectTex";
+    public const string squaredAmountProperty = "_AmountSquared";
+    public const string effectAmountProperty = "_Amount";
+    public const string twistMatrixProperty = "_TwistMatrix";
+    public const string twistAreaProperty = "_TwistArea";
+    public const string twistAngleProperty = "_TwistAngle";
+    public const string trailTextureProperty = "_TrailTex";
+    public const string trailBlendProperty = "_TrailBlend";
+    public const string adaptedTextureProperty = "_AdaptedTex";
+    public const string adaptCurrentProperty = "_CurrentTex";
+    public const string adaptParametersProperty = "_AdaptParams";
+    public const string compositeMissingShaderText = "The colour composite has no downsample shader and is switched off.";
+    public const string grainMissingShadersText = "The noise grain needs both its shaders and is switched off.";
+    public const string grainMissingTexturesText = "The noise grain needs its grain and overlay textures and is switched off.";
+    public const string grainPlacementProperty = "_GrainPlacement";
+    public const string overlayPlacementProperty = "_OverlayPlacement";
+    public const string grainStrengthsProperty = "_GrainStrengths";
+    public const string occlusionNoiseProperty = "_NoiseTex";
+    public const string occlusionFarCornerProperty = "_FarCorner";
+    public const string occlusionNoiseScaleProperty = "_NoiseScale";
+    public const string occlusionParametersProperty = "_OcclusionParams";
+    public const string occlusionTexelOffsetProperty = "_TexelOffset";
+    public const string occlusionTextureProperty = "_OcclusionTex";
+
     // Front end, audio and loading.
     // The audio object: its name once it is the persistent one, and the name it has in the
     // scenes that carry it.

@@ -1,0 +1,10 @@
+using VeltaEngine;
+
+// The image through the material as it is.
+public class PlainMaterialEffect : ScreenEffectBase
+{
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        Graphics.Blit(source, destination, material);
+    }
+}

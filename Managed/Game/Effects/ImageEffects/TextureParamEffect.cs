@@ -1,0 +1,13 @@
+using VeltaEngine;
+
+// The image through the material with one texture of the scene's choice.
+public class TextureParamEffect : ScreenEffectBase
+{
+    public Texture effectTexture;
+
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        material.SetTexture(GameLiterals.effectTextureProperty, effectTexture);
+        Graphics.Blit(source, destination, material);
+    }
+}

@@ -1,0 +1,609 @@
+// The curve-lookup post effects and the second family of image effects inside the test's script
+// runtime on a headless Mesa device (Managed/ImageEffectFixtures.cs): each scenario runs with the
+// graphics request log on, and its lines are held against the chain written out here by hand.
+// Textures read "src" and "dst" (the frame's two), "T<n>" (the n-th temporary taken), "R<n>" (other
+// textures in order of first sight) or the label a scenario gave them.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Export/GraphicsRequestRecorder.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Game/Effects/ShadowWaterMesa.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/ScriptFrameClock.h"
+
+namespace
+{
+const char* const kFixture = "ImageEffectFixtures";
+typedef std::vector<std::string> Lines;
+
+// static int ImageEffectNative.Texel(int textureID, int x, int y): 0xAARRGGBB of a 32-bit texture
+int32_t ImageEffectNative_Texel(int32_t id, int32_t x, int32_t y)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    if (object == nullptr || !object->IsDerivedFrom<Texture2D>())
+        return -1;
+    Texture2D* texture = static_cast<Texture2D*>(object);
+    const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+    if (texture->GetTextureFormat() != kTexFormatARGB32 || x < 0 || y < 0 || x >= width || y >= height ||
+        texture->GetRawImageData() == nullptr)
+        return -1;
+    const uint8_t* texel = texture->GetRawImageData() + ((size_t)y * width + x) * 4;
+    return (int32_t)(((uint32_t)texel[0] << 24) | ((uint32_t)texel[1] << 16) | ((uint32_t)texel[2] << 8) | texel[3]);
+}
+
+void ImageEffectNative_FlipTexelHeight(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    if (object != nullptr && object->IsDerivedFrom<Texture>())
+    {
+        Texture* texture = static_cast<Texture*>(object);
+        texture->SetTexelSize(texture->GetTexelSizeX(), -std::fabs(texture->GetTexelSizeY()));
+    }
+}
+
+int32_t ImageEffectNative_HideFlags(int32_t id)
+{
+    Object* object = LookupObjectByInstanceID(id);
+    return object != nullptr ? object->GetHideFlags() : -1;
+}
+
+void RegisterNatives()
+{
+    mono_add_internal_call("BindingTests.ImageEffectNative::HideFlags", reinterpret_cast<const void*>(&ImageEffectNative_HideFlags));
+    mono_add_internal_call("BindingTests.ImageEffectNative::Texel", reinterpret_cast<const void*>(&ImageEffectNative_Texel));
+    mono_add_internal_call("BindingTests.ImageEffectNative::FlipTexelHeight",
+                           reinterpret_cast<const void*>(&ImageEffectNative_FlipTexelHeight));
+}
+BindingTestNatives g_Natives(&RegisterNatives);
+
+std::string Literal(const char* name)
+{
+    void* arguments[] = {mono_string_new(mono_domain_get(), name)};
+    const std::string failure = RunManagedMethod("ShadowWaterCheck", "Literal", arguments);
+    MonoObject* text = LastManagedResult();
+    if (!failure.empty() || text == nullptr)
+    {
+        ADD_FAILURE() << "GameLiterals has no text " << name << " " << failure;
+        return std::string();
+    }
+    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(text));
+}
+
+int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
+{
+    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
+                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
+}
+
+void ExpectEveryTemporaryReleased(const Lines& lines)
+{
+    std::map<std::string, int> open;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("take ", 0) == 0)
+            ++open[line.substr(5, line.find(' ', 5) - 5)];
+        else if (line.rfind("release ", 0) == 0)
+            EXPECT_EQ(1, open[line.substr(8)]--) << "released without a take: " << line;
+    }
+    for (const auto& [label, count] : open)
+        EXPECT_EQ(0, count) << label << " is not released";
+}
+
+std::string Joined(const Lines& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+int Count(const Lines& lines, const std::string& part)
+{
+    return (int)std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+Lines Concat(std::initializer_list<Lines> parts)
+{
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class ImageEffects : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(device.Start());
+        m_Caps = GetGraphicsCaps();
+        ASSERT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        ASSERT_EQ("", RunManagedMethod("PostEffectFixtures", "Clear"));
+        ASSERT_EQ("", RunManagedMethod("PostEffectFixtures", "PrepareCopy"));
+    }
+    void TearDown() override
+    {
+        GraphicsRequestRecorder::Stop();
+        EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        EXPECT_EQ("", RunManagedMethod("PostEffectFixtures", "Clear"));
+        ImageFilters::SetCopyMaterial(nullptr);
+        GetGraphicsCaps() = m_Caps;
+        device.Stop();
+    }
+    Lines Record(const char* scenario, void** arguments = nullptr)
+    {
+        GraphicsRequestRecorder::Start();
+        EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario;
+        GraphicsRequestRecorder::Stop();
+        Lines lines = GraphicsRequestRecorder::TakeLines();
+        ExpectEveryTemporaryReleased(lines);
+        return lines;
+    }
+    void Run(const char* scenario, void** arguments = nullptr) { EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario; }
+    void Again()
+    {
+        Run("Clear");
+        EXPECT_EQ("", RunManagedMethod("PostEffectFixtures", "Clear"));
+        EXPECT_EQ("", RunManagedMethod("PostEffectFixtures", "PrepareCopy"));
+    }
+
+    ShadowWaterDevice device;
+    GraphicsCaps m_Caps;
+};
+}   // namespace
+
+// ---- The second family's base and its small effects
+
+TEST_F(ImageEffects, TheAmountIsSentSquaredWhateverItsSign)
+{
+    for (float amount : {0.5f, -0.5f})
+    {
+        void* arguments[] = {&amount};
+        EXPECT_EQ((Lines{"set Img/Float _AmountSquared 0.25", "blit src -> dst through Img/Float pass -1"}), Record("FloatParam", arguments))
+            << amount;
+        Again();
+    }
+}
+
+TEST_F(ImageEffects, TextureEffectsShareTheTextureNameAndThePlainOneOnlyBlits)
+{
+    EXPECT_EQ((Lines{"set Img/Texture _EffectTex pattern", "blit src -> dst through Img/Texture pass -1",
+                     "set Img/TextureFloat _EffectTex pattern", "set Img/TextureFloat _Amount -0.3",
+                     "blit src -> dst through Img/TextureFloat pass -1", "blit src -> dst through Img/Plain pass -1"}),
+              Record("TextureParams"));
+}
+
+TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideDownImage)
+{
+    struct Case
+    {
+        int which;
+        bool upsideDown;
+        Lines lines;
+    } cases[] = {
+        {0, false,
+         {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665", "blit src -> dst through Img/Twist pass -1"}},
+        {1, false,
+         {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665", "blit src -> dst through Img/Twist pass -1"}},
+        // The default pivot is its own mirror: only the angle turns.
+        {0, true,
+         {"set Img/Twist _TwistMatrix matrix (0.642788, 0.766044, 0, 0) (-0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665", "blit src -> dst through Img/Twist pass -1"}},
+    };
+    for (Case& c : cases)
+    {
+        void* arguments[] = {&c.which, &c.upsideDown};
+        EXPECT_EQ(c.lines, Record("Twist", arguments)) << c.which << " " << c.upsideDown;
+        Again();
+    }
+    const Lines pivot = Record("TwistPivot");
+    ASSERT_EQ(4u, pivot.size()) << Joined(pivot);
+    EXPECT_EQ("set Img/Twist _TwistArea (0.25, 0.8, 0.3, 0.3)", pivot[1]);
+    EXPECT_EQ("set Img/Twist _TwistAngle 1.5708", pivot[2]);
+}
+
+TEST_F(ImageEffects, TheTrailStartsFromTheImageAndClampsItsPersistence)
+{
+    float persistence = 1.0f;
+    bool soften = false;
+    void* first[] = {&persistence, &soften};
+    EXPECT_EQ((Lines{"copy src -> R1", "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08", "blit src -> R1 through Img/Trail pass -1",
+                     "copy R1 -> dst"}),
+              Record("TrailFirstFrame", first));
+    float stored = 0.92f;
+    void* check[] = {&stored};
+    Run("TrailPersistence", check);
+    EXPECT_EQ((Lines{"set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08", "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
+              Record("TrailNextFrame"))
+        << "the next frame blends into the kept trail";
+    Lines resized = Record("TrailResized");
+    ASSERT_FALSE(resized.empty());
+    EXPECT_EQ("copy src -> R1", resized[0]) << "a new trail from the new image";
+    Again();
+
+    persistence = -1.0f;
+    soften = true;
+    EXPECT_EQ((Lines{"copy src -> R1", "take T1 120x80 format 7 depth 0", "copy R1 -> T1", "copy T1 -> R1", "release T1",
+                     "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 1", "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
+              Record("TrailFirstFrame", first));
+    stored = 0.0f;
+    Run("TrailPersistence", check);
+}
+
+TEST_F(ImageEffects, ADisabledEffectDestroysItsMaterialAndTheNextUseMakesANewOne) { Run("DisabledMaterialIsMadeAgain"); }
+
+TEST_F(ImageEffects, WithoutAShaderOrImageEffectsTheyAreOffAtStartAndSaySoNowhere)
+{
+    ScriptingReportCapture capture;
+    EXPECT_EQ(Lines{}, Record("StartChecks"));
+    EXPECT_EQ(0, (int)capture.reports.size());
+}
+
+// ---- Multi-pass image effects
+
+TEST_F(ImageEffects, TheDownsampleBlurCopiesFromAWithNoPassesAndFromBAfterThree)
+{
+    const Lines head = {"take T1 120x80 format 7 depth 0", "take T2 120x80 format 7 depth 0",
+                        "multitap src -> T1 through Img/Taps offsets (-1, -1) (-1, 1) (1, 1) (1, -1)"};
+    int passes = 0;
+    void* none[] = {&passes};
+    EXPECT_EQ(Concat({head, {"copy T1 -> dst", "release T1", "release T2"}}), Record("DownsampleBlur", none));
+    Again();
+    passes = 3;
+    void* three[] = {&passes};
+    EXPECT_EQ(Concat({head,
+                      {"multitap T1 -> T2 through Img/Taps offsets (-0.5, -0.5) (-0.5, 0.5) (0.5, 0.5) (0.5, -0.5)",
+                       "multitap T2 -> T1 through Img/Taps offsets (-1.1, -1.1) (-1.1, 1.1) (1.1, 1.1) (1.1, -1.1)",
+                       "multitap T1 -> T2 through Img/Taps offsets (-1.7, -1.7) (-1.7, 1.7) (1.7, 1.7) (1.7, -1.7)", "copy T2 -> dst",
+                       "release T1", "release T2"}}),
+              Record("DownsampleBlur", three));
+}
+
+TEST_F(ImageEffects, TheDownsampleBlursMaterialIsOneForAll) { Run("DownsampleBlurSharesItsMaterial"); }
+
+TEST_F(ImageEffects, TheColourCompositeClampsItsIntensityAndLaysTheBlurOverTheImage)
+{
+    float intensity = 20.0f;
+    void* arguments[] = {&intensity};
+    EXPECT_EQ((Lines{"take T1 120x80 format 7 depth 0", "take T2 120x80 format 7 depth 0", "set Img/Down _Color (1, 1, 1, 0)",
+                     "blit src -> T1 through Img/Down pass -1", "set Img/Blur _Color (1, 1, 1, 1.25)",
+                     "multitap T1 -> T2 through Img/Blur offsets (0.5, 0.5) (-0.5, 0.5) (0.5, -0.5) (-0.5, -0.5)",
+                     "multitap T2 -> T1 through Img/Blur offsets (1.2, 1.2) (-1.2, 1.2) (1.2, -1.2) (-1.2, -1.2)",
+                     "multitap T1 -> T2 through Img/Blur offsets (1.9, 1.9) (-1.9, 1.9) (1.9, -1.9) (-1.9, -1.9)", "copy src -> dst",
+                     "set Img/Composite _Color (1, 1, 1, 1)", "blit T2 -> dst through Img/Composite pass -1", "release T1", "release T2"}),
+              Record("ColorComposite", arguments));
+    Again();
+    intensity = 0.5f;
+    const Lines soft = Record("ColorComposite", arguments);
+    EXPECT_EQ(1, Count(soft, "set Img/Blur _Color (1, 1, 1, 0.25)")) << Joined(soft);
+    EXPECT_EQ(1, Count(soft, "set Img/Composite _Color (1, 1, 1, 0.5)")) << Joined(soft);
+}
+
+TEST_F(ImageEffects, TheColourCompositeWithoutItsDownsampleShaderSaysSoOnce)
+{
+    ScriptingReportCapture capture;
+    Run("ColorCompositeWithoutDownsampleShader");
+    EXPECT_EQ(1, ReportsWith(capture, Literal("compositeMissingShaderText")));
+    EXPECT_EQ(1, (int)capture.reports.size());
+}
+
+namespace
+{
+// 480 x 320 halved down to one texel, each step from the one before, released as the next is made.
+Lines AdaptationReduction()
+{
+    Lines lines = {"take T1 480x320 format 7 depth 0", "blit src -> T1 through Img/First pass -1"};
+    const int sizes[][2] = {{240, 160}, {120, 80}, {60, 40}, {30, 20}, {15, 10}, {7, 5}, {3, 2}, {1, 1}};
+    int n = 1;
+    for (const auto& size : sizes)
+    {
+        ++n;
+        lines.push_back("take T" + std::to_string(n) + " " + std::to_string(size[0]) + "x" + std::to_string(size[1]) + " format 7 depth 0");
+        lines.push_back("blit T" + std::to_string(n - 1) + " -> T" + std::to_string(n) + " through Img/Reduce pass -1");
+        lines.push_back("release T" + std::to_string(n - 1));
+    }
+    return lines;
+}
+}   // namespace
+
+TEST_F(ImageEffects, AdaptationReducesToOneTexelAndBlendsItIntoThePingPongPair)
+{
+    // No game time has passed (time scale 0): the factor clamps to 0.01.
+    ScriptFrameClock clock;
+    GetTimeManager().SetTimeScale(0.0f);
+    clock.Advance(1.0 / 30.0);
+    GetTimeManager().Update();
+    ASSERT_EQ(0.0f, GetTimeManager().GetDeltaTime());
+    EXPECT_EQ(Concat({AdaptationReduction(),
+                      {"set Img/Adapt _CurrentTex T9", "set Img/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)", "blit adapt0 -> adapt1 through Img/Adapt pass -1",
+                       "set Img/Compose _AdaptedTex adapt1", "blit src -> dst through Img/Compose pass -1", "release T9"}}),
+              Record("Adaptation"));
+    // One frame at 30 a second: 1 - 0.98.
+    GetTimeManager().SetTimeScale(1.0f);
+    clock.Advance(1.0 / 30.0);
+    GetTimeManager().Update();
+    ASSERT_NEAR(1.0 / 30.0, GetTimeManager().GetDeltaTime(), 1e-4);
+    const Lines again = Record("AdaptationAgain");
+    EXPECT_EQ(1, Count(again, "set Img/Adapt _AdaptParams (0.02, 0.2, 0.6, 0)")) << Joined(again);
+    EXPECT_EQ(1, Count(again, "blit adapt1 -> adapt0 through Img/Adapt pass -1")) << "back from the second of the pair into the first";
+    EXPECT_EQ(1, Count(again, "set Img/Compose _AdaptedTex adapt0")) << Joined(again);
+}
+
+TEST_F(ImageEffects, AdaptationWithAnUnsupportedShaderIsOff) { Run("AdaptationWithUnsupportedShader"); }
+
+TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsupported)
+{
+    struct Case
+    {
+        bool primaryOnly, secondarySupported;
+        const char* shader;
+    } cases[] = {{false, false, "Img/GrainOne"}, {false, true, "Img/GrainTwo"}, {true, true, "Img/GrainOne"}};
+    for (Case& c : cases)
+    {
+        void* arguments[] = {&c.primaryOnly, &c.secondarySupported};
+        const Lines lines = Record("NoiseGrain", arguments);
+        const std::string set = std::string("set ") + c.shader + " ";
+        ASSERT_EQ(6u, lines.size()) << Joined(lines);
+        EXPECT_EQ(set + "_GrainTex grain", lines[0]);
+        EXPECT_EQ(set + "_OverlayTex scratch", lines[1]);
+        EXPECT_EQ(0u, lines[2].find(set + "_GrainPlacement (")) << lines[2];
+        EXPECT_EQ(0u, lines[3].find(set + "_OverlayPlacement (")) << lines[3];
+        EXPECT_EQ(0u, lines[4].find(set + "_GrainStrengths (")) << lines[4];
+        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[5]);
+        Again();
+    }
+}
+
+TEST_F(ImageEffects, TheGrainWithoutItsShadersOrTexturesIsOffWithOneLine)
+{
+    const std::string shaders = Literal("grainMissingShadersText");
+    const std::string textures = Literal("grainMissingTexturesText");
+    for (int missing : {0, 1, 2})
+    {
+        ScriptingReportCapture capture;
+        void* arguments[] = {&missing};
+        Run("NoiseGrainWithoutItsParts", arguments);
+        EXPECT_EQ(missing == 0 ? 1 : 0, ReportsWith(capture, shaders)) << missing;
+        EXPECT_EQ(missing == 1 ? 1 : 0, ReportsWith(capture, textures)) << missing;
+        EXPECT_EQ(missing == 2 ? 0 : 1, (int)capture.reports.size()) << "an unsupported primary shader is silent";
+        Again();
+    }
+}
+
+TEST_F(ImageEffects, OcclusionWithoutBlurTakesNoBlurTextures)
+{
+    int width = 0, passes = 5;
+    void* arguments[] = {&width, &passes};
+    // Enabled as it is added, then again over the scenario's mode 1.
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 2", "depth texture mode PostCamera 1", "depth texture mode PostCamera 3",
+                     "set Img/Occlusion _NoiseTex noise", "take T1 240x160 format 7 depth 0",
+                     "set Img/Occlusion _FarCorner (866.025, 577.35, 1000, 0)", "set Img/Occlusion _NoiseScale (3.75, 2.5, 0, 0)",
+                     "set Img/Occlusion _OcclusionParams (0.4, 0.01, 1, 1.5)", "blit src -> T1 through Img/Occlusion pass 1",
+                     "set Img/Occlusion _OcclusionTex T1", "blit src -> dst through Img/Occlusion pass 4", "release T1"}),
+              Record("Occlusion", arguments));
+}
+
+TEST_F(ImageEffects, OcclusionBlursAcrossThenUpAtFullSize)
+{
+    int width = 2, passes = 5;
+    void* arguments[] = {&width, &passes};
+    const Lines lines = Record("Occlusion", arguments);
+    ASSERT_GE(lines.size(), 5u) << Joined(lines);
+    EXPECT_EQ((Lines{"blit none -> T1 through Img/Occlusion pass 1", "take T2 480x320 format 7 depth 0",
+                     "set Img/Occlusion _TexelOffset (0.00416667, 0, 0, 0)", "set Img/Occlusion _OcclusionTex T1",
+                     "blit none -> T2 through Img/Occlusion pass 3", "release T1", "take T3 480x320 format 7 depth 0",
+                     "set Img/Occlusion _TexelOffset (0, 0.00625, 0, 0)", "set Img/Occlusion _OcclusionTex T2",
+                     "blit src -> T3 through Img/Occlusion pass 3", "release T2", "set Img/Occlusion _OcclusionTex T3",
+                     "blit src -> dst through Img/Occlusion pass 4", "release T3"}),
+              Lines(lines.begin() + 8, lines.end()));
+}
+
+TEST_F(ImageEffects, OcclusionNeedsExactlyFivePassesAndDepthTargets)
+{
+    for (int passes : {4, 6})
+    {
+        int width = 2;
+        void* arguments[] = {&width, &passes};
+        EXPECT_EQ((Lines{"depth texture mode PostCamera 2", "depth texture mode PostCamera 1", "depth texture mode PostCamera 3",
+                         "set Img/Occlusion _NoiseTex noise"}),
+                  Record("Occlusion", arguments))
+            << passes;
+        Again();
+    }
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 2", "depth texture mode PostCamera 2", "copy src -> dst"}),
+              Record("OcclusionWithoutDepthTargets"))
+        << "the picture passes unchanged";
+}
+
+// ---- Curve lookups
+
+TEST_F(ImageEffects, TheCurveLookupBlitsThroughTheSimpleOrTheDepthMaterialAndTheSelectivePass)
+{
+    bool selective = false, depth = false;
+    void* arguments[] = {&selective, &depth};
+    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}), Record("CurveTexture", arguments));
+    Again();
+    selective = true;
+    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "set Post/CurveSimple _LookupRgb R1", "blit src -> T1 through Post/CurveSimple pass -1",
+                     "set Post/CurveSelective _PickColor (1, 0, 0, 1)", "set Post/CurveSelective _ReplaceColor (0, 0, 1, 1)",
+                     "blit T1 -> dst through Post/CurveSelective pass -1", "release T1"}),
+              Record("CurveTexture", arguments));
+    Again();
+    selective = false;
+    depth = true;
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "set Post/CurveDepth _LookupRgb R1", "set Post/CurveDepth _LookupDepth R2",
+                     "set Post/CurveDepth _LookupDepthRgb R3", "blit src -> dst through Post/CurveDepth pass -1"}),
+              Record("CurveTexture", arguments));
+}
+
+namespace
+{
+struct Texel
+{
+    int a, r, g, b;
+};
+}   // namespace
+
+// Every column of the three channel rows and of the depth rows holds its curve's value, clamped
+// to [0, 1], as an opaque grey.
+TEST_F(ImageEffects, TheCurveBakeWritesEveryColumnWithTheClampedCurve)
+{
+    bool selective = false, depth = false;
+    void* arguments[] = {&selective, &depth};
+    Record("CurveTexture", arguments);
+    Run("CurveTextureLookupShapes");
+    struct Row
+    {
+        int lookup, row;
+        double (*curve)(double);
+    } rows[] = {
+        {0, 0, [](double t) { return t; }},
+        {0, 1, [](double t) { return std::min(1.0, 3.0 * t); }},
+        {0, 2, [](double t) { return 1.0 - t; }},
+        {1, 0, [](double t) { return 0.5 * t; }},
+        {2, 0, [](double t) { return std::max(0.0, -1.0 + 2.0 * t); }},
+        {2, 1, [](double) { return 0.5; }},
+        {2, 2, [](double t) { return t; }},
+    };
+    for (const Row& row : rows)
+    {
+        int wrong = 0;
+        for (int x = 0; x < 256; ++x)
+        {
+            int lookup = row.lookup, at = x, y = row.row;
+            void* where[] = {&lookup, &at, &y};
+            ASSERT_EQ("", RunManagedMethod(kFixture, "CurveLookupTexel", where));
+            const int value = *reinterpret_cast<int32_t*>(mono_object_unbox(LastManagedResult()));
+            const Texel texel = {(value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff};
+            const double want = row.curve(x / 255.0) * 255.0;
+            const bool good = texel.a == 255 && texel.r == texel.g && texel.g == texel.b && std::fabs(texel.r - want) <= 1.5;
+            if (!good && wrong++ < 4)
+                ADD_FAILURE() << "lookup " << row.lookup << " row " << row.row << " column " << x << ": " << texel.a << " " << texel.r << " "
+                              << texel.g << " " << texel.b << ", want grey " << want;
+        }
+        EXPECT_EQ(0, wrong) << "lookup " << row.lookup << " row " << row.row;
+    }
+}
+
+TEST_F(ImageEffects, TheCurveLookupWithoutItsCurvesOrShadersStillPassesThePicture)
+{
+    const Lines plain = Record("CurveTextureWithoutCurves");
+    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}), plain);
+    Again();
+    ScriptingReportCapture capture;
+    EXPECT_EQ(Lines{"copy src -> dst"}, Record("CurveTextureWithoutShader"));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("postMissingShaderText")));
+}
+
+TEST_F(ImageEffects, TheFixedToneOperatorsSendTheirExposureAndPass)
+{
+    struct Case
+    {
+        int mode;
+        float exposure;
+        Lines lines;
+    } cases[] = {
+        {0, 0.0f, {"set Post/Tone _Exposure 0.001", "blit src -> dst through Post/Tone pass 6"}},
+        {4, 0.0f, {"set Post/Tone _Exposure 0.0005", "blit src -> dst through Post/Tone pass 7"}},
+        {2, 1.0f, {"set Post/Tone _Exposure 1", "blit src -> dst through Post/Tone pass 5"}},
+        {3, 2.5f, {"set Post/Tone _Exposure 2.5", "blit src -> dst through Post/Tone pass 8"}},
+        {1, 1.5f, {"set Post/Tone _RangeScale 0.5", "set Post/Tone _CurveTex R1", "blit src -> dst through Post/Tone pass 4"}},
+    };
+    for (Case& c : cases)
+    {
+        void* arguments[] = {&c.mode, &c.exposure};
+        EXPECT_EQ(c.lines, Record("ToneMode", arguments)) << c.mode;
+        if (c.mode == 1)
+            Run("ToneCurveBake");
+        Again();
+    }
+}
+
+namespace
+{
+// The adaptive frame on a square of the side: the reduction chain and the final pass.
+Lines AdaptiveFrame(int side, int mode, bool first)
+{
+    Lines lines;
+    if (first)
+        lines = {"active R1", "active screen"};
+    lines.push_back("take T1 " + std::to_string(side) + "x" + std::to_string(side) + " format 2 depth 0");
+    lines.push_back("copy src -> T1");
+    int n = 0;
+    for (int s = side / 2; s >= 1; s /= 2)
+    {
+        ++n;
+        lines.push_back("take T" + std::to_string(n + 1) + " " + std::to_string(s) + "x" + std::to_string(s) + " format 2 depth 0");
+    }
+    lines.push_back("blit T1 -> T2 through Post/Tone pass 1");
+    for (int i = 2; i <= n && (mode == 5 || mode == 6); ++i)
+        lines.push_back(mode == 6 ? "blit T" + std::to_string(i) + " -> T" + std::to_string(i + 1) + " through Post/Tone pass 9"
+                                  : "copy T" + std::to_string(i) + " -> T" + std::to_string(i + 1));
+    lines.push_back("set Post/Tone _AdaptSpeed 1.5");
+    lines.push_back("blit T" + std::to_string(n + 1) + " -> R1 through Post/Tone pass 2");
+    lines.push_back("set Post/Tone _ToneParams (0.001, 0.001, 0.001, 4)");
+    lines.push_back("set Post/Tone _AdaptedLum R1");
+    if (mode == 5)
+        lines.push_back("blit src -> dst through Post/Tone pass 0");
+    else if (mode == 6)
+        lines.push_back("blit src -> dst through Post/Tone pass 10");
+    else
+        lines.push_back("copy src -> dst");
+    for (int k = 2; k <= n + 1; ++k)
+        lines.push_back("release T" + std::to_string(k));
+    lines.push_back("release T1");
+    return lines;
+}
+}   // namespace
+
+TEST_F(ImageEffects, AdaptiveToneMappingReducesThroughHalvingsToOneTexelAndKeepsTheValue)
+{
+    int mode = 6, size = 256;
+    void* arguments[] = {&mode, &size};
+    EXPECT_EQ(AdaptiveFrame(256, 6, true), Record("ToneAdaptive", arguments));
+    EXPECT_EQ(AdaptiveFrame(256, 6, false), Record("ToneAdaptiveAgain")) << "the adapted texture is made once";
+    Again();
+    mode = 5;
+    size = 16;
+    EXPECT_EQ(AdaptiveFrame(16, 5, true), Record("ToneAdaptive", arguments));
+    Run("ToneAdaptiveAgain");
+}
+
+TEST_F(ImageEffects, AnAdaptiveSizeBelowTwoIsUsedAsTwo)
+{
+    int mode = 6, size = 1;
+    void* arguments[] = {&mode, &size};
+    EXPECT_EQ(AdaptiveFrame(2, 6, true), Record("ToneAdaptive", arguments));
+    Run("ToneAdaptiveAgain");
+}
+
+TEST_F(ImageEffects, AnUnknownAdaptiveModeSaysSoAndPassesTheImage)
+{
+    const std::string error = Literal("toneModeErrorText");
+    ExpectReport everyFrame(error, 2);
+    int mode = 7, size = 8;
+    void* arguments[] = {&mode, &size};
+    EXPECT_EQ(AdaptiveFrame(8, 7, true), Record("ToneAdaptive", arguments));
+    Run("ToneAdaptiveAgain");
+}
+
+TEST_F(ImageEffects, ToneMappingWithoutHalfFloatTargetsIsOffAndCopies)
+{
+    ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
+    EXPECT_EQ(Lines{"copy src -> dst"}, Record("ToneWithoutHalfFloat"));
+}
