@@ -307,6 +307,20 @@ public static class GameLiterals
     public const string occlusionParametersProperty = "_OcclusionParams";
     public const string occlusionTexelOffsetProperty = "_TexelOffset";
     public const string occlusionTextureProperty = "_OcclusionTex";
+    public const string extrudeProperty = "_Extrude";
+    public const string lowTapProperty = "_LowTap";
+    public const string mediumTapProperty = "_MediumTap";
+    public const string backgroundTapProperty = "_BackgroundTap";
+    public const string foregroundTapProperty = "_ForegroundTap";
+    public const string highTapProperty = "_HighTap";
+    public const string spriteSourceProperty = "_SpriteSource";
+    public const string spriteScaleProperty = "_SpriteScale";
+    public const string overlapProperty = "_Overlap";
+    public const string scatterOffsetsProperty = "_ScatterOffsets";
+    public const string lowTextureProperty = "_LowTex";
+    public const string bandParametersProperty = "_BandParams";
+    public const string circleTextureProperty = "_CircleTex";
+    public const string depthBlitQualityText = "The focus blur has no sample quality of this number and uses its first final pass.";
 
     // Front end, audio and loading.
     // The audio object: its name once it is the persistent one, and the name it has in the

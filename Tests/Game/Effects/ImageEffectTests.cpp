@@ -607,3 +607,248 @@ TEST_F(ImageEffects, ToneMappingWithoutHalfFloatTargetsIsOffAndCopies)
     ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
     EXPECT_EQ(Lines{"copy src -> dst"}, Record("ToneWithoutHalfFloat"));
 }
+
+// ---- Focus blur (the camera clips at 1 and 101; 480 x 320, aspect 1.5; steps of 1/512)
+
+namespace
+{
+// The lines in this order (others may come between).
+void ExpectInOrder(const Lines& lines, const Lines& wanted)
+{
+    size_t at = 0;
+    for (const std::string& want : wanted)
+    {
+        auto found = std::find(lines.begin() + (long)at, lines.end(), want);
+        ASSERT_NE(lines.end(), found) << "missing after line " << at << ": " << want << "\n" << Joined(lines);
+        at = (size_t)(found - lines.begin()) + 1;
+    }
+}
+}   // namespace
+
+class FocusEffects : public ImageEffects
+{
+public:
+    Lines Focus(int quality, float distance, int amount, bool sprites)
+    {
+        void* arguments[] = {&quality, &distance, &amount, &sprites};
+        return Record("DepthFocus", arguments);
+    }
+};
+
+// Resolution 4: medium and defocus textures at half size, the low texture at a quarter.
+TEST_F(FocusEffects, DepthFocusBlursTheBackgroundAtHalfAndQuarterSize)
+{
+    const std::string down = "set Post/Defocus _Offsets (0, 0.00341797, 0, 0)";
+    const std::string across = "set Post/Defocus _Offsets (0.00227865, 0, 0, 0)";
+    // Once as it is enabled, once by the frame's check.
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1",
+                     "depth texture mode PostCamera 1",
+                     "set Post/Focus _Extrude 1.15",
+                     "set Post/Focus _CurveParams (40, 40, 0.05, 0.25)",
+                     "set Post/Focus _InvSize (0.00208333, 0.003125, 0, 0)",
+                     "take T1 240x160 format 7 depth 0",
+                     "take T2 240x160 format 7 depth 0",
+                     "take T3 120x80 format 7 depth 0",
+                     "blit src -> src through Post/Focus pass 3",
+                     "set Post/Focus _InvSize (0.00416667, 0.00625, 0, 0)",
+                     "blit src -> T1 through Post/Focus pass 6",
+                     "take T4 240x160 format 7 depth 0",
+                     down,
+                     "blit T1 -> T4 through Post/Defocus pass 4",
+                     across,
+                     "blit T4 -> T1 through Post/Defocus pass 4",
+                     "release T4",
+                     "set Post/Focus _InvSize (0.00833333, 0.0125, 0, 0)",
+                     "blit T1 -> T3 through Post/Focus pass 6",
+                     "take T5 120x80 format 7 depth 0",
+                     down,
+                     "blit T3 -> T5 through Post/Defocus pass 0",
+                     across,
+                     "blit T5 -> T3 through Post/Defocus pass 0",
+                     "set Post/Defocus _Offsets (0.00227865, 0.00341797, 0, 0)",
+                     "blit T3 -> T5 through Post/Defocus pass 0",
+                     "set Post/Defocus _Offsets (0.00227865, -0.00341797, 0, 0)",
+                     "blit T5 -> T3 through Post/Defocus pass 0",
+                     "release T5",
+                     "set Post/Defocus _LowTap T3",
+                     "set Post/Defocus _MediumTap T1",
+                     "blit none -> T2 through Post/Defocus pass 3",
+                     "set Post/Focus _BackgroundTap T2",
+                     "set Post/Focus _MediumTap T1",
+                     "blit src -> dst through Post/Focus pass 0",
+                     "release T2",
+                     "release T1",
+                     "release T3"}),
+              Focus(1, 26.0f, 2, false));
+}
+
+TEST_F(FocusEffects, BlurAmountsOneTwoAndFourGiveTwoFourAndSixBlurBlits)
+{
+    for (auto [amount, blits] : {std::pair{1, 2}, std::pair{2, 4}, std::pair{4, 6}, std::pair{3, 6}})
+    {
+        const Lines lines = Focus(1, 26.0f, amount, false);
+        EXPECT_EQ(blits, Count(lines, "through Post/Defocus pass 0")) << amount;
+        Again();
+    }
+}
+
+// The foreground is blurred only when the focus lies beyond the near plane.
+TEST_F(FocusEffects, QualityTwoBlursTheForegroundUnlessTheFocusIsAtTheNearPlane)
+{
+    const Lines near = Focus(2, 1.0f, 2, false);
+    EXPECT_EQ(0, Count(near, "480x320")) << Joined(near);
+    EXPECT_EQ(1, Count(near, "blit src -> dst through Post/Focus pass 0"));
+    Again();
+    const Lines lines = Focus(2, 26.0f, 2, false);
+    ASSERT_FALSE(lines.empty());
+    ExpectInOrder(lines, {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "blit src -> T1 through Post/Focus pass 0",
+                          "blit T1 -> src through Post/Focus pass 5", "blit src -> T2 through Post/Focus pass 6",
+                          "set Post/Defocus _HighTap T2", "blit T2 -> T7 through Post/Defocus pass 2", "set Post/Defocus _HighTap T2",
+                          "blit T2 -> T8 through Post/Defocus pass 1", "copy T4 -> T3", "set Post/Focus _ForegroundTap T3",
+                          "blit src -> dst through Post/Focus pass 4", "release T1", "release T3", "release T2", "release T4"});
+}
+
+// Sprites at downsample 2: both sprite textures 60 x 40 in format 2; the spots cleared first, the
+// canvas drawn with the cached point quads and laid over the defocused image and the final one.
+TEST_F(FocusEffects, SpritesSplatOnBrightSpotsThroughTheCachedQuads)
+{
+    const Lines lines = Focus(2, 26.0f, 2, true);
+    ExpectInOrder(lines, {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 240x160 format 7 depth 0",
+                          "take T4 120x80 format 7 depth 0", "take T5 60x40 format 2 depth 0", "take T6 60x40 format 2 depth 0", "active T6",
+                          "set Post/Focus _SpotThreshold (0.1, 0.55, 0.95, 0)", "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4",
+                          // the background blur at twice the spread
+                          "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)", "blit none -> T3 through Post/Defocus pass 3", "active T5",
+                          "set Post/Sprite _SpriteSource T6", "set Post/Sprite _MainTex sprite",
+                          "set Post/Sprite _SpriteScale (0.0497396, 0.0746094, 0.5, 0.75)", "set Post/Sprite _Intensity 0.15",
+                          "pass Post/Sprite 0", "blit T5 -> T3 through Post/Focus pass 8",
+                          "set Post/Focus _SpotThreshold (0.05, 0.55, 0, 0)", "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4",
+                          "set Post/Defocus _HighTap T4", "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)",
+                          "blit src -> dst through Post/Focus pass 4", "active T5", "blit T5 -> dst through Post/Focus pass 8"});
+    Run("DepthFocusDisabledEmptiesTheMeshes");
+}
+
+TEST_F(FocusEffects, AMissingSpriteShaderTurnsTheSpritesOffAndTheEffectRuns) { Run("DepthFocusWithoutSpriteShader"); }
+
+TEST_F(FocusEffects, WithoutDepthTargetsTheFocusBlurIsOffAndThePicturePasses)
+{
+    ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
+    const Lines lines = Record("FocusWithoutDepthTargets");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("copy src -> dst", lines.back());
+    EXPECT_EQ(0, Count(lines, "take ")) << Joined(lines);
+}
+
+TEST_F(FocusEffects, DepthBlitAtHalfSizeWorksOnAScenedCopyAndPicksItsFinalPassByQuality)
+{
+    int quality = 1, low = 1;
+    float limit = 2.0f;
+    bool near = false;
+    void* arguments[] = {&quality, &low, &limit, &near};
+    // The work textures in the source's format, which reads 0 for the device's default.
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "take T1 240x160 format 0 depth 0", "take T2 120x80 format 0 depth 0",
+                     "take T3 120x80 format 0 depth 0", "set Post/Scatter _CurveParams (0, 0.3, 0, 0.09)", "set Post/Scatter _Overlap none", "blit src -> src through Post/Scatter pass 0",
+                     "blit src -> T1 through Post/Scatter pass 6", "blit T1 -> T3 through Post/Scatter pass 6",
+                     "blit T3 -> T1 through Post/Scatter pass 8", "set Post/Scatter _ScatterOffsets (0, 0, 0, 2)", "set Post/Scatter _LowTex T1",
+                     "blit src -> dst through Post/Scatter pass 12", "release T2", "release T3", "release T1"}),
+              Record("DepthBlit", arguments));
+    struct Case
+    {
+        int quality, low, pass;
+    } cases[] = {{0, 1, 13}, {0, 0, 10}, {1, 0, 11}, {2, 1, 15}, {2, 0, 14}};
+    for (Case c : cases)
+    {
+        Again();
+        quality = c.quality;
+        low = c.low;
+        const Lines lines = Record("DepthBlit", arguments);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("blit src -> dst through Post/Scatter pass " + std::to_string(c.pass), lines[lines.size() - (c.low ? 4 : 3)])
+            << c.quality << " " << c.low << "\n"
+            << Joined(lines);
+        if (c.low == 0)
+        {
+            EXPECT_EQ(2, Count(lines, "take ")) << "no scene texture at full size";
+            EXPECT_EQ(1, Count(lines, "blit src -> T2 through Post/Scatter pass 6")) << "the downsample works on the source";
+            EXPECT_EQ(1, Count(lines, "take T1 240x160 format 0")) << Joined(lines);
+        }
+    }
+}
+
+TEST_F(FocusEffects, ANegativeBlurLimitSpreadsThisFrameAndIsStoredAsZero)
+{
+    int quality = 1, low = 1;
+    float limit = -1.0f;
+    bool near = true;
+    void* arguments[] = {&quality, &low, &limit, &near};
+    const Lines lines = Record("DepthBlit", arguments);
+    ExpectInOrder(lines, {"take T4 120x80 format 0 depth 0", "blit src -> T3 through Post/Scatter pass 4", "set Post/Scatter _Overlap T3",
+                          "set Post/Scatter _ScatterOffsets (0, -0.12375, 0, -0.12375)", "blit T3 -> T4 through Post/Scatter pass 2",
+                          "set Post/Scatter _ScatterOffsets (-0.12375, 0, 0, -0.12375)", "blit T4 -> T2 through Post/Scatter pass 2",
+                          "set Post/Scatter _Overlap none", "blit T2 -> src through Post/Scatter pass 7", "release T4",
+                          "blit src -> src through Post/Scatter pass 3", "set Post/Scatter _ScatterOffsets (0, 0, 0, -1)",
+                          "blit src -> dst through Post/Scatter pass 12"});
+}
+
+TEST_F(FocusEffects, AnUnknownSampleQualitySaysSoAndUsesPassTen)
+{
+    ScriptingReportCapture capture;
+    int quality = 5, low = 1;
+    float limit = 2.0f;
+    bool near = false;
+    void* arguments[] = {&quality, &low, &limit, &near};
+    EXPECT_EQ(1, Count(Record("DepthBlit", arguments), "blit src -> dst through Post/Scatter pass 10"));
+    EXPECT_EQ(1, ReportsWith(capture, Literal("depthBlitQualityText")));
+}
+
+TEST_F(FocusEffects, MultiBlitClampsItsDividerAndRepeatsAndWithNoRepeatsBlendsThePlainCopy)
+{
+    int divider = 9, repeats = -3;
+    float distance = 31.0f;
+    void* arguments[] = {&divider, &repeats, &distance};
+    const std::string down = "set Post/Tilt _Offsets (0, 0.00219727, 0, 0)";
+    const std::string across = "set Post/Tilt _Offsets (0.00146484, 0, 0, 0)";
+    EXPECT_EQ((Lines{"depth texture mode PostCamera 1",
+                     "take T1 480x320 format 7 depth 0",
+                     "take T2 480x320 format 7 depth 0",
+                     "take T3 120x80 format 7 depth 0",
+                     "take T4 120x80 format 7 depth 0",
+                     "set Post/Tilt _BandParams (0, 0.306931, 1, 0.506436)",
+                     "set Post/Tilt _CircleTex T1",
+                     "blit src -> T1 through Post/Tilt pass 0",
+                     "copy T1 -> T3",
+                     down,
+                     "blit T3 -> T4 through Post/Tilt pass 3",
+                     across,
+                     "blit T4 -> T3 through Post/Tilt pass 3",
+                     down,
+                     "blit T3 -> T4 through Post/Tilt pass 3",
+                     across,
+                     "blit T4 -> T3 through Post/Tilt pass 3",
+                     "blit T3 -> T2 through Post/Tilt pass 7",
+                     "set Post/Tilt _CircleTex T2",
+                     "blit src -> T1 through Post/Tilt pass 5",
+                     "set Post/Tilt _CircleTex T1",
+                     "copy src -> T4",
+                     "set Post/Tilt _BlurredTex T4",
+                     "blit src -> dst through Post/Tilt pass 1",
+                     "release T1",
+                     "release T2",
+                     "release T3",
+                     "release T4"}),
+              Record("MultiBlit", arguments));
+    Again();
+    divider = 2;
+    repeats = 6;
+    const Lines lines = Record("MultiBlit", arguments);
+    EXPECT_EQ(8, Count(lines, "through Post/Tilt pass 6")) << "four repeats at most";
+    EXPECT_EQ(1, Count(lines, "take T3 240x160")) << Joined(lines);
+}
+
+// A focus in front of the camera: the near end of the band follows it below 0.
+TEST_F(FocusEffects, MultiBlitsBandFollowsAFocusBehindTheCamera)
+{
+    int divider = 2, repeats = 2;
+    float distance = -10.0f;
+    void* arguments[] = {&divider, &repeats, &distance};
+    EXPECT_EQ(1, Count(Record("MultiBlit", arguments), "set Post/Tilt _BandParams (-0.0990099, -0.0990099, 1, -0.163366)"));
+}

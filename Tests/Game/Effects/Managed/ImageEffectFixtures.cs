@@ -524,5 +524,105 @@ namespace BindingTests
             Render();
             Check.True(!effect.enabled, "off");
         }
+
+        // ---- Focus blur: a camera at the origin looking along z, clipping at 1 and 101, so that a
+        // world distance d in front is the depth fraction (d - 1) / 100.
+
+        static T FocusEffect<T>(int width, int height) where T : PostProcessBase
+        {
+            PostEffectNative.SetDepthTargets(true);
+            PostEffectNative.SetHalfFloatTargets(true);
+            T effect = Effect<T>(width, height);
+            effect.camera.nearClipPlane = 1.0f;
+            effect.camera.farClipPlane = 101.0f;
+            return effect;
+        }
+
+        public static void DepthFocus(int quality, float distance, int amount, bool sprites)
+        {
+            DepthFocusEffect effect = FocusEffect<DepthFocusEffect>(480, 320);
+            effect.focusShader = Passes("Post/Focus", 12);
+            effect.defocusShader = Passes("Post/Defocus", 5);
+            effect.spriteShader = Passes("Post/Sprite", 1);
+            effect.spriteTexture = Labelled("sprite", 16, 16);
+            effect.focusQuality = quality;
+            effect.focusDistance = distance;
+            effect.focusRange = 10.0f;
+            effect.blurAmount = amount;
+            effect.spritesEnabled = sprites;
+            effect.spriteDownsample = 2;
+            effect.spriteTarget = 3;
+            effect.focusFalloff = 0.05f;
+            Render();
+            Near(0.1f, effect.focusFalloff, "the falloff floor is stored");
+            Near(1.5f, effect.aspectRatio, "the aspect of the image");
+            Near((distance - 1.0f) / 100.0f, effect.focusDepth01, "the focus depth");
+            Near(effect.focusDepth01 * 0.1f, effect.nearCurve, "the near curve");
+            if (sprites)
+            {
+                Check.Equal(2400, CachedQuadMesh.cachedCount, "one cell per texel of the 60 x 40 canvas");
+                Check.Equal(1, CachedQuadMesh.meshes.Length, "in one mesh");
+            }
+        }
+
+        public static void DepthFocusWithoutSpriteShader()
+        {
+            DepthFocusEffect effect = FocusEffect<DepthFocusEffect>(480, 320);
+            effect.focusShader = Passes("Post/Focus", 12);
+            effect.defocusShader = Passes("Post/Defocus", 5);
+            effect.spritesEnabled = true;
+            Render();
+            Check.True(effect.enabled, "runs without sprites");
+            Check.True(!effect.spritesEnabled && !effect.spritesSupported, "sprites off for good");
+            Check.True(effect.spriteMaterial == null, "no sprite material");
+        }
+
+        public static void DepthFocusDisabledEmptiesTheMeshes()
+        {
+            DepthFocusEffect effect = (DepthFocusEffect)current;
+            Check.True(CachedQuadMesh.HasMeshes(), "the sprites' meshes");
+            effect.enabled = false;
+            Message(effect, "OnDisable");
+            Check.True(!CachedQuadMesh.HasMeshes(), "emptied");
+        }
+
+        public static void DepthBlit(int quality, int lowResolution, float limit, bool near)
+        {
+            DepthBlitEffect effect = FocusEffect<DepthBlitEffect>(480, 320);
+            effect.scatterShader = Passes("Post/Scatter", 16);
+            effect.sampleQuality = quality;
+            effect.lowResolution = lowResolution;
+            effect.blurLimit = limit;
+            effect.nearBlur = near;
+            effect.apertureSize = -5.0f;
+            effect.focusRange = 0.5f;
+            Render();
+            Near(Mathf.Max(0.0f, limit), effect.blurLimit, "the limit's floor is stored");
+            Near(0.0f, effect.apertureSize, "the aperture's floor");
+            Near(0.3f, effect.focusRange, "the range's ceiling");
+            Near(0.09f, effect.focusDepth01, "the focus depth");
+        }
+
+        public static void MultiBlit(int divider, int repeats, float distance)
+        {
+            MultiBlitEffect effect = FocusEffect<MultiBlitEffect>(480, 320);
+            effect.tiltShader = Passes("Post/Tilt", 8);
+            effect.downsampleDivider = divider;
+            effect.blurRepeats = repeats;
+            effect.focusDistance = distance;
+            Render();
+            Check.Equal(Mathf.Clamp(divider, 1, 4), effect.downsampleDivider, "the divider is clamped in place");
+            Check.Equal(repeats < 1 ? 0 : Math.Min(repeats, 4), effect.blurRepeats, "the repeats are clamped in place");
+        }
+
+        public static void FocusWithoutDepthTargets()
+        {
+            DepthFocusEffect effect = FocusEffect<DepthFocusEffect>(480, 320);
+            PostEffectNative.SetDepthTargets(false);
+            effect.focusShader = Passes("Post/Focus", 12);
+            effect.defocusShader = Passes("Post/Defocus", 5);
+            Render();
+            Check.True(!effect.enabled, "off");
+        }
     }
 }
