@@ -502,6 +502,8 @@ TEST_F(ImageEffects, TheCurveBakeWritesEveryColumnWithTheClampedCurve)
 
 TEST_F(ImageEffects, TheCurveLookupWithoutItsCurvesOrShadersStillPassesThePicture)
 {
+    Run("CurveTextureWithoutDepthCurves");
+    Again();
     const Lines plain = Record("CurveTextureWithoutCurves");
     EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}), plain);
     Again();
@@ -851,4 +853,15 @@ TEST_F(FocusEffects, MultiBlitsBandFollowsAFocusBehindTheCamera)
     float distance = -10.0f;
     void* arguments[] = {&divider, &repeats, &distance};
     EXPECT_EQ(1, Count(Record("MultiBlit", arguments), "set Post/Tilt _BandParams (-0.0990099, -0.0990099, 1, -0.163366)"));
+}
+
+// Without the near blur the circle texture is cleared before the far pass draws into it.
+TEST_F(FocusEffects, MultiBlitWithoutNearBlurClearsTheCircleFirst)
+{
+    const Lines lines = Record("MultiBlitWithoutNearBlur");
+    ExpectInOrder(lines, {"set Post/Tilt _CircleTex T1", "active T1", "blit src -> T1 through Post/Tilt pass 5", "set Post/Tilt _CircleTex T1",
+                          "copy src -> T4", "blit T4 -> T3 through Post/Tilt pass 6", "blit T3 -> T4 through Post/Tilt pass 6",
+                          "set Post/Tilt _BlurredTex T4"});
+    EXPECT_EQ(0, Count(lines, "pass 0")) << Joined(lines);
+    EXPECT_EQ(0, Count(lines, "pass 7"));
 }

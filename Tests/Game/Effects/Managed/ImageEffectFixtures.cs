@@ -455,6 +455,22 @@ namespace BindingTests
             Check.True(!effect.bakePending, "the bake ran and wrote nothing");
         }
 
+        // The channel curves alone: the depth rows are baked as black.
+        public static void CurveTextureWithoutDepthCurves()
+        {
+            CurveTextureEffect effect = Effect<CurveTextureEffect>(480, 320);
+            effect.simpleShader = Passes("Post/CurveSimple", 1);
+            effect.depthShader = Passes("Post/CurveDepth", 1);
+            effect.selectiveShader = Passes("Post/CurveSelective", 1);
+            effect.redCurve = Line(0.0f, 1.0f);
+            effect.greenCurve = Line(0.0f, 1.0f);
+            effect.blueCurve = Line(0.0f, 1.0f);
+            Render();
+            Check.Equal(unchecked((int)0xff000000), ImageEffectNative.Texel(effect.depthLookup.GetInstanceID(), 200, 0), "black depth");
+            Check.Equal(unchecked((int)0xff000000), ImageEffectNative.Texel(effect.depthRgbLookup.GetInstanceID(), 255, 2), "black depth blue");
+            Check.Equal(unchecked((int)0xffffffff), ImageEffectNative.Texel(effect.rgbLookup.GetInstanceID(), 255, 1), "the green curve's end");
+        }
+
         public static void CurveTextureWithoutShader()
         {
             CurveTextureEffect effect = Effect<CurveTextureEffect>(480, 320);
@@ -613,6 +629,15 @@ namespace BindingTests
             Render();
             Check.Equal(Mathf.Clamp(divider, 1, 4), effect.downsampleDivider, "the divider is clamped in place");
             Check.Equal(repeats < 1 ? 0 : Math.Min(repeats, 4), effect.blurRepeats, "the repeats are clamped in place");
+        }
+
+        public static void MultiBlitWithoutNearBlur()
+        {
+            MultiBlitEffect effect = FocusEffect<MultiBlitEffect>(480, 320);
+            effect.tiltShader = Passes("Post/Tilt", 8);
+            effect.nearBlurEnabled = false;
+            effect.blurRepeats = 1;
+            Render();
         }
 
         public static void FocusWithoutDepthTargets()
