@@ -152,7 +152,10 @@ protected:
         ExpectEveryTemporaryReleased(lines);
         return lines;
     }
-    void Run(const char* scenario, void** arguments = nullptr) { EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario; }
+    void Run(const char* scenario, void** arguments = nullptr)
+    {
+        EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario;
+    }
     void Again()
     {
         Run("Clear");
@@ -172,7 +175,8 @@ TEST_F(ImageEffects, TheAmountIsSentSquaredWhateverItsSign)
     for (float amount : {0.5f, -0.5f})
     {
         void* arguments[] = {&amount};
-        EXPECT_EQ((Lines{"set Img/Float _AmountSquared 0.25", "blit src -> dst through Img/Float pass -1"}), Record("FloatParam", arguments))
+        EXPECT_EQ((Lines{"set Img/Float _AmountSquared 0.25", "blit src -> dst through Img/Float pass -1"}),
+                  Record("FloatParam", arguments))
             << amount;
         Again();
     }
@@ -194,16 +198,22 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
         bool upsideDown;
         Lines lines;
     } cases[] = {
-        {0, false,
+        {0,
+         false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665", "blit src -> dst through Img/Twist pass -1"}},
-        {1, false,
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665",
+          "blit src -> dst through Img/Twist pass -1"}},
+        {1,
+         false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665", "blit src -> dst through Img/Twist pass -1"}},
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665",
+          "blit src -> dst through Img/Twist pass -1"}},
         // The default pivot is its own mirror: only the angle turns.
-        {0, true,
+        {0,
+         true,
          {"set Img/Twist _TwistMatrix matrix (0.642788, 0.766044, 0, 0) (-0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665", "blit src -> dst through Img/Twist pass -1"}},
+          "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665",
+          "blit src -> dst through Img/Twist pass -1"}},
     };
     for (Case& c : cases)
     {
@@ -222,13 +232,14 @@ TEST_F(ImageEffects, TheTrailStartsFromTheImageAndClampsItsPersistence)
     float persistence = 1.0f;
     bool soften = false;
     void* first[] = {&persistence, &soften};
-    EXPECT_EQ((Lines{"copy src -> R1", "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08", "blit src -> R1 through Img/Trail pass -1",
-                     "copy R1 -> dst"}),
+    EXPECT_EQ((Lines{"copy src -> R1", "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08",
+                     "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
               Record("TrailFirstFrame", first));
     float stored = 0.92f;
     void* check[] = {&stored};
     Run("TrailPersistence", check);
-    EXPECT_EQ((Lines{"set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08", "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
+    EXPECT_EQ((Lines{"set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 0.08", "blit src -> R1 through Img/Trail pass -1",
+                     "copy R1 -> dst"}),
               Record("TrailNextFrame"))
         << "the next frame blends into the kept trail";
     Lines resized = Record("TrailResized");
@@ -238,9 +249,10 @@ TEST_F(ImageEffects, TheTrailStartsFromTheImageAndClampsItsPersistence)
 
     persistence = -1.0f;
     soften = true;
-    EXPECT_EQ((Lines{"copy src -> R1", "take T1 120x80 format 7 depth 0", "copy R1 -> T1", "copy T1 -> R1", "release T1",
-                     "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 1", "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
-              Record("TrailFirstFrame", first));
+    EXPECT_EQ(
+        (Lines{"copy src -> R1", "take T1 120x80 format 7 depth 0", "copy R1 -> T1", "copy T1 -> R1", "release T1",
+               "set Img/Trail _TrailTex R1", "set Img/Trail _TrailBlend 1", "blit src -> R1 through Img/Trail pass -1", "copy R1 -> dst"}),
+        Record("TrailFirstFrame", first));
     stored = 0.0f;
     Run("TrailPersistence", check);
 }
@@ -330,8 +342,9 @@ TEST_F(ImageEffects, AdaptationReducesToOneTexelAndBlendsItIntoThePingPongPair)
     GetTimeManager().Update();
     ASSERT_EQ(0.0f, GetTimeManager().GetDeltaTime());
     EXPECT_EQ(Concat({AdaptationReduction(),
-                      {"set Img/Adapt _CurrentTex T9", "set Img/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)", "blit adapt0 -> adapt1 through Img/Adapt pass -1",
-                       "set Img/Compose _AdaptedTex adapt1", "blit src -> dst through Img/Compose pass -1", "release T9"}}),
+                      {"set Img/Adapt _CurrentTex T9", "set Img/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)",
+                       "blit adapt0 -> adapt1 through Img/Adapt pass -1", "set Img/Compose _AdaptedTex adapt1",
+                       "blit src -> dst through Img/Compose pass -1", "release T9"}}),
               Record("Adaptation"));
     // One frame at 30 a second: 1 - 0.98.
     GetTimeManager().SetTimeScale(1.0f);
@@ -436,13 +449,15 @@ TEST_F(ImageEffects, TheCurveLookupBlitsThroughTheSimpleOrTheDepthMaterialAndThe
 {
     bool selective = false, depth = false;
     void* arguments[] = {&selective, &depth};
-    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}), Record("CurveTexture", arguments));
+    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}),
+              Record("CurveTexture", arguments));
     Again();
     selective = true;
-    EXPECT_EQ((Lines{"take T1 480x320 format 7 depth 0", "set Post/CurveSimple _LookupRgb R1", "blit src -> T1 through Post/CurveSimple pass -1",
-                     "set Post/CurveSelective _PickColor (1, 0, 0, 1)", "set Post/CurveSelective _ReplaceColor (0, 0, 1, 1)",
-                     "blit T1 -> dst through Post/CurveSelective pass -1", "release T1"}),
-              Record("CurveTexture", arguments));
+    EXPECT_EQ(
+        (Lines{"take T1 480x320 format 7 depth 0", "set Post/CurveSimple _LookupRgb R1", "blit src -> T1 through Post/CurveSimple pass -1",
+               "set Post/CurveSelective _PickColor (1, 0, 0, 1)", "set Post/CurveSelective _ReplaceColor (0, 0, 1, 1)",
+               "blit T1 -> dst through Post/CurveSelective pass -1", "release T1"}),
+        Record("CurveTexture", arguments));
     Again();
     selective = false;
     depth = true;
@@ -493,8 +508,8 @@ TEST_F(ImageEffects, TheCurveBakeWritesEveryColumnWithTheClampedCurve)
             const double want = row.curve(x / 255.0) * 255.0;
             const bool good = texel.a == 255 && texel.r == texel.g && texel.g == texel.b && std::fabs(texel.r - want) <= 1.5;
             if (!good && wrong++ < 4)
-                ADD_FAILURE() << "lookup " << row.lookup << " row " << row.row << " column " << x << ": " << texel.a << " " << texel.r << " "
-                              << texel.g << " " << texel.b << ", want grey " << want;
+                ADD_FAILURE() << "lookup " << row.lookup << " row " << row.row << " column " << x << ": " << texel.a << " " << texel.r
+                              << " " << texel.g << " " << texel.b << ", want grey " << want;
         }
         EXPECT_EQ(0, wrong) << "lookup " << row.lookup << " row " << row.row;
     }
@@ -703,11 +718,12 @@ TEST_F(FocusEffects, QualityTwoBlursTheForegroundUnlessTheFocusIsAtTheNearPlane)
     Again();
     const Lines lines = Focus(2, 26.0f, 2, false);
     ASSERT_FALSE(lines.empty());
-    ExpectInOrder(lines, {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "blit src -> T1 through Post/Focus pass 0",
-                          "blit T1 -> src through Post/Focus pass 5", "blit src -> T2 through Post/Focus pass 6",
-                          "set Post/Defocus _HighTap T2", "blit T2 -> T7 through Post/Defocus pass 2", "set Post/Defocus _HighTap T2",
-                          "blit T2 -> T8 through Post/Defocus pass 1", "copy T4 -> T3", "set Post/Focus _ForegroundTap T3",
-                          "blit src -> dst through Post/Focus pass 4", "release T1", "release T3", "release T2", "release T4"});
+    ExpectInOrder(lines,
+                  {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "blit src -> T1 through Post/Focus pass 0",
+                   "blit T1 -> src through Post/Focus pass 5", "blit src -> T2 through Post/Focus pass 6", "set Post/Defocus _HighTap T2",
+                   "blit T2 -> T7 through Post/Defocus pass 2", "set Post/Defocus _HighTap T2", "blit T2 -> T8 through Post/Defocus pass 1",
+                   "copy T4 -> T3", "set Post/Focus _ForegroundTap T3", "blit src -> dst through Post/Focus pass 4", "release T1",
+                   "release T3", "release T2", "release T4"});
 }
 
 // Sprites at downsample 2: both sprite textures 60 x 40 in format 2; the spots cleared first, the
@@ -715,17 +731,18 @@ TEST_F(FocusEffects, QualityTwoBlursTheForegroundUnlessTheFocusIsAtTheNearPlane)
 TEST_F(FocusEffects, SpritesSplatOnBrightSpotsThroughTheCachedQuads)
 {
     const Lines lines = Focus(2, 26.0f, 2, true);
-    ExpectInOrder(lines, {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 240x160 format 7 depth 0",
-                          "take T4 120x80 format 7 depth 0", "take T5 60x40 format 2 depth 0", "take T6 60x40 format 2 depth 0", "active T6",
-                          "set Post/Focus _SpotThreshold (0.1, 0.55, 0.95, 0)", "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4",
-                          // the background blur at twice the spread
-                          "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)", "blit none -> T3 through Post/Defocus pass 3", "active T5",
-                          "set Post/Sprite _SpriteSource T6", "set Post/Sprite _MainTex sprite",
-                          "set Post/Sprite _SpriteScale (0.0497396, 0.0746094, 0.5, 0.75)", "set Post/Sprite _Intensity 0.15",
-                          "pass Post/Sprite 0", "blit T5 -> T3 through Post/Focus pass 8",
-                          "set Post/Focus _SpotThreshold (0.05, 0.55, 0, 0)", "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4",
-                          "set Post/Defocus _HighTap T4", "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)",
-                          "blit src -> dst through Post/Focus pass 4", "active T5", "blit T5 -> dst through Post/Focus pass 8"});
+    ExpectInOrder(lines,
+                  {"take T1 480x320 format 7 depth 0", "take T2 240x160 format 7 depth 0", "take T3 240x160 format 7 depth 0",
+                   "take T4 120x80 format 7 depth 0", "take T5 60x40 format 2 depth 0", "take T6 60x40 format 2 depth 0", "active T6",
+                   "set Post/Focus _SpotThreshold (0.1, 0.55, 0.95, 0)", "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4",
+                   // the background blur at twice the spread
+                   "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)", "blit none -> T3 through Post/Defocus pass 3", "active T5",
+                   "set Post/Sprite _SpriteSource T6", "set Post/Sprite _MainTex sprite",
+                   "set Post/Sprite _SpriteScale (0.0497396, 0.0746094, 0.5, 0.75)", "set Post/Sprite _Intensity 0.15",
+                   "pass Post/Sprite 0", "blit T5 -> T3 through Post/Focus pass 8", "set Post/Focus _SpotThreshold (0.05, 0.55, 0, 0)",
+                   "blit T2 -> T6 through Post/Focus pass 11", "copy T2 -> T4", "set Post/Defocus _HighTap T4",
+                   "set Post/Defocus _Offsets (0, 0.00683594, 0, 0)", "blit src -> dst through Post/Focus pass 4", "active T5",
+                   "blit T5 -> dst through Post/Focus pass 8"});
     Run("DepthFocusDisabledEmptiesTheMeshes");
 }
 
@@ -748,9 +765,10 @@ TEST_F(FocusEffects, DepthBlitAtHalfSizeWorksOnAScenedCopyAndPicksItsFinalPassBy
     void* arguments[] = {&quality, &low, &limit, &near};
     // The work textures in the source's format, which reads 0 for the device's default.
     EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "take T1 240x160 format 0 depth 0", "take T2 120x80 format 0 depth 0",
-                     "take T3 120x80 format 0 depth 0", "set Post/Scatter _CurveParams (0, 0.3, 0, 0.09)", "set Post/Scatter _Overlap none", "blit src -> src through Post/Scatter pass 0",
-                     "blit src -> T1 through Post/Scatter pass 6", "blit T1 -> T3 through Post/Scatter pass 6",
-                     "blit T3 -> T1 through Post/Scatter pass 8", "set Post/Scatter _ScatterOffsets (0, 0, 0, 2)", "set Post/Scatter _LowTex T1",
+                     "take T3 120x80 format 0 depth 0", "set Post/Scatter _CurveParams (0, 0.3, 0, 0.09)", "set Post/Scatter _Overlap none",
+                     "blit src -> src through Post/Scatter pass 0", "blit src -> T1 through Post/Scatter pass 6",
+                     "blit T1 -> T3 through Post/Scatter pass 6", "blit T3 -> T1 through Post/Scatter pass 8",
+                     "set Post/Scatter _ScatterOffsets (0, 0, 0, 2)", "set Post/Scatter _LowTex T1",
                      "blit src -> dst through Post/Scatter pass 12", "release T2", "release T3", "release T1"}),
               Record("DepthBlit", arguments));
     struct Case
@@ -859,9 +877,9 @@ TEST_F(FocusEffects, MultiBlitsBandFollowsAFocusBehindTheCamera)
 TEST_F(FocusEffects, MultiBlitWithoutNearBlurClearsTheCircleFirst)
 {
     const Lines lines = Record("MultiBlitWithoutNearBlur");
-    ExpectInOrder(lines, {"set Post/Tilt _CircleTex T1", "active T1", "blit src -> T1 through Post/Tilt pass 5", "set Post/Tilt _CircleTex T1",
-                          "copy src -> T4", "blit T4 -> T3 through Post/Tilt pass 6", "blit T3 -> T4 through Post/Tilt pass 6",
-                          "set Post/Tilt _BlurredTex T4"});
+    ExpectInOrder(lines, {"set Post/Tilt _CircleTex T1", "active T1", "blit src -> T1 through Post/Tilt pass 5",
+                          "set Post/Tilt _CircleTex T1", "copy src -> T4", "blit T4 -> T3 through Post/Tilt pass 6",
+                          "blit T3 -> T4 through Post/Tilt pass 6", "set Post/Tilt _BlurredTex T4"});
     EXPECT_EQ(0, Count(lines, "pass 0")) << Joined(lines);
     EXPECT_EQ(0, Count(lines, "pass 7"));
 }
