@@ -84,4 +84,27 @@ public static class ToolkitLiterals
     public const string kTextInputChangedMessage = "OnInputChanged";
     // Text lists: between the shown lines.
     public const string kTextFitLineSeparator = "\n";
+
+    // Tweens: after the object's hierarchy path.
+    public const string kVolumeTweenNoSource = ": a volume tween needs an audio source; it stopped";
+
+    // Button feedback: after the object's hierarchy path, when a tint finds nothing to colour.
+    public const string kTintNothingToColor = ": a button tint needs a widget, a renderer or a light to colour; it stopped";
+
+    // Check toggles: the change message; the language selector's handler of the drop-down's.
+    public const string kToggleMessage = "OnToggle";
+    public const string kLanguageSelectionMessage = "OnLanguageSelection";
+
+    // Drop-down lists: the change message and the name of the pop-up's root object.
+    public const string kDropDownMessage = "OnSelectionChange";
+    public const string kDropDownPopupObject = "Drop-down List";
+
+    // Value sliders: the change message; the warning when there is nothing to show or hit.
+    public const string kSliderMessage = "OnSliderChange";
+    public const string kSliderNothingToShow = "A value slider needs a foreground or a box collider; it can not show or follow its value";
+
+    // Saved toggles: the key prefix before the object's name and the stored texts.
+    public const string kSavedTogglePrefix = "Toggle: ";
+    public const string kSavedToggleOn = "true";
+    public const string kSavedToggleOff = "false";
 }
