@@ -20,6 +20,17 @@ public class UIRealTimeBehaviour : MonoBehaviour
         lastRealTime = Time.realtimeSinceStartup;
     }
 
+    // A component that was idle measures again from now, so that the time it rested is not
+    // taken as one long frame when it runs again.
+    protected void RestartRealTime()
+    {
+        if (!realTimeStarted)
+            return;
+        realTimeDeltaValue = 0f;
+        deltaRemainder = 0f;
+        lastRealTime = Time.realtimeSinceStartup;
+    }
+
     // Once per frame; 0 before Start has run.
     protected float UpdateRealTimeDelta()
     {

@@ -48,6 +48,9 @@ public abstract class UITweenBase : UIRealTimeBehaviour
         Update();
     }
 
+    // A tween enabled again after resting starts its motion from now.
+    void OnEnable() { RestartRealTime(); }
+
     protected void Update()
     {
         float delta = UpdateRealTimeDelta();
