@@ -267,6 +267,10 @@ public class UIDropDownList : MonoBehaviour
             BoxCollider col = UIToolkitUtil.AddWidgetCollider(label.gameObject);
             col.center = new Vector3(x * 0.5f / rowHeight, -0.5f, col.center.z);
             col.size = new Vector3(x / rowHeight, (rowHeight + optionSpacing.y) / rowHeight, 1f);
+            // The fitted collider began without depth, which the physics refused; switched off
+            // and on it is built again with the row's depth, so the option can be hit.
+            col.enabled = false;
+            col.enabled = true;
         }
 
         x += border.x * 2f;

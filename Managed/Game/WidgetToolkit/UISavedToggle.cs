@@ -1,7 +1,8 @@
 using VeltaEngine;
 
 // Keeps a check toggle's state, or which toggle of a group below it is on, in the preferences:
-// restored when enabled, saved when disabled and on every click of a group member.
+// restored when enabled, saved when disabled, when the game quits and on every click of a group
+// member.
 public class UISavedToggle : MonoBehaviour
 {
     public string keyName;
@@ -31,6 +32,10 @@ public class UISavedToggle : MonoBehaviour
     }
 
     void OnDisable() { Save(null); }
+
+    // The player writes the preferences out after this message and only then takes the scene
+    // down, so a save left to OnDisable would be lost when the game quits.
+    void OnApplicationQuit() { Save(null); }
 
     public void Save(GameObject go)
     {
