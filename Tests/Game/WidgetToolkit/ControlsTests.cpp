@@ -406,4 +406,22 @@ TEST_F(Controls, EscapeClosesTheOpenListAtOnceForItsColliders)
     Frames(3, 0.1);
     EXPECT_EQ("gone", Text("ClosingPopup"));
 }
-}   // namespace
+TEST_F(Controls, ASpriteSwapShowsTheNormalSpriteOnReleaseEvenWhileHovered)
+{
+    EXPECT_EQ("Hover/24 Pressed/32 Normal/16 Normal/16 Normal", Text("SpriteSwap"));
+}
+
+// The list holds the language files (an empty slot skipped) and shows the current language,
+// translated, without switching; a pick switches and the label follows the new language.
+TEST_F(Controls, TheLanguageSelectorListsTheLanguagesSwitchesNothingAtStartAndSwitchesOnAPick)
+{
+    Call("MakeLanguageSelector");
+    EXPECT_EQ("German  []  switches=1 receiver=none message=OnSelectionChange", Text("SelectorState"));
+    clock.Frame(0.01);
+    EXPECT_EQ("German English|German [German] Deutsch switches=1 receiver=Selector message=OnLanguageSelection", Text("SelectorState"));
+    Named("SetListSelection", "English");
+    EXPECT_EQ("English English|German [English] English switches=2 receiver=Selector message=OnLanguageSelection", Text("SelectorState"));
+    Named("SetListSelection", "German");
+    EXPECT_EQ("German English|German [German] Deutsch switches=3 receiver=Selector message=OnLanguageSelection", Text("SelectorState"));
+}
+}  // namespace

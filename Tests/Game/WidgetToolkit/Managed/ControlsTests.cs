@@ -378,5 +378,78 @@ namespace BindingTests
         }
 
         public static bool IsPlaying() { return Application.isPlaying; }
+
+        static UITextureAtlas MakeAtlas()
+        {
+            UITextureAtlas atlas = Make("Swap Atlas", null).AddComponent<UITextureAtlas>();
+            Material m = Keep(new Material(kAtlasShader));
+            PanelNative.GiveMainTexture(m, Keep(new Texture2D(256, 128)));
+            SetField(atlas, "mMaterial", m);
+            atlas.spriteList = new List<UIAtlasSpriteInfo> {
+                Entry("Normal", new Rect(0, 0, 16, 16), new Rect(0, 0, 16, 16)),
+                Entry("Hover", new Rect(20, 0, 24, 24), new Rect(20, 0, 24, 24)),
+                Entry("Pressed", new Rect(50, 0, 32, 8), new Rect(50, 0, 32, 8)),
+            };
+            return atlas;
+        }
+
+        // A release over the object shows the normal sprite, not the hover one; each swap takes
+        // the new sprite's pixel size.
+        public static string SpriteSwap()
+        {
+            GameObject go = Make("Swapped", null);
+            UIAtlasSprite sprite = go.AddComponent<UIAtlasSprite>();
+            sprite.atlas = MakeAtlas();
+            sprite.spriteName = "Normal";
+            UIButtonSpriteSwap swap = go.AddComponent<UIButtonSpriteSwap>();
+            swap.normalSprite = "Normal";
+            swap.hoverSprite = "Hover";
+            swap.pressedSprite = "Pressed";
+            go.SendMessage("Start", SendMessageOptions.DontRequireReceiver);
+            List<string> parts = new List<string>();
+            foreach (string step in new string[] { "OnHover:True", "OnPress:True", "OnPress:False", "OnHover:False" })
+            {
+                string[] message = step.Split(':');
+                go.SendMessage(message[0], message[1] == "True", SendMessageOptions.DontRequireReceiver);
+                parts.Add(sprite.spriteName + "/" + go.transform.localScale.x);
+            }
+            swap.enabled = false;
+            go.SendMessage("OnHover", true, SendMessageOptions.DontRequireReceiver);
+            parts.Add(sprite.spriteName);
+            return string.Join(" ", parts);
+        }
+
+        // ---- Language selector
+
+        static TextAsset Language(string name, string text) { return Keep(LocalizationNative.MakeTextAsset(name, System.Text.Encoding.UTF8.GetBytes(text))); }
+
+        // A localization in German under a root, a localized drop-down with a label and a
+        // language selector on it; the native test runs the frames that start them.
+        public static void MakeLanguageSelector()
+        {
+            LocalizationNative.UseFreshPreferences();
+            LanguageProbe.switches = 0;
+            GameObject root = Make("Selector Root", null);
+            root.AddComponent<UIRootScaler>();
+            Make("Listener", root.transform).AddComponent<LanguageProbe>();
+            UILocalization loc = Make("Selector Localization", null).AddComponent<UILocalization>();
+            loc.languages = new TextAsset[] { Language("English", "Title = Options"), null, Language("German", "Title = Einstellungen\nEnglish = Englisch\nGerman = Deutsch") };
+            loc.currentLanguage = "German";
+            GameObject go = Make("Selector", root.transform);
+            go.active = false;
+            s_List = go.AddComponent<UIDropDownList>();
+            s_List.localizeOptions = true;
+            s_List.selectionLabel = Make("Selector Label", root.transform).AddComponent<UITextWidget>();
+            s_List.selectionLabel.font = FontTextTests.MakeFont("Selector Font");
+            go.AddComponent<UILanguageSelector>();
+            go.active = true;
+        }
+
+        public static string SelectorState()
+        {
+            UILocalization loc = UILocalization.instance;
+            return loc.currentLanguage + " " + string.Join("|", s_List.options.ToArray()) + " [" + s_List.selection + "] " + s_List.selectionLabel.text + " switches=" + LanguageProbe.switches +
+                   " receiver=" + (s_List.receiver != null ? s_List.receiver.name : "none") + " message=" + s_List.messageName;
+        }
     }
 }
