@@ -424,4 +424,4 @@ TEST_F(Controls, TheLanguageSelectorListsTheLanguagesSwitchesNothingAtStartAndSw
     Named("SetListSelection", "German");
     EXPECT_EQ("German English|German [German] Deutsch switches=3 receiver=Selector message=OnLanguageSelection", Text("SelectorState"));
 }
-}  // namespace
+}   // namespace
