@@ -401,3 +401,16 @@ TEST_F(DragScroll, TheRelayForwardsOnlyItsSwitchedOnMessagesEvenWhileDisabled)
     EXPECT_EQ("OnPress:True OnDrag:3,-4 OnDrop:Relay Source OnSubmit ", Text("Relay"));
 }
 }
+
+namespace
+{
+// A ray parallel to the drag plane: nothing moves, no momentum is gained.
+TEST_F(DragScroll, ARayParallelToTheDragPlaneMovesNothing) { EXPECT_EQ("0 0 0 0", Text("DragAlongAnEdgeOnPlane")); }
+
+// Content of no height: the bar keeps the size and value it had, and no drag amount moves the
+// content or its window.
+TEST_F(DragScroll, ContentOfNoHeightLeavesTheBarAndTheDragAmountAlone)
+{
+    EXPECT_EQ("0.5000 0.2500 1.000 0 0 0", Text("EmptyContentLeavesBarAndWindow"));
+}
+}

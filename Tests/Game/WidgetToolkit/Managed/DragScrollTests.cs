@@ -381,5 +381,43 @@ namespace BindingTests
             source.SendMessage("OnSubmit");
             return RelayReceiver.journal;
         }
+
+        // ---- Bad input
+
+        // The drag plane turned edge-on to the camera: the pointer's ray runs parallel to it, so
+        // a drag of the object or of the list moves nothing and gains no momentum.
+        public static string DragAlongAnEdgeOnPlane()
+        {
+            MakeScrollList(300f, (int)UIDragEffect.MomentumAndSpring, false);
+            Transform list = s_Panel.transform;
+            MakeDragObject((int)UIDragEffect.None, Vector3.one);
+            // A quarter turn about (1, 1, 0) whose squares sum exactly: the planes' normals have
+            // no z at all, so the camera's rays run exactly along them.
+            Quaternion edgeOn = new Quaternion(0.5f, 0.5f, 0f, Mathf.Sqrt(0.5f));
+            s_Panel.transform.rotation = edgeOn;
+            list.rotation = edgeOn;
+            s_Drag.restrictWithinPanel = true;
+            Vector3 target = s_Target.position;
+            Press(true);
+            DragTo(380f, 520f);
+            s_Scroll.Press(true);
+            ScrollDragTo(380f, 520f);
+            return (s_Target.position - target).magnitude + " " + s_Drag.currentMomentum.magnitude + " " + list.localPosition.magnitude + " " +
+                   s_Scroll.currentMomentum.magnitude;
+        }
+
+        // Content of no height: the bar keeps its size and value and the drag amount moves
+        // neither the content nor the window.
+        public static string EmptyContentLeavesBarAndWindow()
+        {
+            MakeScrollList(0f, (int)UIDragEffect.MomentumAndSpring, false);
+            s_Bar.barSize = 0.5f;
+            s_Bar.value = 0.25f;
+            int changes = s_BarChanges;
+            s_Scroll.UpdateScrollBars(true);
+            s_Scroll.SetDragAmount(0f, 1f, false);
+            s_Scroll.SetDragAmount(1f, 0.5f, true);
+            return BarState() + " " + (s_BarChanges - changes) + " " + s_Panel.transform.localPosition.y + " " + s_Panel.clipRect.y;
+        }
     }
 }
