@@ -414,3 +414,37 @@ TEST_F(DragScroll, ContentOfNoHeightLeavesTheBarAndTheDragAmountAlone)
     EXPECT_EQ("0.5000 0.2500 1.000 0 0 0", Text("EmptyContentLeavesBarAndWindow"));
 }
 }
+
+namespace
+{
+// The drag amount along both axes: (0, 0) shows the content's top-left corner in the window,
+// (1, 1) its bottom-right, the window staying where it is on screen.
+TEST_F(DragScroll, TheDragAmountShowsTheContentsCornersWithTheWindowInPlace)
+{
+    EXPECT_EQ("0,0 / 0,0; -200,200 / 0,0; ", Text("DragAmountCorners"));
+}
+
+// A wheel notch scrolls a list that is larger than its window, and one whose content fits is left
+// alone with disableDragIfFits.
+TEST_F(DragScroll, TheWheelScrollsOnlyContentThatDoesNotFit)
+{
+    for (float height : {300.0f, 80.0f})
+    {
+        int effect = 2;
+        bool disable = true;
+        void* arguments[] = {&height, &effect, &disable};
+        Call("MakeScrollList", arguments);
+        Frames(1);
+        float notch = -1.0f;
+        void* wheel[] = {&notch};
+        Call("ScrollWheel", wheel);
+        Frames(30);
+        if (height > 100.0f)
+            EXPECT_GT(Result<float>("ContentOffset"), 0.1f);
+        else
+            EXPECT_EQ(0.0f, Result<float>("ContentOffset"));
+        EXPECT_NEAR(0.0f, Result<float>("WindowDrift"), 1e-3f);
+        Call("Clear");
+    }
+}
+}

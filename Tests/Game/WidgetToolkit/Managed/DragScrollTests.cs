@@ -419,5 +419,36 @@ namespace BindingTests
             s_Scroll.SetDragAmount(1f, 0.5f, true);
             return BarState() + " " + (s_BarChanges - changes) + " " + s_Panel.transform.localPosition.y + " " + s_Panel.clipRect.y;
         }
+
+        // ---- Drag amount in two directions and the wheel
+
+        // Content of 300 x 300 from the window's top-left corner: the drag amount (0, 0) shows its
+        // top-left, (1, 1) its bottom-right; "x,y offset / x,y window" of each.
+        public static string DragAmountCorners()
+        {
+            MakeScrollList(300f, (int)UIDragEffect.MomentumAndSpring, false);
+            s_Scroll.scale = Vector3.one;
+            BoxWidget content = s_Panel.transform.Find("Content").GetComponent<BoxWidget>();
+            content.pivot = UIWidgetPivot.TopLeft;
+            content.transform.localPosition = new Vector3(-50f, 50f, 0f);
+            content.transform.localScale = new Vector3(300f, 300f, 1f);
+            s_Scroll.UpdateScrollBars(true);
+            string text = "";
+            foreach (float amount in new float[] { 0f, 1f })
+            {
+                s_Scroll.SetDragAmount(amount, amount, false);
+                Vector3 offset = s_Panel.transform.localPosition;
+                Vector4 clip = s_Panel.clipRect;
+                text += offset.x + "," + offset.y + " / " + (offset.x + clip.x) + "," + (offset.y + clip.y) + "; ";
+            }
+            return text;
+        }
+
+        // The wheel on the list: its factor set, then one notch.
+        public static void ScrollWheel(float delta)
+        {
+            s_Scroll.scrollWheelFactor = 0.25f;
+            s_Scroll.Scroll(delta);
+        }
     }
 }
