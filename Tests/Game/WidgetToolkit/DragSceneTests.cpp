@@ -434,3 +434,26 @@ TEST(DragScene, TheListAtItsTopMidScrollAndAfterItsSpringBack)
     ExpectFrameMatches(frames[11 + kSettleFrames], "drag-scene-list-mid");
     ExpectFrameMatches(frames[run.frames.size() - 2], "drag-scene-list-sprung");
 }
+
+// Flung 20 units to the right inside the map, the camera coasts on after release until its
+// momentum falls to 0.01 and then stays: the last step leaves between 0.005 and 0.01 of it.
+TEST(DragScene, TheMapCameraCoastsUntilItsMomentumFallsToAHundredth)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder home;
+    const DragRun run = RunDrag("3 touch began 0 48 130\n4 touch moved 0 43 130\n5 touch moved 0 38 130\n6 touch ended 0 38 130\n", 70, "",
+                                home, false);
+    ASSERT_GE(run.frames.size(), 90u) << run.output;
+    EXPECT_NEAR(920.0, Value(At(run, 5), "camera", 0), 1e-3);
+    size_t lastMoving = 0;
+    for (size_t i = kSettleFrames + 7; i < run.frames.size(); ++i)
+        if (Value(run.frames[i], "camera", 0) != Value(run.frames[i - 1], "camera", 0))
+            lastMoving = i;
+    ASSERT_GT(lastMoving, (size_t)kSettleFrames + 10) << run.output;
+    ASSERT_LT(lastMoving, run.frames.size() - 10) << run.output;
+    const double momentum = std::hypot(Value(run.frames[lastMoving], "camera", 2), Value(run.frames[lastMoving], "camera", 3));
+    EXPECT_GT(momentum, 0.005);
+    EXPECT_LT(momentum, 0.01);
+    EXPECT_GT(Value(run.frames.back(), "camera", 0), 925.0);
+    EXPECT_NEAR(-60.0, Value(run.frames.back(), "camera", 1), 1e-3);
+}
