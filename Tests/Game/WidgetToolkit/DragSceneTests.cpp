@@ -4,7 +4,8 @@
 // points (half the pixels of the 480 x 320 screen, origin top left; a point is two units of the
 // scene): the list window lies at points x 10..60, y 54..104, the bar's track at x 62..67, y
 // 54..104 (its thumb over the top third at first), the strips at x 70..170, y 2..22 (spring) and
-// 27..47 (momentum), the window at x 160..200, y 107..132, the map at x 0..96, y 104..160. VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+// 27..47 (momentum), the window at x 160..200, y 107..132, the map at x 0..96, y 104..160.
+// VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ struct DragRun
     std::string output;
     std::vector<DragFrame> frames;   // frames[i] is the probe's frame i + 1
     std::string grid;
-    std::string capture;             // the folder of the frames when captured
+    std::string capture;   // the folder of the frames when captured
 };
 
 DragRun RunDrag(const std::string& input, int frames, const std::string& setup, const HostTest::TempFolder& home, bool capture)
@@ -149,7 +150,6 @@ std::string Joined(const DragRun& run)
 }
 }
 
-
 // A touch on the list at (35, 90) moved 10 points (20 units) up in each of five frames, then
 // lifted.
 const char* const kListDrag =
@@ -191,7 +191,7 @@ TEST(DragScene, TheListFollowsTheFingerCoastsAndStopsTheSameWithGameTimeStopped)
         step = offset - last;
         last = offset;
     }
-    // Stopped inside the content, below its lowest place (200): the last frames are the same.
+    // Stopped short of the content's end (200 up): the last frames are the same.
     const DragFrame& end = run.frames.back();
     EXPECT_LT(Value(end, "list", kListMomentum), 0.0001);
     EXPECT_GT(Value(end, "list", kOffset), 150.0);
@@ -274,9 +274,9 @@ TEST(DragScene, TheSpringStripSpringsBackAndTheMomentumStripHoldsAtItsEdges)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder springHome, momentumHome;
-    const DragRun spring = RunDrag(
-        "3 touch began 0 90 15\n4 touch moved 0 100 13\n5 touch moved 0 110 11\n6 touch moved 0 120 9\n7 touch ended 0 120 9\n", 80, "",
-        springHome, false);
+    const DragRun spring =
+        RunDrag("3 touch began 0 90 15\n4 touch moved 0 100 13\n5 touch moved 0 110 11\n6 touch moved 0 120 9\n7 touch ended 0 120 9\n", 80,
+                "", springHome, false);
     ASSERT_GE(spring.frames.size(), 100u) << spring.output;
     for (int moved = 1; moved <= 3; ++moved)
         EXPECT_NEAR(20.0 * moved, Value(At(spring, 3 + moved), "spring", kOffset), 1e-3) << moved;
@@ -441,8 +441,8 @@ TEST(DragScene, TheMapCameraCoastsUntilItsMomentumFallsToAHundredth)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const DragRun run = RunDrag("3 touch began 0 48 130\n4 touch moved 0 43 130\n5 touch moved 0 38 130\n6 touch ended 0 38 130\n", 70, "",
-                                home, false);
+    const DragRun run =
+        RunDrag("3 touch began 0 48 130\n4 touch moved 0 43 130\n5 touch moved 0 38 130\n6 touch ended 0 38 130\n", 70, "", home, false);
     ASSERT_GE(run.frames.size(), 90u) << run.output;
     EXPECT_NEAR(920.0, Value(At(run, 5), "camera", 0), 1e-3);
     size_t lastMoving = 0;
