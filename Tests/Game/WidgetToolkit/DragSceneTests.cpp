@@ -264,6 +264,17 @@ TEST(DragScene, TheBarsTrackAndThumbScrollTheList)
     EXPECT_EQ(Value(At(thumb, 5), "list", kBarValue), Value(thumb.frames.back(), "list", kBarValue));
     EXPECT_EQ(0.0, Value(thumb.frames.back(), "list", kListMomentum));
     ExpectWindowStays(thumb, "list", 2.0);
+
+    // Inverted, the bar reads the other way: its thumb rests at the bottom of the track, a tap
+    // there leaves the list at its top and a tap at the track's top shows the end.
+    HostTest::TempFolder invertedHome;
+    const DragRun inverted = RunDrag("3 touch began 0 65 102\n4 touch ended 0 65 102\n8 touch began 0 65 56\n9 touch ended 0 65 56\n", 12,
+                                     "inverted", invertedHome, false);
+    EXPECT_NEAR(0.0, Value(At(inverted, 3), "list", kBarValue), 1e-4);
+    EXPECT_NEAR(0.0, Value(At(inverted, 7), "list", kOffset), 1e-4);
+    EXPECT_NEAR(1.0, Value(At(inverted, 8), "list", kBarValue), 1e-4);
+    EXPECT_NEAR(200.0, Value(At(inverted, 8), "list", kOffset), 1e-3);
+    ExpectWindowStays(inverted, "list", 2.0);
 }
 
 // The strips only scroll sideways (scale (1, 0, 0)), the finger's climb ignored. The upper one

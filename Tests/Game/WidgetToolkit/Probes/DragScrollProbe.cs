@@ -2,8 +2,8 @@ using System;
 using System.Reflection;
 using VeltaEngine;
 
-// Added to the dragging test scene by the drag tests. DRAG_SETUP "paused" stops game time in
-// Awake. At the end of every frame the probe writes one line
+// Added to the dragging test scene by the drag tests. DRAG_SETUP (comma-separated words):
+// "paused" stops game time in Awake, "inverted" inverts the list's bar. At the end of every frame the probe writes one line
 // "Drag FRAMES list=Y,CLIPY,VALUE,SIZE,MOMENTUMY,ALPHA,PRESSES spring=X,CLIPX,MOMENTUMX
 // momentum=X,CLIPX,MOMENTUMX,Y window=X,Y,MOMENTUMX camera=X,Y,MOMENTUMX,MOMENTUMY grid=..."
 // with the scroll panels' offsets, clip centres and momentum, the list bar, the dragged window
@@ -22,7 +22,8 @@ public class DragScrollProbe : MonoBehaviour
 
     void Awake()
     {
-        if ((Environment.GetEnvironmentVariable("DRAG_SETUP") ?? "") == "paused")
+        string[] setup = (Environment.GetEnvironmentVariable("DRAG_SETUP") ?? "").Split(',');
+        if (Array.IndexOf(setup, "paused") >= 0)
             Time.timeScale = 0f;
         m_List = GameObject.Find("List Panel").GetComponent<UIScrollPanel>();
         m_ListPanel = m_List.GetComponent<UIWidgetPanel>();
@@ -31,6 +32,8 @@ public class DragScrollProbe : MonoBehaviour
         m_Momentum = GameObject.Find("Momentum Strip").GetComponent<UIScrollPanel>();
         m_Window = GameObject.Find("Drag Window").GetComponent<UIDragObject>();
         m_Camera = GameObject.Find("Map Camera").GetComponent<UIDragCamera>();
+        if (Array.IndexOf(setup, "inverted") >= 0)
+            m_Bar.inverted = true;
         m_PressCount = typeof(UIScrollPanel).GetField("pressCount", BindingFlags.NonPublic | BindingFlags.Instance);
     }
 
