@@ -1,4 +1,4 @@
-// The settings screen of the interface events' test scene, played in the player with a probe
+// The settings screen of the toolkit's controls test scene, played in the player with a probe
 // (Probes/ControlsSceneProbe.cs) that logs the controls' change messages and states. Touches come
 // from input scripts in the view's points (half the pixels of the 480 x 320 screen, origin top
 // left); the scene's units are its pixels from the centre. The game runs at time scale 0 where
@@ -22,7 +22,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/ControlsSceneProbe.cs", "GameProbes", "ToolkitEventsTest",
+    static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/ControlsSceneProbe.cs", "GameProbes", "ToolkitControlsTest",
                                "ControlsSceneProbe");
     return probe;
 }
@@ -41,7 +41,7 @@ ControlsRun RunControls(const std::string& home, const std::string& setup, const
 {
     ControlsRun result;
     HostTest::WriteFile(home + "/input.txt", input);
-    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("ToolkitEventsTest")) +
+    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("ToolkitControlsTest")) +
                             " --frames " + std::to_string(frames) + " --size 480x320 --home " + QuoteArgument(home) + " --input " +
                             QuoteArgument(home + "/input.txt");
     if (!capture.empty())
