@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Game/Effects/EffectTestChecks.h"
 #include "Tests/Game/Effects/ShadowWaterMesa.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -68,43 +69,6 @@ void RegisterNatives()
 }
 BindingTestNatives g_Natives(&RegisterNatives);
 
-std::string Literal(const char* name)
-{
-    void* arguments[] = {mono_string_new(mono_domain_get(), name)};
-    const std::string failure = RunManagedMethod("ShadowWaterCheck", "Literal", arguments);
-    MonoObject* text = LastManagedResult();
-    if (!failure.empty() || text == nullptr)
-    {
-        ADD_FAILURE() << "GameLiterals has no text " << name << " " << failure;
-        return std::string();
-    }
-    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(text));
-}
-
-int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
-{
-    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
-                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
-}
-
-// Every temporary taken is given back, once, after it was taken.
-void ExpectEveryTemporaryReleased(const Lines& lines)
-{
-    std::map<std::string, int> open;
-    for (const std::string& line : lines)
-    {
-        if (line.rfind("take ", 0) == 0)
-            ++open[line.substr(5, line.find(' ', 5) - 5)];
-        else if (line.rfind("release ", 0) == 0)
-        {
-            const std::string label = line.substr(8);
-            EXPECT_EQ(1, open[label]--) << "released without a take: " << line;
-        }
-    }
-    for (const auto& [label, count] : open)
-        EXPECT_EQ(0, count) << label << " is not released";
-}
-
 // The lines appear in this order (others may come between).
 void ExpectInOrder(const Lines& lines, const Lines& wanted)
 {
@@ -115,14 +79,6 @@ void ExpectInOrder(const Lines& lines, const Lines& wanted)
         ASSERT_NE(lines.end(), found) << "missing after line " << at << ": " << want;
         at = (size_t)(found - lines.begin()) + 1;
     }
-}
-
-std::string Joined(const Lines& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 
 class PostEffects : public ::testing::Test

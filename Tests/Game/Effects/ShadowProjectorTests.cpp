@@ -16,6 +16,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Game/Effects/EffectTestChecks.h"
 #include "Tests/Game/Effects/ShadowWaterMesa.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -100,26 +101,6 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.ShadowNative::DepthFormat", reinterpret_cast<const void*>(&ShadowNative_DepthFormat));
 }
 BindingTestNatives g_Natives(&RegisterNatives);
-
-// How many reports of the capture carry the text.
-int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
-{
-    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
-                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
-}
-
-std::string Literal(const char* name)
-{
-    void* arguments[] = {mono_string_new(mono_domain_get(), name)};
-    const std::string failure = RunManagedMethod("ShadowWaterCheck", "Literal", arguments);
-    MonoObject* text = LastManagedResult();
-    if (!failure.empty() || text == nullptr)
-    {
-        ADD_FAILURE() << "GameLiterals has no text " << name << " " << failure;
-        return std::string();
-    }
-    return ScriptingStringToCpp(reinterpret_cast<MonoString*>(text));
-}
 
 class ShadowProjectors : public ::testing::Test
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Export/ShaderPropertyNameArgument.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Tests/Game/Effects/EffectTestChecks.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
@@ -46,12 +47,6 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.TerrainNative::GlobalFloat", reinterpret_cast<const void*>(&TerrainNative_GlobalFloat));
 }
 BindingTestNatives g_Natives(&RegisterNatives);
-
-int ReportsWith(const ScriptingReportCapture& capture, const std::string& text)
-{
-    return (int)std::count_if(capture.reports.begin(), capture.reports.end(),
-                              [&](const ScriptingReportCapture::Report& report) { return report.message.find(text) != std::string::npos; });
-}
 
 class TerrainObjects : public ::testing::Test
 {
