@@ -579,4 +579,90 @@ public static class GameLiterals
         "Erster Erfolg!", "Neuer Rekord: ", "!", "Neuer Rekord: ", " Punkte!", " Neues Level frei!",
         " Stufe 1 erreicht!", " Stufe 2 erreicht!", " Stufe 3 erreicht!", " Stufe 4 erreicht!",
     };
+
+    // Front end: the menu hub. Its scene objects (the boot splash's camera object is the splash
+    // root), the atlases, background pictures, sprites, keys and texts of its settings.
+    public const string menuCameraObjectName = "MenuCamera";
+    public const string menuSecondCameraObjectName = "MenuBackdropCamera";
+    public const string menuInterfaceCameraObjectName = "MenuInterfaceCamera";
+    public const string persistentCameraObjectName = "PersistentCamera";
+    public const string menuSmallDeviceObjectA = "MenuTitleBar";
+    public const string menuSmallDeviceObjectB = "MenuTitleBadge";
+    public const string menuGroup1Name = "MenuGroup1";
+    public const string menuGroup2Name = "MenuGroup2";
+    public const string menuGroup3Name = "MenuGroup3";
+    public const string menuGroup4Name = "MenuGroup4";
+    public const string menuGroup5Name = "MenuGroup5";
+    public const string menuHiddenGroup1Name = "MenuHiddenGroup1";
+    public const string menuHiddenGroup2Name = "MenuHiddenGroup2";
+    public const string menuHiddenGroup3Name = "MenuHiddenGroup3";
+    public const string menuHiddenGroup4Name = "MenuHiddenGroup4";
+    public const string menuHiddenGroup5Name = "MenuHiddenGroup5";
+    public const string menuHiddenGroup6Name = "MenuHiddenGroup6";
+    public const string menuHiddenGroup7Name = "MenuHiddenGroup7";
+    public const string menuModelHolderName = "MenuModelHolder";
+    public const string menuViewPivotName = "MenuViewPivot";
+    public const string menuLookTargetName = "MenuLookTarget";
+    public const string menuPanelLeftAName = "MenuPanelLeftA";
+    public const string menuPanelLeftBName = "MenuPanelLeftB";
+    public const string menuPanelRightAName = "MenuPanelRightA";
+    public const string menuPanelBottomAName = menuGroup3Name;
+    public const string menuPanelRightBName = menuGroup5Name;
+    public const string menuPanelLeftCName = "MenuPanelLeftC";
+    public const string menuPanelBottomBName = "MenuPanelBottomB";
+    public const string menuPanelTopAName = "MenuPanelTopA";
+    public const string menuBackgroundObjectName = "MenuBackground";
+    public const string menuGenerationSpriteObjectName = "MenuGenerationBadge";
+    // The menu model: its two anchors under the holder, the instances' names, the reduced-detail
+    // prefab suffix and the three particle systems whose emission the menu stops.
+    public const string menuModelAnchorName = "MenuModelAnchor";
+    public const string menuSkinAnchorName = "MenuSkinAnchor";
+    public const string menuModelInstanceName = "MenuModel";
+    public const string menuSkinInstanceName = "MenuSkin";
+    public const string reducedDetailSuffix = "Low";
+    public const string trailParticlesA = "TrailParticlesA";
+    public const string trailParticlesB = "TrailParticlesB";
+    public const string trailParticlesC = "TrailParticlesC";
+    // The interface atlas the widgets name, and the two it forwards to: the first on the top
+    // generation, the second elsewhere.
+    public const string menuInterfaceAtlasName = "MenuAtlas";
+    public const string menuAtlasFirstResource = "MenuAtlasTop";
+    public const string menuAtlasSecondResource = "MenuAtlasStandard";
+    public const string menuBackgroundLargeResource = "MenuBackdropLarge";
+    public const string menuBackgroundFirstResource = "MenuBackdropTop";
+    public const string menuBackgroundSecondResource = "MenuBackdropStandard";
+    public const string menuAllOpenLogLine = "Menu: every page, model and skin open";
+    // Settings: toggles and their sprites, the language flag and the six buttons drawn per language.
+    public const string menuSoundToggleName = "MenuSoundToggle";
+    public const string menuMusicToggleName = "MenuMusicToggle";
+    public const string toggleOnSprite = "ToggleOn";
+    public const string toggleOffSprite = "ToggleOff";
+    public const string musicCommandMessage = "MusicLibraryRoutine";
+    public const string languageMirrorKey = "InterfaceLanguageMirror";
+    public const string menuFlagObjectName = "MenuLanguageFlag";
+    public const string flagSpriteA = "FlagEnglish";
+    public const string flagSpriteB = "FlagGerman";
+    // Language button i: the swap object is languageButtonPrefix + i, its picture that name +
+    // languageButtonPictureSuffix; its sprites languageButtonPrefix + i + the language letter,
+    // the pressed one with the pressed suffix.
+    public const string languageButtonPrefix = "LanguageButton";
+    public const string languageButtonPictureSuffix = "Picture";
+    public const string languageSpriteA = "A";
+    public const string languageSpriteB = "B";
+    public const string pressedSpriteSuffix = "Pressed";
+    public const string linkAddress1 = "https://velta-game.example/";
+    public const string linkAddress2 = "https://velta-game.example/support";
+    public const string linkAddress3 = "https://velta-game.example/more-games";
+    // The review prompt, in the first language and in every other one, and the store page.
+    public const string reviewTitleA = "Enjoying the game?";
+    public const string reviewMessageA = "Would you rate it? It takes a moment.";
+    public const string reviewTitleB = "Gefällt dir das Spiel?";
+    public const string reviewMessageB = "Magst du es bewerten? Es dauert nur einen Moment.";
+    public const string storeAddress = "https://store.velta-game.example/app";
+    // The hidden reset alert of the two-finger hold; the list holds the button titles between
+    // separators.
+    public const string resetAlertTitle = "Progress";
+    public const string resetAlertMessage = "Reset the progress on this device, or clear the copy in the cloud?";
+    public const string resetAlertButtons = "Cancel|Reset progress|Clear cloud";
+    public const string alertSeparator = "|";
 }

@@ -134,7 +134,11 @@ TEST(SceneTransitionFlow, TheLanguageSceneOpensFromTheTransitionCameraAndClosesB
         blue = m[2];
     }
     EXPECT_TRUE(Near(Middle(run.captures[40]), kSceneBlue));
-    EXPECT_TRUE(Near(Middle(run.captures[80]), kBlack));
+    // The last two presents before the load are the transition camera's black; the menu that
+    // follows draws its own picture.
+    EXPECT_TRUE(Near(Middle(run.captures[78]), kBlack));
+    EXPECT_TRUE(Near(Middle(run.captures[79]), kBlack));
+    EXPECT_FALSE(Near(Middle(run.captures.back()), kBlack));
 }
 
 // A scene missing from the build: the engine's load error, the routine ends all the same and the

@@ -142,10 +142,11 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         int quality;
     };
     // The launch picks 6 on a 4:3 screen and elsewhere 6, or 9 and 8 for the two high-detail
-    // generations; the splash raises the top generation (iPhone4,1) to 9.
+    // generations; the splash raises the top generation (iPhone4,1) to 9, and the menu, whose
+    // level is the one stored at exit, gives every 4:3 screen 6 again.
     const Row rows[] = {
         {"2048 wide, another generation: the large picture, quality as launched", "iPad3,1", "2048x1536", 16, "splash-large", 6},
-        {"2048 wide, the top generation: the large picture, quality 9", "iPhone4,1", "2048x1536", 16, "splash-large", 9},
+        {"2048 wide, the top generation: the large picture, quality 6 from the menu", "iPhone4,1", "2048x1536", 16, "splash-large", 6},
         {"the top generation at 960 x 640: its own picture", "iPhone4,1", "960x640", 8, "splash-top-device", 9},
         {"a standard device: the standard picture", "iPhone3,1", "960x640", 8, "splash-standard", 6},
         {"the other high-detail generation: standard picture, quality as launched", "iPad3,1", "960x640", 8, "splash-standard", 8},

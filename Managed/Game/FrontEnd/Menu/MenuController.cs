@@ -1,0 +1,888 @@
+using System.Collections;
+using VeltaEngine;
+
+// The menu scene's hub, between the boot splash and the levels. It finds the scene's panels,
+// groups, cameras and model holders by name at start and lays them out for the device, shows the
+// selected model and skin and turns the model under the player's finger, keeps the settings and
+// the saved items, and talks to the native dialogs and the game services. Its buttons and the
+// tween completions reach the other operations by name.
+//
+// The virtual operations are in the order of their slots; the ones whose bodies are empty here
+// (screens, choice and start, records, cloud progress, services screens) are filled where their
+// own work is built. Scene objects are used without a check (except the boot splash's camera
+// object): a missing one raises the script runtime's null-reference error at its first use,
+// which the engine logs before it goes on with the next callback.
+public class MenuController : MonoBehaviour
+{
+    public UITextureAtlas interfaceAtlas;
+    public AudioController audioController;
+    public GameObject menuCameraObject;
+    public GameObject viewPivot;
+    public GameObject modelHolder;
+    public GameObject panelLeftA;
+    public GameObject panelLeftB;
+    public GameObject panelRightA;
+    public GameObject panelBottomA;
+    public GameObject panelRightB;
+    public GameObject panelLeftC;
+    public GameObject panelTopA;
+    public GameObject hiddenGroup1;
+    public GameObject hiddenGroup2;
+    public GameObject hiddenGroup3;
+    public GameObject hiddenGroup4;
+    public GameObject hiddenGroup5;
+    public GameObject panelBottomB;
+    public GameObject hiddenGroup6;
+    public GameObject hiddenGroup7;
+    public Camera persistentCamera;
+    public Camera menuCamera;
+    public GameObject splashCameraObject;
+    public Transform lookTarget;
+    public string[] alertButtonTitles;
+    public Vector3 modelStartPosition;
+    public Vector3 pivotStartAngles;
+    public Vector3 modelPositionA;
+    public Vector3 pivotTargetA;
+    public Vector3 modelPositionB;
+    public Vector3 pivotTargetB;
+    public Vector3 pivotPositionB;
+    public Vector3 modelPositionC;
+    public Vector3 pivotTargetC;
+    public Vector3 modelPositionD;
+    public Vector3 pivotTargetD;
+    public Vector3 modelPositionE;
+    public Vector3 pivotTargetE;
+    public Vector3 modelPositionF;
+    public Vector3 pivotTargetF;
+    public bool groupsAnimating;
+    public bool screenOpen1;
+    public bool screenOpen2;
+    public bool screenOpen3;
+    public bool screenOpen4;
+    public bool screenOpen5;
+    public bool screenOpen6;
+    public bool screenOpen7;
+    public bool screenOpen8;
+    public bool screenOpen9;
+    public bool focusedItem1;
+    public bool focusedItem2;
+    public bool focusedItem3;
+    public bool skinSwitching;
+    public bool modelSwitching;
+    public bool dragging;
+    public bool touchReleased;
+    public bool touchBeganInArea;
+    public bool modelLocked;
+    public bool skinLocked;
+    public float positionTweenTime;
+    public float rotationTweenTime;
+    public Vector3 modelTarget;
+    public Vector3 pivotTarget;
+    public float touchCountValue;
+    public float dragMagnitudeX;
+    public float dragMagnitudeY;
+    public float heightTarget;
+    public float spinSpeed;
+    public float activeFingerId;
+    public Vector2 dragStartPosition;
+    public Vector2 dragCurrentPosition;
+    public Vector2 touchPosition;
+    public Vector2 dragAmount;
+    public Vector2 dragDeadZone;
+    public Rect touchArea;
+    public float offscreenRightX;
+    public float offscreenLeftX;
+    public float offscreenTopY;
+    public float offscreenBottomY;
+    public float modelSlideOut;
+    public float modelSlideIn;
+    public float skinSlideOut;
+    public float skinSlideIn;
+    public float modelCount;
+    public float skinCount;
+    public float fourFingerHoldStart;
+    public float twoFingerHoldStart;
+    public float focusedItem;
+    public float focusedPage;
+    public bool playerAuthenticated;
+    public bool cloudSyncPending;
+
+    // The sprite objects of the language buttons are made pixel-perfect in this order.
+    static readonly int[] kPixelPerfectOrder = { 1, 2, 3, 6, 5, 4 };
+
+    const int kLargeScreenWidth = 2048;
+
+    public MenuController()
+    {
+        activeFingerId = -2;
+        dragDeadZone = new Vector2(0.1f, 0.1f);
+        modelCount = 8;
+        skinCount = 14;
+    }
+
+    void Awake() { SetupFrameRateAndScreen(); }
+
+    void OnEnable() { SubscribeDialogEvent(); }
+
+    void OnDisable() { UnsubscribeDialogEvent(); }
+
+    void Start() { LayoutMenuForDevice(); }
+
+    void Update() { HandleMenuTouch(); }
+
+    // The native alert's button event: the progress reset or the cloud copy's removal.
+    public virtual void StartProgressRoutines(string buttonTitle) {}
+
+    public virtual void ClearCloudProgress() {}
+
+    public virtual void SyncProgressWithCloud() {}
+
+    public virtual void ReportAchievement(string achievementName) {}
+
+    public virtual void ReportScores() {}
+
+    public virtual IEnumerator RemoveSplashRoutine() { yield break; }
+
+    public virtual void ShowLeaderboard() {}
+
+    public virtual void ShowAchievements() {}
+
+    public virtual IEnumerator ResetProgressRoutine() { yield break; }
+
+    public virtual void ShowAlert() {}
+
+    public virtual void RefreshMenuLabels()
+    {
+        if (GameGlobals.soundSetting == 1)
+            ToggleSprite(GameLiterals.menuSoundToggleName).spriteName = GameLiterals.toggleOnSprite;
+        else if (GameGlobals.soundSetting == 2)
+            ToggleSprite(GameLiterals.menuSoundToggleName).spriteName = GameLiterals.toggleOffSprite;
+
+        if (GameGlobals.musicSetting == 1)
+        {
+            GameGlobals.musicSourceSetting = 2;
+            ToggleSprite(GameLiterals.menuMusicToggleName).spriteName = GameLiterals.toggleOnSprite;
+        }
+        else if (GameGlobals.musicSetting == 3 && GameGlobals.musicSourceSetting == 1)
+            ToggleSprite(GameLiterals.menuMusicToggleName).spriteName = GameLiterals.toggleOnSprite;
+        else if (GameGlobals.musicSetting == 2)
+        {
+            GameGlobals.musicSourceSetting = 2;
+            ToggleSprite(GameLiterals.menuMusicToggleName).spriteName = GameLiterals.toggleOffSprite;
+        }
+
+        GameGlobals.languageName = PlayerPrefs.GetString(GameLiterals.languageKey);
+        PlayerPrefs.SetString(GameLiterals.languageMirrorKey, GameGlobals.languageName);
+        if (GameGlobals.languageName == GameLiterals.defaultLanguageName)
+            ReskinForLanguage(GameLiterals.languageSpriteA, GameLiterals.flagSpriteA);
+        else if (GameGlobals.languageName == GameLiterals.alternativeLanguageName)
+            ReskinForLanguage(GameLiterals.languageSpriteB, GameLiterals.flagSpriteB);
+        else
+        {
+            GameGlobals.languageName = GameLiterals.alternativeLanguageName;
+            ReskinForLanguage(GameLiterals.languageSpriteB, GameLiterals.flagSpriteB);
+            PlayerPrefs.SetString(GameLiterals.languageMirrorKey, GameGlobals.languageName);
+            PlayerPrefs.SetString(GameLiterals.languageKey, GameGlobals.languageName);
+        }
+        MakeLanguageButtonsPixelPerfect();
+    }
+
+    public virtual void ToggleLanguage()
+    {
+        if (GameGlobals.languageName == GameLiterals.defaultLanguageName)
+        {
+            GameGlobals.languageName = GameLiterals.alternativeLanguageName;
+            ReskinForLanguage(GameLiterals.languageSpriteB, GameLiterals.flagSpriteB);
+        }
+        else if (GameGlobals.languageName == GameLiterals.alternativeLanguageName)
+        {
+            GameGlobals.languageName = GameLiterals.defaultLanguageName;
+            ReskinForLanguage(GameLiterals.languageSpriteA, GameLiterals.flagSpriteA);
+        }
+        PlayerPrefs.SetString(GameLiterals.languageMirrorKey, GameGlobals.languageName);
+        PlayerPrefs.SetString(GameLiterals.languageKey, GameGlobals.languageName);
+        MakeLanguageButtonsPixelPerfect();
+    }
+
+    public virtual void ToggleSoundSetting()
+    {
+        if (GameGlobals.soundSetting == 1)
+        {
+            GameGlobals.soundSetting = 2;
+            ToggleSprite(GameLiterals.menuSoundToggleName).spriteName = GameLiterals.toggleOffSprite;
+        }
+        else if (GameGlobals.soundSetting == 2)
+        {
+            GameGlobals.soundSetting = 1;
+            ToggleSprite(GameLiterals.menuSoundToggleName).spriteName = GameLiterals.toggleOnSprite;
+        }
+        PlayerPrefs.SetFloat(GameLiterals.soundKey, GameGlobals.soundSetting);
+    }
+
+    // Switching on always means the game's own music, never the device library.
+    public virtual void ToggleMusic()
+    {
+        if (GameGlobals.musicSetting == 1 || GameGlobals.musicSetting == 3)
+        {
+            GameGlobals.musicSetting = 2;
+            GameGlobals.musicSourceSetting = 2;
+            ToggleSprite(GameLiterals.menuMusicToggleName).spriteName = GameLiterals.toggleOffSprite;
+            MusicPlayer.Stop();
+            GameObject.Find(GameLiterals.audioObjectName).SendMessage(GameLiterals.musicCommandMessage, SignalArgA.Stop);
+        }
+        else if (GameGlobals.musicSetting == 2)
+        {
+            GameGlobals.musicSetting = 1;
+            GameGlobals.musicSourceSetting = 2;
+            ToggleSprite(GameLiterals.menuMusicToggleName).spriteName = GameLiterals.toggleOnSprite;
+            MusicPlayer.Stop();
+            GameObject.Find(GameLiterals.audioObjectName).SendMessage(GameLiterals.musicCommandMessage, SignalArgA.Play);
+        }
+        PlayerPrefs.SetFloat(GameLiterals.musicKey, GameGlobals.musicSetting);
+    }
+
+    public virtual void OpenLink3() { Application.OpenURL(GameLiterals.linkAddress3); }
+
+    public virtual void OpenLink2() { Application.OpenURL(GameLiterals.linkAddress2); }
+
+    public virtual void OpenLink1() { Application.OpenURL(GameLiterals.linkAddress1); }
+
+    public virtual IEnumerator ShowUnlockedTexturesRoutine() { yield break; }
+
+    // A slot keeps the number it is given; only a real item number (not 0) is stored.
+    public virtual void SaveItemValue8(float item)
+    {
+        GameGlobals.savedValue97 = item;
+        SaveSlot(GameLiterals.savedValue97Key, item);
+    }
+
+    public virtual void SaveItemValue7(float item)
+    {
+        GameGlobals.savedValue96 = item;
+        SaveSlot(GameLiterals.savedValue96Key, item);
+    }
+
+    public virtual void SaveItemValue6(float item)
+    {
+        GameGlobals.savedValue95 = item;
+        SaveSlot(GameLiterals.savedValue95Key, item);
+    }
+
+    public virtual void SaveItemValue5(float item)
+    {
+        GameGlobals.savedValue94 = item;
+        SaveSlot(GameLiterals.savedValue94Key, item);
+    }
+
+    public virtual void SaveItemValue4(float item)
+    {
+        GameGlobals.savedValue93 = item;
+        SaveSlot(GameLiterals.savedValue93Key, item);
+    }
+
+    public virtual void SaveItemValue3(float item)
+    {
+        GameGlobals.savedValue92 = item;
+        SaveSlot(GameLiterals.savedValue92Key, item);
+    }
+
+    public virtual void SaveItemValue2(float item)
+    {
+        GameGlobals.savedValue91 = item;
+        SaveSlot(GameLiterals.savedValue91Key, item);
+    }
+
+    public virtual void SaveItemValue1(float item)
+    {
+        GameGlobals.savedValue90 = item;
+        SaveSlot(GameLiterals.savedValue90Key, item);
+    }
+
+    public virtual void BuildMenuScreens() {}
+
+    public virtual IEnumerator ChooseAndStartRoutine9() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine8() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine7() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine6() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine5() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine4() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine3() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine2() { yield break; }
+
+    public virtual IEnumerator ChooseAndStartRoutine1() { yield break; }
+
+    public virtual void ClearFlagB() {}
+
+    public virtual IEnumerator ApplySelectedSkinRoutine() { yield break; }
+
+    public virtual void ClearFlagA() {}
+
+    public virtual IEnumerator ApplySelectedModelRoutine() { yield break; }
+
+    public virtual void MoveMenuGroup17() {}
+
+    public virtual void MoveMenuGroup16() {}
+
+    public virtual void MoveMenuGroup15() {}
+
+    public virtual void MoveMenuGroup14() {}
+
+    public virtual void PreviousSkin() {}
+
+    public virtual void NextSkin() {}
+
+    public virtual void PreviousModel() {}
+
+    public virtual void NextModel() {}
+
+    public virtual void ShowPageRecords4() {}
+
+    public virtual void ShowPageRecords3() {}
+
+    public virtual void ShowPageRecords2() {}
+
+    public virtual void ShowPageRecords1() {}
+
+    public virtual void FocusItems() {}
+
+    public virtual void FocusItem3() {}
+
+    public virtual void FocusItem2() {}
+
+    public virtual void FocusItem1() {}
+
+    public virtual void NavigateBack() {}
+
+    public virtual void AnimateGroups2Again() {}
+
+    public virtual void MoveMenuGroup13() {}
+
+    public virtual void MoveMenuGroup12() {}
+
+    public virtual void MoveMenuGroup11() {}
+
+    public virtual void MoveMenuGroup10() {}
+
+    public virtual void MoveMenuGroup9() {}
+
+    public virtual void MoveMenuGroup8() {}
+
+    public virtual void MoveMenuGroup7() {}
+
+    public virtual void MoveMenuGroup6() {}
+
+    public virtual void MoveMenuGroup5() {}
+
+    public virtual void MoveMenuGroup4() {}
+
+    public virtual void AnimateMenuGroups10() {}
+
+    public virtual void AnimateMenuGroups9() {}
+
+    public virtual void MoveMenuGroup3() {}
+
+    public virtual void MoveMenuGroup2() {}
+
+    public virtual void SwitchGroupB() {}
+
+    public virtual void SwitchGroupA() {}
+
+    public virtual void HideGroupAndMove() {}
+
+    public virtual void HideGroup() {}
+
+    public virtual void CloseGroupAndHide() {}
+
+    public virtual void OpenPlainScreen() {}
+
+    public virtual void FindMenuWidget() {}
+
+    public virtual void OpenModelScreen() {}
+
+    public virtual void OpenMainScreen() {}
+
+    public virtual void ClearTwoFlags() {}
+
+    public virtual void AnimateMenuGroups8() {}
+
+    public virtual void AnimateMenuGroups7() {}
+
+    public virtual void AnimateMenuGroups6() {}
+
+    public virtual void AnimateMenuGroups5() {}
+
+    public virtual void ShowRecordLabels() {}
+
+    public virtual void MoveMenuGroup1() {}
+
+    public virtual void AnimateMenuGroups4() {}
+
+    public virtual void AnimateMenuGroups3() {}
+
+    public virtual void AnimateMenuGroups2() {}
+
+    public virtual void AnimateMenuGroups1() {}
+
+    // The four-finger hold: every page, model and skin open and the forces of the top upgrade.
+    public virtual void StartMenuRoutines()
+    {
+        print(GameLiterals.menuAllOpenLogLine);
+        GameGlobals.selectedPage = 2;
+        audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click4));
+        GameGlobals.extraForceFactor = 1.65f;
+        GameGlobals.thrustFactor = 1.65f;
+    }
+
+    // On the model screen one finger turns and lifts the model; on the screen of the hidden
+    // gestures, holds of four and of two or three fingers.
+    public virtual void HandleMenuTouch()
+    {
+        if (screenOpen1 && !screenOpen2 && !groupsAnimating)
+        {
+            viewPivot.transform.LookAt(lookTarget.position);
+            touchCountValue = Input.touchCount;
+            if (touchCountValue == 0 && !touchReleased)
+                SetTouchFlags();
+            Touch[] touches = Input.touches;
+            for (int i = 0; i < touches.Length; i++)
+            {
+                Touch touch = touches[i];
+                touchPosition = touch.position;
+                touchBeganInArea = false;
+                if (touchArea.Contains(touchPosition))
+                {
+                    // A finger that begins inside the area takes over from any other.
+                    if (touch.phase == TouchPhase.Began)
+                    {
+                        dragStartPosition = touchPosition;
+                        dragCurrentPosition = touchPosition;
+                        touchBeganInArea = true;
+                        touchReleased = false;
+                        dragging = true;
+                        activeFingerId = touch.touchId;
+                    }
+                    if (activeFingerId == touch.touchId)
+                    {
+                        dragCurrentPosition = touchPosition;
+                        if (touch.phase == TouchPhase.Ended || touch.phase == TouchPhase.Canceled)
+                            SetTouchFlags();
+                    }
+                }
+                else if (activeFingerId == touch.touchId && !touchReleased)
+                    SetTouchFlags();
+            }
+
+            dragAmount = dragCurrentPosition - dragStartPosition;
+            dragMagnitudeX = Mathf.Abs(dragAmount.x);
+            dragMagnitudeY = Mathf.Abs(dragAmount.y);
+            dragAmount.x = DeadZone(dragAmount.x, dragMagnitudeX, dragDeadZone.x);
+            dragAmount.y = DeadZone(dragAmount.y, dragMagnitudeY, dragDeadZone.y);
+
+            if (dragging)
+                spinSpeed = dragAmount.x / (Screen.width / 480.0f);
+            else if (spinSpeed > 2)
+                spinSpeed -= 2;
+            else if (spinSpeed < -2)
+                spinSpeed += 2;
+            else
+                spinSpeed = 0;
+            Vector3 angles = modelHolder.transform.eulerAngles;
+            angles.y += spinSpeed * 0.025f;
+            modelHolder.transform.eulerAngles = angles;
+
+            if (dragging)
+            {
+                if (heightTarget > -2.5f && heightTarget < 2.5f)
+                    heightTarget = dragAmount.y * 0.03f / (Screen.height / 360.0f);
+            }
+            else if (heightTarget > 0.03f)
+                heightTarget -= 0.05f;
+            else if (heightTarget < -0.03f)
+                heightTarget += 0.05f;
+            Vector3 position = modelHolder.transform.position;
+            position.y = Mathf.Lerp(position.y, heightTarget, 2 * Time.deltaTime);
+            modelHolder.transform.position = position;
+            return;
+        }
+
+        if (!screenOpen7)
+            return;
+        int count = Input.touchCount;
+        if (count >= 4 && !groupsAnimating)
+        {
+            if (fourFingerHoldStart == 0)
+                fourFingerHoldStart = Time.time;
+            if (fourFingerHoldStart + 5 < Time.time)
+            {
+                fourFingerHoldStart = 0;
+                StartMenuRoutines();
+            }
+        }
+        if ((count == 2 || count == 3) && !groupsAnimating)
+        {
+            if (twoFingerHoldStart == 0)
+                twoFingerHoldStart = Time.time;
+            if (twoFingerHoldStart + 5 < Time.time)
+            {
+                twoFingerHoldStart = 0;
+                alertButtonTitles = GameLiterals.resetAlertButtons.Split(GameLiterals.alertSeparator[0]);
+                NativeDialogs.ShowAlert(GameLiterals.resetAlertTitle, GameLiterals.resetAlertMessage, alertButtonTitles);
+            }
+        }
+        // Lifting a finger restarts the four-finger wait only.
+        Touch[] all = Input.touches;
+        for (int i = 0; i < all.Length; i++)
+            if (all[i].phase == TouchPhase.Ended || all[i].phase == TouchPhase.Canceled)
+                fourFingerHoldStart = 0;
+    }
+
+    public virtual void SetTouchFlags()
+    {
+        dragging = false;
+        touchReleased = true;
+        activeFingerId = -3;
+    }
+
+    public virtual void LoadScene(string sceneName) {}
+
+    // The review is asked for whether or not the services are there.
+    public virtual void SignInGameServices()
+    {
+        if (GameServices.IsAvailable())
+        {
+            GameServices.AuthenticateLocalPlayer();
+            ReportScores();
+        }
+        AskForReview();
+    }
+
+    public virtual void AskForReview()
+    {
+        if (GameGlobals.languageName == GameLiterals.defaultLanguageName)
+            NativeDialogs.AskForReview(6, 2.0, GameLiterals.reviewTitleA, GameLiterals.reviewMessageA, GameLiterals.storeAddress);
+        else
+            NativeDialogs.AskForReview(6, 2.0, GameLiterals.reviewTitleB, GameLiterals.reviewMessageB, GameLiterals.storeAddress);
+    }
+
+    public virtual IEnumerator RefreshAfterTransitionRoutine() { yield break; }
+
+    public virtual void SpawnMenuModel()
+    {
+        string modelName = GameGlobals.selectedModelName;
+        if (GameGlobals.highDetailDevice)
+            modelName += GameLiterals.reducedDetailSuffix;
+        GameObject model = (GameObject)Instantiate(Resources.Load(modelName));
+        GameObject skin = (GameObject)Instantiate(Resources.Load(GameGlobals.selectedSkinName));
+        skin.name = GameLiterals.menuSkinInstanceName;
+        model.name = GameLiterals.menuModelInstanceName;
+        StopEmission(GameLiterals.trailParticlesA);
+        StopEmission(GameLiterals.trailParticlesB);
+        StopEmission(GameLiterals.trailParticlesC);
+        model.transform.parent = GameObject.Find(GameLiterals.menuModelAnchorName).transform;
+        model.transform.localPosition = Vector3.zero;
+        model.transform.localEulerAngles = Vector3.zero;
+        skin.transform.parent = GameObject.Find(GameLiterals.menuSkinAnchorName).transform;
+        skin.transform.localPosition = Vector3.zero;
+        skin.transform.localEulerAngles = Vector3.zero;
+        ShadowProjectorA.textureSize = 1024;
+        StartCoroutine(RefreshAfterTransitionRoutine());
+    }
+
+    // Once per run of the application: later visits keep the background as the scene has it.
+    public virtual void SetScreenTextures()
+    {
+        if (GameGlobals.flag123)
+            return;
+        GUITexture background = GameObject.Find(GameLiterals.menuBackgroundObjectName).guiTexture;
+        if (Screen.width == kLargeScreenWidth)
+        {
+            background.texture = Resources.Load(GameLiterals.menuBackgroundLargeResource) as Texture;
+            background.pixelInset = new Rect(-1024, -1024, 2048, 2048);
+        }
+        else
+        {
+            background.texture = Resources.Load(IsSpecialGeneration() ? GameLiterals.menuBackgroundFirstResource
+                                                                      : GameLiterals.menuBackgroundSecondResource) as Texture;
+            background.pixelInset = new Rect(-512, -512, 1024, 1024);
+        }
+        GameGlobals.flag123 = true;
+    }
+
+    // A handler made anew for this instance and method matches the one added before.
+    public virtual void UnsubscribeDialogEvent() { NativeDialogEvents.RemoveHandlerD(new NativeDialogEvents.ButtonHandler(StartProgressRoutines)); }
+
+    public virtual void SubscribeDialogEvent() { NativeDialogEvents.AddHandlerD(new NativeDialogEvents.ButtonHandler(StartProgressRoutines)); }
+
+    public virtual void LayoutMenuForDevice()
+    {
+        if (GameGlobals.largeScreenDevice)
+            QualitySettings.SetQualityLevel(6, true);
+        else if (GameGlobals.highDetailDevice)
+        {
+            QualitySettings.SetQualityLevel(IsSpecialGeneration() ? 9 : 8, true);
+            Transform small = GameObject.Find(GameLiterals.menuSmallDeviceObjectA).transform;
+            Vector3 place = small.localPosition;
+            place.y = -500;
+            small.localPosition = place;
+            small = GameObject.Find(GameLiterals.menuSmallDeviceObjectB).transform;
+            place = small.localPosition;
+            place.x = 0;
+            small.localPosition = place;
+        }
+        else
+            QualitySettings.SetQualityLevel(6, true);
+
+        GameObject splashCamera = GameObject.Find(GameLiterals.splashRootObjectName);
+        if (splashCamera != null)
+            splashCameraObject = splashCamera;
+        GameGlobals.flag37 = false;
+        GameGlobals.flag41 = false;
+        GameGlobals.flag40 = false;
+        GameGlobals.flag43 = false;
+        GameGlobals.flag44 = false;
+        audioController = (AudioController)GameObject.Find(GameLiterals.audioObjectName).GetComponent(typeof(AudioController));
+        persistentCamera = GameObject.Find(GameLiterals.persistentCameraObjectName).camera;
+        menuCamera = GameObject.Find(GameLiterals.menuCameraObjectName).camera;
+        DontDestroyOnLoad(persistentCamera);
+
+        if (GameGlobals.largeScreenDevice)
+        {
+            menuCamera.fieldOfView = 72;
+            GameObject.Find(GameLiterals.menuSecondCameraObjectName).camera.fieldOfView = 72;
+            GameObject.Find(GameLiterals.menuInterfaceCameraObjectName).camera.orthographicSize = 1.181f;
+            ScaleGroup(GameLiterals.menuGroup1Name, 0.9f, true);
+            ScaleGroup(GameLiterals.menuGroup2Name, 0.9f, true);
+            ScaleGroup(GameLiterals.menuGroup3Name, 0.9f, false);
+            ScaleGroup(GameLiterals.menuGroup4Name, 0.75f, false);
+            ScaleGroup(GameLiterals.menuGroup5Name, 0.9f, false);
+        }
+
+        hiddenGroup1 = GameObject.Find(GameLiterals.menuHiddenGroup1Name);
+        hiddenGroup2 = GameObject.Find(GameLiterals.menuHiddenGroup2Name);
+        hiddenGroup3 = GameObject.Find(GameLiterals.menuHiddenGroup3Name);
+        hiddenGroup4 = GameObject.Find(GameLiterals.menuHiddenGroup4Name);
+        hiddenGroup1.SetActiveRecursively(false);
+        hiddenGroup2.SetActiveRecursively(false);
+        hiddenGroup3.SetActiveRecursively(false);
+        hiddenGroup4.SetActiveRecursively(false);
+        hiddenGroup5 = GameObject.Find(GameLiterals.menuHiddenGroup5Name);
+        hiddenGroup5.SetActiveRecursively(false);
+        hiddenGroup6 = GameObject.Find(GameLiterals.menuHiddenGroup6Name);
+        hiddenGroup6.SetActiveRecursively(false);
+        hiddenGroup7 = GameObject.Find(GameLiterals.menuHiddenGroup7Name);
+        hiddenGroup7.SetActiveRecursively(false);
+
+        modelHolder = GameObject.Find(GameLiterals.menuModelHolderName);
+        modelHolder.transform.position = modelStartPosition;
+        modelHolder.transform.localEulerAngles = Vector3.zero;
+        menuCameraObject = GameObject.Find(GameLiterals.menuCameraObjectName);
+        menuCameraObject.transform.localPosition = Vector3.zero;
+        menuCameraObject.transform.localEulerAngles = Vector3.zero;
+        viewPivot = GameObject.Find(GameLiterals.menuViewPivotName);
+        viewPivot.transform.localPosition = Vector3.zero;
+        viewPivot.transform.localEulerAngles = pivotStartAngles;
+        lookTarget = GameObject.Find(GameLiterals.menuLookTargetName).transform;
+
+        panelLeftA = ParkX(GameLiterals.menuPanelLeftAName, offscreenLeftX);
+        panelLeftB = ParkX(GameLiterals.menuPanelLeftBName, offscreenLeftX);
+        panelRightA = ParkX(GameLiterals.menuPanelRightAName, offscreenRightX);
+        panelBottomA = ParkY(GameLiterals.menuPanelBottomAName, offscreenBottomY);
+        panelRightB = ParkX(GameLiterals.menuPanelRightBName, offscreenRightX);
+        panelLeftC = ParkX(GameLiterals.menuPanelLeftCName, offscreenLeftX);
+        panelBottomB = ParkY(GameLiterals.menuPanelBottomBName, offscreenBottomY);
+        panelTopA = ParkY(GameLiterals.menuPanelTopAName, offscreenTopY);
+
+        modelLocked = false;
+        skinLocked = false;
+        if (string.IsNullOrEmpty(GameGlobals.selectedModelName))
+        {
+            GameGlobals.selectedModelName = PlayerPrefs.GetString(GameLiterals.modelNameKey);
+            if (string.IsNullOrEmpty(GameGlobals.selectedModelName))
+            {
+                GameGlobals.selectedModelName = GameLiterals.defaultModelName;
+                PlayerPrefs.SetString(GameLiterals.modelNameKey, GameGlobals.selectedModelName);
+                GameGlobals.selectedModelIndex = 1;
+                PlayerPrefs.SetFloat(GameLiterals.modelIndexKey, 1);
+            }
+        }
+        if (string.IsNullOrEmpty(GameGlobals.selectedSkinName))
+        {
+            GameGlobals.selectedSkinName = PlayerPrefs.GetString(GameLiterals.skinNameKey);
+            if (string.IsNullOrEmpty(GameGlobals.selectedSkinName))
+            {
+                GameGlobals.selectedSkinName = GameLiterals.defaultSkinName;
+                PlayerPrefs.SetString(GameLiterals.skinNameKey, GameGlobals.selectedSkinName);
+                GameGlobals.selectedSkinIndex = 1;
+                PlayerPrefs.SetFloat(GameLiterals.skinIndexKey, 1);
+            }
+        }
+        if (GameGlobals.selectedModelIndex == 0)
+            GameGlobals.selectedModelIndex = 1;
+        if (GameGlobals.selectedSkinIndex == 0)
+            GameGlobals.selectedSkinIndex = 1;
+
+        float model = GameGlobals.selectedModelIndex;
+        GameGlobals.flag74 = model == 2 || model == 4 || model == 6 || model == 8;
+        float skin = GameGlobals.selectedSkinIndex;
+        bool plainSkin = skin == 1 || skin == 3 || skin == 6 || skin == 7 || skin == 11 || skin == 13;
+        GameGlobals.flag73 = plainSkin;
+        GameGlobals.flag20 = !plainSkin;
+        GameGlobals.flag21 = !plainSkin;
+
+        positionTweenTime = 3.2f;
+        rotationTweenTime = 2.6f;
+        // Whole steps of the 960 x 640 layout: the remainders are dropped on purpose.
+        int kx = Screen.width / 960;
+        int ky = Screen.height / 640;
+        touchArea = new Rect(20 * kx, 40 * ky, 920 * kx, 600 * ky);
+
+        screenOpen9 = false;
+        screenOpen1 = false;
+        screenOpen2 = false;
+        screenOpen7 = false;
+        screenOpen8 = false;
+        screenOpen3 = false;
+        screenOpen4 = false;
+        screenOpen5 = false;
+        screenOpen6 = false;
+        groupsAnimating = false;
+        skinSwitching = false;
+        modelSwitching = false;
+        GameGlobals.flag37 = false;
+
+        // The all-open page keeps the forces the four-finger hold gave.
+        if (GameGlobals.selectedPage != 2)
+        {
+            GameGlobals.thrustFactor = 1 + PlayerPrefs.GetFloat(GameLiterals.progressLevelKey) * 0.065f;
+            GameGlobals.extraForceFactor = 1 + PlayerPrefs.GetFloat(GameLiterals.progressLevelKey) * 0.065f;
+        }
+        Time.timeScale = 1;
+        cloudSyncPending = true;
+        SpawnMenuModel();
+    }
+
+    // The shadows, the frame rate, the off-screen distances and the atlas for the device.
+    public virtual void SetupFrameRateAndScreen()
+    {
+        useGUILayout = false;
+        if (GameGlobals.highDetailDevice)
+        {
+            ShadowProjectorA.shadowsEnabled = false;
+            Application.targetFrameRate = 30;
+        }
+        else
+        {
+            ShadowProjectorA.shadowsEnabled = true;
+            ShadowProjectorA.useAltMaterials = false;
+            Application.targetFrameRate = 60;
+        }
+        offscreenRightX = Screen.width * 1.1f;
+        offscreenLeftX = -Screen.width * 1.1f;
+        offscreenTopY = Screen.height * 1.1f;
+        offscreenBottomY = -Screen.height * 1.1f;
+
+        if (IsSpecialGeneration())
+        {
+            interfaceAtlas.replacement = Resources.Load(GameLiterals.menuAtlasFirstResource, typeof(UITextureAtlas)) as UITextureAtlas;
+            GameObject badge = GameObject.Find(GameLiterals.menuGenerationSpriteObjectName);
+            ((UIAtlasSprite)badge.GetComponent(typeof(UIAtlasSprite))).enabled = false;
+            Destroy(badge);
+        }
+        else
+            interfaceAtlas.replacement = Resources.Load(GameLiterals.menuAtlasSecondResource, typeof(UITextureAtlas)) as UITextureAtlas;
+    }
+
+    static void StopEmission(string objectName)
+    {
+        ((ParticleSystem)GameObject.Find(objectName).GetComponent(typeof(ParticleSystem))).emissionRate = 0;
+    }
+
+    static bool IsSpecialGeneration() { return iPhone.generation.ToString() == GameLiterals.topDeviceGenerationName; }
+
+    static float DeadZone(float value, float magnitude, float zone)
+    {
+        if (magnitude < zone)
+            return 0;
+        return Mathf.Sign(value) * (magnitude - zone) / (1 - zone);
+    }
+
+    static void SaveSlot(string key, float item)
+    {
+        if (item != 0)
+            PlayerPrefs.SetFloat(key, item);
+    }
+
+    static UIAtlasSprite ToggleSprite(string objectName)
+    {
+        return (UIAtlasSprite)GameObject.Find(objectName).GetComponent(typeof(UIAtlasSprite));
+    }
+
+    static UIAtlasSprite LanguageButtonPicture(int button)
+    {
+        return ToggleSprite(GameLiterals.languageButtonPrefix + button + GameLiterals.languageButtonPictureSuffix);
+    }
+
+    // The flag, then each button's picture, for one language's letter. Each button's swap
+    // object must exist; the sprite names of its UIButtonSpriteSwap are set here once that
+    // component is part of the toolkit (until then the button shows the picture alone).
+    void ReskinForLanguage(string letter, string flagSprite)
+    {
+        ToggleSprite(GameLiterals.menuFlagObjectName).spriteName = flagSprite;
+        for (int button = 1; button <= 6; button++)
+        {
+            string picture = GameLiterals.languageButtonPrefix + button + letter;
+            GameObject swap = GameObject.Find(GameLiterals.languageButtonPrefix + button);
+            if (swap == null)
+                throw new System.NullReferenceException();
+            LanguageButtonPicture(button).spriteName = picture;
+        }
+    }
+
+    static void MakeLanguageButtonsPixelPerfect()
+    {
+        for (int i = 0; i < kPixelPerfectOrder.Length; i++)
+            LanguageButtonPicture(kPixelPerfectOrder[i]).MakePixelPerfect();
+    }
+
+    static void ScaleGroup(string objectName, float scale, bool raise)
+    {
+        Transform group = GameObject.Find(objectName).transform;
+        Vector3 size = group.localScale;
+        size.x = scale;
+        group.localScale = size;
+        size = group.localScale;
+        size.y = scale;
+        group.localScale = size;
+        if (raise)
+        {
+            Vector3 place = group.localPosition;
+            place.y = 170;
+            group.localPosition = place;
+        }
+    }
+
+    static GameObject ParkX(string objectName, float x)
+    {
+        GameObject panel = GameObject.Find(objectName);
+        Vector3 place = panel.transform.localPosition;
+        place.x = x;
+        panel.transform.localPosition = place;
+        return panel;
+    }
+
+    static GameObject ParkY(string objectName, float y)
+    {
+        GameObject panel = GameObject.Find(objectName);
+        Vector3 place = panel.transform.localPosition;
+        place.y = y;
+        panel.transform.localPosition = place;
+        return panel;
+    }
+}
