@@ -1,0 +1,136 @@
+using System;
+using System.Globalization;
+using VeltaEngine;
+
+// Added to the menu scene by the menu tests. As the scene wakes it removes the object named by
+// MENU_REMOVE (a missing scene object). After every frame's updates it runs the actions of
+// MENU_ACTIONS meant for that frame ("F:action", separated by ";") and logs one line:
+// "MenuProbe frame <n> time <t> touches <k> spin <s> height <h> dragging <b> finger <f> yaw <y>
+// page <p> thrust <t>". After frame 1's line it logs the start-up's results once ("MenuProbe
+// start ..."); the action "report" logs the settings ("MenuProbe settings ...").
+public class MenuProbe : MonoBehaviour
+{
+    int m_Frame;
+    string[] m_Actions = new string[0];
+    MenuController m_Menu;
+
+    static string N(float value) { return value.ToString("0.###", CultureInfo.InvariantCulture); }
+
+    void Awake()
+    {
+        string remove = Environment.GetEnvironmentVariable("MENU_REMOVE");
+        if (!string.IsNullOrEmpty(remove))
+            DestroyImmediate(GameObject.Find(remove));
+        string actions = Environment.GetEnvironmentVariable("MENU_ACTIONS");
+        if (!string.IsNullOrEmpty(actions))
+            m_Actions = actions.Split(';');
+    }
+
+    void LateUpdate()
+    {
+        m_Frame++;
+        if (m_Menu == null)
+            m_Menu = (MenuController)GameObject.Find("MenuHub").GetComponent(typeof(MenuController));
+        if (m_Frame == 1)
+            Debug.Log("MenuProbe start " + StartState());
+        foreach (string action in m_Actions)
+        {
+            string[] parts = action.Split(':');
+            if (parts.Length >= 2 && parts[0] == m_Frame.ToString(CultureInfo.InvariantCulture))
+                Perform(parts[1], parts.Length > 2 ? parts[2] : "");
+        }
+        Transform holder = m_Menu.modelHolder != null ? m_Menu.modelHolder.transform : null;
+        Debug.Log("MenuProbe frame " + m_Frame + " time " + Time.time.ToString("0.000", CultureInfo.InvariantCulture) + " touches " +
+                  Input.touchCount + " spin " + N(m_Menu.spinSpeed) + " height " + N(m_Menu.heightTarget) + " dragging " + m_Menu.dragging +
+                  " finger " + N(m_Menu.activeFingerId) + " yaw " + (holder != null ? N(holder.eulerAngles.y) : "none") + " page " +
+                  N(GameGlobals.selectedPage) + " thrust " + N(GameGlobals.thrustFactor) + " titles " +
+                  (m_Menu.alertButtonTitles != null ? string.Join("|", m_Menu.alertButtonTitles) : "none"));
+    }
+
+    void Perform(string what, string argument)
+    {
+        float value = argument.Length > 0 ? float.Parse(argument, CultureInfo.InvariantCulture) : 0;
+        switch (what)
+        {
+            case "open1": m_Menu.screenOpen1 = true; break;
+            case "open7": m_Menu.screenOpen7 = true; break;
+            case "spin": m_Menu.spinSpeed = value; break;
+            case "height": m_Menu.heightTarget = value; break;
+            case "sound": GameGlobals.soundSetting = value; break;
+            case "music": GameGlobals.musicSetting = value; break;
+            case "source": GameGlobals.musicSourceSetting = value; break;
+            case "language": GameGlobals.languageName = argument; break;
+            case "storedLanguage": PlayerPrefs.SetString(GameLiterals.languageKey, argument); break;
+            case "textures": m_Menu.SetScreenTextures(); break;
+            case "save3": m_Menu.SaveItemValue3(value); break;
+            case "save8": m_Menu.SaveItemValue8(value); break;
+            case "report": Debug.Log("MenuProbe settings " + Settings()); break;
+            default: m_Menu.gameObject.SendMessage(what); break;
+        }
+    }
+
+    static string Sprite(string objectName)
+    {
+        GameObject found = GameObject.Find(objectName);
+        if (found == null)
+            return "none";
+        UIAtlasSprite sprite = (UIAtlasSprite)found.GetComponent(typeof(UIAtlasSprite));
+        return sprite.spriteName + "@" + N(found.transform.localScale.x) + "x" + N(found.transform.localScale.y);
+    }
+
+    static string Settings()
+    {
+        string text = "sound " + N(GameGlobals.soundSetting) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.soundKey)) + " " +
+                      Sprite(GameLiterals.menuSoundToggleName) + " music " + N(GameGlobals.musicSetting) + "/" +
+                      N(PlayerPrefs.GetFloat(GameLiterals.musicKey)) + " source " + N(GameGlobals.musicSourceSetting) + " " +
+                      Sprite(GameLiterals.menuMusicToggleName) + " language " + GameGlobals.languageName + "/" +
+                      PlayerPrefs.GetString(GameLiterals.languageKey) + "/" + PlayerPrefs.GetString(GameLiterals.languageMirrorKey) + " flag " +
+                      Sprite(GameLiterals.menuFlagObjectName) + " buttons";
+        for (int i = 1; i <= 6; i++)
+            text += " " + Sprite(GameLiterals.languageButtonPrefix + i + GameLiterals.languageButtonPictureSuffix);
+        text += " slot3 " + N(GameGlobals.savedValue92) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.savedValue92Key)) + " slot8 " +
+                N(GameGlobals.savedValue97) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.savedValue97Key));
+        text += " textures-set " + GameGlobals.flag123;
+        return text;
+    }
+
+    string StartState()
+    {
+        MenuController m = m_Menu;
+        GameObject model = GameObject.Find(GameLiterals.menuModelInstanceName);
+        GameObject skin = GameObject.Find(GameLiterals.menuSkinInstanceName);
+        Transform groupOne = GameObject.Find(GameLiterals.menuGroup1Name).transform;
+        Transform groupFour = GameObject.Find(GameLiterals.menuGroup4Name).transform;
+        GameObject titleBar = GameObject.Find(GameLiterals.menuSmallDeviceObjectA);
+        GameObject badge = GameObject.Find(GameLiterals.menuSmallDeviceObjectB);
+        string hidden = "";
+        for (int i = 1; i <= 7; i++)
+            hidden += GameObject.Find("MenuHiddenGroup" + i) != null ? "1" : "0";
+        return "quality " + QualitySettings.GetQualityLevel() + " rate " + Application.targetFrameRate + " shadows " +
+               ShadowProjectorA.shadowsEnabled + " alt " + ShadowProjectorA.useAltMaterials + " texture " + ShadowProjectorA.textureSize +
+               " offscreen " + N(m.offscreenLeftX) + "," + N(m.offscreenRightX) + "," + N(m.offscreenBottomY) + "," + N(m.offscreenTopY) +
+               " area " + N(m.touchArea.x) + "," + N(m.touchArea.y) + "," + N(m.touchArea.width) + "," + N(m.touchArea.height) + " atlas " +
+               (m.interfaceAtlas.replacement != null ? m.interfaceAtlas.replacement.name : "none") + " generation-badge " +
+               (GameObject.Find(GameLiterals.menuGenerationSpriteObjectName) != null) + " model " +
+               (model != null ? model.transform.parent.name + "/" + model.transform.childCount : "none") + " skin " +
+               (skin != null ? skin.transform.parent.name + "/" + skin.transform.childCount : "none") + " selected " +
+               GameGlobals.selectedModelName + "," + N(GameGlobals.selectedModelIndex) + "," + GameGlobals.selectedSkinName + "," +
+               N(GameGlobals.selectedSkinIndex) + " stored " + PlayerPrefs.GetString(GameLiterals.modelNameKey) + "," +
+               N(PlayerPrefs.GetFloat(GameLiterals.modelIndexKey)) + "," + PlayerPrefs.GetString(GameLiterals.skinNameKey) + "," +
+               N(PlayerPrefs.GetFloat(GameLiterals.skinIndexKey)) + " flags " + GameGlobals.flag74 + "," + GameGlobals.flag73 + "," +
+               GameGlobals.flag20 + "," + GameGlobals.flag21 + " factors " + N(GameGlobals.thrustFactor) + "," +
+               N(GameGlobals.extraForceFactor) + " tweens " + N(m.positionTweenTime) + "," + N(m.rotationTweenTime) + " fov " +
+               N(m.menuCamera.fieldOfView) + "," + N(GameObject.Find(GameLiterals.menuSecondCameraObjectName).camera.fieldOfView) + " ortho " +
+               N(GameObject.Find(GameLiterals.menuInterfaceCameraObjectName).camera.orthographicSize) + " group1 " +
+               N(groupOne.localScale.x) + "," + N(groupOne.localScale.y) + "," + N(groupOne.localPosition.y) + " group4 " +
+               N(groupFour.localScale.x) + "," + N(groupFour.localScale.y) + " titlebar " +
+               N(titleBar.transform.localPosition.x) + "," + N(titleBar.transform.localPosition.y) + " badge " +
+               N(badge.transform.localPosition.x) + "," + N(badge.transform.localPosition.y) + " panelLeftA " +
+               (m.panelLeftA != null ? N(m.panelLeftA.transform.localPosition.x) : "none") + " panelTopA " +
+               (m.panelTopA != null ? N(m.panelTopA.transform.localPosition.y) : "none") + " hidden " + hidden +
+               " persistent " + (m.persistentCamera != null ? m.persistentCamera.name : "none") + " splash " +
+               (m.splashCameraObject != null) + " timescale " + N(Time.timeScale) + " sync " + m.cloudSyncPending + " finger " +
+               N(m.activeFingerId) + " counts " + N(m.modelCount) + "," + N(m.skinCount) + " deadzone " + N(m.dragDeadZone.x) + "," +
+               N(m.dragDeadZone.y);
+    }
+}
