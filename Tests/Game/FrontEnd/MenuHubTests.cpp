@@ -208,3 +208,171 @@ TEST(MenuHub, AMissingSceneObjectEndsTheStartUpAtItsStep)
     EXPECT_EQ("0,0", Field(run.start, "tweens"));
     EXPECT_EQ(",0,,0", Field(run.start, "stored"));
 }
+
+// On the model screen: a 240-pixel drag to the right on a 960-wide screen turns the model by
+// about 3.33 degrees a frame while the finger stays; after the release the spin falls by 2 a
+// frame to 0 and the followed finger is -3.
+TEST(MenuHub, ADragTurnsTheModelAndTheSpinSettlesAfterTheRelease)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    MenuRunOptions options;
+    options.actions = "2:open1";
+    options.frames = 90;
+    options.input = "5 touch began 0 200 160\n6 touch moved 0 320 160\n12 touch ended 0 320 160\n";
+    const MenuRun run = RunMenu(folder, options);
+    ExpectCleanRun(run);
+    const float dragged = (240 - 0.1f) / 0.9f / 2;
+    int held = 0, released = -1;
+    for (size_t i = 1; i < run.frames.size(); i++)
+    {
+        const MenuFrame& f = run.frames[i];
+        const MenuFrame& before = run.frames[i - 1];
+        if (f.dragging == "True" && f.spin != 0)
+        {
+            held++;
+            EXPECT_NEAR(dragged, f.spin, 0.01) << f.frame;
+            EXPECT_NEAR(3.332, f.yaw - before.yaw, 0.01) << f.frame;
+            EXPECT_EQ(0, f.finger);
+        }
+        else if (held > 0 && f.dragging == "False")
+        {
+            if (released < 0)
+                released = f.frame;
+            EXPECT_EQ(-3, f.finger);
+            if (before.spin > 2)
+                EXPECT_NEAR(before.spin - 2, f.spin, 1e-3) << f.frame;
+            else
+                EXPECT_EQ(0, f.spin) << f.frame;
+        }
+    }
+    EXPECT_GE(held, 5);
+    ASSERT_GT(released, 0);
+    EXPECT_EQ(0, run.frames.back().spin) << "settled by the end";
+}
+
+// The touch rules by input script, each with the spin it leaves while the fingers stay.
+TEST(MenuHub, OnlyAFingerThatBeginsInsideTheAreaTurnsTheModelAndTheLatestTakesOver)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* size;
+        const char* input;
+        float spin;   // at the last frame, the fingers still down
+    };
+    const Row rows[] = {
+        // The area's left edge is at 20 pixels (10 points): a finger at 5 points is outside.
+        {"a finger beginning outside the area", "960x640", "5 touch began 0 5 160\n6 touch moved 0 125 160\n", 0},
+        {"a second finger beginning inside takes over: its own displacement counts", "960x640",
+         "5 touch began 0 200 160\n6 touch moved 0 260 160\n8 touch began 1 100 100\n9 touch moved 0 400 160\n", 0},
+        {"the second finger's drag, whatever the first does", "960x640",
+         "5 touch began 0 200 160\n8 touch began 1 100 100\n9 touch moved 1 160 100\n10 touch moved 0 400 160\n",
+         (120 - 0.1f) / 0.9f / 2},
+        {"480 x 320: the empty area never turns the model", "480x320", "5 touch began 0 100 100\n6 touch moved 0 200 100\n", 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.size = row.size;
+        options.actions = "2:open1";
+        options.frames = 16;
+        options.input = row.input;
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_FALSE(run.frames.empty());
+        EXPECT_NEAR(row.spin, run.frames.back().spin, 0.01);
+    }
+}
+
+// Without touches: the release step runs once, a spin of 50 falls by 2 a frame to 2 and then
+// 0, -50 rises to -2 and then 0, and the height target steps by 0.05 into [-0.03, 0.03].
+TEST(MenuHub, WithoutTouchesTheSpinAndTheHeightSettle)
+{
+    ASSERT_EQ("", Probe().error);
+    for (float start : {50.0f, -50.0f})
+    {
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.actions = std::string("2:open1;3:spin:") + (start > 0 ? "50" : "-50") + ";3:height:" + (start > 0 ? "0.2" : "-0.2");
+        options.frames = 40;
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        std::vector<float> spins, heights;
+        for (const MenuFrame& f : run.frames)
+            if (f.frame > 3)
+            {
+                spins.push_back(f.spin);
+                heights.push_back(f.height);
+                EXPECT_EQ(-3, f.finger);
+            }
+        ASSERT_GT(spins.size(), 30u);
+        // The values set in frame 3 are stepped from frame 4 on.
+        const float sign = start > 0 ? 1 : -1;
+        for (size_t i = 0; i < 24; i++)
+            EXPECT_NEAR(sign * (48 - 2 * (float)i), spins[i], 1e-3) << i;
+        EXPECT_EQ(0, spins[24]);
+        EXPECT_EQ(0, spins.back());
+        EXPECT_NEAR(sign * 0.15f, heights[0], 1e-4);
+        EXPECT_NEAR(sign * 0.1f, heights[1], 1e-4);
+        EXPECT_NEAR(sign * 0.05f, heights[2], 1e-4);
+        EXPECT_NEAR(0, heights[3], 1e-4);
+        EXPECT_NEAR(0, heights.back(), 1e-4);
+    }
+}
+
+// On the screen of the hidden gestures: four fingers held call the start routine after a bit
+// more than 5 s (page 2, the forces 1.65, its log line) and again every 5 s; two fingers down
+// briefly, lifted and down again more than 5 s after the first show the alert at once.
+TEST(MenuHub, HoldsOfFourAndOfTwoFingersOnTheGestureScreen)
+{
+    ASSERT_EQ("", Probe().error);
+    {
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.actions = "2:open7";
+        options.frames = 700;
+        options.input = "5 touch began 0 100 100\n5 touch began 1 150 100\n5 touch began 2 200 100\n5 touch began 3 250 100\n";
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        double down = -1, first = -1;
+        for (const MenuFrame& f : run.frames)
+        {
+            if (down < 0 && f.touches == 4)
+                down = f.time;
+            if (first < 0 && f.page == 2)
+            {
+                first = f.time;
+                EXPECT_NEAR(1.65f, f.thrust, 1e-4);
+            }
+        }
+        ASSERT_GE(down, 0);
+        ASSERT_GE(first, 0) << run.run.output;
+        // The log keeps milliseconds: the first frame past 5 s may read as 5 s exactly.
+        EXPECT_GE(first, down + 5 - 1e-3);
+        EXPECT_LT(first, down + 5.02);
+        ASSERT_GT(run.frames.back().time, down + 10.1);
+        EXPECT_EQ(2, Count(run.run.output, "Menu: every page, model and skin open"));
+        EXPECT_EQ("none", run.frames.back().titles) << "four fingers are no two-finger hold";
+    }
+    HostTest::TempFolder folder;
+    MenuRunOptions options;
+    options.actions = "2:open7";
+    options.frames = 420;
+    options.input = "5 touch began 0 100 100\n5 touch began 1 150 100\n10 touch ended 0 100 100\n10 touch ended 1 150 100\n"
+                    "400 touch began 0 100 100\n400 touch began 1 150 100\n";
+    const MenuRun run = RunMenu(folder, options);
+    ExpectCleanRun(run);
+    int shown = -1;
+    for (const MenuFrame& f : run.frames)
+        if (shown < 0 && f.titles != "none")
+            shown = f.frame;
+    ASSERT_GT(shown, 0) << run.run.output;
+    // The button list split at the separator (the probe writes spaces as "_").
+    EXPECT_EQ("Cancel|Reset_progress|Clear_cloud", run.frames.back().titles);
+    EXPECT_EQ(2, run.frames[shown - 1].touches) << "shown in the frame the two fingers came down again";
+    EXPECT_NE(2, run.frames.back().page) << "no start routine";
+}

@@ -44,7 +44,7 @@ public class MenuProbe : MonoBehaviour
                   Input.touchCount + " spin " + N(m_Menu.spinSpeed) + " height " + N(m_Menu.heightTarget) + " dragging " + m_Menu.dragging +
                   " finger " + N(m_Menu.activeFingerId) + " yaw " + (holder != null ? N(holder.eulerAngles.y) : "none") + " page " +
                   N(GameGlobals.selectedPage) + " thrust " + N(GameGlobals.thrustFactor) + " titles " +
-                  (m_Menu.alertButtonTitles != null ? string.Join("|", m_Menu.alertButtonTitles) : "none"));
+                  (m_Menu.alertButtonTitles != null && m_Menu.alertButtonTitles.Length > 0 ? string.Join("|", m_Menu.alertButtonTitles).Replace(' ', '_') : "none"));
     }
 
     void Perform(string what, string argument)
