@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
@@ -375,4 +376,74 @@ TEST(MenuHub, HoldsOfFourAndOfTwoFingersOnTheGestureScreen)
     EXPECT_EQ("Cancel|Reset_progress|Clear_cloud", run.frames.back().titles);
     EXPECT_EQ(2, run.frames[shown - 1].touches) << "shown in the frame the two fingers came down again";
     EXPECT_NE(2, run.frames.back().page) << "no start routine";
+}
+
+// The settings operations as the buttons reach them by name, each followed by the probe's report
+// of the settings, the stored keys and the sprites.
+TEST(MenuHub, TheSettingsTogglesTheLanguageAndTheSlotsAreSavedAndShown)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    MenuRunOptions options;
+    options.frames = 14;
+    options.actions =
+        "3:sound:1;3:ToggleSoundSetting;3:report;4:ToggleSoundSetting;4:report;"
+        "5:music:3;5:source:1;5:ToggleMusic;5:report;6:ToggleMusic;6:report;"
+        "7:music:3;7:source:2;7:RefreshMenuLabels;7:report;"
+        "8:language:Klingon;8:ToggleLanguage;8:report;"
+        "9:language:German;9:ToggleLanguage;9:report;"
+        "10:save3:4;10:save3:0;10:save8:9;10:report";
+    const MenuRun run = RunMenu(folder, options);
+    ExpectCleanRun(run);
+    ASSERT_EQ(8u, run.settings.size()) << run.run.output;
+    const std::vector<std::string>& s = run.settings;
+    const std::string picturesA = "LanguageButton1A@96x40 LanguageButton2A@96x40 LanguageButton3A@96x40 LanguageButton4A@96x40 "
+                                  "LanguageButton5A@96x40 LanguageButton6A@96x40";
+    const std::string picturesB = "LanguageButton1B@96x40 LanguageButton2B@96x40 LanguageButton3B@96x40 LanguageButton4B@96x40 "
+                                  "LanguageButton5B@96x40 LanguageButton6B@96x40";
+    // Sound 1 toggled twice: 2, then 1, stored each time.
+    EXPECT_NE(std::string::npos, s[0].find("sound 2/2 ToggleOff@40x40")) << s[0];
+    EXPECT_NE(std::string::npos, s[1].find("sound 1/1 ToggleOn@40x40")) << s[1];
+    // Music 3 from the library: off (2) with the game's source; then on is the game's own music (1).
+    EXPECT_NE(std::string::npos, s[2].find("music 2/2 source 2 ToggleOff@40x40")) << s[2];
+    EXPECT_NE(std::string::npos, s[3].find("music 1/1 source 2 ToggleOn@40x40")) << s[3];
+    // Music 3 with the game's source: the refresh leaves the music sprite as it was. No stored
+    // language: it becomes the second, stored under both keys, and the buttons show language B
+    // at their pixel sizes.
+    EXPECT_NE(std::string::npos, s[4].find("music 3/1 source 2 ToggleOn@40x40")) << s[4];
+    EXPECT_NE(std::string::npos, s[4].find("language German/German/German flag FlagGerman@48x32 buttons " + picturesB)) << s[4];
+    // A language that is neither literal: nothing re-skinned, the value stored under both keys.
+    EXPECT_NE(std::string::npos, s[5].find("language Klingon/Klingon/Klingon flag FlagGerman@48x32 buttons " + picturesB)) << s[5];
+    EXPECT_NE(std::string::npos, s[6].find("language English/English/English flag FlagEnglish@48x32 buttons " + picturesA)) << s[6];
+    // A slot of 0 keeps the field at 0 and the stored value as it was.
+    EXPECT_NE(std::string::npos, s[7].find("slot3 0/4 slot8 9/9")) << s[7];
+}
+
+// The force factors from the stored upgrade level, read by the start-up (1 + level x 0.065).
+TEST(MenuHub, TheStoredUpgradeLevelSetsTheForceFactors)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* input;
+        const char* factors;
+    };
+    const Row rows[] = {
+        {"upgrade level 10: 1.65", "10", "1.65,1.65"},
+        {"upgrade level 0: 1", "0", "1,1"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        const std::string prefs = folder.path + "/home/Library/Preferences/prefs";
+        PlayerPrefs::Reload(prefs);
+        PlayerPrefs::SetFloat("ProgressLevel", std::stof(row.input));
+        PlayerPrefs::Sync();
+        PlayerPrefs::Reload();
+        const MenuRun run = RunMenu(folder, MenuRunOptions());
+        ExpectCleanRun(run);
+        EXPECT_EQ(row.factors, Field(run.start, "factors"));
+    }
 }

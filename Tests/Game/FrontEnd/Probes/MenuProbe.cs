@@ -49,7 +49,8 @@ public class MenuProbe : MonoBehaviour
 
     void Perform(string what, string argument)
     {
-        float value = argument.Length > 0 ? float.Parse(argument, CultureInfo.InvariantCulture) : 0;
+        float value;
+        float.TryParse(argument, NumberStyles.Float, CultureInfo.InvariantCulture, out value);
         switch (what)
         {
             case "open1": m_Menu.screenOpen1 = true; break;
