@@ -4,7 +4,9 @@
 // start-up's results, one line a frame with the touch state, and the settings on request; touches
 // and holds come from the input script.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/TextImage.h"
 
 namespace
 {
@@ -37,6 +40,7 @@ struct MenuRun
     std::string start;                  // the start-up line after "MenuProbe start "
     std::vector<std::string> settings;  // each "MenuProbe settings " line
     std::vector<MenuFrame> frames;
+    std::vector<std::string> captures;
 };
 
 struct MenuRunOptions
@@ -46,6 +50,7 @@ struct MenuRunOptions
     bool throughLaunch = false;
     int frames = 12;
     std::string actions, remove, input;
+    bool capture = false;
 };
 
 MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
@@ -56,6 +61,8 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
                             " --home " + QuoteArgument(folder.path + "/home");
     if (!options.throughLaunch)
         arguments += " --level " + std::to_string(GameLevelIndex("Menu"));
+    if (options.capture)
+        arguments += " --capture " + QuoteArgument(folder.path + "/frames");
     if (!options.input.empty())
     {
         HostTest::WriteFile(folder.path + "/input.txt", options.input);
@@ -82,7 +89,49 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
             f.finger >> word >> f.yaw >> word >> f.page >> word >> f.thrust >> word >> f.titles;
         result.frames.push_back(f);
     }
+    if (options.capture)
+        result.captures = CapturedFrames(folder.path + "/frames");
     return result;
+}
+
+// The frame sampled every step pixels (the middle of each block), against the reference image
+// Tests/Game/FrontEnd/<name>.xpm; VELTA_TEST_FRAMES=<dir> writes the samples seen there.
+void ExpectFrameMatches(const std::string& png, int step, const std::string& referenceName)
+{
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(png, w, h, rgba)) << png;
+    const uint32_t width = w / step, height = h / step;
+    std::vector<uint8_t> samples;
+    for (uint32_t y = 0; y < height; y++)
+        for (uint32_t x = 0; x < width; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+    {
+        std::string symbol = referenceName;
+        std::replace(symbol.begin(), symbol.end(), '-', '_');
+        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, width, height, samples);
+    }
+    TextImage want;
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm";
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, width);
+    ASSERT_EQ(want.height, height);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)width * height; ++i)
+    {
+        bool near = true;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= 8;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "sample " << i % width << "," << i / width << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1]
+                          << " " << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1]
+                          << " " << (int)want.rgb[i * 3 + 2];
+    }
+    EXPECT_EQ(0, wrong);
 }
 
 // The value after "key " in a start-up or settings line.
@@ -445,5 +494,42 @@ TEST(MenuHub, TheStoredUpgradeLevelSetsTheForceFactors)
         const MenuRun run = RunMenu(folder, MenuRunOptions());
         ExpectCleanRun(run);
         EXPECT_EQ(row.factors, Field(run.start, "factors"));
+    }
+}
+
+// The menu as it comes up, straight into its scene: the standard device's atlas and background;
+// the top generation's atlas without the generation badge; on a 2048-wide screen the large
+// background once the screen textures are set. The splash is not part of these runs.
+TEST(MenuHub, TheMenuFramesForTheDeviceAndTheScreen)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* device;
+        const char* size;
+        int step;
+        const char* actions;
+        const char* reference;
+    };
+    const Row rows[] = {
+        {"a standard device at 960 x 640", "iPhone3,1", "960x640", 8, "", "menu-standard"},
+        {"the top generation at 960 x 640", "iPhone4,1", "960x640", 8, "", "menu-top-device"},
+        {"2048 x 1536 with the screen textures set", "iPad3,1", "2048x1536", 16, "2:textures", "menu-large-textures"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.device = row.device;
+        options.size = row.size;
+        options.actions = row.actions;
+        options.frames = 8;
+        options.capture = true;
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_GE(run.captures.size(), 6u);
+        ExpectFrameMatches(run.captures.back(), row.step, row.reference);
     }
 }
