@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <ctime>
+#include "Kits/Plugins/ReviewPrompt.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
@@ -531,5 +533,44 @@ TEST(MenuHub, TheMenuFramesForTheDeviceAndTheScreen)
         ExpectCleanRun(run);
         ASSERT_GE(run.captures.size(), 6u);
         ExpectFrameMatches(run.captures.back(), row.step, row.reference);
+    }
+}
+
+// The sign-in asks for a review whether or not the services are there, with 6 launches and 2
+// hours: a player on the sixth launch 3 hours after the first is prompted; on the fifth, or
+// only 1.5 hours after the first, not (the prompt's own state file tells).
+TEST(MenuHub, TheSignInAsksForAReviewAfterSixLaunchesAndTwoHours)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        int32_t launchesBefore;
+        double hoursSinceFirst;
+        bool prompted;
+    };
+    const Row rows[] = {
+        {"the sixth launch, 3 hours on: prompted", 5, 3, true},
+        {"the fifth launch: not yet", 4, 3, false},
+        {"the sixth launch, 1.5 hours on: not yet", 5, 1.5, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        const std::string stateFile = folder.path + "/home/Library/ReviewPrompt";
+        std::filesystem::create_directories(folder.path + "/home/Library");
+        ReviewPrompt::State state;
+        state.launches = row.launchesBefore;
+        state.firstLaunch = (double)std::time(nullptr) - row.hoursSinceFirst * 3600;
+        ReviewPrompt(stateFile).SetState(state);
+        MenuRunOptions options;
+        options.actions = "3:SignInGameServices";
+        options.frames = 6;
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        const ReviewPrompt::State after = ReviewPrompt(stateFile).GetState();
+        EXPECT_EQ(row.launchesBefore + 1, after.launches) << "one launch counted";
+        EXPECT_EQ(row.prompted, after.lastPrompt > 0);
     }
 }
