@@ -574,3 +574,39 @@ TEST(MenuHub, TheSignInAsksForAReviewAfterSixLaunchesAndTwoHours)
         EXPECT_EQ(row.prompted, after.lastPrompt > 0);
     }
 }
+
+// The flags derived from the saved choice, through the start-up scene (which reads the stored
+// numbers): model 4 sets flag74; skin 6 sets flag73 and clears flag20 and flag21, skin 2 the
+// opposite. The chosen prefabs are the ones shown.
+TEST(MenuHub, TheSavedModelAndSkinSetTheLevelFlags)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        float model, skin;
+        const char* selected;
+        const char* flags;   // flag74, flag73, flag20, flag21
+    };
+    const Row rows[] = {
+        {4, 6, "Model4,4,Skin6,6", "True,True,False,False"},
+        {3, 2, "Model3,3,Skin2,2", "False,False,True,True"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.selected);
+        HostTest::TempFolder folder;
+        PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
+        PlayerPrefs::SetFloat("ModelIndex", row.model);
+        PlayerPrefs::SetFloat("SkinIndex", row.skin);
+        PlayerPrefs::Sync();
+        PlayerPrefs::Reload();
+        MenuRunOptions options;
+        options.throughLaunch = true;
+        options.frames = 50;
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        EXPECT_EQ(row.selected, Field(run.start, "selected"));
+        EXPECT_EQ(row.flags, Field(run.start, "flags"));
+        EXPECT_EQ("MenuModelAnchor/5", Field(run.start, "model"));
+    }
+}
