@@ -466,6 +466,19 @@ TEST(MenuHub, TheSettingsTogglesTheLanguageAndTheSlotsAreSavedAndShown)
     // A language that is neither literal: nothing re-skinned, the value stored under both keys.
     EXPECT_NE(std::string::npos, s[5].find("language Klingon/Klingon/Klingon flag FlagGerman@48x32 buttons " + picturesB)) << s[5];
     EXPECT_NE(std::string::npos, s[6].find("language English/English/English flag FlagEnglish@48x32 buttons " + picturesA)) << s[6];
+    // Each button's sprite swap shows the language's picture, hovered too, and its pressed picture.
+    const auto swaps = [](char letter) {
+        std::string text = "swaps";
+        for (int i = 1; i <= 6; i++)
+        {
+            const std::string picture = "LanguageButton" + std::to_string(i) + letter;
+            text += " LanguageButton" + std::to_string(i) + "Picture:" + picture + "/" + picture + "/" + picture + "Pressed";
+        }
+        return text;
+    };
+    EXPECT_NE(std::string::npos, s[4].find(swaps('B'))) << s[4];
+    EXPECT_NE(std::string::npos, s[5].find(swaps('B'))) << s[5];
+    EXPECT_NE(std::string::npos, s[6].find(swaps('A'))) << s[6];
     // A slot of 0 keeps the field at 0 and the stored value as it was.
     EXPECT_NE(std::string::npos, s[7].find("slot3 0/4 slot8 9/9")) << s[7];
 }

@@ -838,9 +838,13 @@ public class MenuController : MonoBehaviour
         for (int button = 1; button <= 6; button++)
         {
             string picture = GameLiterals.languageButtonPrefix + button + letter;
-            GameObject swap = GameObject.Find(GameLiterals.languageButtonPrefix + button);
+            GameObject holder = GameObject.Find(GameLiterals.languageButtonPrefix + button);
+            UIButtonSpriteSwap swap = holder != null ? holder.GetComponent<UIButtonSpriteSwap>() : null;
             if (swap == null)
                 throw new System.NullReferenceException();
+            swap.normalSprite = picture;
+            swap.hoverSprite = picture;
+            swap.pressedSprite = picture + GameLiterals.pressedSpriteSuffix;
             LanguageButtonPicture(button).spriteName = picture;
         }
     }

@@ -89,6 +89,13 @@ public class MenuProbe : MonoBehaviour
                       Sprite(GameLiterals.menuFlagObjectName) + " buttons";
         for (int i = 1; i <= 6; i++)
             text += " " + Sprite(GameLiterals.languageButtonPrefix + i + GameLiterals.languageButtonPictureSuffix);
+        text += " swaps";
+        for (int i = 1; i <= 6; i++)
+        {
+            UIButtonSpriteSwap swap = GameObject.Find(GameLiterals.languageButtonPrefix + i).GetComponent<UIButtonSpriteSwap>();
+            text += " " + (swap.target != null ? swap.target.name : "none") + ":" + swap.normalSprite + "/" + swap.hoverSprite + "/" +
+                    swap.pressedSprite;
+        }
         text += " slot3 " + N(GameGlobals.savedValue92) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.savedValue92Key)) + " slot8 " +
                 N(GameGlobals.savedValue97) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.savedValue97Key));
         text += " textures-set " + GameGlobals.flag123;
