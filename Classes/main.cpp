@@ -5,6 +5,7 @@
 
 #include "Classes/AppController.h"
 #include "Classes/FrameTimes.h"
+#include "Classes/NetworkTestPeer.h"
 #include "Classes/RenderSurface.h"
 #include "Kits/Host/HostKit.h"
 #include "Kits/Plugins/NativePlugins.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
     // Start reports its own failures (a bad input script line, an unwritable capture folder).
     if (!HostKit::Start(options, &error))
         return 1;
+    // The input script's network lines, for tests that run this player as a second peer.
+    InstallNetworkTestPeer();
     // The engine's device queries (machine name, generation) answer for the device the host
     // pretends to be.
     SetDeviceModel(HostKit::Device().model);

@@ -132,3 +132,11 @@ if(TARGET TestGameClouds)
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
     VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
+
+# The network tests run the player as a second peer on content text of their own.
+if(TARGET TestRuntimeNetwork)
+  add_dependencies(TestRuntimeNetwork VeltaPlayer VeltaData ${VELTA_ENGINE_ASSEMBLY_TARGETS})
+  target_compile_definitions(TestRuntimeNetwork PRIVATE
+    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>")
+endif()

@@ -363,6 +363,11 @@ bool DismissAlert(int32_t buttonIndex);   // the oldest alert; false when none o
 // window backend then starts `xdg-open` with the address as its one argument, without a shell,
 // and does not wait for it. Nothing reports whether the address could be opened.
 void OpenURL(const std::string& url);
+// For tests only: the input script's network lines (kNetworkServer, kNetworkConnect,
+// kNetworkDisconnect) go to this handler, which the application layer installs; without one they
+// are warnings. The kit itself knows nothing of the engine's networking.
+void SetNetworkCommandHandler(std::function<void(const InputEvent&)> handler);
+
 const KitVector<std::string>& OpenedURLs();
 void ClearOpenedURLs();
 

@@ -87,6 +87,12 @@ void SetActive(bool active)
 
 namespace
 {
+std::function<void(const InputEvent&)>& NetworkHandler()
+{
+    static std::function<void(const InputEvent&)> handler;
+    return handler;
+}
+
 void Warn(const InputEvent& event, const char* what)
 {
     char text[160];
@@ -152,10 +158,20 @@ void HandleInputEvent(const InputEvent& event)
             if (!DismissAlert(event.value))
                 Warn(event, "no alert with that button is shown");
             break;
+        case InputEventKind::kNetworkServer:
+        case InputEventKind::kNetworkConnect:
+        case InputEventKind::kNetworkDisconnect:
+            if (NetworkHandler())
+                NetworkHandler()(event);
+            else
+                Warn(event, "no network peer can be started in this player");
+            break;
     }
 }
 
 }
+
+void SetNetworkCommandHandler(std::function<void(const InputEvent&)> handler) { NetworkHandler() = std::move(handler); }
 
 void QueueInputEvent(const InputEvent& event)
 {

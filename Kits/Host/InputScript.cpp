@@ -231,6 +231,35 @@ bool ParseInputScript(const std::string& text, InputEventList& events, std::stri
                 reason = "alert needs a button index from 0 to 63, got '" + Word(t, 2) + "'";
             event.value = static_cast<int32_t>(number);
         }
+        else if (Is(t, 1, "network"))
+        {
+            if (Is(t, 2, "server"))
+            {
+                expectedWords = 4;
+                event.kind = InputEventKind::kNetworkServer;
+                if (!ParseInteger(t, 3, 1, 65535, number))
+                    reason = "network server needs a port from 1 to 65535, got '" + Word(t, 3) + "'";
+                event.value = static_cast<int32_t>(number);
+            }
+            else if (Is(t, 2, "connect"))
+            {
+                expectedWords = 5;
+                event.kind = InputEventKind::kNetworkConnect;
+                event.text = Word(t, 3);
+                if (t.count < 4)
+                    reason = "network connect needs a host and a port";
+                else if (!ParseInteger(t, 4, 1, 65535, number))
+                    reason = "network connect needs a port from 1 to 65535, got '" + Word(t, 4) + "'";
+                event.value = static_cast<int32_t>(number);
+            }
+            else if (Is(t, 2, "disconnect"))
+            {
+                expectedWords = 3;
+                event.kind = InputEventKind::kNetworkDisconnect;
+            }
+            else
+                reason = "network must be followed by server, connect or disconnect, got '" + Word(t, 2) + "'";
+        }
         else
             reason = "unknown event '" + Word(t, 1) + "'";
 

@@ -23,7 +23,12 @@ enum class InputEventKind
     kMemoryWarning,
     kTerminate,
     kOrientation,    // value: device orientation 0..6
-    kAlertButton     // value: button index of the oldest alert shown
+    kAlertButton,    // value: button index of the oldest alert shown
+    // For tests only: a network peer the application layer starts or ends (it installs the
+    // handler, see SetNetworkCommandHandler).
+    kNetworkServer,      // value: port
+    kNetworkConnect,     // text: host, value: port
+    kNetworkDisconnect
 };
 
 enum TouchPhase : int32_t

@@ -35,6 +35,9 @@ TEST(InputScript, EachEventKindParses)
         {"6 key done", InputEventKind::kKeyDone, 6, 0, kTouchBegan, 0, 0, 0, 0, ""},
         {"7 orientation 6", InputEventKind::kOrientation, 7, 0, kTouchBegan, 0, 0, 0, 6, ""},
         {"8 alert 1", InputEventKind::kAlertButton, 8, 0, kTouchBegan, 0, 0, 0, 1, ""},
+        {"9 network server 25000", InputEventKind::kNetworkServer, 9, 0, kTouchBegan, 0, 0, 0, 25000, ""},
+        {"9 network connect 127.0.0.1 65535", InputEventKind::kNetworkConnect, 9, 0, kTouchBegan, 0, 0, 0, 65535, "127.0.0.1"},
+        {"10 network disconnect", InputEventKind::kNetworkDisconnect, 10, 0, kTouchBegan, 0, 0, 0, 0, ""},
     };
     for (const GoodLine& c : cases)
     {
@@ -101,6 +104,16 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber)
         {"1 key escape", "line 1: key must be followed by text, return or done, got 'escape'"},
         {"1 orientation 7", "line 1: orientation must be a number from 0 to 6, got '7'"},
         {"1 alert", "line 1: alert needs a button index from 0 to 63, got ''"},
+        {"1 network", "line 1: network must be followed by server, connect or disconnect, got ''"},
+        {"1 network listen 5", "line 1: network must be followed by server, connect or disconnect, got 'listen'"},
+        {"1 network server 0", "line 1: network server needs a port from 1 to 65535, got '0'"},
+        {"1 network server 65536", "line 1: network server needs a port from 1 to 65535, got '65536'"},
+        {"1 network server", "line 1: network server needs a port from 1 to 65535, got ''"},
+        {"1 network connect", "line 1: network connect needs a host and a port"},
+        {"1 network connect localhost", "line 1: network connect needs a port from 1 to 65535, got ''"},
+        {"1 network connect localhost x", "line 1: network connect needs a port from 1 to 65535, got 'x'"},
+        {"1 network connect localhost 5 6", "line 1: unexpected '6' at the end"},
+        {"1 network disconnect now", "line 1: unexpected 'now' at the end"},
     };
     for (const Bad& c : cases)
     {
