@@ -5,7 +5,11 @@
 // to it, network instantiations (a prefab with two views and OnNetworkInstantiate), a
 // destruction, and its disconnect as the server sees it.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -321,4 +325,73 @@ TEST_F(NetworkPeerProcessTest, APlayerJoiningAsClientGetsTheBufferedCallsTheInst
     EXPECT_EQ("disconnected from server 19", lines[10]) << all;
     EXPECT_EQ("destroyed NetPrefab(Clone) #1", lines[11]) << all;
     EXPECT_EQ("destroyed NetPrefabPart #2", lines[12]) << all;
+}
+
+namespace
+{
+// A loopback UDP port nobody holds right now.
+int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, (sockaddr*)&address, sizeof(address)) == 0 && getsockname(fd, (sockaddr*)&address, &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+class NetworkPeerServerProcessTest : public ::testing::Test, public NetworkManagerFixture
+{
+};
+}
+
+// The other way round: the player serves ("network server"), the manager here joins it as its
+// first client, and the player's "network disconnect" line ends the connection.
+TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisconnect)
+{
+    PeerData data;
+    ASSERT_EQ("", data.error);
+    const int port = FreeLoopbackPort();
+    ASSERT_NE(0, port);
+    // Frames run in real time, 30 a second: the disconnect waits five seconds, long enough for
+    // the join.
+    PlayerRun player(data, "1 network server " + std::to_string(port) + "\n150 network disconnect\n", 180);
+    ASSERT_TRUE(manager->StartClientForTests(0));
+
+    ExpectReport failed("Failed to connect", ExpectReport::kAnyTimes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!manager->IsClient() && !player.Done() && std::chrono::steady_clock::now() < deadline)
+    {
+        // The player may not listen yet: a failed attempt is tried again.
+        recording.messages.clear();
+        ASSERT_EQ(0, manager->Connect("127.0.0.1", port, ""));
+        PumpUntil([&] { return manager->IsClient() || !recording.messages.empty(); }, {});
+    }
+    ASSERT_TRUE(manager->IsClient()) << recording.Texts().size();
+    EXPECT_EQ(1, manager->GetPlayerID());
+    ASSERT_EQ(1, manager->GetConnectionCount());
+    EXPECT_EQ(0, manager->GetPlayerRecords()[0].playerID);
+    EXPECT_EQ(std::vector<std::string>{"OnConnectedToServer"}, recording.Texts());
+
+    auto disconnected = [&] {
+        for (const std::string& text : recording.Texts())
+            if (text == "OnDisconnectedFromServer(19)")
+                return true;
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!disconnected() && std::chrono::steady_clock::now() < end)
+        PumpUntil(disconnected, {});
+    ASSERT_TRUE(disconnected()) << player.Output();
+    EXPECT_EQ(kDisconnected, manager->GetPeerType());
+    EXPECT_EQ(0, manager->GetConnectionCount());
+    player.Wait();
+    EXPECT_EQ(0, player.Status()) << player.Output();
+    EXPECT_NE(std::string::npos, player.Output().find("Network server listening on port " + std::to_string(port) + "\n")) << player.Output();
+    EXPECT_NE(std::string::npos, player.Output().find("Network disconnected\n")) << player.Output();
 }
