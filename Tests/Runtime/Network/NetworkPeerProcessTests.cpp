@@ -66,11 +66,12 @@ struct PeerData
         const std::string content = (root / "Content").string();
         data = (root / "Data").string();
         home = (root / "home").string();
-        WriteText(content + "/ProjectSettings.yaml",
-                  "- BuildSettings:\n    levels: [Scenes/Main.level]\n"
-                  "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, NetProbes.dll]\n"
-                  "- NetworkManager:\n    m_AssetToPrefab:\n"
-                  "      - {first: {\"data[0]\": 286331153, \"data[1]\": 2, \"data[2]\": 3, \"data[3]\": 4294967295}, second: NetPrefab}\n");
+        WriteText(
+            content + "/ProjectSettings.yaml",
+            "- BuildSettings:\n    levels: [Scenes/Main.level]\n"
+            "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, NetProbes.dll]\n"
+            "- NetworkManager:\n    m_AssetToPrefab:\n"
+            "      - {first: {\"data[0]\": 286331153, \"data[1]\": 2, \"data[2]\": 3, \"data[3]\": 4294967295}, second: NetPrefab}\n");
         WriteText(content + "/Scenes/Main.yaml", "- GameObject:\n    m_Name: NetSceneProbe\n    components:\n      - Transform: {}\n"
                                                  "      - MonoBehaviour: { m_Script: NetSceneProbe }\n");
         WriteText(content + "/Assets/NetPrefab.yaml",
@@ -346,8 +347,7 @@ int FreeLoopbackPort()
 }
 
 class NetworkPeerServerProcessTest : public ::testing::Test, public NetworkManagerFixture
-{
-};
+{};
 }
 
 // The other way round: the player serves ("network server"), the manager here joins it as its
@@ -392,6 +392,7 @@ TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisco
     EXPECT_EQ(0, manager->GetConnectionCount());
     player.Wait();
     EXPECT_EQ(0, player.Status()) << player.Output();
-    EXPECT_NE(std::string::npos, player.Output().find("Network server listening on port " + std::to_string(port) + "\n")) << player.Output();
+    EXPECT_NE(std::string::npos, player.Output().find("Network server listening on port " + std::to_string(port) + "\n"))
+        << player.Output();
     EXPECT_NE(std::string::npos, player.Output().find("Network disconnected\n")) << player.Output();
 }
