@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -122,6 +124,9 @@ private:
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
     bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
+    bool AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
+                   const YAML::Node& at, size_t output);
+    bool AddUnusedScripts();
     bool MakeObjects();
     bool MakeObject(int index);
     bool Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID, std::string& reason);
@@ -510,6 +515,67 @@ bool Builder::FindScriptAssembly(const std::string& className, std::string& asse
     return true;
 }
 
+bool Builder::AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
+                        const YAML::Node& at, size_t output)
+{
+    MonoScript* made = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
+    if (made == nullptr)
+        return false;
+    ContentObject script;
+    script.file = file;
+    script.at = at;
+    script.fields = YAML::Node(YAML::NodeType::Map);
+    script.className = "MonoScript";
+    script.classID = MonoScript::GetClassIDStatic();
+    script.name = className;
+    script.output = output;
+    made->SetName(className.c_str());
+    // The player finds a script's assembly by its file name in the script manager's list.
+    made->SetAssemblyName(assemblyName);
+    script.object = made;
+    const int index = (int)m_Objects.size();
+    m_Scripts.emplace(std::make_pair(className, output), index);
+    m_Objects.push_back(script);
+    m_Outputs[output]->objects.push_back(index);
+    return true;
+}
+
+// Scripts add behaviours by class name (a tween adds its engine that way), so every behaviour
+// class of the listed assemblies that no content uses gets its script in mainData too, where
+// the script manager's list finds it.
+bool Builder::AddUnusedScripts()
+{
+    MonoClass* behaviourClass = GetScriptingClassForClassID(MonoBehaviour::GetClassIDStatic());
+    if (behaviourClass == nullptr)
+        return true;
+    std::set<std::string> used;
+    for (const auto& [key, index] : m_Scripts)
+        used.insert(key.first);
+    const std::vector<std::string>& names = m_ScriptManager->GetAssemblyNames();
+    for (int a = 0; a < (int)names.size(); a++)
+    {
+        MonoImage* image = m_ScriptManager->GetAssemblyImage(a);
+        if (image == nullptr || image == mono_class_get_image(behaviourClass))
+            continue;
+        const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+        for (int row = 1; row < rows; row++)
+        {
+            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (row + 1));
+            if (klass == nullptr || !mono_class_is_subclass_of(klass, behaviourClass, false) || mono_class_get_nesting_type(klass) != nullptr ||
+                (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT) != 0 || mono_class_get_namespace(klass)[0] != '\0' ||
+                std::strchr(mono_class_get_name(klass), '`') != nullptr)
+                continue;
+            const std::string className = mono_class_get_name(klass);
+            // The first class of a name wins, as the player's lookup by name finds it.
+            if (!used.insert(className).second || m_ScriptManager->FindClassInLoadedAssemblies(className.c_str(), "") != klass)
+                continue;
+            if (!AddScript(klass, className, names[a], AppendPathName(m_Content, "ProjectSettings.yaml"), YAML::Node(), 0))
+                return Fail(AppendPathName(m_Content, "ProjectSettings.yaml"), YAML::Node(), "the script " + className + " can not be made");
+        }
+    }
+    return true;
+}
+
 Object* ProduceForFile(int32_t classID)
 {
     Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
@@ -548,25 +614,10 @@ bool Builder::MakeObject(int index)
         auto known = m_Scripts.find(key);
         if (known == m_Scripts.end())
         {
-            ContentObject script;
-            script.file = entry.file;
-            script.at = scriptName;
-            script.fields = YAML::Node(YAML::NodeType::Map);
-            script.className = "MonoScript";
-            script.classID = MonoScript::GetClassIDStatic();
-            script.name = className;
-            script.output = entry.output;
             MonoClass* klass = m_ScriptManager->FindClassInLoadedAssemblies(className.c_str(), "");
-            MonoScript* made = klass != nullptr ? CreateMonoScriptForClass(klass) : nullptr;
-            if (made == nullptr)
+            if (!AddScript(klass, className, assemblyName, entry.file, scriptName, entry.output))
                 return Fail(entry.file, scriptName, "the script " + className + " has no class of that name");
-            made->SetName(className.c_str());
-            // The player finds a script's assembly by its file name in the script manager's list.
-            made->SetAssemblyName(assemblyName);
-            script.object = made;
-            known = m_Scripts.emplace(key, (int)m_Objects.size()).first;
-            m_Objects.push_back(script);
-            m_Outputs[entry.output]->objects.push_back(known->second);
+            known = m_Scripts.find(key);
         }
         behaviour->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(m_Objects[known->second].object)));
         if (behaviour->GetInstance() == nullptr)
@@ -865,7 +916,7 @@ bool Builder::Run()
         if (!ReadList(source, output, false))
             return false;
     }
-    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !Encode())
+    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !AddUnusedScripts() || !Encode())
         return false;
     // Content without shaders of its own (a test's) draws with the repository's.
     const bool ownShaders = IsDirectoryCreated(AppendPathName(m_Content, "Shaders"));
