@@ -3,9 +3,11 @@
 find_program(VELTA_MCS mcs REQUIRED)
 
 # velta_managed_assembly(<target> OUTPUT <dll path> SOURCES <dir or files...>
-#                        [REFERENCES <dll paths...>] [DEPENDS <targets...>])
+#                        [REFERENCES <dll paths...>] [DEPENDS <targets...>]
+#                        [EXCLUDE <dirs...>])
+# Files below an EXCLUDE directory are left out of the sources' directories.
 function(velta_managed_assembly target)
-  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCES;REFERENCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT" "SOURCES;REFERENCES;DEPENDS;EXCLUDE" ${ARGN})
   set(files)
   foreach(src ${ARG_SOURCES})
     if(IS_DIRECTORY ${src})
@@ -14,6 +16,9 @@ function(velta_managed_assembly target)
     else()
       list(APPEND files ${src})
     endif()
+  endforeach()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER files EXCLUDE REGEX "^${excluded}/")
   endforeach()
   list(SORT files)
   set(refs)
@@ -91,12 +96,19 @@ velta_managed_assembly(ManagedGamePlugins
   REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll
   DEPENDS ManagedVeltaEngine)
 velta_game_sources(toolkit_dirs WidgetToolkit)
+# The game's own interface and scene scripts sit beside the toolkit they build on, but they read
+# the game's shared state, so they compile into the game assembly.
+set(VELTA_GAME_SCRIPTS_DIR ${CMAKE_SOURCE_DIR}/Managed/Game/WidgetToolkit/GameScripts)
 velta_managed_assembly(ManagedWidgetToolkit
   OUTPUT ${VELTA_MANAGED_DIR}/WidgetToolkit.dll
   SOURCES ${toolkit_dirs}
+  EXCLUDE ${VELTA_GAME_SCRIPTS_DIR}
   REFERENCES ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_MANAGED_DIR}/TweenEngine.dll
   DEPENDS ManagedVeltaEngine ManagedTweenEngine)
 velta_game_sources(game_dirs GameState FrontEnd Effects Interface)
+if(IS_DIRECTORY ${VELTA_GAME_SCRIPTS_DIR})
+  list(APPEND game_dirs ${VELTA_GAME_SCRIPTS_DIR})
+endif()
 velta_managed_assembly(ManagedGame
   OUTPUT ${VELTA_MANAGED_DIR}/Game.dll
   SOURCES ${game_dirs}

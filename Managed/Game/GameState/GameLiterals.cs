@@ -665,4 +665,24 @@ public static class GameLiterals
     public const string resetAlertMessage = "Reset the progress on this device, or clear the copy in the cloud?";
     public const string resetAlertButtons = "Cancel|Reset progress|Clear cloud";
     public const string alertSeparator = "|";
+
+    // The inventory: stat kind descriptions by kind value, the item name separator, warnings.
+    public static readonly string[] statDescriptions = {
+        "Raises health", "Raises carrying power", "Raises dodging", "Raises mana", "Raises damage dealt",
+        "Raises movement", "Lowers damage taken", "Raises finds", "Lowers magic damage taken",
+    };
+    public const string itemNameSeparator = " ";
+    public const string itemNoSlotStart = "Can not equip \"";
+    public const string itemNoSlotEnd = "\": it has no slot";
+    public const string itemNoDefinition = "Can not equip an item without a definition, id ";
+    public const string itemGrantUnknownId = "No item definition has the id ";
+    // The item tooltip: a closing colour code, the level lead-in, the separator, the colour codes
+    // of negative and positive amounts, the percent suffix and the description's colour.
+    public const string tooltipCloseColor = "[-]";
+    public const string tooltipLevelLead = "Level ";
+    public const string tooltipSeparator = " ";
+    public const string tooltipNegative = "[FF0000]";
+    public const string tooltipPositive = "[00FF00]+";
+    public const string tooltipPercent = "%";
+    public const string tooltipDescription = "[FFFFBE]";
 }
