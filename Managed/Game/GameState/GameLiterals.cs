@@ -685,4 +685,39 @@ public static class GameLiterals
     public const string tooltipPositive = "[00FF00]+";
     public const string tooltipPercent = "%";
     public const string tooltipDescription = "[FFFFBE]";
+    // The game's interface behaviours: the objects the message buttons and the forwarder look
+    // up by name, the forwarder's log line, the chat's sample lines, the drag item's broadcast.
+    public const string menuTargetA = "MenuReceiverA";
+    public const string menuTargetB = "MenuReceiverB";
+    public const string menuTargetD = "MenuReceiverD";
+    public const string menuTargetE = "MenuReceiverE";
+    public const string menuTargetMulti = "MenuReceiverMulti";
+    public const string forwardTargetName = "MessageReceiver";
+    public const string forwardLog = "Forwarding ";
+    public const string chatSampleEven = "[FFFFFF]";
+    public const string chatSampleOdd = "[AAAAAA]";
+    public const string chatSampleText = "Sample chat line ";
+    public const string chatSampleClose = "[-]";
+    public const string dragParentCheckMessage = "CheckParent";
+    // The web image: the game's own address of it, and the shader of the material made for it.
+    public const string webImageUrl = "http://127.0.0.1:8080/images/banner.png";
+    public const string webImageShader = "Toolkit/Unlit Transparent Colored";
+    // Colour names in the order white, red, green, blue, yellow, cyan, magenta.
+    public static readonly string[] colorNames = { "White", "Red", "Green", "Blue", "Yellow", "Cyan", "Magenta" };
+    // The two tween starters' keys and texts, from the tween engine's vocabulary.
+    public const string tweenAxisKey = "y";
+    public const string tweenEasingKey = "easing";
+    public const string tweenRepeatKey = "repeat";
+    public const string tweenDelayKey = "startdelay";
+    public const string tweenEasingA = "Linear";
+    public const string tweenEasingB = "SineInOut";
+    public const string tweenRepeat = "Alternate";
+    // The link panel.
+    public const string linkExplanation = "More about the game on its web page:";
+    public const string linkLead = "Visit";
+    public const string linkAddress = "http://127.0.0.1:8080/";
+    // The idle cross-fader: the idle clip's name (break clips' names begin with it) and the
+    // warning of an object without an animation.
+    public const string idleClipName = "idle";
+    public const string crossfaderNoAnimation = " has no animation to cross-fade";
 }
