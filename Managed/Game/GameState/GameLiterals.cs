@@ -720,4 +720,6 @@ public static class GameLiterals
     // warning of an object without an animation.
     public const string idleClipName = "idle";
     public const string crossfaderNoAnimation = " has no animation to cross-fade";
+    // The game interface test scene.
+    public const string gameInterfaceTestSceneName = "GameInterfaceTest";
 }

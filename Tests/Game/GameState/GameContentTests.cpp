@@ -150,6 +150,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kResource, "defaultSkinName", nullptr, "SpawnMenuModel loads the selected skin"},
     {ContentUse::kNumberedResources, "modelNamePrefix", "8", "SpawnMenuModel loads the selected model"},
     {ContentUse::kNumberedResources, "skinNamePrefix", "14", "SpawnMenuModel loads the selected skin"},
+    {ContentUse::kScene, "gameInterfaceTestSceneName", nullptr, "the game interface scene test plays it"},
+    {ContentUse::kObject, "menuTargetA", "gameInterfaceTestSceneName", "MenuButtonMessageA finds its target by this name"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

@@ -1,0 +1,67 @@
+// The game's own interface test scene played in the player headless: the rider's granted sword
+// shows in the weapon slot; a tap picks it up, a tap on the first storage slot puts it down, and
+// a tap on the colour button tints its swatch cyan, with the cursor left where the last touch
+// was. Touches come from an input script in the view's points (half the pixels of the 480 x 320
+// screen, origin top left). The frames before and after are compared with reference images;
+// VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/TextImage.h"
+
+namespace
+{
+const int kTolerance = 8;
+
+// The weapon slot, the first storage slot and the colour button, in points.
+const char* const kInput = "31 touch began 0 145 25\n32 touch ended 0 145 25\n"
+                           "35 touch began 0 19 29\n36 touch ended 0 19 29\n"
+                           "39 touch began 0 175 127\n40 touch ended 0 175 127\n";
+
+void ExpectFrameMatches(const std::string& frame, const std::string& referenceName)
+{
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", "game_interface_scene", w, h, rgba);
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
+    TextImage want;
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        const uint8_t* got = &rgba[i * 4];
+        const uint8_t* expected = &want.rgb[i * 3];
+        bool near = got[3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)got[c] - (int)expected[c]) <= kTolerance;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << referenceName << " pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " "
+                          << (int)got[2] << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
+    }
+    EXPECT_EQ(0, wrong) << referenceName;
+}
+}   // namespace
+
+TEST(GameInterfaceScene, TheGrantedSwordMovesFromTheWeaponSlotToStorageAndTheButtonTintsItsSwatch)
+{
+    HostTest::TempFolder home;
+    HostTest::WriteFile(home.path + "/input.txt", kInput);
+    const PlayerProcessResult run =
+        PlayGameScene("GameInterfaceTest", 44, "480x320", home.path, "--input " + QuoteArgument(home.path + "/input.txt"));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(home.path + "/frames");
+    ASSERT_GE(frames.size(), 44u);
+    // Before the first touch, and once the last one has been served; the spinner is caught at
+    // the same turn in both runs of the virtual clock.
+    ExpectFrameMatches(frames[29], "game-interface-start");
+    ExpectFrameMatches(frames.back(), "game-interface-moved");
+}
