@@ -355,4 +355,33 @@ TEST_F(GameInterface, TheWebImageShowsADownloadedPictureAndIgnoresFailedDownload
         Call("Clear");
     }
 }
+TEST_F(GameInterface, TheMouseDragsAnItemBelowTheDragRootAndItGoesHomeWhenDroppedOnNothing)
+{
+    Call("MakeDragItem");
+    Frames(1, 0.02);
+    auto drag = [&](int pointer, float dx, float dy) {
+        void* arguments[] = {&pointer, &dx, &dy};
+        return Text("DragItem", arguments);
+    };
+    auto press = [&](bool pressed) {
+        void* arguments[] = {&pressed};
+        return Text("PressItem", arguments);
+    };
+    // The home row's table has placed the item at its origin. Touches do not drag; the mouse's
+    // first drag event lifts the item to the root's plane, later ones move it.
+    EXPECT_EQ("Home Row 0,0,3", drag(1, 5, 5));
+    EXPECT_EQ("Home Row collider off reposition False", press(true));
+    EXPECT_EQ("Drag Root 0,0,0", drag(-1, 5, 5));
+    EXPECT_EQ("Drag Root 5,7,0", drag(-1, 5, 7));
+    // Released over nothing: back home, the collider on again and the home table told.
+    EXPECT_EQ("Home Row collider on reposition True", press(false));
+
+    // A drag turns by -0.5 x dx x speed degrees about the vertical axis and never clicks.
+    bool withTarget = false;
+    void* own[] = {&withTarget};
+    EXPECT_EQ("350 0 click 0", Text("SpinByDrag", own));
+    withTarget = true;
+    void* target[] = {&withTarget};
+    EXPECT_EQ("0 350 click 0", Text("SpinByDrag", target));
+}
 } // namespace

@@ -360,5 +360,59 @@ namespace BindingTests
             Texture t = (Texture)ToolkitChecks.InstanceField(s_Thing.GetComponent<DestroyOnEvent>(), "mTexture");
             return (t != null ? t.width + "x" + t.height : "no texture") + (m != null && m.name == "Own" ? " own material" : " other material");
         }
-    }
+    
+        // ---- Drag and drop, drag to spin
+
+        static Transform s_Home, s_Item;
+
+        // A drag root, a home row under a table and an item in it with a collider.
+        public static void MakeDragItem()
+        {
+            GameObject root = Keep(new GameObject("Drag Root"));
+            root.AddComponent<StaticTransformRef>();
+            root.transform.position = new Vector3(0f, 0f, -5f);
+            GameObject home = Keep(new GameObject("Home Row"));
+            home.AddComponent<UITableLayout>();
+            s_Home = home.transform;
+            GameObject item = new GameObject("Item");
+            item.transform.parent = s_Home;
+            item.transform.localPosition = new Vector3(10f, 20f, 3f);
+            item.AddComponent<BoxCollider>();
+            item.AddComponent<ReparentAndBroadcast>();
+            s_Item = item.transform;
+        }
+
+        // Drags by the mouse's first button (pointer -1) or a touch (pointer 1).
+        public static string DragItem(int pointer, float dx, float dy)
+        {
+            UICamera.currentPointerId = pointer;
+            s_Item.gameObject.SendMessage("OnDrag", new Vector2(dx, dy));
+            UICamera.currentPointerId = -1;
+            Vector3 p = s_Item.localPosition;
+            return s_Item.parent.name + " " + p.x + "," + p.y + "," + p.z;
+        }
+
+        public static string PressItem(bool pressed)
+        {
+            UICamera.lastHit = new RaycastHit();
+            s_Item.gameObject.SendMessage("OnPress", pressed);
+            return s_Item.parent.name + " collider " + (s_Item.collider.enabled ? "on" : "off") +
+                   " reposition " + s_Home.GetComponent<UITableLayout>().repositionNow;
+        }
+
+        public static string SpinByDrag(bool withTarget)
+        {
+            GameObject go = Keep(new GameObject("Turntable"));
+            GameObject other = Keep(new GameObject("Model"));
+            LocalRotationSpin spin = go.AddComponent<LocalRotationSpin>();
+            spin.speed = 2f;
+            if (withTarget)
+                spin.target = other.transform;
+            UICamera.currentPointer = new UICamera.MouseOrTouch();
+            go.SendMessage("OnDrag", new Vector2(10f, 4f));
+            float own = go.transform.localRotation.eulerAngles.y;
+            float target = other.transform.localRotation.eulerAngles.y;
+            return own.ToString("0.###") + " " + target.ToString("0.###") + " click " + (int)UICamera.currentPointer.clickMode;
+        }
+}
 }
