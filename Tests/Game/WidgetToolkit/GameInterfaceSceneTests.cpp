@@ -1,9 +1,10 @@
 // The game's own interface test scene played in the player headless: the rider's granted sword
 // shows in the weapon slot; a tap picks it up, a tap on the first storage slot puts it down, and
 // a tap on the colour button tints its swatch cyan, with the cursor left where the last touch
-// was; the chat panel shows the last six of its sample lines. Touches come from an input script in the view's points (half the pixels of the 480 x 320
-// screen, origin top left). The frames before and after are compared with reference images;
-// VELTA_TEST_FRAMES=<folder> writes the frames seen as text images.
+// was; the chat panel shows the last six of its sample lines. Touches come from an input script
+// in the view's points (half the pixels of the 480 x 320 screen, origin top left). The frames
+// before and after are compared with reference images; VELTA_TEST_FRAMES=<folder> writes the
+// frames seen as text images.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
