@@ -722,4 +722,46 @@ public static class GameLiterals
     public const string crossfaderNoAnimation = " has no animation to cross-fade";
     // The game interface test scene.
     public const string gameInterfaceTestSceneName = "GameInterfaceTest";
+
+    // The level's set-up: holders of the chosen model and skin, the skin's own name and the
+    // high-detail resource suffix, the four attachments, the objects that get the set-up message,
+    // and the objects whose components and transforms it keeps; the name of the repeated update.
+    public const string highDetailSuffix = "HD";
+    public const string modelHolderObjectName = "ModelHolder";
+    public const string skinHolderObjectName = "SkinHolder";
+    public const string skinObjectName = "RiderSkin";
+    public const string attachmentObjectNameA = "AttachmentA";
+    public const string attachmentObjectNameB = "AttachmentB";
+    public const string attachmentObjectNameC = "AttachmentC";
+    public const string attachmentObjectNameD = "AttachmentD";
+    public const string levelSetupMessage = "OnLevelSetup";
+    public const string eventTableObjectName = "TrickPad";
+    public const string setupObjectName3 = "LevelSetupRelay";
+    public const string levelHudObjectName = "HUD";
+    public const string motionFilterObjectName = "TrickScorer";
+    public const string emitterSwitchObjectName = "LevelEmitters";
+    public const string timerLabelObjectName = "TimerLabel";
+    public const string speedGaugeObjectName = "SpeedGauge";
+    public const string trailObjectNameA = "TrailA";
+    public const string trailObjectNameB = "TrailB";
+    public const string speedParticlesObjectName = "SpeedParticles";
+    public const string rampEffectObjectName = "RampEffect";
+    public const string placementObjectName = "PlacementTarget";
+    public const string sequenceAnchorObjectName = "SequenceAnchor";
+    public const string hideOnLaunchObjectName = "HideOnLaunch";
+    public const string showOnLaunchObjectName = "ShowOnLaunch";
+    public const string optionGroupObjectName = "OptionGroup";
+    public const string levelStateUpdateName = "UpdateLevelState";
+    public const string missingSelectionWarning = "Level set-up: the selected model or skin is missing; the defaults are used instead of ";
+    // The run clock's prefixes near the end of a countdown, the speed gauge's sprites (prefix and
+    // 0 to 10) and the message the heads-up display gets when the time runs out.
+    public const string clockWarningPrefix = "[ffd040]";
+    public const string clockUrgentPrefix = "[ff3020]";
+    public const string gaugeSpritePrefix = "Gauge";
+    public const string timeOutMessage = "OnRunTimeOut";
+    // The chase camera rig: its targets, its pivot child and the marker it carries along.
+    public const string pauseTargetObjectName = "PauseTarget";
+    public const string altTargetObjectName = "AltTarget";
+    public const string followMarkerObjectName = "FollowMarker";
+    public const string cameraPivotObjectName = "CameraPivot";
 }

@@ -10,10 +10,10 @@ using VeltaScript.Lang;
 // across scene loads; set-up and the start sequence reset the ones they own. The class-wide
 // constructor sets nothing.
 //
-// The virtual operations are declared in their slot order; the level's set-up and its per-tick
-// steering and forces are still placeholders. The timed sequences run as coroutines between
-// ticks, waiting in scaled game time; the records live only in the preference store and the
-// cloud store. Operations invoked by name (messages, repeated invokes, the score tweens' ends)
+// The virtual operations are declared in their slot order. The engine's physics tick carries the
+// level flags and then the steering and forces; the level state refreshes on its own repeat. The
+// timed sequences run as coroutines between ticks, waiting in scaled game time; the records live
+// only in the preference store and the cloud store. Operations invoked by name (messages, repeated invokes, the score tweens' ends)
 // keep exactly these names.
 public partial class LevelManager : MonoBehaviour
 {
@@ -199,6 +199,7 @@ public partial class LevelManager : MonoBehaviour
     const float kTrailEmission = 25;
     const int kResultPanelTarget = -150;
     const float kResultPanelDuration = 0.8f;
+    const float kSpeedEmission = 15;
 
     // Scene start: the layout pass goes first, then the level is built, once, before the first tick.
     void Start()
@@ -700,15 +701,292 @@ public partial class LevelManager : MonoBehaviour
         }
     }
 
-    // Slots 21 to 28 (steering and forces).
-    public virtual void ApplyExtraForce() {}
-    public virtual void WrapBodyAngles() {}
-    public virtual void UpdateMotionFlags() {}
-    public virtual void ApplyDragForce() {}
-    public virtual void ApplyThrustForces() {}
-    public virtual void UpdateLevelState() {}
-    public virtual void UpdateSteeringAndForces() {}
-    public virtual void UpdateLevelFlags() {}
+    // Slots 21 to 28 (steering and forces). Force(v, k): the relative force v x k x dt x mass.
+    // Slot 21: the push of the heads-up display's push area, once until back on the ground.
+    public virtual void ApplyExtraForce()
+    {
+        if (!flag628 && !GameGlobals.runEnded && !flag640 && !flag637)
+        {
+            flag628 = true;
+            body.AddRelativeForce(Vector3.up * GameGlobals.extraForceFactor * 380 * body.mass);
+            body.AddRelativeForce(Vector3.forward * GameGlobals.extraForceFactor * 180 * body.mass);
+        }
+        else if (flag628 && flag625)
+            flag628 = false;
+    }
+
+    // Slot 22: on the ground the roll is published (signed, softened by speed); in the air roll
+    // and pitch are damped back to level.
+    public virtual void WrapBodyAngles()
+    {
+        Vector3 e = bodyTransform.localEulerAngles;
+        if (e.z >= 0 && e.z < 180)
+            signedRoll = flag625 ? e.z : DampRollTowards(e.z, 0);
+        else if (e.z >= 180 && e.z <= 360)
+            signedRoll = flag625 ? e.z - 360 : DampRollTowards(e.z, 360);
+        else
+            signedRoll = 0;
+        if (flag625 && !flag631 && !flag633)
+            signedRoll = signedRoll / (1 + Mathf.Clamp(localVelocity.z * 0.2f, 0, 10));
+        value650 = signedRoll;
+        if (flag625)
+            return;
+        e = bodyTransform.localEulerAngles;
+        if (e.x >= 0 && e.x < 180)
+            SetLocalAngleX(Mathf.DampTowards(e.x, 0, ref pitchDampVelocity, pitchDampTime, pitchDampMaxSpeed));
+        else if (e.x >= 180 && e.x <= 360)
+            SetLocalAngleX(Mathf.DampTowards(e.x, 360, ref pitchDampVelocity, pitchDampTime, pitchDampMaxSpeed));
+    }
+
+    // Slot 23: on the ground the body turns about a point beside it and leans; in the air the
+    // stick picks a direction gesture by the chosen scheme.
+    public virtual void UpdateMotionFlags()
+    {
+        if (flag625)
+        {
+            turnPivotOffset = 0.2f / Mathf.Sin((90 - steerOutX * 45) * 0.0174532924f);
+            turnRate = Mathf.Clamp(Mathf.Abs(localVelocity.z * 0.05f) + Mathf.Abs(steerOutX * 0.9f), 0.3f, 1.6f);
+            if (!flag631)
+                value702 = Mathf.Clamp(steerOutX * localVelocity.z * 1.2f, -30, 30);
+            Vector3 point = bodyTransform.position + bodyTransform.right * turnPivotOffset * steerOutX;
+            bodyTransform.RotateAround(point, bodyTransform.up, turnRate * 57.2957802f * Time.deltaTime * steerOutX);
+            // A divisor at or below 0 (fast backwards) would give an endless or undefined lean that
+            // then sticks in the animator's smoothing: no lean there.
+            float divisor = 1 + localVelocity.z * 0.2f;
+            if (flag640 || flag629 || !(divisor > 0))
+                value703 = 0;
+            else
+                value703 = Mathf.Clamp(steerOutX * 30 * turnRate / divisor, -30, 30);
+            return;
+        }
+        if (GameGlobals.runEnded || GameGlobals.flag40)
+            return;
+        value703 = 0;
+        float a = hudInputA;
+        float b = hudInputB;
+        if (GameGlobals.controlSetting2 == 1)
+        {
+            if (HudController.flag830 && !flag663 && !CharacterAnimator.flag497 && !CharacterAnimator.flag502)
+                MatchDirection(1, a, b);
+            else if (!HudController.flag830 && !flag664 && !CharacterAnimator.flag497 && !CharacterAnimator.flag502)
+                flag664 = true;
+            else if (!GameGlobals.flag40)
+                value661 = steerOutX;
+        }
+        else if (GameGlobals.controlSetting2 == 2)
+        {
+            value661 = b;
+            value660 = a;
+            value662 = (Mathf.Abs(b) + Mathf.Abs(a)) / 2;
+            if (HudController.flag830 && !CharacterAnimator.flag497 && !CharacterAnimator.flag502)
+                MatchDirection(2, a, b);
+            else
+            {
+                flag673 = false;
+                if (!GameGlobals.flag40)
+                    value661 = steerOutX;
+            }
+        }
+    }
+
+    // Slot 24: quadratic drag against the body-space velocity, pushed in world space.
+    public virtual void ApplyDragForce()
+    {
+        Vector3 v = localVelocity;
+        velocitySquared = new Vector3(-v.x * Mathf.Abs(v.x), -v.y * Mathf.Abs(v.y), -v.z * Mathf.Abs(v.z));
+        Vector3 coefficients = GameGlobals.runEnded ? dragFinished : flag625 ? dragGrounded : dragAirborne;
+        dragForce = new Vector3(coefficients.x * velocitySquared.x, coefficients.y * velocitySquared.y, coefficients.z * velocitySquared.z);
+        body.AddForce(bodyTransform.TransformDirection(dragForce) * body.mass * Time.deltaTime);
+    }
+
+    // Slot 25: thrust, braking and the sideways grip, on the ground only.
+    public virtual void ApplyThrustForces()
+    {
+        if (!flag625)
+            return;
+        float z = localVelocity.z;
+        float x = localVelocity.x;
+        if (HudController.flag828 && !flag633)
+        {
+            Push(Vector3.forward, 600 * GameGlobals.thrustFactor);
+            return;
+        }
+        if (z > 0.05f && !GameGlobals.runEnded)
+        {
+            if (HudController.flag829)
+                Push(Vector3.forward, -900 * GameGlobals.thrustFactor);
+            else if (flag633)
+                Push(Vector3.forward, -100);
+        }
+        else if (z < -1.5f)
+            Push(Vector3.forward, 300);
+        else if (GameGlobals.runEnded || (GameGlobals.choiceFlagE && !flag593))
+        {
+            if (z > 0.05f)
+                Push(Vector3.forward, -800);
+            else if (z < -0.1f)
+                Push(Vector3.forward, 400);
+        }
+        if (z > -4 && z < 4)
+        {
+            if (x > 0.05f)
+                Push(Vector3.right, -800);
+            else if (x < -0.05f)
+                Push(Vector3.right, 800);
+        }
+    }
+
+    // Slot 26 (every hudRefreshInterval): standstill, distance, clock text, gauge, score labels,
+    // speed particles and the respawn point.
+    public virtual void UpdateLevelState()
+    {
+        float z = localVelocity.z;
+        if (flag589 && flag627 && flag625 && !flag633 && !flag637)
+            UpdateStandstill(z);
+        if (flag589 && flag627 && GameGlobals.choiceFlagA && flag593)
+            value608 = Vector3.Distance(bodyTransform.position, distanceTarget.position);
+
+        hundredths = Mathf.Clamp(value597 - value596 * 100, 0, 99);
+        string clock = ClockNumber(value595) + GameLiterals.clockSeparator1 + ClockNumber(value596 - value595 * 60) +
+                       GameLiterals.clockSeparator2 + ClockNumber(hundredths);
+        if (flag638)
+            timerLabel.text = clock;
+        else if (flag639)
+        {
+            if (value597 < 500)
+                timerLabel.text = string.IsNullOrEmpty(timerLabel.text) ? GameLiterals.clockUrgentPrefix + clock : "";
+            else if (value597 < 1000)
+                timerLabel.text = GameLiterals.clockWarningPrefix + clock;
+            else
+                timerLabel.text = clock;
+        }
+
+        value605 = Mathf.Clamp(Mathf.Round(z / maxSpeed * 10), 0, 10);
+        if (value605 != lastGaugeValue)
+        {
+            lastGaugeValue = value605;
+            speedGauge.spriteName = GameLiterals.gaugeSpritePrefix + value605.ToString(CultureInfo.InvariantCulture);
+        }
+
+        if (flag626 && !scoreShown && flag593)
+        {
+            scoreLabel.text = GameGlobals.flag42 ? "" : BuildText(TrickScorer.value1075);
+            scoreTextLabel.text = TrickScorer.word1121;
+        }
+
+        if (flag625 && !flag626 && flag593)
+        {
+            if (z > 5 && word566.emissionRate == 0)
+                word566.emissionRate = kSpeedEmission;
+            else if (z < 4 && word566.emissionRate != 0)
+                word566.emissionRate = 0;
+        }
+
+        if (Time.time > nextRespawnSample && !flag712 && !respawnPending)
+        {
+            respawnPoint = respawnSample;
+            if (flag625)
+            {
+                nextRespawnSample = Time.time + 2;
+                respawnSample = bodyTransform.position + new Vector3(0, 1, 0);
+                value708 = TrickScorer.value1077;
+            }
+            else
+                nextRespawnSample = Time.time + 0.5f;
+        }
+        if (flag712 && !respawnPending)
+        {
+            respawnPending = true;
+            StartCoroutine(ResetBodyRoutine());
+        }
+    }
+
+    // Slot 27 (second half of the tick): steering values from tilt or touch, the motion flags,
+    // the body-space velocity, thrust and drag, the wheel angle and the ramp effect.
+    public virtual void UpdateSteeringAndForces()
+    {
+        if (!flag589 || !flag627 || flag632 || GameGlobals.paused)
+            return;
+        tiltSteer = -Input.acceleration.y * GameGlobals.tiltCalibration;
+        if (flag593)
+        {
+            if (GameGlobals.controlSettingFlag)
+            {
+                steerMagnitudeX = Mathf.Abs(tiltSteer);
+                tiltSteer = steerMagnitudeX < tiltDeadZone ? 0 : Mathf.Sign(tiltSteer) * (steerMagnitudeX - tiltDeadZone) / (1 - tiltDeadZone);
+                steerOutX = Mathf.Clamp(tiltSteer, -1, 1);
+            }
+            else
+            {
+                if (flag625)
+                {
+                    steerX = touchSteerY * GameGlobals.tiltCalibration * 0.8f;
+                    steerY = touchSteerX * GameGlobals.tiltCalibration * 0.8f;
+                }
+                else
+                {
+                    steerX = tiltSteer;
+                    steerY = 0;
+                }
+                steerMagnitudeX = Mathf.Abs(steerX);
+                steerMagnitudeY = Mathf.Abs(steerY);
+                steerX = steerMagnitudeX < touchDeadZoneX ? 0 : Mathf.Sign(steerX) * (steerMagnitudeX - touchDeadZoneX) / (1 - touchDeadZoneX);
+                steerOutX = Mathf.Clamp(steerX, -1, 1);
+                steerY = steerMagnitudeY < touchDeadZoneY ? 0 : Mathf.Sign(steerY) * (steerMagnitudeY - touchDeadZoneY) / (1 - touchDeadZoneY);
+                steerOutY = Mathf.Clamp(steerY, -1, 1);
+                HudController.flag828 = HudController.flag830 && steerOutY > 0;
+                HudController.flag829 = HudController.flag830 && steerOutY < 0;
+            }
+        }
+        if (!flag633 && flag593 && !GameGlobals.runEnded)
+            UpdateMotionFlags();
+        localVelocity = bodyTransform.InverseTransformDirection(body.velocity);
+        value620 = Mathf.Abs(body.velocity.magnitude);
+        ApplyThrustForces();
+        ApplyDragForce();
+        value684 = localVelocity.z / 0.8f * Time.deltaTime * 57.2957802f;
+        if (flag633 && !GameGlobals.highDetailDevice && !GameGlobals.reservedFlag && rampEffect.edgeBlur < 3 && rampEffect.enabled)
+        {
+            rampEffect.edgeBlur += 0.05f;
+            rampEffect.vignetteAmount += 0.1f;
+        }
+    }
+
+    // Slot 28 (first half of the tick): ground contact with the launch and landing moments, the
+    // angles, the view offset and the run clock.
+    public virtual void UpdateLevelFlags()
+    {
+        if (GameGlobals.paused)
+            return;
+        if (!flag682 && !flag683 && !flag632)
+        {
+            flag625 = false;
+            if (!flag626 && !flag637 && !flag633)
+                Launched();
+        }
+        else if (!flag625 && !flag632)
+        {
+            if (flag626 && !flag629 && !flag631 && !flag633)
+            {
+                flag631 = true;
+                flag629 = true;
+                TrickScorer.flag1074 = false;
+                StartCoroutine(LevelSequenceRoutine());
+            }
+            flag625 = true;
+        }
+        WrapBodyAngles();
+        offsetCurrent = Vector3.Lerp(offsetCurrent, offsetTarget, Time.deltaTime);
+        if (GameGlobals.runInProgress && !GameGlobals.flag37 && !GameGlobals.choiceFlagE)
+            TickRunClock();
+    }
+
+    // The engine's physics tick carries both halves, in their order, with the tick's delta time.
+    void FixedUpdate()
+    {
+        UpdateLevelFlags();
+        UpdateSteeringAndForces();
+    }
 
     // Slot 29: respawn at the last safe sample, with the points as they were then.
     public virtual IEnumerator ResetBodyRoutine()
@@ -933,8 +1211,129 @@ public partial class LevelManager : MonoBehaviour
         SlideResultPanelIn(panel);
     }
 
-    // Slot 37 (set-up).
-    public virtual void SetupLevel() {}
+    // Slot 37: builds the level once, after the layout pass and before the first tick.
+    public virtual void SetupLevel()
+    {
+        QualitySettings.SetQualityLevel(SetupQualityLevel(), true);
+        if (string.IsNullOrEmpty(GameGlobals.selectedModelName))
+        {
+            GameGlobals.selectedModelName = GameLiterals.defaultModelName;
+            GameGlobals.selectedSkinName = GameLiterals.defaultSkinName;
+        }
+        PlaceModelAndSkin();
+        if (GameGlobals.flag73)
+        {
+            SetAttachment(GameLiterals.attachmentObjectNameA, 0.7f, false);
+            SetAttachment(GameLiterals.attachmentObjectNameB, -0.7f, false);
+            SetAttachment(GameLiterals.attachmentObjectNameC, -0.7f, true);
+            SetAttachment(GameLiterals.attachmentObjectNameD, 0.7f, true);
+        }
+        // The set-up message goes only to the objects that are there, like every message the
+        // level sends by name.
+        foreach (string name in new[] { GameLiterals.levelMarkerObjectName, GameLiterals.eventTableObjectName, GameLiterals.setupObjectName3,
+                                        GameLiterals.levelHudObjectName, GameLiterals.attachmentObjectNameC, GameLiterals.attachmentObjectNameD })
+            SendToObject(name, GameLiterals.levelSetupMessage);
+
+        flag589 = flag591 = flag592 = flag593 = flag625 = flag627 = flag628 = false;
+        endSequenceStarted = false;
+        flag657 = flag658 = flag659 = false;
+        respawnPending = false;
+        flag712 = false;
+        steerMagnitudeX = 0;
+        flag630 = true;
+
+        levelKeyPrefix = levelKey;
+        GameGlobals.runEnded = GameGlobals.levelIntroFlag = GameGlobals.levelStartedFlag = GameGlobals.flag81 = GameGlobals.levelEndFlag = false;
+        value622 = 0;
+        flag624 = false;
+
+        characterAnimator = (CharacterAnimator)Found(GameLiterals.animatorObjectName, typeof(CharacterAnimator));
+        motionFilter = (TrickScorer)Found(GameLiterals.motionFilterObjectName, typeof(TrickScorer));
+        bodyPoseReset = (BodyPoseReset)Found(GameLiterals.levelObjectName, typeof(BodyPoseReset));
+        hud = (HudController)Found(GameLiterals.levelHudObjectName, typeof(HudController));
+        randomEventTable = (TrickPad)Found(GameLiterals.eventTableObjectName, typeof(TrickPad));
+        audioController = (AudioController)Found(GameLiterals.audioObjectName, typeof(AudioController));
+        emitterSwitch = (ParticleEmitterSwitch)Found(GameLiterals.emitterSwitchObjectName, typeof(ParticleEmitterSwitch));
+        timerLabel = (UITextWidget)Found(GameLiterals.timerLabelObjectName, typeof(UITextWidget));
+        speedGauge = (UIAtlasSprite)Found(GameLiterals.speedGaugeObjectName, typeof(UIAtlasSprite));
+        scoreLabel = (UITextWidget)Found(GameLiterals.scoreLabelObjectName, typeof(UITextWidget));
+        scoreTextLabel = (UITextWidget)Found(GameLiterals.scoreTextLabelObjectName, typeof(UITextWidget));
+        resultTitleLabel = (UITextWidget)Found(GameLiterals.resultTitleObjectName, typeof(UITextWidget));
+        resultValueLabel = (UITextWidget)Found(GameLiterals.resultValueObjectName, typeof(UITextWidget));
+        pointsLabel = (UITextWidget)Found(GameLiterals.pointsLabelObjectName, typeof(UITextWidget));
+        multiplierLabel = (UITextWidget)Found(GameLiterals.multiplierLabelObjectName, typeof(UITextWidget));
+        trailParticlesA = (ParticleSystem)Found(GameLiterals.trailObjectNameA, typeof(ParticleSystem));
+        trailParticlesB = (ParticleSystem)Found(GameLiterals.trailObjectNameB, typeof(ParticleSystem));
+        word566 = (ParticleSystem)Found(GameLiterals.speedParticlesObjectName, typeof(ParticleSystem));
+
+        word566.emissionRate = 0;
+        if (!GameGlobals.flag37)
+        {
+            if (GameGlobals.value22 == 3)
+                word566.startColor = new Color(1, 0.918f, 0.812f, 1);
+            else if (GameGlobals.value22 == 2)
+                word566.startColor = new Color(0.655f, 0.451f, 0.376f, 1);
+        }
+        trailParticlesA.Play();
+        trailParticlesA.emissionRate = 0;
+        trailParticlesB.Play();
+        trailParticlesB.emissionRate = 0;
+
+        rampEffect = (PassBlitEffect)Found(GameLiterals.rampEffectObjectName, typeof(PassBlitEffect));
+        if (GameGlobals.choiceFlagE && !GameGlobals.choiceFlagC)
+            GameGlobals.choiceFlagC = true;
+        if (!GameGlobals.flag37 && !GameGlobals.choiceFlagE)
+            distanceTarget = GameObject.Find(GameLiterals.distanceTargetName).transform;
+
+        GameObject view = GameObject.Find(GameLiterals.viewObjectName);
+        if (view != null)
+        {
+            viewProjector = view.GetComponent<Projector>();
+            viewCamera = view.camera;
+        }
+        else
+            StartCoroutine(EnableViewsRoutine());
+
+        scorePanel = GameObject.Find(GameLiterals.scorePanelObjectName);
+        counterPanel = GameObject.Find(GameLiterals.counterPanelObjectName);
+        placementTarget = GameObject.Find(GameLiterals.placementObjectName).transform;
+        sequenceAnchor = GameObject.Find(GameLiterals.sequenceAnchorObjectName).transform;
+        hideOnLaunch = GameObject.Find(GameLiterals.hideOnLaunchObjectName);
+        optionGroup = GameObject.Find(GameLiterals.optionGroupObjectName);
+        showOnLaunch = GameObject.Find(GameLiterals.showOnLaunchObjectName);
+
+        bodyTransform = transform;
+        body = rigidbody;
+        startPosition = restartPosition = sequencePosition = bodyTransform.position;
+        startRotation = restartRotation = sequenceRotation = bodyTransform.rotation;
+        Transform startMarker = GameObject.Find(GameLiterals.startMarkerObjectName).transform;
+        markerPosition = startMarker.position;
+        markerRotation = startMarker.rotation;
+        SetBodyUpright();
+
+        flag589 = true;
+        flag632 = false;
+        flag629 = false;
+        scoreShown = false;
+        pendingPoints = false;
+        TrickScorer.value1077 = 0;
+        pointsLabel.text = BuildText(0);
+        value603 = 1;
+        comboPoints = 0;
+        ShowMultiplier();
+
+        SetRunClock();
+
+        scoreLabel.text = "";
+        scoreTextLabel.text = "";
+        SetLocalY(ResultPanel(), kResultPanelTarget);
+
+        InvokeRepeating(GameLiterals.levelStateUpdateName, hudRefreshInterval * Random.value, hudRefreshInterval);
+        UpdateLevelState();
+
+        SetLevelLight(false);
+        flag592 = true;
+    }
 
     // Slot 38.
     public virtual void DisableGuiLayout() { useGUILayout = false; }
@@ -1256,5 +1655,237 @@ public partial class LevelManager : MonoBehaviour
             projector.enabled = enabled;
         if (camera != null)
             camera.enabled = enabled;
+    }
+
+    // The first tick off the ground: the launch moment.
+    void Launched()
+    {
+        flag626 = true;
+        flag637 = true;
+        flag631 = false;
+        value702 = 0;
+        characterAnimator.PlayStateClip7(GameLiterals.airborneState, (WrapMode)2, 0.2f);
+        if (flag593)
+            motionFilter.ResetMotionFilter();
+        hideOnLaunch.SetActiveRecursively(false);
+        if (GameGlobals.optionOn4 && flag593 && !GameGlobals.flag41)
+            showOnLaunch.SetActiveRecursively(true);
+        HudController.flag848 = true;
+        word566.emissionRate = 0;
+        audioController.SelectTrackForState(SignalArgB.Event4);
+    }
+
+    // Counting up adds at most one second and one minute per tick; a countdown that reaches a
+    // hundredth ends the run and tells the heads-up display.
+    void TickRunClock()
+    {
+        if (flag638)
+        {
+            value597 += Time.deltaTime * 100;
+            if (value597 > (1 + value596) * 100)
+                value596 += 1;
+            if (value596 > (1 + value595) * 60)
+                value595 += 1;
+            return;
+        }
+        if (!flag639)
+            return;
+        if (value597 > 1)
+        {
+            value597 -= Time.deltaTime * 100;
+            if (value597 < value596 * 100 && value596 > 0)
+                value596 -= 1;
+            if (value596 < value595 * 60 && value595 > 0)
+                value595 -= 1;
+            return;
+        }
+        value597 = 0;
+        GameGlobals.runInProgress = false;
+        GameGlobals.runEnded = true;
+        GameGlobals.levelIntroFlag = true;
+        StartCoroutine(EndLevelRoutine());
+        HudController timeOutHud = (HudController)Found(GameLiterals.levelHudObjectName, typeof(HudController));
+        if (timeOutHud != null)
+            timeOutHud.SendMessage(GameLiterals.timeOutMessage, null, SendMessageOptions.DontRequireReceiver);
+    }
+
+    // Idle after four seconds of standing still; left as soon as the body moves on.
+    void UpdateStandstill(float z)
+    {
+        if (z > -0.1f && z < 0.1f && !flag640 && !HudController.flag828 && CharacterAnimator.flag473 && flag593 && !GameGlobals.runEnded)
+        {
+            if (!idleTimerArmed)
+            {
+                idleTimerArmed = true;
+                idleDeadline = Time.time + 4;
+            }
+            else if (Time.time > idleDeadline)
+            {
+                flag640 = true;
+                idleTimerArmed = false;
+                idleDeadline = 0;
+                characterAnimator.SetStateClip2(GameLiterals.idleState, 0);
+                characterAnimator.PlayStateClip7(GameLiterals.idleState, (WrapMode)8, 0.3f);
+            }
+            return;
+        }
+        if (flag640 && ((HudController.flag828 && z > 0.4f) || (!HudController.flag828 && z > 0.2f)))
+        {
+            characterAnimator.SetStateClip2(GameLiterals.idleState, 1);
+            characterAnimator.PlayStateClip5(GameLiterals.idleState, (WrapMode)1, -2);
+            flag640 = false;
+        }
+        idleTimerArmed = false;
+        idleDeadline = 0;
+    }
+
+    // The direction gestures of the stick in the air: the first match of the table wins; a
+    // direction already set is skipped.
+    void MatchDirection(int scheme, float a, float b)
+    {
+        bool one = scheme == 1;
+        if (TryDirection(one, one ? flag665 : flag674, one ? b > 0.5f && a > -0.2f && a < 0.2f : b >= 0.2f && a > -0.2f && a < 0.2f, 0, -90, 'V'))
+            return;
+        if (TryDirection(one, one ? flag666 : flag675, one ? b < -0.5f && a > -0.2f && a < 0.2f : b <= -0.2f && a > -0.2f && a < 0.2f, 1, 90, 'V'))
+            return;
+        if (TryDirection(one, one ? flag667 : flag676, one ? a > 0.5f && b > -0.2f && b < 0.2f : a >= 0.2f && b > -0.2f && b < 0.2f, 2, 0, 'H'))
+            return;
+        if (TryDirection(one, one ? flag668 : flag677, one ? a < -0.5f && b > -0.2f && b < 0.2f : a <= -0.2f && b > -0.2f && b < 0.2f, 3, 180, 'H'))
+            return;
+        if (TryDirection(one, one ? flag669 : flag678, one ? a > 0.4f && b < -0.4f : a > 0.3f && b < -0.3f, 4, 45, 'D'))
+            return;
+        if (TryDirection(one, one ? flag670 : flag679, one ? a > 0.4f && b > 0.4f : a > 0.3f && b > 0.3f, 5, -45, 'D'))
+            return;
+        if (TryDirection(one, one ? flag671 : flag680, one ? a < -0.4f && b < -0.4f : a < -0.3f && b < -0.3f, 6, 135, 'D'))
+            return;
+        TryDirection(one, one ? flag672 : flag681, one ? a < -0.4f && b > 0.4f : a < -0.3f && b > 0.3f, 7, -135, 'D');
+    }
+
+    bool TryDirection(bool schemeOne, bool alreadySet, bool matches, int row, float angle, char kind)
+    {
+        if (alreadySet || !matches)
+            return false;
+        if (schemeOne)
+        {
+            SetDirectionFlag(row, true, true);
+            flag663 = true;
+            flag664 = false;
+        }
+        else
+        {
+            for (int other = 0; other < 8; other++)
+                SetDirectionFlag(other, false, other == row);
+            flag673 = true;
+        }
+        if (GameGlobals.optionOn2)
+            hud.ShowHudWarning(angle, true);
+        flag657 = kind == 'H';
+        flag658 = kind == 'V';
+        flag659 = kind == 'D';
+        return true;
+    }
+
+    static void SetDirectionFlag(int row, bool schemeOne, bool value)
+    {
+        switch (row)
+        {
+            case 0: if (schemeOne) flag665 = value; else flag674 = value; break;
+            case 1: if (schemeOne) flag666 = value; else flag675 = value; break;
+            case 2: if (schemeOne) flag667 = value; else flag676 = value; break;
+            case 3: if (schemeOne) flag668 = value; else flag677 = value; break;
+            case 4: if (schemeOne) flag669 = value; else flag678 = value; break;
+            case 5: if (schemeOne) flag670 = value; else flag679 = value; break;
+            case 6: if (schemeOne) flag671 = value; else flag680 = value; break;
+            default: if (schemeOne) flag672 = value; else flag681 = value; break;
+        }
+    }
+
+    void Push(Vector3 direction, float factor) { body.AddRelativeForce(direction * factor * Time.deltaTime * body.mass); }
+
+    // Damps the roll towards the target, writes it back, and publishes no roll.
+    float DampRollTowards(float roll, float target)
+    {
+        Vector3 e = bodyTransform.localEulerAngles;
+        e.z = Mathf.DampTowards(roll, target, ref rollDampVelocity, rollDampTime, rollDampMaxSpeed);
+        bodyTransform.localEulerAngles = e;
+        return 0;
+    }
+
+    void SetLocalAngleX(float x)
+    {
+        Vector3 e = bodyTransform.localEulerAngles;
+        e.x = x;
+        bodyTransform.localEulerAngles = e;
+    }
+
+    static string ClockNumber(float value) { return value.ToString(GameLiterals.clockNumberFormat, CultureInfo.InvariantCulture); }
+
+    // With the race choice 8 on a high-detail device, else 7; otherwise 9 for high detail of
+    // generation A, 8 for other high detail, 7 for a 2048-wide screen, else 6.
+    static int SetupQualityLevel()
+    {
+        bool highDetail = GameGlobals.highDetailDevice || GameGlobals.reservedFlag;
+        if (GameGlobals.choiceFlagA)
+            return highDetail ? 8 : 7;
+        if (highDetail)
+            return iPhone.generation.ToString() == GameLiterals.deviceGenerationA ? 9 : 8;
+        return Screen.width == 2048 ? 7 : 6;
+    }
+
+    // The chosen model and skin from the resources, under their holders. A selection whose
+    // resource is missing (a stale stored number) takes the defaults, with a warning, instead
+    // of leaving the level unbuilt.
+    void PlaceModelAndSkin()
+    {
+        bool highDetail = GameGlobals.highDetailDevice || GameGlobals.reservedFlag;
+        string modelSuffix = highDetail ? GameLiterals.highDetailSuffix : "";
+        string skinSuffix = highDetail || GameGlobals.choiceFlagA ? GameLiterals.highDetailSuffix : "";
+        GameObject model = LoadedObject(GameGlobals.selectedModelName + modelSuffix);
+        GameObject skin = LoadedObject(GameGlobals.selectedSkinName + skinSuffix);
+        if (model == null || skin == null)
+        {
+            Debug.LogWarning(GameLiterals.missingSelectionWarning + GameGlobals.selectedModelName + ", " + GameGlobals.selectedSkinName);
+            GameGlobals.selectedModelName = GameLiterals.defaultModelName;
+            GameGlobals.selectedSkinName = GameLiterals.defaultSkinName;
+            if (model != null)
+                Destroy(model);
+            if (skin != null)
+                Destroy(skin);
+            model = LoadedObject(GameLiterals.defaultModelName + modelSuffix);
+            skin = LoadedObject(GameLiterals.defaultSkinName + skinSuffix);
+        }
+        model.transform.parent = GameObject.Find(GameLiterals.modelHolderObjectName).transform;
+        skin.transform.parent = GameObject.Find(GameLiterals.skinHolderObjectName).transform;
+        model.transform.localPosition = new Vector3(0, -1.3f, 0);
+        skin.transform.localPosition = Vector3.zero;
+        model.transform.localEulerAngles = Vector3.zero;
+        skin.transform.localEulerAngles = Vector3.zero;
+        skin.name = GameLiterals.skinObjectName;
+    }
+
+    static GameObject LoadedObject(string resource)
+    {
+        Object loaded = Resources.Load(resource);
+        return loaded is GameObject ? (GameObject)Instantiate(loaded) : null;
+    }
+
+    static void SetAttachment(string name, float z, bool shorter)
+    {
+        Transform attachment = GameObject.Find(name).transform;
+        Vector3 position = attachment.localPosition;
+        position.z = z;
+        attachment.localPosition = position;
+        if (!shorter)
+            return;
+        Vector3 scale = attachment.localScale;
+        scale.z = 0.8f;
+        attachment.localScale = scale;
+    }
+
+    // A component found by object name and class; none when the object or the component is missing.
+    static Component Found(string objectName, System.Type type)
+    {
+        GameObject found = GameObject.Find(objectName);
+        return found != null ? found.GetComponent(type) : null;
     }
 }

@@ -13,4 +13,7 @@ public partial class TrickScorer : VeltaEngine.MonoBehaviour
     public static string word1121;
     public static bool flag1072;
     public static bool flag1074;
+
+    // Called by the level at the launch moment.
+    public virtual void ResetMotionFilter() {}
 }

@@ -60,7 +60,7 @@ namespace BindingTests
         {
             ResetShared();
             LevelManager.flag625 = true;
-            LevelScene.Make(GameLiterals.levelObjectName).AddComponent<LevelManager>();
+            LevelScene.Make(GameLiterals.levelObjectName).AddComponent<SequenceLevelManager>();
             GameObject audio = LevelScene.Make(GameLiterals.audioSceneObjectName);
             audio.active = false;
             AudioSource music = audio.AddComponent<AudioSource>();

@@ -27,10 +27,13 @@ namespace BindingTests
         public static string Text() { return string.Join(" | ", entries.ToArray()); }
     }
 
-    // The level manager without its set-up: the fixture fills the references instead.
+    // The level manager without its set-up and its ticks: the fixture fills the references and
+    // drives the flags instead.
     public class SequenceLevelManager : LevelManager
     {
         public override void SetupLevel() {}
+        public override void UpdateLevelFlags() {}
+        public override void UpdateSteeringAndForces() {}
     }
 
     public class RiderProbe : CharacterAnimator
