@@ -83,15 +83,17 @@ public class FollowTransform : MonoBehaviour
         if (GameGlobals.levelStartedFlag && !LevelManager.flag632)
         {
             bool onGround = LevelManager.flag625;
+            // The rises stop at their tops exactly: sums of 0.1 in floats fall just short of 2.5,
+            // which would otherwise let a 26th step through.
             if (!onGround)
             {
                 if (heightOffset < 2.5f)
-                    heightOffset += 0.1f;
+                    heightOffset = Mathf.Min(heightOffset + 0.1f, 2.5f);
             }
             else if (LevelManager.flag633)
             {
                 if (heightOffset < 4)
-                    heightOffset += 0.2f;
+                    heightOffset = Mathf.Min(heightOffset + 0.2f, 4);
             }
             else if (heightOffset > 0)
                 heightOffset -= 0.05f;
