@@ -121,6 +121,9 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     EXPECT_NEAR(2.5f, rig[3], 0.3f);
     EXPECT_NEAR(-4.2f, rig[4], 0.5f) << "the follow distance, give or take the speed pull";
     EXPECT_EQ("True False True False", played.At(190, "state"));
+    // A device of neither high-detail kind with a 240-wide screen: quality level 6.
+    EXPECT_EQ("6", played.At(10, "quality"));
+    EXPECT_EQ("0.6 1 -0.6 1", played.At(10, "attachments"));
 }
 
 TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
@@ -144,7 +147,7 @@ TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
     EXPECT_EQ("Run over", played.At(140, "title"));
 }
 
-TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarning)
+TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarningAndTheShortFrameMovesTheAttachments)
 {
     const Played played = Play("missing", "", 20);
     ASSERT_EQ(0, played.run.status) << played.run.output;
@@ -155,4 +158,8 @@ TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarning)
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
     EXPECT_EQ("Model1(Clone)", played.At(10, "model"));
     EXPECT_EQ("present", played.At(10, "skin"));
+    // The short frame moves the attachments and shortens C and D; choice E sets choice C, which
+    // zeroes the clock.
+    EXPECT_EQ("0.7 1 -0.7 0.8", played.At(10, "attachments"));
+    EXPECT_EQ("True 0", played.At(10, "choices"));
 }

@@ -27,7 +27,14 @@ public class LevelPlayProbe : MonoBehaviour
         // The launch scene's choice of language, for the level's label texts.
         GameGlobals.languageName = GameLiterals.defaultLanguageName;
         if (m_Mode == "missing")
+        {
+            // With the short frame and the free ride of choice E as well.
             GameGlobals.selectedModelName = GameLiterals.modelNamePrefix + "99";
+            GameGlobals.flag73 = true;
+            GameGlobals.choiceFlagE = true;
+            GameGlobals.choiceFlagB = GameGlobals.choiceFlagC = GameGlobals.choiceFlagD = false;
+            LevelManager.value597 = 777;
+        }
     }
 
     void StartRun()
@@ -79,6 +86,11 @@ public class LevelPlayProbe : MonoBehaviour
             model = child.name;
         Log("model", model);
         Log("skin", GameObject.Find(GameLiterals.skinObjectName) != null ? "present" : "none");
+        Log("quality", QualitySettings.GetQualityLevel().ToString(CultureInfo.InvariantCulture));
+        Log("choices", GameGlobals.choiceFlagC + " " + F(LevelManager.value597));
+        Transform a = GameObject.Find(GameLiterals.attachmentObjectNameA).transform;
+        Transform c = GameObject.Find(GameLiterals.attachmentObjectNameC).transform;
+        Log("attachments", F(a.localPosition.z) + " " + F(a.localScale.z) + " " + F(c.localPosition.z) + " " + F(c.localScale.z));
     }
 
     void Log(string name, string value) { Debug.Log("LevelPlayProbe " + m_Frame + " " + name + " " + value); }
