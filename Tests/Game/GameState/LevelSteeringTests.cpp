@@ -54,6 +54,14 @@ protected:
         return result != nullptr ? ScriptingStringToCpp(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
     }
 
+    std::string Text(const char* method, float a)
+    {
+        void* arguments[] = {&a};
+        EXPECT_EQ("", RunManagedMethod(kFixture, method, arguments)) << method;
+        MonoObject* result = LastManagedResult();
+        return result != nullptr ? ScriptingStringToCpp(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
+    }
+
     void Call(const char* method, float a, float b)
     {
         void* arguments[] = {&a, &b};
@@ -206,4 +214,30 @@ TEST_F(LevelSteering, TheChaseRigRisesInTheAirPullsBackWithSpeedTurnsToTheFixedV
 TEST_F(LevelSteering, TheProbeRequestsOneRespawnWhileSteeringIsLive)
 {
     EXPECT_MANAGED_PASS(kFixture, "ProbeRequestsRespawnOnce");
+}
+
+TEST_F(LevelSteering, RollIsPublishedSignedOnTheGroundAndDampedInTheAir)
+{
+    EXPECT_MANAGED_PASS(kFixture, "BodyAnglesWrap");
+}
+
+TEST_F(LevelSteering, FourSecondsOfStandingStillEnterTheIdleStateAndMovingOnLeavesIt)
+{
+    EXPECT_MANAGED_PASS(kFixture, "StandstillBegins");
+    world.RunFor(3.9);
+    EXPECT_EQ("False True ", Text("StandstillStep", 0.05f));
+    world.RunFor(0.2);
+    const std::string idle = "set2 Idle 0 | clip7 Idle 8 0.3";
+    EXPECT_EQ("True False " + idle, Text("StandstillStep", 0.05f));
+    EXPECT_EQ("True False " + idle, Text("StandstillStep", 0.2f)) << "0.2 is not beyond 0.2";
+    EXPECT_EQ("False False " + idle + " | set2 Idle 1 | clip5 Idle 1 -2", Text("StandstillStep", 0.3f));
+}
+
+TEST_F(LevelSteering, TheRespawnPointIsSampledEveryTwoSecondsOnTheGround)
+{
+    EXPECT_EQ("sample (1.00, 1.80, 0.00) point (0.00, 0.00, 0.00)", Text("RespawnStep", 1));
+    world.RunFor(1.0);
+    EXPECT_EQ("sample (1.00, 1.80, 0.00) point (0.00, 0.00, 0.00)", Text("RespawnStep", 2));
+    world.RunFor(1.1);
+    EXPECT_EQ("sample (3.00, 1.80, 0.00) point (1.00, 1.80, 0.00)", Text("RespawnStep", 3));
 }

@@ -12,6 +12,19 @@ namespace BindingTests
         public static extern void SetAcceleration(float x, float y, float z);
     }
 
+    // The rider as the standstill drives it: every idle call noted.
+    public class IdleRiderProbe : RiderProbe
+    {
+        public override void SetStateClip2(string state, float normalizedTime)
+        {
+            SequenceJournal.Add("set2 " + state + " " + normalizedTime.ToString(CultureInfo.InvariantCulture));
+        }
+        public override void PlayStateClip5(string state, WrapMode wrap, float speed)
+        {
+            SequenceJournal.Add("clip5 " + state + " " + (int)wrap + " " + speed.ToString(CultureInfo.InvariantCulture));
+        }
+    }
+
     // The level manager without its set-up: the fixture fills the references; its two ticks run.
     public class SteeringLevelManager : LevelManager
     {
@@ -43,6 +56,7 @@ namespace BindingTests
             LevelManager.flag629 = LevelManager.flag631 = LevelManager.flag632 = LevelManager.flag633 = LevelManager.flag637 = false;
             LevelManager.flag638 = LevelManager.flag639 = LevelManager.flag640 = LevelManager.flag682 = LevelManager.flag683 = false;
             LevelManager.flag663 = LevelManager.flag664 = LevelManager.flag712 = false;
+            CharacterAnimator.flag473 = false;
             LevelManager.touchSteerX = LevelManager.touchSteerY = LevelManager.hudInputA = LevelManager.hudInputB = 0;
             LevelManager.localVelocity = Vector3.zero;
             SteerNative.SetAcceleration(0, 0, 0);
@@ -476,6 +490,70 @@ namespace BindingTests
             LevelManager.flag589 = false;
             probe.ProbeLevelState();
             Check.True(!LevelManager.flag712, "steering off again: nothing");
+        }
+
+        // Roll on the ground is published signed and softened by speed; in the air roll and pitch
+        // are damped back towards level.
+        public static void BodyAnglesWrap()
+        {
+            MakeLevel();
+            s_Manager.body.isKinematic = true;
+            LevelManager.flag631 = true;   // no softening
+            // roll, signed roll on the ground
+            float[][] cases = { new[] { 30f, 30f }, new[] { 180f, -180f }, new[] { 350f, -10f }, new[] { 0f, 0f } };
+            foreach (float[] row in cases)
+            {
+                s_Manager.bodyTransform.localEulerAngles = new Vector3(0, 0, row[0]);
+                s_Manager.WrapBodyAngles();
+                Check.True(LevelScene.Near(row[1], LevelManager.value650, 1e-3f), "roll " + F(row[0]) + ": " + F(LevelManager.value650));
+            }
+            LevelManager.flag631 = false;
+            LevelManager.localVelocity = new Vector3(0, 0, 10);
+            s_Manager.bodyTransform.localEulerAngles = new Vector3(0, 0, 30);
+            s_Manager.WrapBodyAngles();
+            Check.True(LevelScene.Near(10, LevelManager.value650, 1e-3f), "softened by 1 + 2: " + F(LevelManager.value650));
+            LevelManager.localVelocity = new Vector3(0, 0, 100);
+            s_Manager.WrapBodyAngles();
+            Check.True(LevelScene.Near(30f / 11, LevelManager.value650, 1e-3f), "softened at most by 11: " + F(LevelManager.value650));
+
+            LevelManager.flag625 = false;
+            s_Manager.bodyTransform.localEulerAngles = new Vector3(20, 0, 340);
+            s_Manager.WrapBodyAngles();
+            Vector3 e = s_Manager.bodyTransform.localEulerAngles;
+            Check.True(LevelManager.value650 == 0, "no published roll in the air");
+            Check.True(e.z > 340 && e.z < 360 && e.x < 20 && e.x > 0, "damped towards level: " + e);
+        }
+
+        // Four seconds of standing still enter the idle state; moving on leaves it.
+        public static void StandstillBegins()
+        {
+            MakeLevel();
+            s_Manager.body.isKinematic = true;
+            s_Manager.characterAnimator = LevelScene.Make("IdleRider").AddComponent<IdleRiderProbe>();
+            CharacterAnimator.flag473 = true;
+            SequenceJournal.entries.Clear();
+            s_Manager.UpdateLevelState();
+            Check.True(s_Manager.idleTimerArmed, "armed");
+        }
+
+        public static string StandstillStep(float forward)
+        {
+            LevelManager.localVelocity = new Vector3(0, 0, forward);
+            s_Manager.UpdateLevelState();
+            return LevelManager.flag640 + " " + s_Manager.idleTimerArmed + " " + SequenceJournal.Text();
+        }
+
+        // The respawn point: sampled on the ground every 2 s one above the body.
+        public static string RespawnStep(float x)
+        {
+            if (s_Manager == null)
+            {
+                MakeLevel();
+                s_Manager.body.isKinematic = true;
+            }
+            s_Manager.bodyTransform.position = new Vector3(x, 0.8f, 0);
+            s_Manager.UpdateLevelState();
+            return "sample " + s_Manager.respawnSample + " point " + s_Manager.respawnPoint;
         }
     }
 }
