@@ -48,7 +48,7 @@ struct Played
     }
 };
 
-Played Play(const std::string& mode, const std::string& input, int frames)
+Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160")
 {
     Played played;
     if (!Probe().error.empty())
@@ -66,7 +66,7 @@ Played Play(const std::string& mode, const std::string& input, int frames)
     setenv("LEVEL_PLAY_PROBE", mode.c_str(), 1);
     const int level = GameLevelIndex("Level1");
     played.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(level) +
-                                                         " --frames " + std::to_string(frames) + " --size 240x160 --home " +
+                                                         " --frames " + std::to_string(frames) + " --size " + size + " --home " +
                                                          QuoteArgument(home.path) + " " + arguments);
     unsetenv("LEVEL_PLAY_PROBE");
     std::istringstream text(played.run.output);
@@ -145,6 +145,19 @@ TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
     // 1.5 s at the player's frame time: over, and half a second later the end title.
     EXPECT_EQ("False True True False", played.At(140, "state"));
     EXPECT_EQ("Run over", played.At(140, "title"));
+    // A race: quality level 7 on a device that is not high-detail, and the distance to the
+    // level's target is kept.
+    EXPECT_EQ("7", played.At(10, "quality"));
+    const std::vector<float> distance = played.Numbers(10, "distance");
+    ASSERT_EQ(1u, distance.size());
+    EXPECT_NEAR(370, distance[0], 1.0f);
+}
+
+TEST(LevelPlay, AScreenExactly2048WideTakesQualityLevel7)
+{
+    const Played played = Play("tilt", "", 12, "2048x1536");
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ("7", played.At(10, "quality"));
 }
 
 TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarningAndTheShortFrameMovesTheAttachments)

@@ -9,7 +9,7 @@ using VeltaEngine;
 // accelerator as the heads-up display would. The input script's accelerometer lines tilt. Every
 // tenth frame it logs "LevelPlayProbe <frame> <name> <value>" lines.
 // LEVEL_PLAY_PROBE picks the run: "tilt" (tilt control, counting up), "countdown" (a 1.5 s
-// countdown that runs out), "missing" (a selected model that does not exist).
+// countdown of a race, choice A, that runs out), "missing" (a selected model that does not exist).
 public class LevelPlayProbe : MonoBehaviour
 {
     string m_Mode;
@@ -26,6 +26,7 @@ public class LevelPlayProbe : MonoBehaviour
         LevelManager.flag682 = true;
         // The launch scene's choice of language, for the level's label texts.
         GameGlobals.languageName = GameLiterals.defaultLanguageName;
+        GameGlobals.choiceFlagA = m_Mode == "countdown";
         if (m_Mode == "missing")
         {
             // With the short frame and the free ride of choice E as well.
@@ -87,6 +88,7 @@ public class LevelPlayProbe : MonoBehaviour
         Log("model", model);
         Log("skin", GameObject.Find(GameLiterals.skinObjectName) != null ? "present" : "none");
         Log("quality", QualitySettings.GetQualityLevel().ToString(CultureInfo.InvariantCulture));
+        Log("distance", F(LevelManager.value608));
         Log("choices", GameGlobals.choiceFlagC + " " + F(LevelManager.value597));
         Transform a = GameObject.Find(GameLiterals.attachmentObjectNameA).transform;
         Transform c = GameObject.Find(GameLiterals.attachmentObjectNameC).transform;
