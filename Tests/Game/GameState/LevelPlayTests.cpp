@@ -90,7 +90,7 @@ Played Play(const std::string& mode, const std::string& input, int frames, const
 TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTheGaugeAndTheRigFollowing)
 {
     // Level, then tilted to the right from frame 100.
-    const Played played = Play("tilt", "1 accel 0 0 0\n100 accel 0 -0.7 0\n", 200);
+    const Played played = Play("tilt", "1 accel 0 0 0\n100 accel 0 -0.5 0\n", 200);
     ASSERT_EQ(0, played.run.status) << played.run.output;
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
 

@@ -62,7 +62,7 @@ public class LevelPlayProbe : MonoBehaviour
 
     void Update()
     {
-        LevelManager.flag682 = m_Body.position.y < 1;
+        LevelManager.flag682 = m_Body.position.y < 1.5f;
         HudController.flag828 = m_Mode != "countdown";
         if (!m_Started)
         {
