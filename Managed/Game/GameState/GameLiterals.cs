@@ -665,6 +665,28 @@ public static class GameLiterals
     public const string resetAlertMessage = "Reset the progress on this device, or clear the copy in the cloud?";
     public const string resetAlertButtons = "Cancel|Reset progress|Clear cloud";
     public const string alertSeparator = "|";
+    // The model and skin carousels: the groups they slide, the lock displays (skin displays are
+    // the prefix + 1 to 8) and their textures, the menu's tween keys and space from the tween
+    // engine's vocabulary, the carousel eases, and the completions, named after the handlers.
+    public const string menuModelGroupName = "MenuModelGroup";
+    public const string menuSkinGroupName = "MenuSkinGroup";
+    public const string menuModelLockDisplayName = "MenuModelLock";
+    public const string menuModelLockTextureName = "MenuModelLockMark";
+    public const string menuSkinLockDisplayPrefix = "MenuSkinLock";
+    public const string menuSkinLockTextureName = "MenuSkinLockMark";
+    public const string menuTweenYKey = "y";
+    public const string menuTweenTimeKey = "duration";
+    public const string menuTweenEaseKey = "easing";
+    public const string menuTweenSpaceKey = "coordspace";
+    public const string menuTweenSpaceName = "World";
+    public const string menuTweenCompletionKey = "onend";
+    public const string menuTweenCompletionTargetKey = "onendobject";
+    public const string menuCarouselOutEase = "QuadIn";
+    public const string menuCarouselInEase = "QuadOut";
+    public const string menuCarouselOutMessageA = "ApplySelectedModelRoutine";
+    public const string menuCarouselBackMessageA = "ClearFlagA";
+    public const string menuCarouselOutMessageB = "ApplySelectedSkinRoutine";
+    public const string menuCarouselBackMessageB = "ClearFlagB";
 
     // The inventory: stat kind descriptions by kind value, the item name separator, warnings.
     public static readonly string[] statDescriptions = {

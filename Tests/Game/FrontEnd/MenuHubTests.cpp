@@ -41,6 +41,7 @@ struct MenuRun
     PlayerProcessResult run;
     std::string start;                  // the start-up line after "MenuProbe start "
     std::vector<std::string> settings;  // each "MenuProbe settings " line
+    std::vector<std::string> carousel;  // each "MenuProbe carousel " line
     std::vector<MenuFrame> frames;
     std::vector<std::string> captures;
 };
@@ -81,6 +82,9 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
         at = line.find("MenuProbe settings ");
         if (at != std::string::npos)
             result.settings.push_back(line.substr(at + 19));
+        at = line.find("MenuProbe carousel ");
+        if (at != std::string::npos)
+            result.carousel.push_back(line.substr(at + 19));
         at = line.find("MenuProbe frame ");
         if (at == std::string::npos)
             continue;
@@ -621,5 +625,75 @@ TEST(MenuHub, TheSavedModelAndSkinSetTheLevelFlags)
         EXPECT_EQ(row.selected, Field(run.start, "selected"));
         EXPECT_EQ(row.flags, Field(run.start, "flags"));
         EXPECT_EQ("MenuModelAnchor/5", Field(run.start, "model"));
+    }
+}
+
+// The model and skin carousels as the arrow buttons reach them by name: the step wraps at the
+// ends, a second press while the carousel turns changes nothing, and the apply routine shows the
+// new model or skin, marks a locked one and saves only an open one. Each run sets the state at
+// frame 2, steps at frame 3, presses again at frame 10 and reports then and once the cycle is
+// over (frame 70). Models 5 to 8 open with an unlock value of 2, skins 5 to 14 lock with 1;
+// page 2 opens everything.
+TEST(MenuHub, TheCarouselsStepWrapAndSaveOnlyAnOpenChoice)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* setup;    // actions at frame 2
+        const char* step;     // the operations pressed at frames 3 and 10
+        const char* during;   // expected in the report of frame 10
+        const char* after;    // expected in the report of frame 70
+        const char* marks;    // the lock marks then: model display, skin displays 1, 7 and 8
+    };
+    const Row rows[] = {
+        {"8 -> 1 and 14 -> 1", "modelIndex:8;skinIndex:14", "NextModel;NextSkin",
+         "model 1 Model1 stored Model1,1 locked False switching True",
+         "model 1 Model1 stored Model1,1 locked False switching False group 0 shown MenuModelAnchor/5 skin 1 Skin1 stored Skin1,1 "
+         "locked False switching False group 0 shown MenuSkinAnchor/", "none,none,none,none"},
+        {"1 -> 8 (locked without its unlock value) and 1 -> 14", "modelIndex:1;skinIndex:1", "PreviousModel;PreviousSkin",
+         "model 8 Model1 stored Model1,1 locked False switching True",
+         "model 8 Model8 stored Model1,1 locked True switching False group 0 shown MenuModelAnchor/5 skin 14 Skin14 stored Skin14,14 "
+         "locked False switching False group 0 shown MenuSkinAnchor/", "MenuModelLockMark,none,none,none"},
+        {"model 5 open with 2, skin 5 locked with 1", "modelIndex:4;skinIndex:4;unlock108:2;skinLock5:1", "NextModel;NextSkin", "",
+         "model 5 Model5 stored Model5,5 locked False switching False group 0 shown MenuModelAnchor/5 skin 5 Skin5 stored Skin1,1 "
+         "locked True switching False group 0 shown MenuSkinAnchor/", "none,MenuSkinLockMark,MenuSkinLockMark,MenuSkinLockMark"},
+        {"model 5 locked with 1, skin 5 open with 2", "modelIndex:4;skinIndex:4;unlock108:1;skinLock5:2", "NextModel;NextSkin", "",
+         "model 5 Model5 stored Model1,1 locked True switching False group 0 shown MenuModelAnchor/5 skin 5 Skin5 stored Skin5,5 "
+         "locked False switching False", "MenuModelLockMark,none,none,none"},
+        {"page 2 opens both", "page:2;modelIndex:6;skinIndex:6;unlock108:1;skinLock5:1", "PreviousModel;PreviousSkin", "",
+         "model 5 Model5 stored Model5,5 locked False switching False group 0 shown MenuModelAnchor/5 skin 5 Skin5 stored Skin5,5 "
+         "locked False switching False", "none,none,none,none"},
+        {"models and skins 1 to 4 never locked", "modelIndex:3;skinIndex:2;unlock108:1;skinLock5:1", "PreviousModel;NextSkin", "",
+         "model 2 Model2 stored Model2,2 locked False switching False group 0 shown MenuModelAnchor/5 skin 3 Skin3 stored Skin3,3 "
+         "locked False switching False", "none,none,none,none"},
+        // A locked plain skin leaves skin displays 7 and 8 unmarked.
+        {"skin 6 locked, plain", "modelIndex:1;skinIndex:5;skinLock6:1", "NextSkin", "",
+         "model 1 Model1 stored Model1,1 locked False switching False group 0 shown MenuModelAnchor/5 skin 6 Skin6 stored Skin1,1 "
+         "locked True switching False group 0 shown MenuSkinAnchor/3 marks none,MenuSkinLockMark,none,none flags False,True,False,False",
+         "none,MenuSkinLockMark,none,none"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.frames = 72;
+        std::string actions;
+        const auto at = [&actions](const std::string& frame, const std::string& list) {
+            std::istringstream items(list);
+            for (std::string action; std::getline(items, action, ';');)
+                actions += frame + ":" + action + ";";
+        };
+        at("2", row.setup);
+        at("3", row.step);
+        at("10", row.step);
+        options.actions = actions + "10:carousel;70:carousel";
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_EQ(2u, run.carousel.size()) << run.run.output;
+        EXPECT_NE(std::string::npos, run.carousel[0].find(row.during)) << run.carousel[0];
+        EXPECT_NE(std::string::npos, run.carousel[1].find(row.after)) << run.carousel[1];
+        EXPECT_NE(std::string::npos, run.carousel[1].find(std::string(" marks ") + row.marks + " ")) << run.carousel[1];
     }
 }

@@ -178,6 +178,11 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "followMarkerObjectName", "levelSceneName1", "FollowTransform::FollowBody moves it to the target"},
     {ContentUse::kNumberedResources, "modelNamePrefix", "2", "LevelManager::SetupLevel loads the selected model"},
     {ContentUse::kNumberedResources, "skinNamePrefix", "2", "LevelManager::SetupLevel loads the selected skin"},
+    {ContentUse::kObject, "menuModelGroupName", "menuSceneName", "MenuController::MoveMenuGroup14 slides the model carousel"},
+    {ContentUse::kObject, "menuSkinGroupName", "menuSceneName", "MenuController::MoveMenuGroup16 slides the skin carousel"},
+    {ContentUse::kObject, "menuModelLockDisplayName", "menuSceneName", "MenuController::ApplySelectedModelRoutine marks a locked model"},
+    {ContentUse::kResource, "menuModelLockTextureName", nullptr, "MenuController::ApplySelectedModelRoutine loads the lock mark"},
+    {ContentUse::kResource, "menuSkinLockTextureName", nullptr, "MenuController::ApplySelectedSkinRoutine loads the lock mark"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

@@ -318,29 +318,137 @@ public class MenuController : MonoBehaviour
 
     public virtual IEnumerator ChooseAndStartRoutine1() { yield break; }
 
-    public virtual void ClearFlagB() {}
+    public virtual void ClearFlagB() { skinSwitching = false; }
 
-    public virtual IEnumerator ApplySelectedSkinRoutine() { yield break; }
+    // A locked skin is shown but not saved: the stored choice stays the last open one.
+    public virtual IEnumerator ApplySelectedSkinRoutine()
+    {
+        GameGlobals.selectedSkinName = GameLiterals.skinNamePrefix + NumberText(GameGlobals.selectedSkinIndex);
+        ReloadSkinLocks();
+        float skin = GameGlobals.selectedSkinIndex;
+        skinLocked = skin >= 5 && skin <= 14 && SkinLockValue((int)skin) == 1 && GameGlobals.selectedPage != 2;
+        if (!skinLocked)
+        {
+            PlayerPrefs.SetString(GameLiterals.skinNameKey, GameGlobals.selectedSkinName);
+            PlayerPrefs.SetFloat(GameLiterals.skinIndexKey, GameGlobals.selectedSkinIndex);
+        }
+        Destroy(GameObject.Find(GameLiterals.menuSkinInstanceName));
+        yield return new WaitForSeconds(0.2f);
+        SetGroupHeight(GameLiterals.menuSkinGroupName, skinSlideIn);
+        GameObject copy = Instantiate(Resources.Load(GameGlobals.selectedSkinName)) as GameObject;
+        StopEmission(GameLiterals.trailParticlesC);
+        Mount(copy, GameLiterals.menuSkinInstanceName, GameLiterals.menuSkinAnchorName);
+        bool plainSkin = skin == 1 || skin == 3 || skin == 6 || skin == 7 || skin == 11 || skin == 13;
+        GameGlobals.flag73 = plainSkin;
+        GameGlobals.flag20 = !plainSkin;
+        GameGlobals.flag21 = !plainSkin;
+        if (skinLocked)
+        {
+            for (int display = 1; display <= 6; display++)
+                MarkLocked(GameLiterals.menuSkinLockDisplayPrefix + display, GameLiterals.menuSkinLockTextureName);
+            if (!GameGlobals.flag73)
+                MarkLocked(GameLiterals.menuSkinLockDisplayPrefix + 7, GameLiterals.menuSkinLockTextureName);
+            if (!GameGlobals.flag73)
+                MarkLocked(GameLiterals.menuSkinLockDisplayPrefix + 8, GameLiterals.menuSkinLockTextureName);
+        }
+        yield return new WaitForSeconds(0.2f);
+        MoveMenuGroup17();
+    }
 
-    public virtual void ClearFlagA() {}
+    public virtual void ClearFlagA() { modelSwitching = false; }
 
-    public virtual IEnumerator ApplySelectedModelRoutine() { yield break; }
+    // A locked model is shown but not saved: the stored choice stays the last open one.
+    public virtual IEnumerator ApplySelectedModelRoutine()
+    {
+        GameGlobals.selectedModelName = GameLiterals.modelNamePrefix + NumberText(GameGlobals.selectedModelIndex);
+        float model = GameGlobals.selectedModelIndex;
+        modelLocked = model >= 5 && model <= 8 && ModelUnlockValue(model) != 2 && GameGlobals.selectedPage != 2;
+        if (!modelLocked)
+        {
+            PlayerPrefs.SetString(GameLiterals.modelNameKey, GameGlobals.selectedModelName);
+            PlayerPrefs.SetFloat(GameLiterals.modelIndexKey, GameGlobals.selectedModelIndex);
+        }
+        Destroy(GameObject.Find(GameLiterals.menuModelInstanceName));
+        yield return new WaitForSeconds(0.2f);
+        SetGroupHeight(GameLiterals.menuModelGroupName, modelSlideIn);
+        string prefab = GameGlobals.selectedModelName;
+        if (GameGlobals.highDetailDevice)
+            prefab += GameLiterals.reducedDetailSuffix;
+        GameObject copy = Instantiate(Resources.Load(prefab)) as GameObject;
+        StopEmission(GameLiterals.trailParticlesA);
+        StopEmission(GameLiterals.trailParticlesB);
+        Mount(copy, GameLiterals.menuModelInstanceName, GameLiterals.menuModelAnchorName);
+        GameGlobals.flag74 = model == 2 || model == 4 || model == 6 || model == 8;
+        if (modelLocked)
+            MarkLocked(GameLiterals.menuModelLockDisplayName, GameLiterals.menuModelLockTextureName);
+        yield return new WaitForSeconds(0.2f);
+        MoveMenuGroup15();
+    }
 
-    public virtual void MoveMenuGroup17() {}
+    public virtual void MoveMenuGroup17() { SlideCarousel(GameLiterals.menuSkinGroupName, 0, GameLiterals.menuCarouselInEase, GameLiterals.menuCarouselBackMessageB); }
 
-    public virtual void MoveMenuGroup16() {}
+    public virtual void MoveMenuGroup16() { SlideCarousel(GameLiterals.menuSkinGroupName, skinSlideOut, GameLiterals.menuCarouselOutEase, GameLiterals.menuCarouselOutMessageB); }
 
-    public virtual void MoveMenuGroup15() {}
+    public virtual void MoveMenuGroup15() { SlideCarousel(GameLiterals.menuModelGroupName, 0, GameLiterals.menuCarouselInEase, GameLiterals.menuCarouselBackMessageA); }
 
-    public virtual void MoveMenuGroup14() {}
+    public virtual void MoveMenuGroup14() { SlideCarousel(GameLiterals.menuModelGroupName, modelSlideOut, GameLiterals.menuCarouselOutEase, GameLiterals.menuCarouselOutMessageA); }
 
-    public virtual void PreviousSkin() {}
+    // The steps save nothing; the apply routine does once the carousel is out of sight.
+    public virtual void PreviousSkin()
+    {
+        if (skinSwitching)
+            return;
+        skinSwitching = true;
+        skinSlideOut = -4;
+        skinSlideIn = 4;
+        if (1 < GameGlobals.selectedSkinIndex)
+            GameGlobals.selectedSkinIndex -= 1;
+        else
+            GameGlobals.selectedSkinIndex = skinCount;
+        MoveMenuGroup16();
+    }
 
-    public virtual void NextSkin() {}
+    public virtual void NextSkin()
+    {
+        if (skinSwitching)
+            return;
+        skinSwitching = true;
+        skinSlideOut = 4;
+        skinSlideIn = -4;
+        if (GameGlobals.selectedSkinIndex < skinCount)
+            GameGlobals.selectedSkinIndex += 1;
+        else
+            GameGlobals.selectedSkinIndex = 1;
+        MoveMenuGroup16();
+    }
 
-    public virtual void PreviousModel() {}
+    public virtual void PreviousModel()
+    {
+        if (modelSwitching)
+            return;
+        modelSwitching = true;
+        modelSlideOut = -4;
+        modelSlideIn = 4;
+        if (1 < GameGlobals.selectedModelIndex)
+            GameGlobals.selectedModelIndex -= 1;
+        else
+            GameGlobals.selectedModelIndex = modelCount;
+        MoveMenuGroup14();
+    }
 
-    public virtual void NextModel() {}
+    public virtual void NextModel()
+    {
+        if (modelSwitching)
+            return;
+        modelSwitching = true;
+        modelSlideOut = 4;
+        modelSlideIn = -4;
+        if (GameGlobals.selectedModelIndex < modelCount)
+            GameGlobals.selectedModelIndex += 1;
+        else
+            GameGlobals.selectedModelIndex = 1;
+        MoveMenuGroup14();
+    }
 
     public virtual void ShowPageRecords4() {}
 
@@ -802,6 +910,86 @@ public class MenuController : MonoBehaviour
     static void StopEmission(string objectName)
     {
         ((ParticleSystem)GameObject.Find(objectName).GetComponent(typeof(ParticleSystem))).emissionRate = 0;
+    }
+
+    // A whole float as text without a decimal point (3.0 gives "3").
+    static string NumberText(float value) { return value.ToString(System.Globalization.CultureInfo.InvariantCulture); }
+
+    static float ModelUnlockValue(float model)
+    {
+        if (model == 5)
+            return GameGlobals.savedValue108;
+        if (model == 6)
+            return GameGlobals.savedValue109;
+        if (model == 7)
+            return GameGlobals.savedValue110;
+        return GameGlobals.savedValue111;
+    }
+
+    // The lock value of skin k (5 to 14) is stored under the skin's availability key.
+    static string SkinLockKey(int skin) { return GameLiterals.skinAvailabilityPrefix + skin + GameLiterals.availabilitySuffix; }
+
+    static void ReloadSkinLocks()
+    {
+        GameGlobals.savedValue112 = PlayerPrefs.GetFloat(SkinLockKey(5));
+        GameGlobals.savedValue113 = PlayerPrefs.GetFloat(SkinLockKey(6));
+        GameGlobals.savedValue114 = PlayerPrefs.GetFloat(SkinLockKey(7));
+        GameGlobals.savedValue115 = PlayerPrefs.GetFloat(SkinLockKey(8));
+        GameGlobals.savedValue116 = PlayerPrefs.GetFloat(SkinLockKey(9));
+        GameGlobals.savedValue117 = PlayerPrefs.GetFloat(SkinLockKey(10));
+        GameGlobals.savedValue118 = PlayerPrefs.GetFloat(SkinLockKey(11));
+        GameGlobals.savedValue119 = PlayerPrefs.GetFloat(SkinLockKey(12));
+        GameGlobals.savedValue120 = PlayerPrefs.GetFloat(SkinLockKey(13));
+        GameGlobals.savedValue121 = PlayerPrefs.GetFloat(SkinLockKey(14));
+    }
+
+    static float SkinLockValue(int skin)
+    {
+        switch (skin)
+        {
+            case 5: return GameGlobals.savedValue112;
+            case 6: return GameGlobals.savedValue113;
+            case 7: return GameGlobals.savedValue114;
+            case 8: return GameGlobals.savedValue115;
+            case 9: return GameGlobals.savedValue116;
+            case 10: return GameGlobals.savedValue117;
+            case 11: return GameGlobals.savedValue118;
+            case 12: return GameGlobals.savedValue119;
+            case 13: return GameGlobals.savedValue120;
+            default: return GameGlobals.savedValue121;
+        }
+    }
+
+    // The carousel's tween: the group's world y alone, its completion calling back on this object.
+    void SlideCarousel(string groupName, float y, string ease, string completion)
+    {
+        GameObject group = GameObject.Find(groupName);
+        TweenEngine.MoveTo(group, TweenEngine.BuildArgs(GameLiterals.menuTweenYKey, y, GameLiterals.menuTweenTimeKey, 0.3f,
+                                                        GameLiterals.menuTweenEaseKey, ease, GameLiterals.menuTweenSpaceKey,
+                                                        GameLiterals.menuTweenSpaceName, GameLiterals.menuTweenCompletionKey, completion,
+                                                        GameLiterals.menuTweenCompletionTargetKey, gameObject));
+    }
+
+    static void SetGroupHeight(string groupName, float y)
+    {
+        Transform group = GameObject.Find(groupName).transform;
+        Vector3 place = group.localPosition;
+        place.y = y;
+        group.localPosition = place;
+    }
+
+    static void Mount(GameObject copy, string copyName, string mountName)
+    {
+        copy.name = copyName;
+        copy.transform.parent = GameObject.Find(mountName).transform;
+        copy.transform.localPosition = Vector3.zero;
+        copy.transform.localEulerAngles = Vector3.zero;
+    }
+
+    static void MarkLocked(string displayName, string textureName)
+    {
+        Renderer display = GameObject.Find(displayName).renderer;
+        display.materials[0].mainTexture = Resources.Load(textureName) as Texture;
     }
 
     static bool IsSpecialGeneration() { return iPhone.generation.ToString() == GameLiterals.topDeviceGenerationName; }

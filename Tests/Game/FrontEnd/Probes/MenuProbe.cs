@@ -66,7 +66,18 @@ public class MenuProbe : MonoBehaviour
             case "save3": m_Menu.SaveItemValue3(value); break;
             case "save8": m_Menu.SaveItemValue8(value); break;
             case "report": Debug.Log("MenuProbe settings " + Settings()); break;
-            default: m_Menu.gameObject.SendMessage(what); break;
+            case "modelIndex": GameGlobals.selectedModelIndex = value; break;
+            case "skinIndex": GameGlobals.selectedSkinIndex = value; break;
+            case "page": GameGlobals.selectedPage = value; break;
+            case "unlock108": GameGlobals.savedValue108 = value; break;
+            case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
+            default:
+                // "skinLock<k>:<v>" stores v as skin k's lock value.
+                if (what.StartsWith("skinLock"))
+                    PlayerPrefs.SetFloat(GameLiterals.skinAvailabilityPrefix + what.Substring(8) + GameLiterals.availabilitySuffix, value);
+                else
+                    m_Menu.gameObject.SendMessage(what);
+                break;
         }
     }
 
@@ -100,6 +111,38 @@ public class MenuProbe : MonoBehaviour
                 N(GameGlobals.savedValue97) + "/" + N(PlayerPrefs.GetFloat(GameLiterals.savedValue97Key));
         text += " textures-set " + GameGlobals.flag123;
         return text;
+    }
+
+    static string Shown(string objectName)
+    {
+        GameObject found = GameObject.Find(objectName);
+        return found != null ? found.transform.parent.name + "/" + found.transform.childCount : "none";
+    }
+
+    static string Mark(string displayName)
+    {
+        Texture texture = GameObject.Find(displayName).renderer.materials[0].mainTexture;
+        return texture != null ? texture.name : "none";
+    }
+
+    // "model <index> <name> stored <name>,<index> locked <b> switching <b> group <y> shown <mount>/<children>",
+    // the same for the skin, then the lock marks (model display, skin displays 1, 7 and 8) and
+    // flags 74, 73, 20 and 21.
+    string Carousel()
+    {
+        MenuController m = m_Menu;
+        return "model " + N(GameGlobals.selectedModelIndex) + " " + GameGlobals.selectedModelName + " stored " +
+               PlayerPrefs.GetString(GameLiterals.modelNameKey) + "," + N(PlayerPrefs.GetFloat(GameLiterals.modelIndexKey)) + " locked " +
+               m.modelLocked + " switching " + m.modelSwitching + " group " +
+               N(GameObject.Find(GameLiterals.menuModelGroupName).transform.localPosition.y) + " shown " +
+               Shown(GameLiterals.menuModelInstanceName) + " skin " + N(GameGlobals.selectedSkinIndex) + " " + GameGlobals.selectedSkinName +
+               " stored " + PlayerPrefs.GetString(GameLiterals.skinNameKey) + "," + N(PlayerPrefs.GetFloat(GameLiterals.skinIndexKey)) +
+               " locked " + m.skinLocked + " switching " + m.skinSwitching + " group " +
+               N(GameObject.Find(GameLiterals.menuSkinGroupName).transform.localPosition.y) + " shown " +
+               Shown(GameLiterals.menuSkinInstanceName) + " marks " + Mark(GameLiterals.menuModelLockDisplayName) + "," +
+               Mark(GameLiterals.menuSkinLockDisplayPrefix + 1) + "," + Mark(GameLiterals.menuSkinLockDisplayPrefix + 7) + "," +
+               Mark(GameLiterals.menuSkinLockDisplayPrefix + 8) + " flags " + GameGlobals.flag74 + "," + GameGlobals.flag73 + "," +
+               GameGlobals.flag20 + "," + GameGlobals.flag21;
     }
 
     string StartState()
