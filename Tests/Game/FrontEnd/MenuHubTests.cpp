@@ -631,8 +631,9 @@ TEST(MenuHub, TheSavedModelAndSkinSetTheLevelFlags)
 // The model and skin carousels as the arrow buttons reach them by name: the step wraps at the
 // ends, a second press while the carousel turns changes nothing, and the apply routine shows the
 // new model or skin, marks a locked one and saves only an open one. Each run sets the state at
-// frame 2, steps at frame 3, presses again at frame 10 and reports then and once the cycle is
-// over (frame 70). Models 5 to 8 open with an unlock value of 2, skins 5 to 14 lock with 1;
+// frame 2, steps at frame 3, presses again at frames 10 and 60 (0.15 s and 0.98 s, both within
+// the cycle of 0.3 + 0.2 + 0.2 + 0.3 s) and reports at frame 10 and once the cycle is over
+// (frame 70, 1.15 s). Models 5 to 8 open with an unlock value of 2, skins 5 to 14 lock with 1;
 // page 2 opens everything.
 TEST(MenuHub, TheCarouselsStepWrapAndSaveOnlyAnOpenChoice)
 {
@@ -688,12 +689,16 @@ TEST(MenuHub, TheCarouselsStepWrapAndSaveOnlyAnOpenChoice)
         at("2", row.setup);
         at("3", row.step);
         at("10", row.step);
-        options.actions = actions + "10:carousel;70:carousel";
+        at("60", row.step);
+        options.actions = actions + "10:carousel;70:carousel;70:messages";
         const MenuRun run = RunMenu(folder, options);
         ExpectCleanRun(run);
         ASSERT_EQ(2u, run.carousel.size()) << run.run.output;
         EXPECT_NE(std::string::npos, run.carousel[0].find(row.during)) << run.carousel[0];
         EXPECT_NE(std::string::npos, run.carousel[1].find(row.after)) << run.carousel[1];
         EXPECT_NE(std::string::npos, run.carousel[1].find(std::string(" marks ") + row.marks + " ")) << run.carousel[1];
+        // The completions call the controller's handlers by these names.
+        EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe messages ApplySelectedModelRoutine:True ClearFlagA:True "
+                                                         "ApplySelectedSkinRoutine:True ClearFlagB:True"));
     }
 }

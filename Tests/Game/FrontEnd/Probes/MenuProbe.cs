@@ -71,6 +71,16 @@ public class MenuProbe : MonoBehaviour
             case "page": GameGlobals.selectedPage = value; break;
             case "unlock108": GameGlobals.savedValue108 = value; break;
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
+            case "messages":
+            {
+                // Each carousel completion literal against the controller's methods.
+                string text = "";
+                foreach (string message in new string[] { GameLiterals.menuCarouselOutMessageA, GameLiterals.menuCarouselBackMessageA,
+                                                          GameLiterals.menuCarouselOutMessageB, GameLiterals.menuCarouselBackMessageB })
+                    text += " " + message + ":" + (typeof(MenuController).GetMethod(message, Type.EmptyTypes) != null);
+                Debug.Log("MenuProbe messages" + text);
+                break;
+            }
             default:
                 // "skinLock<k>:<v>" stores v as skin k's lock value.
                 if (what.StartsWith("skinLock"))
