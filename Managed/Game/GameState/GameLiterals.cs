@@ -786,4 +786,68 @@ public static class GameLiterals
     public const string altTargetObjectName = "AltTarget";
     public const string followMarkerObjectName = "FollowMarker";
     public const string cameraPivotObjectName = "CameraPivot";
+
+    // Front end: the heads-up display. Its object and the objects it finds by name (the level
+    // manager's body and the rider are levelObjectName and animatorObjectName), the sprites of its
+    // atlas, the messages it sends and answers, the clips it plays and its nudge tween's keys.
+    public const string hudObject = "HUD";
+    public const string hudLowerButtonObject = "HudLowerButton";
+    public const string hudUpperButtonObject = "HudUpperButton";
+    public const string hudJumpButtonObject = "HudJumpButton";
+    public const string hudGaugeObject = "HudGauge";
+    public const string hudWarningObject = "HudWarning";
+    public const string hudStickKnobObject = "HudStickKnob";
+    public const string hudStickBaseObject = "HudStickBase";
+    public const string hudHeadingObject = "HudHeading";
+    public const string hudFingerMarkerObject = "HudFingerMarker";
+    public const string hudActionObject = "HudAction";
+    public const string hudActionExtraObject = "HudActionExtra";
+    public const string hudCountdownObject = "HudCountdown";
+    public const string hudMessageTitleObject = "HudMessageTitle";
+    public const string hudMessageTextObject = "HudMessageText";
+    public const string hudMainCameraObject = "Main Camera";
+    public const string hudPlayCameraRigObject = "PlayCameraRig";
+    public const string hudIntroCameraObject = "IntroCamera";
+    public const string hudSetupNotifyObject = "HudSetupNotify";
+    public const string hudAutoRunObject = "AutoRun";
+    public const string hudPauseTargetObject = "PauseTarget";
+    public const string hudLevelPromptObject = "LevelPrompt";
+    // The countdown-end receiver is the level manager on the body.
+    public const string hudCountdownEndObject = levelObjectName;
+    public const string hudLowerButtonUpSprite = "LowerButtonUp";
+    public const string hudLowerButtonDownSprite = "LowerButtonDown";
+    public const string hudUpperButtonUpSprite = "UpperButtonUp";
+    public const string hudUpperButtonDownSprite = "UpperButtonDown";
+    public const string hudJumpButtonUpSprite = "JumpButtonUp";
+    public const string hudJumpButtonDownSprite = "JumpButtonDown";
+    public const string hudWarningOnSprite = "WarningOn";
+    public const string hudWarningOffSprite = "WarningOff";
+    public const string hudCountdown1Sprite = "Countdown1";
+    public const string hudCountdown2Sprite = "Countdown2";
+    public const string hudCountdown3Sprite = "Countdown3";
+    public const string hudCountdown4Sprite = "Countdown4";
+    // The audio controller's receivers of sound events and music commands.
+    public const string hudSoundEventMessage = "SelectTrackForState";
+    public const string hudMusicCommandMessage = "MusicLibraryRoutine";
+    public const string hudCornerPauseMessage = "PauseFromCorner";
+    public const string hudSetupMessage = "HudSetupStarted";
+    public const string hudAutoRunSetupMessage = "AutoRunSetup";
+    public const string hudAutoRunStartMessage = "AutoRunStart";
+    public const string hudPromptTappedMessage = "PromptTapped";
+    public const string hudCountdownEndMessage = "CountdownEnded";
+    public const string hudResetMessage = "ResetHudState";
+    public const string hudNudgeMessage = "NudgeHudElement";
+    public const string hudUpperButtonClip = "ExtraA";
+    public const string hudRightActionClip = "ExtraB";
+    public const string hudLeftActionClip = "ExtraC";
+    public const string hudTweenXArg = "x";
+    public const string hudTweenTimeArg = "duration";
+    public const string hudTweenEaseArg = "easing";
+    public const string hudNudgeEaseText = "QuadOut";
+    public const string hudTweenSpaceArg = "space";
+    public const string hudTweenSpaceText = "Self";
+    public const string hudTweenIsLocalArg = "uselocal";
+    public const string hudTweenCompleteTargetArg = "onendobject";
+    public const string hudTweenCompleteArg = "onend";
+    public const string hudMissingObjectMessage = "Heads-up display: the level scene has no object ";
 }

@@ -26,4 +26,6 @@ public partial class RotationDynamics : MonoBehaviour
     public static string word808;
     public static string word809;
     public static string word810;
+    // The body's rotation rate; the heads-up display's gauge grows with its size.
+    public static float value792;
 }
