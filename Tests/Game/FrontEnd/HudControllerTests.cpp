@@ -1,0 +1,303 @@
+// The heads-up display seen from outside: the built player plays the level template (a copy of
+// the game's content with a probe, Probes/HudProbe.cs) as a device of its own size, with touches
+// from an input script (view points, origin top left; 960 x 640 and 2048 x 1536 have two pixels
+// per point, 1024 x 768 one). The probe sets the level's state from HUD_SETUP and logs every
+// frame's HUD state and every message the HUD sends; the cases hold them frame by frame.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/GameProbeData.h"
+
+namespace
+{
+const GameProbeData& Probe()
+{
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/HudProbe.cs", "HudProbes", "Level", "HudProbe");
+    return probe;
+}
+
+struct HudRun
+{
+    PlayerProcessResult run;
+    std::map<int, std::map<std::string, std::string>> frames;   // frame -> key -> value
+    std::vector<std::string> messages;                            // "FRAME NAME ARGUMENT"
+    std::vector<std::string> timedMessages;                       // "TIME NAME ARGUMENT"
+};
+
+// device: the player's --device model (its size and scale); frames: the frames to play.
+HudRun PlayHud(const std::string& device, const std::string& setup, const std::string& input, int frames,
+               const std::string& extra = std::string())
+{
+    HudRun result;
+    HostTest::TempFolder home;
+    HostTest::WriteFile(home.path + "/input.txt", input);
+    result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
+                                  "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
+                                      " --frames " + std::to_string(frames) + " --device " + device + " --home " +
+                                      QuoteArgument(home.path) + " --input " + QuoteArgument(home.path + "/input.txt") + extra,
+                                  "HUD_SETUP=" + QuoteArgument(setup) + " ");
+    std::istringstream lines(result.run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "HudFrame")
+        {
+            int frame = 0;
+            words >> frame;
+            for (std::string pair; words >> pair;)
+            {
+                const size_t eq = pair.find('=');
+                if (eq != std::string::npos)
+                    result.frames[frame][pair.substr(0, eq)] = pair.substr(eq + 1);
+            }
+        }
+        else if (tag == "HudMessage")
+        {
+            std::string frame, time, name, argument;
+            words >> frame >> time >> name >> argument;
+            result.messages.push_back(frame + " " + name + " " + argument);
+            result.timedMessages.push_back(time + " " + name + " " + argument);
+        }
+    }
+    return result;
+}
+
+// The frame's values of the keys in want ("key=value key=value"); "" when all match, else the
+// first mismatch.
+std::string Mismatch(const HudRun& run, int frame, const std::string& want)
+{
+    const auto found = run.frames.find(frame);
+    if (found == run.frames.end())
+        return "no frame " + std::to_string(frame);
+    std::istringstream pairs(want);
+    for (std::string pair; pairs >> pair;)
+    {
+        const size_t eq = pair.find('=');
+        const std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);
+        const auto have = found->second.find(key);
+        if (have == found->second.end())
+            return "frame " + std::to_string(frame) + " has no " + key;
+        if (have->second != value)
+            return "frame " + std::to_string(frame) + ": " + key + "=" + have->second + ", want " + value;
+    }
+    return "";
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+struct FrameWant
+{
+    int frame;   // the probe's frame: input frame F shows in frame F + 2
+    const char* values;
+};
+
+struct HudCase
+{
+    const char* name;
+    const char* device;
+    const char* setup;
+    const char* input;
+    int frames;
+    std::vector<FrameWant> want;
+    std::vector<std::string> messages;   // "FRAME NAME ARGUMENT", all of the run, in order
+};
+
+// 960 x 640 (iPhone3,1): points x 2, pixel y = 640 - 2 x point y. Mid 480; jump zone to
+// 319.9968, right buttons from 640.0032; lower button y 0..360, upper 360..560; pause corner
+// x >= 750, y >= 560. 1024 x 768 (iPad1,1, one pixel a point) and 2048 x 1536 (iPad3,1).
+const HudCase kCases[] = {
+    {"scheme 1: the lower button holds flag828 until the finger lifts; the next touch-less frame resets once",
+     "iPhone3,1", "scheme=1,play", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 10,
+     {{4, "right=0 rightId=-111 leftId=-222 stickId=-333 idle=1 flag673=1"},
+      {5, "b828=1 b829=0 lower=1 lowerSprite=LowerButtonDown right=1 rightId=0 idle=0 touchAt=0:800,140:Began"},
+      {6, "b828=1 right=1 rightId=0"},
+      {7, "b828=0 lower=0 lowerSprite=LowerButtonUp right=0 rightId=-111 idle=0"},
+      {8, "idle=1 flag673=0 flag681=0 stick=0,0 inputA=0 inputB=0"},
+      {9, "idle=1"}},
+     {}},
+    {"scheme 1: the upper button above speed 5 sets flag829, plays its clip and sound event 3",
+     "iPhone3,1", "scheme=1,play,speed=6", "3 touch began 0 400 100\n4 touch ended 0 400 100\n", 8,
+     {{5, "b829=1 b828=0 upper=1 upperSprite=UpperButtonDown clip=ExtraA"}, {6, "b829=0 upper=0 upperSprite=UpperButtonUp"}},
+     {"4 SelectTrackForState 3"}},
+    {"scheme 1: the upper button at exactly speed 5 plays nothing",
+     "iPhone3,1", "scheme=1,play,speed=5", "3 touch began 0 400 100\n4 touch ended 0 400 100\n", 8,
+     {{5, "b829=1 upper=1 clip=-"}},
+     {}},
+    {"scheme 1: right of the buttons' edge above both bands holds the right control without an action",
+     "iPhone3,1", "scheme=1,play,speed=6,choiceA", "3 touch began 0 340 20\n5 touch ended 0 340 20\n", 8,
+     {{5, "right=1 rightId=0 b828=0 b829=0 upper=0 lower=0 clip=- action=0,0,0"}},
+     {}},
+    {"a touch exactly on the middle starts the right control, its action included, and releases it in the same step",
+     "iPhone3,1", "scheme=1,play,choiceA", "3 touch began 0 240 100\n5 touch ended 0 240 100\n", 8,
+     {{4, "nudge=-"}, {5, "right=0 rightId=-111 left=0 leftId=-222 idle=0 clip=ExtraB nudge=1.2/0.2/QuadOut/True/NudgeHudElement@HUD touchAt=0:480,440:Began"}},
+     {}},
+    {"a left touch in the jump zone jumps and shows the pressed button until it lifts",
+     "iPhone3,1", "scheme=1,play", "3 touch began 0 60 250\n5 touch ended 0 60 250\n", 8,
+     {{5, "jump=1 jumpSprite=JumpButtonDown left=1 leftId=0 right=0"}, {7, "jump=0 jumpSprite=JumpButtonUp left=0 leftId=-222"}},
+     {}},
+    {"a left touch beyond the jump zone with choice A is the left action, no jump",
+     "iPhone3,1", "scheme=1,play,choiceA", "3 touch began 0 200 250\n5 touch ended 0 200 250\n", 8,
+     {{5, "jump=0 left=1 leftId=0 clip=ExtraC nudge=-1.2/0.2/QuadOut/True/NudgeHudElement@HUD"}},
+     {}},
+    {"the nudge's completion message puts the action object back to x 0, y and z kept",
+     "iPhone3,1", "scheme=1,play,choiceA,sendnudge", "", 6,
+     {{4, "action=0,0.5,0.25"}},
+     {}},
+    {"without choice A the action objects are gone and the middle touch acts not",
+     "iPhone3,1", "scheme=1,play", "3 touch began 0 240 100\n4 touch ended 0 240 100\n", 6,
+     {{5, "action=none clip=- nudge=-"}},
+     {}},
+    {"a left finger sliding right releases at the middle and does not start the right control",
+     "iPhone3,1", "scheme=1,play",
+     "3 touch began 0 100 250\n4 touch moved 0 200 250\n5 touch moved 0 240 250\n6 touch moved 0 300 250\n7 touch ended 0 300 250\n", 10,
+     {{6, "left=1 leftId=0 jump=1"}, {7, "left=0 leftId=-222 jump=0 right=0 rightId=-111"}, {8, "left=0 right=0 rightId=-111 b828=0"}},
+     {}},
+    {"two fingers hold the two controls, each released by its own finger",
+     "iPhone3,1", "scheme=1,play",
+     "3 touch began 0 60 250\n3 touch began 1 400 250\n5 touch ended 1 400 250\n7 touch ended 0 60 250\n", 10,
+     {{5, "left=1 leftId=0 right=1 rightId=1 jump=1 b828=1"}, {7, "left=1 leftId=0 right=0 rightId=-111 b828=0"},
+      {9, "left=0 leftId=-222 jump=0"}},
+     {}},
+    {"scheme 2: the drag runs from where the finger landed, unclamped, into the steering with option 3",
+     "iPhone3,1", "scheme=2,play,opt3",
+     "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch moved 0 300 0\n6 touch ended 0 300 0\n", 10,
+     {{5, "right=1 b830=1 knobShown=1 drag=0,0 base=600,240 knob=600,240"},
+      {6, "drag=1.2,0 steerY=1.2 steerX=0 knob=800,240 base=600,240"},
+      {7, "drag=0,2.4 steerY=0 steerX=2.4 knob=600,640"},
+      {8, "right=0 rightId=-111 b830=1"},
+      {9, "b830=0 drag=0,0 steerX=0 steerY=0 knob=770,170 base=770,170"}},
+     {}},
+    {"scheme 3: the drag runs from the rest point wherever the finger lands",
+     "iPhone3,1", "scheme=3,play,opt3", "3 touch began 0 300 200\n6 touch ended 0 300 200\n", 9,
+     {{5, "right=1 drag=0,0 base=770,170"}, {6, "drag=-1.02,0.42 steerY=-1.02 steerX=0.42 base=770,170 knob=600,240"}},
+     {}},
+    {"scheme 2 without option 3 keeps the drag to itself",
+     "iPhone3,1", "scheme=2,play", "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch ended 0 400 200\n", 8,
+     {{6, "drag=1.2,0 steerY=0 steerX=0"}},
+     {}},
+    {"stick: 200 pixels right is 1.2 raw, 1.2051 after the dead zone; the clamp holds 2.1; below the dead zone is 0",
+     "iPhone3,1", "scheme=1,play,alt",
+     "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch moved 0 479 200\n6 touch moved 0 302 200\n7 touch ended 0 302 200\n", 10,
+     {{5, "b839=1 b830=1 stickId=0 stick=0,0 right=0 left=0"},
+      {6, "stick=1.2051,0 inputB=1.2051 inputA=0"},
+      {7, "stick=2.1282,0 inputB=2.1282"},
+      {8, "stick=0,0 inputB=0"},
+      {9, "b839=0 b830=0 stickId=-333 stick=0,0"}},
+     {}},
+    {"stick: a second finger on the screen does not shrink the steering",
+     "iPhone3,1", "scheme=1,play,alt",
+     "3 touch began 0 300 200\n4 touch moved 0 400 200\n4 touch began 1 100 100\n6 touch ended 0 400 200\n6 touch ended 1 100 100\n", 9,
+     {{6, "stick=1.2051,0 stickId=0"}, {7, "stick=1.2051,0 stickId=0 touches=2"}},
+     {}},
+    {"the stick takes over from the two controls in the alternate play state",
+     "iPhone3,1", "scheme=2,play,alt,opt3", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 8,
+     {{5, "right=0 b839=1 stickId=0 knobShown=0 knob=800,140 base=800,140"}},
+     {}},
+    {"pause corner: a tap begun and ended in it pauses, then music command 3; a second tap does nothing",
+     "iPhone3,1", "scheme=1,play",
+     "3 touch began 0 450 10\n4 touch ended 0 450 10\n6 touch began 0 450 10\n7 touch ended 0 450 10\n", 10,
+     {{6, "pause=1"}, {9, "pause=1"}},
+     {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
+    {"pause corner: a touch that began outside it does not pause",
+     "iPhone3,1", "scheme=1,play", "3 touch began 0 300 10\n4 touch moved 0 450 10\n5 touch ended 0 450 10\n", 8,
+     {{7, "pause=0"}},
+     {}},
+    {"start tap: two touches ending in one frame start the set-up once",
+     "iPhone3,1", "armed,notify", "3 touch began 0 100 100\n3 touch began 1 400 100\n4 touch ended 0 100 100\n4 touch ended 1 400 100\n", 8,
+     {{5, "b849=1 started=0"}, {6, "b849=0 started=1 setupDone=0"}},
+     {"5 HudSetupStarted -"}},
+    {"the start tap waits for the level flow to arm it",
+     "iPhone3,1", "notify", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 8,
+     {{6, "b849=1 started=0"}},
+     {}},
+    {"message tap: two touches ending in one frame dismiss the message and start the countdown once",
+     "iPhone3,1", "ready,prompt", "3 touch began 0 100 100\n3 touch began 1 400 100\n4 touch ended 0 100 100\n4 touch ended 1 400 100\n",
+     8,
+     {{5, "prompt=1"}, {6, "prompt=0 playOn=0"}},
+     {"5 PromptTapped -", "5 SelectTrackForState 10"}},
+    {"message tap in the pause corner pauses and leaves the message waiting",
+     "iPhone3,1", "ready,prompt", "3 touch began 0 450 10\n4 touch ended 0 450 10\n", 8,
+     {{6, "prompt=1 pause=1"}},
+     {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
+    {"an automatic run's waiting frame with a touch skips the frame tail and the message tap",
+     "iPhone3,1", "ready,prompt,flag37,sentinel", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 8,
+     {{4, "inputA=0 inputB=0"}, {5, "inputA=7 inputB=7 prompt=1"}, {6, "inputA=7 prompt=1"}, {7, "inputA=0 inputB=0"}},
+     {}},
+    {"a control setting other than 1, 2 or 3 turns the controls off and still runs the frame tail",
+     "iPhone3,1", "scheme=4,play,sentinel", "3 touch began 0 400 250\n3 touch began 1 60 250\n5 touch ended 0 400 250\n5 touch ended 1 60 250\n",
+     8,
+     {{5, "right=0 left=0 b828=0 jump=0 inputA=0 inputB=0"}, {6, "right=0 left=0 inputA=0"}},
+     {}},
+    {"the gauge grows with the rotation rate while the stick is held",
+     "iPhone3,1", "scheme=1,play,alt,gauge,opt2,turn=-0.5", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 8,
+     {{4, "gauge=0/14/70 trail=0 rate=0"}, {5, "gauge=0/11/55 b839=1 trail=1 rate=0 markerAt=800,140"}, {6, "rate=80"}, {7, "b839=0 rate=0"}},
+     {}},
+    {"releasing the stick with flag663 clear hides the warning and the gauge",
+     "iPhone3,1", "scheme=1,play,warn", "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8,
+     {{4, "warning=1/WarningOn gauge=1/14/70 heading=30"}, {7, "warning=0/WarningOn gauge=0/14/70"}},
+     {}},
+    {"releasing the stick with flag663 set keeps them and switches the warning off",
+     "iPhone3,1", "scheme=1,play,warn,flag663", "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8,
+     {{4, "warning=1/WarningOn gauge=1/14/70"}, {7, "warning=1/WarningOff gauge=1/14/70"}},
+     {}},
+    // 1024 x 768 large: drag scale 1.5, zones by quarters, rest (W - 150, H - 522), knob x 0.75.
+    {"1024 x 768: the large layout and its lower button",
+     "iPad1,1", "scheme=1,play", "3 touch began 0 900 600\n5 touch ended 0 900 600\n", 8,
+     {{4, "layout=1.5/1/210x80/256/768/360/560/512 rest=874,246 knobScale=60,60"}, {5, "b828=1 lower=1 touchAt=0:900,168:Began"}},
+     {}},
+    {"1024 x 768: the stick at drag scale 1.5",
+     "iPad1,1", "scheme=1,play,alt", "3 touch began 0 600 400\n4 touch moved 0 750 400\n5 touch ended 0 750 400\n", 8,
+     {{6, "stick=1.2051,0"}},
+     {}},
+    // 2048 x 1536 large: drag scale 3, HUD scale 0.5, corner 420 x 160, buttons 0..720 and 720..1120.
+    {"2048 x 1536: the large layout, its upper button and the jump zone to 512",
+     "iPad3,1", "scheme=1,play", "3 touch began 0 900 318\n3 touch began 1 250 600\n5 touch ended 0 900 318\n5 touch ended 1 250 600\n", 8,
+     {{4, "layout=3/0.5/420x160/512/1536/720/1120/1024 rest=1748,492 knobScale=60,60"},
+      {5, "b829=1 upper=1 jump=1 touchAt=0:1800,900:Began;1:500,336:Began"}},
+     {}},
+    {"2048 x 1536: the stick at drag scale 3 and the marker in half pixels",
+     "iPad3,1", "scheme=1,play,alt,opt2", "3 touch began 0 600 400\n4 touch moved 0 750 400\n5 touch ended 0 750 400\n", 8,
+     {{6, "stick=1.2051,0 markerAt=600,368"}, {7, "markerAt=750,368 b839=0"}},
+     {}},
+    {"2048 x 1536: the pause corner is 420 x 160",
+     "iPad3,1", "scheme=1,play", "3 touch began 0 830 50\n4 touch ended 0 830 50\n6 touch began 0 810 50\n7 touch ended 0 810 50\n", 10,
+     {{9, "pause=1"}},
+     {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
+};
+
+void PrintTo(const HudCase& c, std::ostream* out) { *out << c.name; }
+
+class HudSteering : public ::testing::TestWithParam<HudCase>
+{
+};
+
+TEST_P(HudSteering, FramesAndMessagesFollowTheTouches)
+{
+    ASSERT_EQ("", Probe().error);
+    const HudCase& c = GetParam();
+    const HudRun run = PlayHud(c.device, c.setup, c.input, c.frames);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+    for (const FrameWant& want : c.want)
+        EXPECT_EQ("", Mismatch(run, want.frame, want.values));
+    EXPECT_EQ(Joined(c.messages), Joined(run.messages));
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, HudSteering, ::testing::ValuesIn(kCases));
+}   // namespace

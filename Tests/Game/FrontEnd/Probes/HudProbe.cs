@@ -1,0 +1,202 @@
+using System;
+using System.Globalization;
+using VeltaEngine;
+
+// Added to the level template by the heads-up display tests. The scene's copy takes the level
+// state from HUD_SETUP (comma-separated words, below) on its first update, after the HUD's layout,
+// and logs at the end of every frame one "HudFrame FRAME key=value ..." line with the HUD's
+// statics, flags, finger ids and outputs. Recorder copies on the tap targets and the audio object
+// log every message they receive, one "HudMessage FRAME TIME NAME ARGUMENT" line each.
+//
+// Words: scheme=N (the control setting), play (touch play on in normal play: the level started,
+// on the ground, play flags 589/593/625/627), alt (the alternate play state 626 as well), speed=Z
+// (the body's forward speed), choiceA, choiceE, opt2, opt3, gauge (control setting 2 = 2),
+// turn=R (the rotation rate), flag663, flag37, flag38, armed (the start tap armed), ready (set-up
+// done: the message tap may be taken), prompt (a level message waits), notify (a set-up notify
+// object exists), ended (the level has ended), warn (the warning shown at 30 degrees), sentinel
+// (the HUD's outputs set to 7 at the end of every frame), sendnudge (the action object put at
+// x = 1.2 and the nudge's completion message sent to the HUD).
+public class HudProbe : MonoBehaviour
+{
+    static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,
+                                           GameLiterals.hudCountdownEndObject, GameLiterals.audioObjectName };
+    static bool s_AddingRecorder;
+    static int s_Frames;
+    static string[] s_Words = new string[0];
+    bool m_Recorder;
+    bool m_Applied;
+    HudController m_Hud;
+
+    void Awake()
+    {
+        m_Recorder = s_AddingRecorder;
+        if (m_Recorder)
+            return;
+        s_Words = (Environment.GetEnvironmentVariable("HUD_SETUP") ?? "").Split(',');
+        // The level is played on its own here: the device class the first scene would have set.
+        GameGlobals.largeScreenDevice = (double)Screen.height / (double)Screen.width == 0.75;
+        GameGlobals.controlSetting = Number("scheme", 1);
+        GameGlobals.choiceFlagA = Has("choiceA");
+        if (Has("notify"))
+            new GameObject(GameLiterals.hudSetupNotifyObject);
+    }
+
+    void Start()
+    {
+        if (m_Recorder)
+            return;
+        s_AddingRecorder = true;
+        foreach (string name in kRecorded)
+            GameObject.Find(name).AddComponent<HudProbe>();
+        if (Has("notify"))
+            GameObject.Find(GameLiterals.hudSetupNotifyObject).AddComponent<HudProbe>();
+        s_AddingRecorder = false;
+        m_Hud = GameObject.Find(GameLiterals.hudObject).GetComponent<HudController>();
+    }
+
+    void Update()
+    {
+        if (m_Recorder || m_Applied)
+            return;
+        m_Applied = true;
+        bool play = Has("play");
+        LevelManager.flag589 = play;
+        LevelManager.flag593 = play;
+        LevelManager.flag625 = play;
+        LevelManager.flag627 = play;
+        LevelManager.flag626 = Has("alt");
+        GameGlobals.levelStartedFlag = play;
+        GameGlobals.runEnded = Has("ended");
+        LevelManager.localVelocity = new Vector3(0, 0, Number("speed", 0));
+        GameGlobals.choiceFlagE = Has("choiceE");
+        GameGlobals.optionOn2 = Has("opt2");
+        GameGlobals.optionOn3 = Has("opt3");
+        GameGlobals.controlSetting2 = Has("gauge") ? 2 : 1;
+        RotationDynamics.value792 = Number("turn", 0);
+        LevelManager.flag663 = Has("flag663");
+        GameGlobals.flag37 = Has("flag37");
+        GameGlobals.flag38 = Has("flag38");
+        GameGlobals.flag76 = false;
+        HudController.flag833 = Has("armed");
+        if (Has("ready"))
+        {
+            HudController.flag849 = false;
+            HudController.flag832 = true;
+            m_Hud.setupDone = true;
+        }
+        LevelManager.flag592 = Has("prompt");
+        for (int i = 673; i <= 681; i++)
+            typeof(LevelManager).GetField("flag" + i).SetValue(null, true);
+        if (Has("warn"))
+            m_Hud.ShowHudWarning(30, true);
+        if (Has("sendnudge"))
+        {
+            m_Hud.actionObject.transform.localPosition = new Vector3(1.2f, 0.5f, 0.25f);
+            m_Hud.gameObject.SendMessage(GameLiterals.hudNudgeMessage);
+        }
+    }
+
+    void LateUpdate()
+    {
+        if (m_Recorder)
+            return;
+        ++s_Frames;
+        HudController h = m_Hud;
+        string clip = "-";
+        foreach (string name in new[] { RotationDynamics.word804, RotationDynamics.word805, RotationDynamics.word806 })
+            if (name != null && name.StartsWith("Extra", StringComparison.Ordinal))
+                clip = name;
+        RotationDynamics.value811 = 0;
+        RotationDynamics.word804 = RotationDynamics.word805 = RotationDynamics.word806 = null;
+        Debug.Log("HudFrame " + s_Frames + " time=" + F(Time.time) + " touches=" + Input.touchCount + " b828=" + B(HudController.flag828) + " b829=" +
+                  B(HudController.flag829) + " b830=" + B(HudController.flag830) + " b839=" + B(HudController.flag839) +
+                  " b846=" + B(HudController.flag846) + " b847=" + B(HudController.flag847) + " b849=" + B(HudController.flag849) +
+                  " b832=" + B(HudController.flag832) + " right=" + B(h.rightControlActive) + " left=" + B(h.leftControlActive) +
+                  " rightId=" + F(h.rightFingerId) + " leftId=" + F(h.leftFingerId) + " stickId=" + F(h.stickFingerId) +
+                  " idle=" + B(h.hudIdle) + " setupDone=" + B(h.setupDone) + " jump=" + B(h.jumpButtonDown) + " upper=" +
+                  B(h.upperButtonDown) + " lower=" + B(h.lowerButtonDown) + " jumpSprite=" + h.jumpButtonSprite.spriteName +
+                  " upperSprite=" + h.upperButtonSprite.spriteName + " lowerSprite=" + h.lowerButtonSprite.spriteName +
+                  " inputA=" + F(LevelManager.hudInputA) + " inputB=" + F(LevelManager.hudInputB) + " steerX=" +
+                  F(LevelManager.touchSteerX) + " steerY=" + F(LevelManager.touchSteerY) + " drag=" + V(h.dragOutput) + " stick=" +
+                  V(h.stickOutput) + " knob=" + V(HudController.value875) + " base=" + V(HudController.value876) + " rest=" +
+                  V(HudController.word877) + " pause=" + B(GameGlobals.flag76) + " prompt=" + B(LevelManager.flag592) +
+                  " playOn=" + B(LevelManager.flag589 && LevelManager.flag593) + " started=" + B(GameGlobals.levelStartedFlag) +
+                  " flag81=" + B(GameGlobals.flag81) + " flag673=" + B(LevelManager.flag673) + " flag681=" + B(LevelManager.flag681) +
+                  " warning=" + B(h.warningSprite.enabled) + "/" + h.warningSprite.spriteName + " gauge=" + B(h.gaugeSprite.enabled) +
+                  "/" + F(h.gaugeSprite.transform.localScale.x) + "/" + F(h.gaugeSprite.transform.localScale.y) + " knobShown=" +
+                  B(h.stickKnobSprite.enabled) + " clip=" + clip + " trail=" + B(h.fingerTrail.isPlaying) + " rate=" +
+                  F(h.fingerTrail.emissionRate) + " countdown=" + CountdownText() + " layout=" + F(h.dragScale) + "/" + F(h.hudScale) +
+                  "/" + F(h.cornerWidth) + "x" + F(h.cornerHeight) + "/" + F(h.jumpZoneRight) + "/" + F(h.rightButtonsLeft) + "/" +
+                  F(h.lowerButtonTop) + "/" + F(h.upperButtonTop) + "/" + F(h.screenMidX) + " knobScale=" + V(h.stickKnob.localScale) +
+                  " markerAt=" + V(h.fingerMarker.localPosition) + " heading=" + F(h.headingIndicator.transform.localEulerAngles.z) +
+                  " action=" + (h.actionObject != null ? V3(h.actionObject.transform.localPosition) : "none") + " nudge=" + NudgeText() + " touchAt=" + TouchText());
+        // A value no frame tail writes: a frame that skips its tail leaves it.
+        if (Has("sentinel"))
+            LevelManager.hudInputA = LevelManager.hudInputB = 7;
+    }
+
+    static string CountdownText()
+    {
+        UIAtlasSprite countdown = GameObject.Find(GameLiterals.hudCountdownObject).GetComponent<UIAtlasSprite>();
+        return countdown.enabled ? countdown.spriteName + "@" + F(countdown.transform.localScale.x) : "off";
+    }
+
+    // The newest tween launched on the action object: its target x, time, easing, local flag and
+    // completion message with its receiver.
+    string NudgeText()
+    {
+        foreach (System.Collections.Hashtable args in TweenEngine.registry)
+        {
+            if (m_Hud.actionObject == null || (GameObject)args["object"] != m_Hud.actionObject)
+                continue;
+            return F((float)args[GameLiterals.hudTweenXArg]) + "/" + F((float)args[GameLiterals.hudTweenTimeArg]) + "/" +
+                   args[GameLiterals.hudTweenEaseArg] + "/" + args[GameLiterals.hudTweenIsLocalArg] + "/" + args[GameLiterals.hudTweenCompleteArg] +
+                   "@" + ((GameObject)args[GameLiterals.hudTweenCompleteTargetArg]).name;
+        }
+        return "-";
+    }
+
+    static string TouchText()
+    {
+        string text = "";
+        foreach (Touch touch in Input.touches)
+            text += (text.Length > 0 ? ";" : "") + touch.touchId + ":" + F(touch.position.x) + "," + F(touch.position.y) + ":" + touch.phase;
+        return text.Length > 0 ? text : "-";
+    }
+
+    // The recorders' receivers.
+    void PauseFromCorner() { Record(GameLiterals.hudCornerPauseMessage, "-"); }
+    void PromptTapped() { Record(GameLiterals.hudPromptTappedMessage, "-"); }
+    void CountdownEnded() { Record(GameLiterals.hudCountdownEndMessage, "-"); }
+    void AutoRunSetup() { Record(GameLiterals.hudAutoRunSetupMessage, "-"); }
+    void AutoRunStart() { Record(GameLiterals.hudAutoRunStartMessage, "-"); }
+    void HudSetupStarted() { Record(GameLiterals.hudSetupMessage, "-"); }
+    void SelectTrackForState(SignalArgB state) { Record(GameLiterals.hudSoundEventMessage, ((int)state).ToString(CultureInfo.InvariantCulture)); }
+    void MusicLibraryRoutine(SignalArgA command)
+    {
+        Record(GameLiterals.hudMusicCommandMessage, ((int)command).ToString(CultureInfo.InvariantCulture));
+    }
+
+    // The frame count is that of the frames ended before this message.
+    void Record(string message, string argument)
+    {
+        if (m_Recorder)
+            Debug.Log("HudMessage " + s_Frames + " " + F(Time.time) + " " + message + " " + argument);
+    }
+
+    static bool Has(string word) { return Array.IndexOf(s_Words, word) >= 0; }
+
+    static float Number(string key, float fallback)
+    {
+        foreach (string word in s_Words)
+            if (word.StartsWith(key + "=", StringComparison.Ordinal))
+                return float.Parse(word.Substring(key.Length + 1), CultureInfo.InvariantCulture);
+        return fallback;
+    }
+
+    static string B(bool value) { return value ? "1" : "0"; }
+    static string F(float value) { return value.ToString("0.####", CultureInfo.InvariantCulture); }
+    static string V(Vector2 value) { return F(value.x) + "," + F(value.y); }
+    static string V(Vector3 value) { return F(value.x) + "," + F(value.y); }
+    static string V3(Vector3 value) { return F(value.x) + "," + F(value.y) + "," + F(value.z); }
+}
