@@ -4,6 +4,8 @@
 // per point, 1024 x 768 one). The probe sets the level's state from HUD_SETUP and logs every
 // frame's HUD state and every message the HUD sends; the cases hold them frame by frame.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -15,6 +17,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/TextImage.h"
 
 namespace
 {
@@ -300,4 +303,170 @@ TEST_P(HudSteering, FramesAndMessagesFollowTheTouches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Touches, HudSteering, ::testing::ValuesIn(kCases));
+
+// The time of the first frame after `after` whose key shows value; -1 when none.
+double FirstTime(const HudRun& run, const std::string& key, const std::string& value, double after = -1)
+{
+    for (const auto& frame : run.frames)
+    {
+        const auto time = frame.second.find("time");
+        const auto have = frame.second.find(key);
+        if (time == frame.second.end() || have == frame.second.end())
+            continue;
+        const double at = std::stod(time->second);
+        if (at > after && have->second == value)
+            return at;
+    }
+    return -1;
+}
+
+// The time of the first message "NAME ARGUMENT"; -1 when none.
+double MessageTime(const HudRun& run, const std::string& message)
+{
+    for (const std::string& timed : run.timedMessages)
+    {
+        const size_t space = timed.find(' ');
+        if (timed.substr(space + 1) == message)
+            return std::stod(timed.substr(0, space));
+    }
+    return -1;
+}
+
+std::vector<std::string> Names(const HudRun& run)
+{
+    std::vector<std::string> names;
+    for (const std::string& message : run.messages)
+        names.push_back(message.substr(message.find(' ') + 1));
+    return names;
+}
+
+// Frames are 1/30 s of game time; each step lands on its frame.
+const double kOneFrame = 1.0 / 30;
 }   // namespace
+
+// The countdown after the message tap: sound events 10 to 13 a second apart, each image 0.4 s
+// after its sound (at its own pixel size), the end message with the last image, hidden a second
+// later; the message texts are cleared with the first image and flag81 is set with the third.
+TEST(HudRoutines, TheCountdownFollowsItsTimeline)
+{
+    ASSERT_EQ("", Probe().error);
+    const HudRun run = PlayHud("iPhone3,1", "ready,prompt", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 150);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(Joined({"PromptTapped -", "SelectTrackForState 10", "SelectTrackForState 11", "SelectTrackForState 12",
+                      "SelectTrackForState 13", "CountdownEnded -"}),
+              Joined(Names(run)));
+    const double start = MessageTime(run, "SelectTrackForState 10");
+    ASSERT_GT(start, 0);
+    EXPECT_NEAR(start, MessageTime(run, "PromptTapped -"), 1e-6);
+    struct Step
+    {
+        const char* what;
+        double at;
+        double seen;
+    };
+    const double image4 = FirstTime(run, "countdown", "Countdown4@112");
+    const Step steps[] = {
+        {"sound 11", 1.0, MessageTime(run, "SelectTrackForState 11")},
+        {"sound 12", 2.0, MessageTime(run, "SelectTrackForState 12")},
+        {"sound 13", 3.0, MessageTime(run, "SelectTrackForState 13")},
+        {"end message", 3.4, MessageTime(run, "CountdownEnded -")},
+        {"image 1", 0.4, FirstTime(run, "countdown", "Countdown1@48")},
+        {"texts cleared", 0.4, FirstTime(run, "title", "-")},
+        {"image 2", 1.4, FirstTime(run, "countdown", "Countdown2@64")},
+        {"image 3", 2.4, FirstTime(run, "countdown", "Countdown3@80")},
+        {"flag81", 2.4, FirstTime(run, "flag81", "1")},
+        {"image 4", 3.4, image4},
+        {"hidden", 4.4, FirstTime(run, "countdown", "off", image4)},
+    };
+    for (const Step& step : steps)
+        EXPECT_NEAR(step.at, step.seen - start, kOneFrame / 2) << step.what;
+    EXPECT_EQ("", Mismatch(run, 20, "text=- countdown=Countdown1@48 prompt=0 playOn=0"));
+    EXPECT_EQ("", Mismatch(run, 5, "title=Ready? text=Taptostart countdown=off"));
+}
+
+// The choice without a countdown, and an automatic run, switch touch play on with the tap.
+TEST(HudRoutines, ChoiceEAndTheAutomaticRunSkipTheCountdown)
+{
+    ASSERT_EQ("", Probe().error);
+    const char* tap = "3 touch began 0 100 100\n4 touch ended 0 100 100\n";
+    const HudRun choice = PlayHud("iPhone3,1", "ready,prompt,choiceE", tap, 20);
+    EXPECT_EQ("5 PromptTapped -\n", Joined(choice.messages));
+    EXPECT_EQ("", Mismatch(choice, 5, "playOn=0"));
+    EXPECT_EQ("", Mismatch(choice, 6, "playOn=1 prompt=0 countdown=off"));
+    EXPECT_EQ("", Mismatch(choice, 20, "countdown=off title=Ready?"));
+    const HudRun automatic = PlayHud("iPhone3,1", "ready,prompt,flag37,flag38", tap, 10);
+    EXPECT_EQ("5 PromptTapped -\n5 AutoRunStart -\n", Joined(automatic.messages));
+    EXPECT_EQ("", Mismatch(automatic, 6, "playOn=1"));
+}
+
+// The start tap's hand-over: the notify object is told at once and the level counts as
+// started; 0.2 s later the play rig goes to depth 1 and the transition of 1 s runs; then the
+// automatic run is told, the intro camera goes, and 0.5 s later the message tap is allowed,
+// which the next tap takes.
+TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
+{
+    ASSERT_EQ("", Probe().error);
+    const HudRun run = PlayHud("iPhone3,1", "armed,notify,prompt,flag37,flag38",
+                               "3 touch began 0 100 100\n4 touch ended 0 100 100\n70 touch began 0 100 100\n71 touch ended 0 100 100\n", 80);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(Joined({"HudSetupStarted -", "AutoRunSetup -", "PromptTapped -", "AutoRunStart -"}), Joined(Names(run)));
+    const double start = MessageTime(run, "HudSetupStarted -");
+    ASSERT_GT(start, 0);
+    EXPECT_NEAR(start, FirstTime(run, "started", "1"), 1e-6);
+    EXPECT_NEAR(0.2, FirstTime(run, "rigDepth", "1") - start, kOneFrame / 2);
+    EXPECT_NEAR(1.2, MessageTime(run, "AutoRunSetup -") - start, kOneFrame / 2);
+    EXPECT_NEAR(1.2, FirstTime(run, "intro", "0") - start, kOneFrame / 2);
+    EXPECT_NEAR(1.7, FirstTime(run, "setupDone", "1") - start, kOneFrame / 2);
+    EXPECT_NEAR(1.7, FirstTime(run, "b832", "1") - start, kOneFrame / 2);
+    EXPECT_EQ("", Mismatch(run, 6, "b849=0 setupDone=0 b832=0 prompt=1"));
+    EXPECT_EQ("", Mismatch(run, 74, "prompt=0 playOn=1"));
+}
+
+// The laid-out HUD at 960 x 640, sampled every 4 pixels, alone over a plain background (the
+// course's opponents move with time): scheme 2 with a finger dragging on the right (knob under
+// the finger, base where it landed) and one holding the jump; the warning, gauge and countdown
+// are hidden, the message texts wait for the tap.
+TEST(HudFrame, TheLaidOutHudMatchesItsReference)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const HudRun run = PlayHud("iPhone3,1", "scheme=2,play,opt3,hudonly",
+                               "3 touch began 0 330 220\n3 touch began 1 60 250\n4 touch moved 0 380 190\n", 12,
+                               " --capture " + QuoteArgument(folder.path + "/frames"));
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ("", Mismatch(run, 14, "knobShown=1 jump=1 knob=760,260 base=660,200"));
+    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+    ASSERT_FALSE(frames.empty());
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
+    const int step = 4;
+    std::vector<uint8_t> samples;
+    for (uint32_t y = 0; y < h / step; y++)
+        for (uint32_t x = 0; x < w / step; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    w /= step;
+    h /= step;
+    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
+        WriteTextImage(std::string(seen) + "/hud-layout.xpm", "hud_layout", w, h, samples);
+    TextImage want;
+    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/hud-layout.xpm";
+    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
+    ASSERT_EQ(want.width, w);
+    ASSERT_EQ(want.height, h);
+    int wrong = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i)
+    {
+        bool near = samples[i * 4 + 3] == 255;
+        for (int c = 0; c < 3; ++c)
+            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= 8;
+        if (!near && wrong++ < 6)
+            ADD_FAILURE() << "sample " << i % w << "," << i / w << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1] << " "
+                          << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
+                          << (int)want.rgb[i * 3 + 2];
+    }
+    EXPECT_EQ(0, wrong);
+}

@@ -15,7 +15,8 @@ using VeltaEngine;
 // done: the message tap may be taken), prompt (a level message waits), notify (a set-up notify
 // object exists), ended (the level has ended), warn (the warning shown at 30 degrees), sentinel
 // (the HUD's outputs set to 7 at the end of every frame), sendnudge (the action object put at
-// x = 1.2 and the nudge's completion message sent to the HUD).
+// x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
+// the HUD drawn over a plain background).
 public class HudProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,
@@ -26,6 +27,8 @@ public class HudProbe : MonoBehaviour
     bool m_Recorder;
     bool m_Applied;
     HudController m_Hud;
+    GameObject m_Intro;
+    Camera m_Rig;
 
     void Awake()
     {
@@ -52,6 +55,16 @@ public class HudProbe : MonoBehaviour
             GameObject.Find(GameLiterals.hudSetupNotifyObject).AddComponent<HudProbe>();
         s_AddingRecorder = false;
         m_Hud = GameObject.Find(GameLiterals.hudObject).GetComponent<HudController>();
+        m_Intro = GameObject.Find(GameLiterals.hudIntroCameraObject);
+        m_Rig = GameObject.Find(GameLiterals.hudPlayCameraRigObject).camera;
+        if (Has("hudonly"))
+        {
+            // The HUD alone over a plain background: the course's opponents move with time.
+            GameObject.Find(GameLiterals.hudMainCameraObject).camera.enabled = false;
+            Camera hud = GameObject.Find("HudCamera").camera;
+            hud.clearFlags = 2;
+            hud.backgroundColor = new Color(0.2f, 0.2f, 0.25f, 1);
+        }
     }
 
     void Update()
@@ -129,7 +142,8 @@ public class HudProbe : MonoBehaviour
                   "/" + F(h.cornerWidth) + "x" + F(h.cornerHeight) + "/" + F(h.jumpZoneRight) + "/" + F(h.rightButtonsLeft) + "/" +
                   F(h.lowerButtonTop) + "/" + F(h.upperButtonTop) + "/" + F(h.screenMidX) + " knobScale=" + V(h.stickKnob.localScale) +
                   " markerAt=" + V(h.fingerMarker.localPosition) + " heading=" + F(h.headingIndicator.transform.localEulerAngles.z) +
-                  " action=" + (h.actionObject != null ? V3(h.actionObject.transform.localPosition) : "none") + " nudge=" + NudgeText() + " touchAt=" + TouchText());
+                  " action=" + (h.actionObject != null ? V3(h.actionObject.transform.localPosition) : "none") + " nudge=" + NudgeText() + " intro=" + B(m_Intro.active) + " rigDepth=" + F(m_Rig.depth) + " title=" +
+                  Text(GameLiterals.hudMessageTitleObject) + " text=" + Text(GameLiterals.hudMessageTextObject) + " touchAt=" + TouchText());
         // A value no frame tail writes: a frame that skips its tail leaves it.
         if (Has("sentinel"))
             LevelManager.hudInputA = LevelManager.hudInputB = 7;
@@ -154,6 +168,13 @@ public class HudProbe : MonoBehaviour
                    "@" + ((GameObject)args[GameLiterals.hudTweenCompleteTargetArg]).name;
         }
         return "-";
+    }
+
+    // A message text without its spaces; "-" when empty.
+    static string Text(string name)
+    {
+        string text = GameObject.Find(name).GetComponent<UITextWidget>().text.Replace(" ", "");
+        return text.Length > 0 ? text : "-";
     }
 
     static string TouchText()
