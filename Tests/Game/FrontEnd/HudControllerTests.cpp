@@ -422,6 +422,24 @@ TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
     EXPECT_EQ("", Mismatch(run, 74, "prompt=0 playOn=1"));
 }
 
+// A named object the layout needs and does not find is reported by name; the HUD then stays
+// off, and touches reach nothing.
+TEST(HudLayout, AMissingObjectIsReportedByName)
+{
+    ASSERT_EQ("", Probe().error);
+    for (const char* name : {"HudGauge", "HudStickKnob", "HudCountdown"})
+    {
+        const HudRun run = PlayHud("iPhone3,1", std::string("scheme=1,play,missing=") + name,
+                                   "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_NE(std::string::npos, run.run.output.find(std::string("Heads-up display: the level scene has no object ") + name))
+            << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        EXPECT_EQ("", Mismatch(run, 5, "hud=off touches=1"));
+        EXPECT_EQ("", Joined(run.messages));
+    }
+}
+
 // The laid-out HUD at 960 x 640, sampled every 4 pixels, alone over a plain background (the
 // course's opponents move with time): scheme 2 with a finger dragging on the right (knob under
 // the finger, base where it landed) and one holding the jump; the warning, gauge and countdown

@@ -16,7 +16,7 @@ using VeltaEngine;
 // object exists), ended (the level has ended), warn (the warning shown at 30 degrees), sentinel
 // (the HUD's outputs set to 7 at the end of every frame), sendnudge (the action object put at
 // x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
-// the HUD drawn over a plain background).
+// the HUD drawn over a plain background), missing=NAME (that object renamed before the layout).
 public class HudProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,
@@ -42,6 +42,10 @@ public class HudProbe : MonoBehaviour
         GameGlobals.choiceFlagA = Has("choiceA");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
+        // An object the layout needs, renamed before the HUD starts.
+        string missing = Word("missing");
+        if (missing != null)
+            GameObject.Find(missing).name = missing + "Renamed";
     }
 
     void Start()
@@ -69,7 +73,7 @@ public class HudProbe : MonoBehaviour
 
     void Update()
     {
-        if (m_Recorder || m_Applied)
+        if (m_Recorder || m_Applied || !m_Hud.enabled)
             return;
         m_Applied = true;
         bool play = Has("play");
@@ -115,6 +119,11 @@ public class HudProbe : MonoBehaviour
             return;
         ++s_Frames;
         HudController h = m_Hud;
+        if (!h.enabled)
+        {
+            Debug.Log("HudFrame " + s_Frames + " time=" + F(Time.time) + " hud=off touches=" + Input.touchCount);
+            return;
+        }
         string clip = "-";
         foreach (string name in new[] { RotationDynamics.word804, RotationDynamics.word805, RotationDynamics.word806 })
             if (name != null && name.StartsWith("Extra", StringComparison.Ordinal))
@@ -207,12 +216,18 @@ public class HudProbe : MonoBehaviour
 
     static bool Has(string word) { return Array.IndexOf(s_Words, word) >= 0; }
 
-    static float Number(string key, float fallback)
+    static string Word(string key)
     {
         foreach (string word in s_Words)
             if (word.StartsWith(key + "=", StringComparison.Ordinal))
-                return float.Parse(word.Substring(key.Length + 1), CultureInfo.InvariantCulture);
-        return fallback;
+                return word.Substring(key.Length + 1);
+        return null;
+    }
+
+    static float Number(string key, float fallback)
+    {
+        string word = Word(key);
+        return word != null ? float.Parse(word, CultureInfo.InvariantCulture) : fallback;
     }
 
     static string B(bool value) { return value ? "1" : "0"; }
