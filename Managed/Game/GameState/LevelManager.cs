@@ -1100,7 +1100,7 @@ public partial class LevelManager : MonoBehaviour
         }
         showOnLaunch.SetActiveRecursively(false);
         hud.ShowHudWarning(0, false);
-        hud.ResetHud(false);
+        hud.ResetHud();
         GameGlobals.levelEndFlag = false;
         flag592 = true;
         GameGlobals.runEnded = false;

@@ -60,7 +60,10 @@ namespace BindingTests
     {
         public override void ShowHudWarning(float angle, bool shown) { SequenceJournal.Add("warning " + angle + " " + shown); }
         public override void ResetHudEffects() { SequenceJournal.Add("hud effects"); }
-        public override void ResetHud(bool shown) { SequenceJournal.Add("hud reset " + shown); }
+        public override void ResetHud() { SequenceJournal.Add("hud reset"); }
+        // The level's tests have no heads-up display to lay out or steer.
+        public override void LayoutHudForScreen() {}
+        public override void UpdateHud() {}
     }
 
     public class PoseProbe : BodyPoseReset
@@ -352,7 +355,7 @@ namespace BindingTests
             Check.True(!s_Manager.optionGroup.active, "no option group without tilt control");
             string[] sent = { GameLiterals.runStartObjectName + "." + GameLiterals.startMessage, GameLiterals.resetObjectName1 + "." + GameLiterals.resetMessage,
                               GameLiterals.resetObjectName4 + "." + GameLiterals.resetMessage, GameLiterals.resetObjectName5 + "." + GameLiterals.resetAllMessage,
-                              "warning 0 False", "hud reset False" };
+                              "warning 0 False", "hud reset" };
             foreach (string entry in sent)
                 Check.True(SequenceJournal.Has(entry), "sent " + entry + ": " + SequenceJournal.Text());
             Check.True(!GameGlobals.levelStartedFlag, "not started yet");
