@@ -59,6 +59,13 @@ public class HudProbe : MonoBehaviour
             GameObject.Find(GameLiterals.hudSetupNotifyObject).AddComponent<HudProbe>();
         s_AddingRecorder = false;
         m_Hud = GameObject.Find(GameLiterals.hudObject).GetComponent<HudController>();
+        // The result panel's labels, which the level's own set-up finds by name once it builds the
+        // level: the HUD's start hand-over shows the level's records in them.
+        LevelManager manager = GameObject.Find(GameLiterals.levelObjectName).GetComponent<LevelManager>();
+        if (manager.resultTitleLabel == null)
+            manager.resultTitleLabel = GameObject.Find(GameLiterals.resultTitleObjectName).GetComponent<UITextWidget>();
+        if (manager.resultValueLabel == null)
+            manager.resultValueLabel = GameObject.Find(GameLiterals.resultValueObjectName).GetComponent<UITextWidget>();
         m_Intro = GameObject.Find(GameLiterals.hudIntroCameraObject);
         m_Rig = GameObject.Find(GameLiterals.hudPlayCameraRigObject).camera;
         if (Has("hudonly"))
