@@ -39,7 +39,12 @@ public class HudProbe : MonoBehaviour
         // The level is played on its own here: the device class the first scene would have set.
         GameGlobals.largeScreenDevice = (double)Screen.height / (double)Screen.width == 0.75;
         GameGlobals.controlSetting = Number("scheme", 1);
+        // Loaded with the setting: tilt steering goes with the buttons of setting 1 only.
+        GameGlobals.controlSettingFlag = GameGlobals.controlSetting == 1;
         GameGlobals.choiceFlagA = Has("choiceA");
+        // The wheels' ground contact, which the level's own tick turns into flag625 from its
+        // first tick on: the body rests on its wheels, and is in the air in the alternate state.
+        LevelManager.flag682 = LevelManager.flag683 = !Has("alt");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
         // An object the layout needs, renamed before the HUD starts.
@@ -91,6 +96,12 @@ public class HudProbe : MonoBehaviour
         LevelManager.flag626 = Has("alt");
         GameGlobals.levelStartedFlag = play;
         GameGlobals.runEnded = Has("ended");
+        // The body's own forward speed, which the level's tick reads back as its body-space
+        // velocity; without the forward drag on the ground it stays as set, so the button's speed
+        // edge is met exactly.
+        LevelManager manager = GameObject.Find(GameLiterals.levelObjectName).GetComponent<LevelManager>();
+        manager.body.velocity = manager.bodyTransform.TransformDirection(new Vector3(0, 0, Number("speed", 0)));
+        manager.dragGrounded.z = 0;
         LevelManager.localVelocity = new Vector3(0, 0, Number("speed", 0));
         GameGlobals.choiceFlagE = Has("choiceE");
         GameGlobals.optionOn2 = Has("opt2");
