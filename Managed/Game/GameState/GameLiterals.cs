@@ -850,4 +850,33 @@ public static class GameLiterals
     public const string hudTweenCompleteTargetArg = "onendobject";
     public const string hudTweenCompleteArg = "onend";
     public const string hudMissingObjectMessage = "Heads-up display: the level scene has no object ";
+
+    // The level start relay's two start messages (to the level manager's and the heads-up
+    // display's objects); the position label's object, its four bodies and its texts.
+    public const string relayLevelStartMessage = "OnLevelRelayStart";
+    public const string relayHudStartMessage = "OnHudRelayStart";
+    public const string positionLabelObjectName = "PositionLabel";
+    public const string linkerBodyObjectName1 = "OpponentBody1";
+    public const string linkerBodyObjectName2 = "OpponentBody2";
+    public const string linkerBodyObjectName3 = "OpponentBody3";
+    public const string linkerBodyObjectName4 = "OpponentBody4";
+    public const string countPrefix = "Riders: ";
+    public const string placePrefix = "Place ";
+    public const string placeSeparator = " / ";
+    // The small scene behaviours: the free camera's axes, the frame-rate label, the material
+    // resources, the looking object, the duplicate suffix, the fixed name and the pose source.
+    public const string freeLookAxis1 = "Mouse X";
+    public const string freeLookAxis2 = "Mouse Y";
+    public const string freeMoveAxis1 = "Vertical";
+    public const string freeMoveAxis2 = "Horizontal";
+    public const string frameRatePrefix = "FPS ";
+    public const string frameRateFormat = "F1";
+    public const string materialPrefix = "Materials/";
+    public const string qualityMaterialPrefix = "Materials/Quality";
+    public const string reducedMaterialSuffix = "Low";
+    public const string fullMaterialSuffix = "High";
+    public const string lookingObjectName = "LookingCamera";
+    public const string duplicateSuffix = "(Clone)";
+    public const string namerFixedName = "NamedObject";
+    public const string copySourceObjectName = "PoseSource";
 }

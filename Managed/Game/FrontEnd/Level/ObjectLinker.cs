@@ -1,6 +1,82 @@
-// The position label's class-wide flag: an opponent passed its last waypoint while the run went
-// on. Its behaviour comes with the level start relay and position label.
-public partial class ObjectLinker : VeltaEngine.MonoBehaviour
+using VeltaEngine;
+
+// Finds up to four other bodies of the level and shows in a label how many bodies there are and
+// the player's place among them: one place further back for every body nearer the distance
+// target than the player.
+public partial class ObjectLinker : MonoBehaviour
 {
+    public Transform[] otherBodies;
+    public UITextWidget positionLabel;
+    public Transform referenceTransform;
+    public float bodyCount;
+    public float place;
+
+    // The place last written to the label, kept across scene loads.
+    public static float value237;
+    // An opponent passed its last waypoint while the run went on: the place is not updated.
     public static bool flag239;
+
+    static readonly string[] bodyObjectNames = {
+        GameLiterals.linkerBodyObjectName1, GameLiterals.linkerBodyObjectName2,
+        GameLiterals.linkerBodyObjectName3, GameLiterals.linkerBodyObjectName4,
+    };
+
+    void Start() { LinkObjects(); }
+
+    void Update() { UpdateDistanceLabel(); }
+
+    public void LinkObjects()
+    {
+        // The last place shown belongs to the previous level: forgetting it lets this level's
+        // first place reach the label even when it equals that one.
+        value237 = 0.0f;
+        referenceTransform = GameObject.Find(GameLiterals.distanceTargetName).transform;
+        positionLabel = GameObject.Find(GameLiterals.positionLabelObjectName).GetComponent<UITextWidget>();
+        flag239 = false;
+        int found = 0;
+        foreach (string bodyName in bodyObjectNames)
+            if (GameObject.Find(bodyName) != null)
+                found++;
+        bodyCount = found;
+        otherBodies = new Transform[found];
+        int next = 0;
+        foreach (string bodyName in bodyObjectNames)
+        {
+            GameObject body = GameObject.Find(bodyName);
+            if (body != null)
+                otherBodies[next++] = body.transform;
+        }
+        positionLabel.text = GameLiterals.countPrefix + (otherBodies.Length + 1);
+    }
+
+    public void ShowCounter()
+    {
+        positionLabel.text = GameLiterals.countPrefix + (otherBodies.Length + 1);
+        flag239 = false;
+    }
+
+    public void UpdateDistanceLabel()
+    {
+        if (!GameGlobals.runEnded && LevelManager.flag593 && !flag239)
+            ShowPlace();
+    }
+
+    public void UpdateDistanceLabel2()
+    {
+        if (!flag239)
+            ShowPlace();
+    }
+
+    void ShowPlace()
+    {
+        place = 1.0f;
+        foreach (Transform body in otherBodies)
+            if (Vector3.Distance(body.position, referenceTransform.position) < LevelManager.value608)
+                place += 1.0f;
+        if (place != value237)
+        {
+            value237 = place;
+            positionLabel.text = GameLiterals.placePrefix + place + GameLiterals.placeSeparator + (otherBodies.Length + 1);
+        }
+    }
 }

@@ -1,0 +1,19 @@
+using VeltaEngine;
+
+// On a camera: fog is on for this camera exactly while the component is enabled; the other
+// cameras see the scene's own setting, restored after this one has rendered.
+public class FogToggle : MonoBehaviour
+{
+    public bool savedFog;
+
+    void OnPreRender() { ToggleFog(); }
+    void OnPostRender() { SetFog(); }
+
+    public void ToggleFog()
+    {
+        savedFog = RenderSettings.fog;
+        RenderSettings.fog = enabled;
+    }
+
+    public void SetFog() { RenderSettings.fog = savedFog; }
+}

@@ -1,0 +1,15 @@
+using VeltaEngine;
+
+// Gives the renderer its reduced-detail material, whatever the device, then removes itself.
+public class MaterialLoader : MonoBehaviour
+{
+    public string materialName;
+
+    void Start() { LoadMaterial(); }
+
+    public void LoadMaterial()
+    {
+        renderer.material = Resources.Load(GameLiterals.materialPrefix + materialName + GameLiterals.reducedDetailSuffix) as Material;
+        Destroy(this);
+    }
+}

@@ -1,0 +1,15 @@
+using VeltaEngine;
+
+// A projector that keeps turned to its target.
+public class ProjectorFollower : MonoBehaviour
+{
+    public Projector projector;
+    public Transform lookTarget;
+
+    void Start() { FindProjector(); }
+    void Update() { FollowParent(); }
+
+    public void FindProjector() { projector = GetComponent<Projector>(); }
+
+    public void FollowParent() { transform.LookAt(lookTarget); }
+}
