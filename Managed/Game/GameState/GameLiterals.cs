@@ -879,4 +879,11 @@ public static class GameLiterals
     public const string duplicateSuffix = "(Clone)";
     public const string namerFixedName = "NamedObject";
     public const string copySourceObjectName = "PoseSource";
+    // The scene poser: its animated object and pose clip, the object it turns, and the parents
+    // of the chosen model and skin.
+    public const string poseAnimatedObjectName = "PosedRider";
+    public const string poseClipName = "Pose";
+    public const string poseTurnedObjectName = "PosedStand";
+    public const string poseModelParentName = "PosedModelParent";
+    public const string poseSkinParentName = "PosedSkinParent";
 }
