@@ -27,11 +27,13 @@ public class LevelMessageRelay : MonoBehaviour
             Relay();
     }
 
+    // The receivers' handlers come with the level manager and the display; until a scene has
+    // them the messages go unheard rather than logging an error every frame.
     void Relay()
     {
         GameGlobals.runInProgress = false;
         GameGlobals.runEnded = true;
-        GameObject.Find(GameLiterals.levelObjectName).GetComponent<LevelManager>().SendMessage(GameLiterals.relayLevelStartMessage);
-        GameObject.Find(GameLiterals.levelHudObjectName).GetComponent<HudController>().SendMessage(GameLiterals.relayHudStartMessage);
+        GameObject.Find(GameLiterals.levelObjectName).GetComponent<LevelManager>().SendMessage(GameLiterals.relayLevelStartMessage, null, SendMessageOptions.DontRequireReceiver);
+        GameObject.Find(GameLiterals.levelHudObjectName).GetComponent<HudController>().SendMessage(GameLiterals.relayHudStartMessage, null, SendMessageOptions.DontRequireReceiver);
     }
 }
