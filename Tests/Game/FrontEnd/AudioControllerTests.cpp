@@ -70,16 +70,6 @@ MonoObject* AudioNative_MakeClip(MonoString* name)
     return ObjectToScriptingObject(clip);
 }
 
-// static void AudioNative.AddResource(string path, Object asset): under the lower-case path, as the
-// build stores the table
-void AudioNative_AddResource(MonoString* path, MonoObject* asset)
-{
-    std::string key = ScriptingStringToCpp(path);
-    for (char& c : key)
-        c = (char)tolower((unsigned char)c);
-    GetResourceManager()->AddResource(key, ScriptingSelfObject(asset));
-}
-
 void AudioNative_Seed(uint32_t seed) { SetScriptingRandomSeedForTests(seed); }
 
 void AudioNative_SetAcceleration(float x, float y, float z)
@@ -93,7 +83,7 @@ void RegisterNatives()
 {
     RegisterNativePluginEntryPoints();
     mono_add_internal_call("BindingTests.AudioNative::MakeClip", reinterpret_cast<const void*>(&AudioNative_MakeClip));
-    mono_add_internal_call("BindingTests.AudioNative::AddResource", reinterpret_cast<const void*>(&AudioNative_AddResource));
+    mono_add_internal_call("BindingTests.AudioNative::AddResource", reinterpret_cast<const void*>(&AddTestResource));
     mono_add_internal_call("BindingTests.AudioNative::Seed", reinterpret_cast<const void*>(&AudioNative_Seed));
     mono_add_internal_call("BindingTests.AudioNative::SetAcceleration", reinterpret_cast<const void*>(&AudioNative_SetAcceleration));
 }

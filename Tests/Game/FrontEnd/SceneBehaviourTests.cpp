@@ -24,19 +24,9 @@ namespace
 {
 const char* const kFixture = "SceneBehaviourTests";
 
-// static void BehaviourNative.AddResource(string path, Object asset): under the lower-case
-// path, as the content build stores the table.
-void BehaviourNative_AddResource(MonoString* path, MonoObject* asset)
-{
-    std::string key = ScriptingStringToCpp(path);
-    for (char& c : key)
-        c = (char)tolower((unsigned char)c);
-    GetResourceManager()->AddResource(key, ScriptingSelfObject(asset));
-}
-
 void RegisterNatives()
 {
-    mono_add_internal_call("BindingTests.BehaviourNative::AddResource", reinterpret_cast<const void*>(&BehaviourNative_AddResource));
+    mono_add_internal_call("BindingTests.BehaviourNative::AddResource", reinterpret_cast<const void*>(&AddTestResource));
 }
 BindingTestNatives g_Natives(&RegisterNatives);
 

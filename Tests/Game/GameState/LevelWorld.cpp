@@ -50,23 +50,13 @@ void LevelNative_Animate(MonoObject* target, MonoArray* names, float length)
     animation->SetPlayAutomatically(false);
 }
 
-// static void LevelNative.AddResource(string path, Object asset): under the lower-case path, as the
-// build stores the table
-void LevelNative_AddResource(MonoString* path, MonoObject* asset)
-{
-    std::string key = ScriptingStringToCpp(path);
-    for (char& c : key)
-        c = (char)tolower((unsigned char)c);
-    GetResourceManager()->AddResource(key, ScriptingSelfObject(asset));
-}
-
 // static void LevelNative.Seed(uint seed): the scripts' random generator
 void LevelNative_Seed(uint32_t seed) { SetScriptingRandomSeedForTests(seed); }
 
 void RegisterNatives()
 {
     mono_add_internal_call("BindingTests.LevelNative::Animate", reinterpret_cast<const void*>(&LevelNative_Animate));
-    mono_add_internal_call("BindingTests.LevelNative::AddResource", reinterpret_cast<const void*>(&LevelNative_AddResource));
+    mono_add_internal_call("BindingTests.LevelNative::AddResource", reinterpret_cast<const void*>(&AddTestResource));
     mono_add_internal_call("BindingTests.LevelNative::Seed", reinterpret_cast<const void*>(&LevelNative_Seed));
 }
 BindingTestNatives g_Natives(&RegisterNatives);

@@ -3,6 +3,7 @@
 // script manager that loads the assemblies.
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
+#include <cctype>
 #include <vector>
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,6 +12,8 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -200,3 +203,11 @@ MonoBehaviour* AddFixtureBehaviour(const char* fixture, const char* objectName, 
 MonoClass* EngineClass(const char* name) { return mono_class_from_name(EngineImage(), "VeltaEngine", name); }
 
 BindingTestNatives::BindingTestNatives(BindingTestNativeRegistration registration) { PendingNatives().push_back(registration); }
+
+void AddTestResource(MonoString* path, MonoObject* asset)
+{
+    std::string key = ScriptingStringToCpp(path);
+    for (char& c : key)
+        c = (char)tolower((unsigned char)c);
+    GetResourceManager()->AddResource(key, ScriptingSelfObject(asset));
+}

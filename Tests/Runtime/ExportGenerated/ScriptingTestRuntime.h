@@ -33,6 +33,10 @@ struct BindingTestNatives
     explicit BindingTestNatives(BindingTestNativeRegistration registration);
 };
 
+// A fixture's "AddResource(string path, Object asset)": the asset goes into the resource table
+// under the lower-case path, as the content build stores the table.
+void AddTestResource(MonoString* path, MonoObject* asset);
+
 // Every report made while it lives, with its file and mode.
 class ScriptingReportCapture
 {
