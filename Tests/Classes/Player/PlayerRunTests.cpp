@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 
 // The built player, run as a child process.
@@ -320,33 +320,16 @@ void ExpectFrameNearReference(const std::string& frame, const std::string& refer
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
-    std::string name = std::filesystem::path(reference).stem().string();
-    std::replace(name.begin(), name.end(), '-', '_');
-    if (const char* folder = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(folder) + "/" + std::filesystem::path(reference).filename().string(), name, w, h, rgba);
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0, clear = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        const uint8_t* got = &rgba[i * 4];
-        const uint8_t* expected = &want.rgb[i * 3];
-        const bool isClear = clearColour != nullptr && std::equal(expected, expected + 3, clearColour->begin());
-        clear += isClear;
-        bool near = got[3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kLitTolerance);
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << name << " pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
-                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
-    }
-    EXPECT_EQ(wrong, 0) << name;
+    int clear = 0;
+    FrameComparison how;
+    how.tolerance = kLitTolerance;
+    how.exactColour = clearColour != nullptr ? clearColour->data() : nullptr;
+    how.exactCount = &clear;
+    ExpectPixelsMatchReference(reference, w, h, rgba, how);
     // The background is a good part of the frame.
     if (clearColour != nullptr)
     {
-        EXPECT_GT(clear, (int)(w * h / 4)) << name;
+        EXPECT_GT(clear, (int)(w * h / 4)) << reference;
     }
 }
 

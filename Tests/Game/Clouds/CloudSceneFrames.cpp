@@ -14,7 +14,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -28,30 +28,13 @@ void ExpectNearReference(const std::string& frame, const std::string& reference,
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
-    std::string name = std::filesystem::path(reference).stem().string();
-    std::replace(name.begin(), name.end(), '-', '_');
-    if (const char* folder = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(folder) + "/" + std::filesystem::path(reference).filename().string(), name, w, h, rgba);
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0;
-    clouds = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        const uint8_t* got = &rgba[i * 4];
-        const uint8_t* expected = &want.rgb[i * 3];
-        const bool sky = std::equal(expected, expected + 3, kSky.begin());
-        clouds += !sky;
-        bool near = got[3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)got[c] - (int)expected[c]) <= (sky ? 0 : kTolerance);
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << name << " pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
-                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
-    }
-    EXPECT_EQ(wrong, 0) << name;
+    int sky = 0;
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    how.exactColour = kSky.data();
+    how.exactCount = &sky;
+    ExpectPixelsMatchReference(reference, w, h, rgba, how);
+    clouds = (int)(w * h) - sky;
 }
 }
 

@@ -14,7 +14,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -45,25 +45,9 @@ TEST(ShadowWaterScene, TheShadowLiesBesideTheBoxAndTheWaterShowsItsReflection)
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/shadow-water-scene.xpm";
-    if (const char* out = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(out) + "/shadow-water-scene.xpm", "shadow_water_scene", width, height, rgba);
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, width);
-    ASSERT_EQ(want.height, height);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)width * height; ++i)
-    {
-        bool near = rgba[i * 4 + 3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << (int)rgba[i * 4] << " " << (int)rgba[i * 4 + 1] << " "
-                          << (int)rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
-                          << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/shadow-water-scene.xpm", width, height, rgba, how);
 
     // The ground is pale, its shadow a third as bright in every channel; the water is blue with
     // the yellow box's reflection in it.

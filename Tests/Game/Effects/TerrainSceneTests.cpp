@@ -12,7 +12,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -67,33 +67,15 @@ TEST(TerrainScene, FromTheFixedViewerEachObjectShowsItsBandAndTheBillboardsFaceT
     Frame frame;
     // Long enough for the first level-of-detail check (within 0.5 s of 30-frame seconds).
     ASSERT_NO_FATAL_FAILURE(PlayTerrainScene("240x160", 30, frame));
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/terrain-scene.xpm";
-    if (const char* out = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(out) + "/terrain-scene.xpm", "terrain_scene", frame.width, frame.height, frame.rgba);
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, frame.width);
-    ASSERT_EQ(want.height, frame.height);
     // The label's glyphs come through the font atlas's filtering, which is the rasteriser's own:
     // the device-class test holds their colour; here the label's corner is left out.
-    const auto inLabel = [&](size_t i) {
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    how.skip = [&](size_t i) {
         const double u = (double)(i % frame.width) / frame.width, v = (double)(i / frame.width) / frame.height;
         return u >= 0.13 && u <= 0.32 && v >= 0.08 && v <= 0.15;
     };
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)frame.width * frame.height; ++i)
-    {
-        if (inLabel(i))
-            continue;
-        bool near = frame.rgba[i * 4 + 3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)frame.rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "pixel " << i % frame.width << "," << i / frame.width << ": " << (int)frame.rgba[i * 4] << " "
-                          << (int)frame.rgba[i * 4 + 1] << " " << (int)frame.rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3]
-                          << " " << (int)want.rgb[i * 3 + 1] << " " << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Effects/terrain-scene.xpm", frame.width, frame.height, frame.rgba, how);
 
     // Where each object stands (in fractions of the picture): its band's colour, or what lies behind.
     struct Spot

@@ -17,7 +17,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -468,23 +468,5 @@ TEST(HudFrame, TheLaidOutHudMatchesItsReference)
         }
     w /= step;
     h /= step;
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(seen) + "/hud-layout.xpm", "hud_layout", w, h, samples);
-    TextImage want;
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/hud-layout.xpm";
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        bool near = samples[i * 4 + 3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= 8;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "sample " << i % w << "," << i / w << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1] << " "
-                          << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
-                          << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/hud-layout.xpm", w, h, samples);
 }

@@ -17,7 +17,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -115,29 +115,9 @@ void ExpectFrameMatches(const std::string& png, int step, const std::string& ref
             const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
             samples.insert(samples.end(), pixel, pixel + 4);
         }
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-    {
-        std::string symbol = referenceName;
-        std::replace(symbol.begin(), symbol.end(), '-', '_');
-        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, width, height, samples);
-    }
-    TextImage want;
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm";
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, width);
-    ASSERT_EQ(want.height, height);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)width * height; ++i)
-    {
-        bool near = true;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= 8;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "sample " << i % width << "," << i / width << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1]
-                          << " " << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1]
-                          << " " << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    FrameComparison how;
+    how.opaque = false;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm", width, height, samples, how);
 }
 
 // The value after "key " in a start-up or settings line.

@@ -16,7 +16,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameProbeData.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -101,29 +101,9 @@ void ExpectFrameMatches(const std::string& png, int step, const std::string& ref
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> samples;
     ASSERT_TRUE(SampleFrame(png, step, w, h, samples)) << png;
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-    {
-        std::string symbol = referenceName;
-        std::replace(symbol.begin(), symbol.end(), '-', '_');
-        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, samples);
-    }
-    TextImage want;
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm";
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        bool near = samples[i * 4 + 3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)samples[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "sample " << i % w << "," << i / w << ": " << (int)samples[i * 4] << " " << (int)samples[i * 4 + 1] << " "
-                          << (int)samples[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
-                          << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm", w, h, samples, how);
 }
 
 // One row per screen and device: the picture drawn (its cells tell the picture and its inset),

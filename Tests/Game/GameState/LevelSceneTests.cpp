@@ -12,7 +12,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -48,25 +48,9 @@ TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
-    if (const char* out = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(out) + "/level-scene.xpm", "level_scene", width, height, rgba);
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-scene.xpm";
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, width);
-    ASSERT_EQ(want.height, height);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)width * height; ++i)
-    {
-        bool near = rgba[i * 4 + 3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)rgba[i * 4 + c] - (int)want.rgb[i * 3 + c]) <= kTolerance;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << (int)rgba[i * 4] << " " << (int)rgba[i * 4 + 1] << " "
-                          << (int)rgba[i * 4 + 2] << ", reference " << (int)want.rgb[i * 3] << " " << (int)want.rgb[i * 3 + 1] << " "
-                          << (int)want.rgb[i * 3 + 2];
-    }
-    EXPECT_EQ(0, wrong);
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-scene.xpm", width, height, rgba, how);
 
     // Opponent 1 took model 1 (red), opponent 2 model 2 (blue); the other six never show.
     EXPECT_GT(CountNear(rgba, 0.85f, 0.2f, 0.15f), 6);

@@ -12,7 +12,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -28,26 +28,9 @@ void ExpectFrameMatches(const std::string& frame, const std::string& referenceNa
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", "game_interface_scene", w, h, rgba);
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        const uint8_t* got = &rgba[i * 4];
-        const uint8_t* expected = &want.rgb[i * 3];
-        bool near = got[3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)got[c] - (int)expected[c]) <= kTolerance;
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << referenceName << " pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " "
-                          << (int)got[2] << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
-    }
-    EXPECT_EQ(0, wrong) << referenceName;
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm", w, h, rgba, how);
 }
 }   // namespace
 

@@ -15,7 +15,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -160,31 +160,10 @@ void ExpectLastFrameMatches(const std::string& setup, const std::string& input, 
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(HostTest::DecodePNG(captured.back(), w, h, rgba)) << captured.back();
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-    {
-        std::string symbol = referenceName;
-        std::replace(symbol.begin(), symbol.end(), '-', '_');
-        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, rgba);
-    }
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        const uint8_t* got = &rgba[i * 4];
-        const uint8_t* expected = &want.rgb[i * 3];
-        const bool isClear = std::equal(expected, expected + 3, kClear.begin());
-        bool near = got[3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kEdgeTolerance);
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
-                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
-    }
-    EXPECT_EQ(0, wrong);
+    FrameComparison how;
+    how.tolerance = kEdgeTolerance;
+    how.exactColour = kClear.data();
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm", w, h, rgba, how);
 }
 }  // namespace
 

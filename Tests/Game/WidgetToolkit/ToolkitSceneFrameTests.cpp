@@ -20,7 +20,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
-#include "Tests/TestSupport/TextImage.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -72,32 +72,12 @@ void ExpectFrameMatches(const SceneRun& scene, const std::string& referenceName)
     std::vector<uint8_t> rgba;
     const std::string& frame = frames[scene.present - 1];
     ASSERT_TRUE(HostTest::DecodePNG(frame, w, h, rgba)) << frame;
-    const std::string reference = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm";
-    if (const char* seen = std::getenv("VELTA_TEST_FRAMES"))
-    {
-        std::string symbol = referenceName;
-        std::replace(symbol.begin(), symbol.end(), '-', '_');
-        WriteTextImage(std::string(seen) + "/" + referenceName + ".xpm", symbol, w, h, rgba);
-    }
-    TextImage want;
-    ASSERT_TRUE(ReadTextImage(reference, want)) << reference;
-    ASSERT_EQ(want.width, w);
-    ASSERT_EQ(want.height, h);
-    int wrong = 0, clear = 0;
-    for (size_t i = 0; i < (size_t)w * h; ++i)
-    {
-        const uint8_t* got = &rgba[i * 4];
-        const uint8_t* expected = &want.rgb[i * 3];
-        const bool isClear = std::equal(expected, expected + 3, kClear.begin());
-        clear += isClear;
-        bool near = got[3] == 255;
-        for (int c = 0; c < 3; ++c)
-            near = near && std::abs((int)got[c] - (int)expected[c]) <= (isClear ? 0 : kEdgeTolerance);
-        if (!near && wrong++ < 6)
-            ADD_FAILURE() << "pixel " << i % w << "," << i / w << ": " << (int)got[0] << " " << (int)got[1] << " " << (int)got[2]
-                          << ", reference " << (int)expected[0] << " " << (int)expected[1] << " " << (int)expected[2];
-    }
-    EXPECT_EQ(0, wrong);
+    int clear = 0;
+    FrameComparison how;
+    how.tolerance = kEdgeTolerance;
+    how.exactColour = kClear.data();
+    how.exactCount = &clear;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/WidgetToolkit/" + referenceName + ".xpm", w, h, rgba, how);
     EXPECT_GT(clear, (int)(w * h / 2));
 }
 }
