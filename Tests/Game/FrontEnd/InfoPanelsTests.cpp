@@ -352,19 +352,36 @@ TEST(InfoPanels, TheEndRunsTheTransitionSendsTheFinishAndRemovesTheInterface)
     }
 }
 
+// Without the sequence camera: no opening transition, and the last page stays long enough for the
+// hints' whole round (A down, B left, A up, B right), the last press coming during B's way back:
+// that move ends, and the next one does not start.
 TEST(InfoPanels, WithoutTheSequenceCameraThePanelsRunWithNoTransitionAndNoFinish)
 {
     ASSERT_EQ("", Probe().error);
     const PanelsRun run = PlayPanels("--size 480x320", "nocamera",
                                      Press(60, kNextButton) + Press(110, kNextButton) + Press(160, kNextButton) +
-                                         Press(210, kNextButton) + Press(260, kNextButton),
-                                     330);
+                                         Press(210, kNextButton) + Press(412, kNextButton),
+                                     480);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     // Page 1 comes in at once.
     const int inStart = FirstFrame(run, "p1", "528", 1, false);
     ASSERT_GT(inStart, 0);
     EXPECT_LT(Time(run, inStart), 0.2);
-    EXPECT_EQ("6", Value(run, 265, "step"));
+    EXPECT_EQ("5", Value(run, 411, "step"));
+    EXPECT_EQ("6", Value(run, 417, "step"));
+    // The hints' round on the last page, each move after the one before.
+    const int aDown = FirstFrame(run, "a", "-80");
+    const int bLeft = FirstFrame(run, "b", "0", aDown);
+    const int aUp = FirstFrame(run, "a", "80", bLeft);
+    const int bRightStart = FirstFrame(run, "b", "0", bLeft, false);
+    const int bRight = FirstFrame(run, "b", "160", bRightStart);
+    ASSERT_GT(aDown, 0);
+    ASSERT_GT(bLeft, aDown);
+    ASSERT_GT(aUp, bLeft);
+    ASSERT_GT(bRightStart, aUp);
+    ASSERT_GT(bRight, bRightStart);
+    EXPECT_LT(bRightStart, 412);
+    EXPECT_GT(bRight, 417);
     // The interface and the sequencer go in the frame the last page's 1.0 s leaving ends.
     const int shown = FirstFrame(run, "p5", "0");
     const int leaving = FirstFrame(run, "p5", "0", shown, false);
@@ -376,6 +393,29 @@ TEST(InfoPanels, WithoutTheSequenceCameraThePanelsRunWithNoTransitionAndNoFinish
     EXPECT_EQ("0", Value(run, gone, "seq"));
     EXPECT_EQ("0", Value(run, gone, "flag78"));
     EXPECT_TRUE(run.finishes.empty()) << run.run.output;
+    // Until then hint A stays up: the round does not go on after the last step.
+    ASSERT_GT(gone, bRight);
+    for (int frame = aUp; frame < gone; frame++)
+        EXPECT_EQ("80", Value(run, frame, "a")) << frame;
+}
+
+// A scene without the pointer: the first page's arrival ends at the pointer's swing with the
+// logged null-reference error, before the hint panel moves and before the step is let go, so the
+// sequence stays on page 1 and the presses do nothing; the player runs on.
+TEST(InfoPanels, WithoutThePointerTheFirstArrivalFailsAndTheSequenceStaysOnPageOne)
+{
+    ASSERT_EQ("", Probe().error);
+    const PanelsRun run = PlayPanels("--size 480x320", "nopointer", Press(90, kNextButton) + Press(120, kNextButton), 150);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
+    EXPECT_EQ("0", Value(run, 80, "p1"));
+    for (int frame = 80; frame <= 150; frame++)
+    {
+        EXPECT_EQ("1", Value(run, frame, "step")) << frame;
+        EXPECT_EQ("1", Value(run, frame, "busy")) << frame;
+        EXPECT_EQ("500", Value(run, frame, "hint")) << frame;
+        EXPECT_EQ("528", Value(run, frame, "p2")) << frame;
+    }
 }
 
 TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
