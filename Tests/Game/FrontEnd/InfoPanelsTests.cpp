@@ -25,20 +25,22 @@ const GameProbeData& Probe()
     return probe;
 }
 
-// The frame sampled every other pixel, in the middle of each block.
+// The frame sampled to about 240 pixels wide (every second pixel at 480, every fourth at 1024),
+// one pixel in the middle of each block.
 bool SampleFrame(const std::string& png, uint32_t& width, uint32_t& height, std::vector<uint8_t>& samples)
 {
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!HostTest::DecodePNG(png, w, h, rgba))
+    if (!HostTest::DecodePNG(png, w, h, rgba) || w < 240)
         return false;
-    width = w / 2;
-    height = h / 2;
+    const uint32_t step = w / 240;
+    width = w / step;
+    height = h / step;
     samples.clear();
     for (uint32_t y = 0; y < height; y++)
         for (uint32_t x = 0; x < width; x++)
         {
-            const uint8_t* pixel = &rgba[(((size_t)y * 2 + 1) * w + (size_t)x * 2 + 1) * 4];
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
             samples.insert(samples.end(), pixel, pixel + 4);
         }
     return true;
@@ -418,10 +420,13 @@ TEST(InfoPanels, WithoutThePointerTheFirstArrivalFailsAndTheSequenceStaysOnPageO
     }
 }
 
+// The capture of probe frame 95 on the 4:3 device.
+const size_t kLargePage1Capture = 94;
+
 TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
 {
     ASSERT_EQ("", Probe().error);
-    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(100, kNextButtonLarge), 180);
+    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(100, kNextButtonLarge), 180, {kLargePage1Capture});
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ("768", Value(run, 1, "height"));
     EXPECT_EQ("1126.4", Value(run, 1, "p1"));
@@ -432,5 +437,14 @@ TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
     EXPECT_EQ("2", Value(run, 105, "step"));
     EXPECT_EQ("-1126.4", Value(run, 170, "p1"));
     EXPECT_EQ("0", Value(run, 170, "p2"));
+    // Page 1 at rest with the hint panel in and the pointer in its swing: at the root's height of
+    // 768 on a 768-high screen the interface is drawn one unit a pixel, as on the small screen,
+    // so the page sits small in the middle of the larger screen.
+    const auto found = run.pictures.find(kLargePage1Capture);
+    ASSERT_NE(found, run.pictures.end()) << run.run.output;
+    FrameComparison how;
+    how.tolerance = 12;
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/info-panels-large-page1.xpm", found->second.width,
+                               found->second.height, found->second.rgba, how);
 }
 }   // namespace
