@@ -207,6 +207,20 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "hudCountdownEndObject", "levelSceneName1", "HudController::HudMessageRoutine sends it the countdown's end"},
     {ContentUse::kObject, "levelObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the level manager on it"},
     {ContentUse::kObject, "animatorObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the character animator on it"},
+    {ContentUse::kScene, "panelsSceneName", nullptr, "the slide panel sequencer's scene; its tests play it"},
+    {ContentUse::kObject, "panelObjectName1", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel1 and 2 slide it"},
+    {ContentUse::kObject, "panelObjectName2", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel3 and 4 slide it"},
+    {ContentUse::kObject, "panelObjectName3", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel5 and 6 slide it"},
+    {ContentUse::kObject, "panelObjectName4", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel7 and 8 slide it"},
+    {ContentUse::kObject, "panelObjectName5", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel9 and 10 slide it"},
+    {ContentUse::kObject, "panelsHintPanelName", "panelsSceneName", "SlidePanelSequencer::SlidePanel11 and 12 slide the hint panel"},
+    {ContentUse::kObject, "panelsPointerName", "panelsSceneName", "SlidePanelSequencer::SlidePanel13 and 14 rock the pointer"},
+    {ContentUse::kObject, "panelsParticleHintA", "panelsSceneName", "SlidePanelSequencer sets its emission; DelayedSlideRoutine1 and 2 move it"},
+    {ContentUse::kObject, "panelsParticleHintB", "panelsSceneName", "SlidePanelSequencer sets its emission; DelayedSlideRoutine3 and 4 move it"},
+    {ContentUse::kObject, "panelsUiRootName", "panelsSceneName", "SlidePanelSequencer sets its root scaler and destroys it at the end"},
+    {ContentUse::kObject, "sequenceCameraObjectName", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine takes the sequence camera"},
+    {ContentUse::kObject, "sceneCameraObjectName", "panelsSceneName", "SlidePanelSequencer transitions to and from the scene camera"},
+    {ContentUse::kObject, "panelsFinishTargetName", "panelsSceneName", "SlidePanelSequencer::TransitionSlideRoutine sends it the finish message"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
