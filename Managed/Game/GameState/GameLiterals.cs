@@ -886,4 +886,18 @@ public static class GameLiterals
     public const string poseTurnedObjectName = "PosedStand";
     public const string poseModelParentName = "PosedModelParent";
     public const string poseSkinParentName = "PosedSkinParent";
+    // The body rig: the objects the rotation integrator finds by name, its two manoeuvre sprites,
+    // and the rewind record's one-character separator and absent-clip placeholder (the rewind
+    // reader splits on the same separator).
+    public const string rigFollowObjectName = "PlayerBody";
+    public const string rigBankObjectName = "BankPivot";
+    public const string rigEulerSourceObjectName = "RigEulerSource";
+    public const string rigModelObjectName = "BodyModel";
+    public const string rigYawCopyObjectName = "YawCopy";
+    public const string rigYawFollowerObjectName = "YawFollower";
+    public const string rigRecordedObjectName = "RecordedMarker";
+    public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
+    public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
+    public const string recordSeparator = "|";
+    public const string recordPlaceholder = "~";
 }
