@@ -900,4 +900,9 @@ public static class GameLiterals
     public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
     public const string recordSeparator = "|";
     public const string recordPlaceholder = "~";
+    // The wheels' struts and visible wheels, found by name.
+    public const string frontStrutObjectName = "FrontStrut";
+    public const string frontWheelObjectName = "FrontWheel";
+    public const string rearStrutObjectName = "RearStrut";
+    public const string rearWheelObjectName = "RearWheel";
 }
