@@ -905,4 +905,15 @@ public static class GameLiterals
     public const string frontWheelObjectName = "FrontWheel";
     public const string rearStrutObjectName = "RearStrut";
     public const string rearWheelObjectName = "RearWheel";
+    // The small level behaviours: the second body's pose marker, the fast-hit message to the level
+    // manager, the spinning object's tween option and completion, the switched view, the emission
+    // sprite and effect.
+    public const string poseMarkerObjectName = "BodyPoseMarker";
+    public const string fastHitMessage = "LevelSequenceRoutine";
+    public const string spinTweenOptionKey = "repeat";
+    public const string spinTweenOptionValue = "None";
+    public const string spinTweenDoneMessage = "SpinDone";
+    public const string switchedViewObjectName = "SwitchedView";
+    public const string emissionSpriteObjectName = "EmissionFill";
+    public const string emissionEffectObjectName = "EmissionSparks";
 }
