@@ -895,7 +895,7 @@ public static class GameLiterals
     public const string rigModelObjectName = "BodyModel";
     public const string rigYawCopyObjectName = "YawCopy";
     public const string rigYawFollowerObjectName = "YawFollower";
-    public const string rigRecordedObjectName = "RecordedMarker";
+    public const string rigRecordedObjectName = poseBodyObjectName;
     public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
     public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
     public const string recordSeparator = "|";
@@ -916,4 +916,7 @@ public static class GameLiterals
     public const string switchedViewObjectName = "SwitchedView";
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
+    // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
+    // this name, and every rewind line ends with its pose.
+    public const string poseBodyObjectName = "CrashBody";
 }
