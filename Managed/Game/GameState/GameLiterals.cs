@@ -917,6 +917,6 @@ public static class GameLiterals
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
     // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
-    // this name, and every rewind line ends with its pose.
+    // this name, and every rewind line carries its pose.
     public const string poseBodyObjectName = "CrashBody";
 }
