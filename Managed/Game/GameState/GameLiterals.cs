@@ -886,6 +886,39 @@ public static class GameLiterals
     public const string poseTurnedObjectName = "PosedStand";
     public const string poseModelParentName = "PosedModelParent";
     public const string poseSkinParentName = "PosedSkinParent";
+    // The body rig: the objects the rotation integrator finds by name, its two manoeuvre sprites,
+    // and the rewind record's one-character separator and absent-clip placeholder (the rewind
+    // reader splits on the same separator).
+    public const string rigFollowObjectName = "PlayerBody";
+    public const string rigBankObjectName = "BankPivot";
+    public const string rigEulerSourceObjectName = "RigEulerSource";
+    public const string rigModelObjectName = "BodyModel";
+    public const string rigYawCopyObjectName = "YawCopy";
+    public const string rigYawFollowerObjectName = "YawFollower";
+    public const string rigRecordedObjectName = poseBodyObjectName;
+    public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
+    public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
+    public const string recordSeparator = "|";
+    public const string recordPlaceholder = "~";
+    // The wheels' struts and visible wheels, found by name.
+    public const string frontStrutObjectName = "FrontStrut";
+    public const string frontWheelObjectName = "FrontWheel";
+    public const string rearStrutObjectName = "RearStrut";
+    public const string rearWheelObjectName = "RearWheel";
+    // The small level behaviours: the second body's pose marker, the fast-hit message to the level
+    // manager, the spinning object's tween option and completion, the switched view, the emission
+    // sprite and effect.
+    public const string poseMarkerObjectName = "BodyPoseMarker";
+    public const string fastHitMessage = "LevelSequenceRoutine";
+    public const string spinTweenOptionKey = "repeat";
+    public const string spinTweenOptionValue = "None";
+    public const string spinTweenDoneMessage = "SpinDone";
+    public const string switchedViewObjectName = "SwitchedView";
+    public const string emissionSpriteObjectName = "EmissionFill";
+    public const string emissionEffectObjectName = "EmissionSparks";
+    // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
+    // this name, and every rewind line carries its pose.
+    public const string poseBodyObjectName = "CrashBody";
     // The slide panel sequencer: its scene, its five panels, the hint panel, the pointer and the
     // two particle hints, the interface root, the sequence camera and the finish target with its
     // message; its tweens use the menu's keys and space (one vocabulary for every tween of the
