@@ -42,6 +42,7 @@ struct MenuRun
     std::string start;                  // the start-up line after "MenuProbe start "
     std::vector<std::string> settings;  // each "MenuProbe settings " line
     std::vector<std::string> carousel;  // each "MenuProbe carousel " line
+    std::vector<std::string> rig;       // each "MenuProbe rig " line
     std::vector<MenuFrame> frames;
     std::vector<std::string> captures;
 };
@@ -85,6 +86,9 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
         at = line.find("MenuProbe carousel ");
         if (at != std::string::npos)
             result.carousel.push_back(line.substr(at + 19));
+        at = line.find("MenuProbe rig ");
+        if (at != std::string::npos)
+            result.rig.push_back(line.substr(at + 14));
         at = line.find("MenuProbe frame ");
         if (at == std::string::npos)
             continue;
@@ -680,5 +684,106 @@ TEST(MenuHub, TheCarouselsStepWrapAndSaveOnlyAnOpenChoice)
         // The completions call the controller's handlers by these names.
         EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe messages ApplySelectedModelRoutine:True ClearFlagA:True "
                                                          "ApplySelectedSkinRoutine:True ClearFlagB:True"));
+    }
+}
+
+// The screen changes by the controller's operations, pressed by name at fixed frames (60 a
+// second), with the rig, the flags, the panels and the groups read at later frames. The probe's
+// "rig" line: busy flag, screen flags 1 to 9, the two tween times, holder place and angles,
+// pivot angles and place, camera place, the panels (leftA, leftB, rightA x, bottomA y, rightB,
+// leftC x, topA, bottomB y), the hidden groups 1 to 7, the four main sprites, the page mark,
+// the cloud-sync and background flags, the focused item and the item table's request.
+TEST(MenuScreens, TheScreensFlyTheRigSlideThePanelsAndOpenOnArrival)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Check
+    {
+        int frame;
+        std::vector<std::string> want;  // parts of the rig line; "!" before one: must be absent
+    };
+    struct Row
+    {
+        const char* what;
+        const char* actions;
+        std::vector<Check> checks;
+    };
+    const Row rows[] = {
+        {"the first change flies 3.2 s and turns 2.6 s, the later ones take 1 s; the cloud and the pictures once",
+         "2:displace;2:AnimateMenuGroups1;20:AnimateMenuGroups2;258:upgrade:3;260:AnimateMenuGroups2;262:AnimateMenuGroups3;"
+         "330:texturesUnset;330:AnimateMenuGroups1",
+         {{150, {"busy 1 open 000000000 times 1,1", "!angles 0,0,0"}},
+          {166, {"busy 1", "angles 0,0,0 pivot 10,0,0", "!holder 0,0,-20"}},
+          {192, {"busy 1", "sync 1 textures 0"}},
+          {200, {"busy 0 open 000000001 times 1,1 holder 0,0,-20 angles 0,0,0 pivot 10,0,0 at 0,0,0", "sync 0 textures 1"}},
+          {250, {"panels 0,-1056,1056,-704,1056,-1056,704,-704", "sprites 1111"}},
+          {300, {"busy 1 open 000000000", "mark Upgrade3", "panels -1056,"}},
+          {323, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20 angles 0,0,0", "at 0,0.3,0", "hidden 0000000 sprites 0000"}},
+          {372, {"busy 1 open 000000000 times 1,1", "sprites 1111", "panels -1056,-1056,1056,-704,1056,-1056,"}},
+          {393, {"busy 0 open 000000001 times 1,1 holder 0,0,-20", "at 0,0,0", "sync 0 textures 0"}}}},
+        {"the page mark on page 2", "2:page:2;2:upgrade:3;2:AnimateMenuGroups2", {{70, {"open 100000000", "mark PageTwo"}}}},
+        {"the item screen: click 3, the rig up by 6 in 0.85 s; back down and the model screen again",
+         "2:AnimateMenuGroups2;70:AnimateMenuGroups7;100:AnimateMenuGroups7;130:busy:1;130:AnimateMenuGroups8;285:MoveMenuGroup4",
+         {{110, {"busy 1 open 100000000 times 0.85,0.85", "panels -1056,-1056,1056,"}},
+          {123, {"busy 0 open 110000000 times 0.85,0.85 holder -1.2,6,-20"}},
+          {165, {"busy 1 open 110000000", "!holder -1.2,6,-20", "!holder -1.2,0,-20"}},
+          {169, {"busy 0 open 100000000", "panels -1056,-1056,1056,704,"}},
+          {185, {"busy 1 open 000000000 times 1,1"}},
+          {245, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20"}},
+          {282, {"panels -1056,0,0,704,"}},
+          {325, {"panels -1056,0,0,0,"}}}},
+        {"the item screen refused with a locked model: nothing moves, the times stay",
+         "2:AnimateMenuGroups2;70:modelLocked:1;70:AnimateMenuGroups7;75:modelLocked:0;75:skinLocked:1;75:AnimateMenuGroups7",
+         {{130, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20", "panels -1056,0,0,-704,"}}}},
+        {"the level screen, a focus move refused while busy, the focus and the short way back",
+         "2:busy:1;2:targetUp:2;2:MoveMenuGroup1;3:busy:0;4:AnimateMenuGroups4;70:focus:2;70:targetUp:2;70:MoveMenuGroup1;"
+         "72:MoveMenuGroup1;120:AnimateMenuGroups4",
+         {{3, {"busy 0 open 000000000 times 0.65,0.65 holder 0,0,-20"}},
+          {67, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "pivot 20,0,0", "hidden 1000010"}},
+          {111, {"busy 0 open 000110000 times 0.65,0.65 holder 0,2,-18", "hidden 0010010", "focus 010"}},
+          {140, {"busy 1 open 000000000 times 1,1", "focus 000", "pivot 20,0,0"}},
+          {183, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}}},
+        {"poses E and F, pose C, and each left for the main screen",
+         "2:AnimateMenuGroups5;3:AnimateMenuGroups6;130:AnimateMenuGroups1;240:AnimateMenuGroups6;370:AnimateMenuGroups1;"
+         "480:AnimateMenuGroups3;550:AnimateMenuGroups1",
+         {{65, {"busy 0 open 000000100 times 1,1 holder 0,0,-21", "pivot 5,0,0"}},
+          {126, {"panels -1056,-1056,1056,-704,1056,0,0,-704"}},
+          {193, {"busy 0 open 000000001"}},
+          {230, {"panels 0,-1056,1056,-704,1056,-1056,704,-704"}},
+          {303, {"busy 0 open 000000010 times 1,1 holder 0,-3,-20", "pivot 30,0,0"}},
+          {365, {"panels -1056,-1056,1056,-704,0,-1056,0,-704"}},
+          {433, {"busy 0 open 000000001"}},
+          {470, {"panels 0,-1056,1056,-704,1056,-1056,704,-704"}},
+          {543, {"busy 0 open 001000000 times 1,1 holder 1.2,0,-20", "hidden 0000101"}},
+          {613, {"busy 0 open 000000001", "hidden 0000000"}}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        std::string actions = std::string(row.actions) + ";";
+        int last = 0;
+        for (const Check& check : row.checks)
+        {
+            actions += std::to_string(check.frame) + ":rig;";
+            last = std::max(last, check.frame);
+        }
+        options.frames = last + 2;
+        options.actions = actions + std::to_string(last) + ":arrivals";
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_EQ(row.checks.size(), run.rig.size()) << run.run.output;
+        for (size_t i = 0; i < row.checks.size(); i++)
+            for (const std::string& want : row.checks[i].want)
+            {
+                if (want[0] == '!')
+                    EXPECT_EQ(std::string::npos, run.rig[i].find(want.substr(1))) << "frame " << row.checks[i].frame << ": " << run.rig[i];
+                else
+                    EXPECT_NE(std::string::npos, run.rig[i].find(want)) << "frame " << row.checks[i].frame << ": " << run.rig[i];
+            }
+        // The completions call the controller's handlers by these names.
+        EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe arrivals OpenMainScreen:True OpenModelScreen:True OpenPlainScreen:True "
+                                                         "CloseGroupAndHide:True SwitchGroupA:True SwitchGroupB:True FindMenuWidget:True "
+                                                         "AnimateGroups2Again:True HideGroup:True HideGroupAndMove:True ClearTwoFlags:True"));
     }
 }

@@ -71,6 +71,34 @@ public class MenuProbe : MonoBehaviour
             case "page": GameGlobals.selectedPage = value; break;
             case "unlock108": GameGlobals.savedValue108 = value; break;
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
+            case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
+            // The rig away from its start pose, so that a flight to pose A shows.
+            case "displace":
+                m_Menu.modelHolder.transform.position = new Vector3(0, 5, -20);
+                m_Menu.modelHolder.transform.localEulerAngles = new Vector3(0, 90, 0);
+                m_Menu.viewPivot.transform.localEulerAngles = new Vector3(10, 90, 0);
+                break;
+            case "busy": m_Menu.groupsAnimating = value != 0; break;
+            case "modelLocked": m_Menu.modelLocked = value != 0; break;
+            case "skinLocked": m_Menu.skinLocked = value != 0; break;
+            case "focus": m_Menu.focusedItem1 = value == 1; m_Menu.focusedItem2 = value == 2; m_Menu.focusedItem3 = value == 3; break;
+            case "upgrade": PlayerPrefs.SetFloat(GameLiterals.progressLevelKey, value); break;
+            case "texturesUnset": GameGlobals.flag123 = false; break;
+            case "targetUp": m_Menu.modelTarget = m_Menu.modelPositionD + new Vector3(0, value, 0); break;
+            case "arrivals":
+            {
+                // Each arrival completion literal against the controller's methods.
+                string text = "";
+                foreach (string message in new string[] { GameLiterals.menuArrivalMessage1, GameLiterals.menuArrivalMessage2,
+                                                          GameLiterals.menuArrivalMessage3, GameLiterals.menuArrivalMessage4,
+                                                          GameLiterals.menuArrivalMessage5, GameLiterals.menuArrivalMessage6,
+                                                          GameLiterals.menuArrivalMessage7, GameLiterals.menuArrivalMessage8,
+                                                          GameLiterals.menuArrivalMessage9, GameLiterals.menuArrivalMessage10,
+                                                          GameLiterals.menuArrivalMessage12 })
+                    text += " " + message + ":" + (typeof(MenuController).GetMethod(message, Type.EmptyTypes) != null);
+                Debug.Log("MenuProbe arrivals" + text);
+                break;
+            }
             case "messages":
             {
                 // Each carousel completion literal against the controller's methods.
@@ -153,6 +181,39 @@ public class MenuProbe : MonoBehaviour
                Mark(GameLiterals.menuSkinLockDisplayPrefix + 1) + "," + Mark(GameLiterals.menuSkinLockDisplayPrefix + 7) + "," +
                Mark(GameLiterals.menuSkinLockDisplayPrefix + 8) + " flags " + GameGlobals.flag74 + "," + GameGlobals.flag73 + "," +
                GameGlobals.flag20 + "," + GameGlobals.flag21;
+    }
+
+    static string V(Vector3 v) { return N(v.x) + "," + N(v.y) + "," + N(v.z); }
+
+    static string B(bool b) { return b ? "1" : "0"; }
+
+    // "time <t> busy <b> open <flags 1 to 9> times <p>,<r> holder <pos> angles <angles> pivot
+    // <angles> at <pos> camera <pos> panels <leftA x>,<leftB x>,<rightA x>,<bottomA y>,<rightB x>,
+    // <leftC x>,<topA y>,<bottomB y> hidden <groups 1 to 7 active> sprites <main sprites 1 to 4
+    // enabled> mark <page mark> sync <b> textures <b> focus <items 1 to 3> table <b>"
+    string Rig()
+    {
+        MenuController m = m_Menu;
+        string open = B(m.screenOpen1) + B(m.screenOpen2) + B(m.screenOpen3) + B(m.screenOpen4) + B(m.screenOpen5) + B(m.screenOpen6) +
+                      B(m.screenOpen7) + B(m.screenOpen8) + B(m.screenOpen9);
+        string hidden = B(m.hiddenGroup1.active) + B(m.hiddenGroup2.active) + B(m.hiddenGroup3.active) + B(m.hiddenGroup4.active) +
+                        B(m.hiddenGroup5.active) + B(m.hiddenGroup6.active) + B(m.hiddenGroup7.active);
+        string sprites = "";
+        for (int i = 1; i <= 4; i++)
+            sprites += B(((UIAtlasSprite)GameObject.Find(GameLiterals.menuMainSpritePrefix + i).GetComponent(typeof(UIAtlasSprite))).enabled);
+        UITableLayout table = (UITableLayout)GameObject.Find(GameLiterals.menuItemTableName).GetComponent(typeof(UITableLayout));
+        return "time " + Time.time.ToString("0.000", CultureInfo.InvariantCulture) + " busy " + B(m.groupsAnimating) + " open " + open +
+               " times " + N(m.positionTweenTime) + "," + N(m.rotationTweenTime) + " holder " + V(m.modelHolder.transform.position) +
+               " angles " + V(m.modelHolder.transform.localEulerAngles) + " pivot " + V(m.viewPivot.transform.localEulerAngles) + " at " +
+               V(m.viewPivot.transform.localPosition) + " camera " + V(m.menuCameraObject.transform.localPosition) + " panels " +
+               N(m.panelLeftA.transform.localPosition.x) + "," + N(m.panelLeftB.transform.localPosition.x) + "," +
+               N(m.panelRightA.transform.localPosition.x) + "," + N(m.panelBottomA.transform.localPosition.y) + "," +
+               N(m.panelRightB.transform.localPosition.x) + "," + N(m.panelLeftC.transform.localPosition.x) + "," +
+               N(m.panelTopA.transform.localPosition.y) + "," + N(m.panelBottomB.transform.localPosition.y) + " hidden " + hidden +
+               " sprites " + sprites + " mark " +
+               ((UIAtlasSprite)GameObject.Find(GameLiterals.menuPageMarkName).GetComponent(typeof(UIAtlasSprite))).spriteName + " sync " +
+               B(m.cloudSyncPending) + " textures " + B(GameGlobals.flag123) + " focus " + B(m.focusedItem1) + B(m.focusedItem2) +
+               B(m.focusedItem3) + " table " + B(table.repositionNow);
     }
 
     string StartState()
