@@ -712,6 +712,23 @@ public static class GameLiterals
     public const string menuArrivalMessage9 = "HideGroup";
     public const string menuArrivalMessage10 = "HideGroupAndMove";
     public const string menuArrivalMessage12 = "ClearTwoFlags";
+    // The focus and the starts: the close-up and records spots of the three start items, the
+    // fixed start scenes, and the level names: prefix + world + join + level, with the race's
+    // suffix (it begins with the variant separator, so that the race's scene keeps the level's
+    // records).
+    public const string menuItemAnchor1Name = "MenuItemAnchor1";
+    public const string menuItemAnchor2Name = "MenuItemAnchor2";
+    public const string menuItemAnchor3Name = "MenuItemAnchor3";
+    public const string menuRecordAnchor1Name = "MenuRecordAnchor1";
+    public const string menuRecordAnchor2Name = "MenuRecordAnchor2";
+    public const string menuRecordAnchor3Name = "MenuRecordAnchor3";
+    public const string startSceneName1 = "FreeRide";
+    public const string startSceneName2 = "Practice1";
+    public const string startSceneName3 = "Practice2";
+    public const string startSceneName4 = "Practice3";
+    public const string levelNamePrefix = "World";
+    public const string levelNameJoin = "-";
+    public const string levelNameSuffix = "_Race";
 
     // The inventory: stat kind descriptions by kind value, the item name separator, warnings.
     public static readonly string[] statDescriptions = {

@@ -141,7 +141,23 @@ public class MenuController : MonoBehaviour
 
     public virtual void ReportScores() {}
 
-    public virtual IEnumerator RemoveSplashRoutine() { yield break; }
+    // The boot splash's objects go; the camera kept across loads waits, off, in front of the
+    // others for the next start.
+    public virtual IEnumerator RemoveSplashRoutine()
+    {
+        GameObject picture = GameObject.Find(GameLiterals.splashTextureObjectName);
+        if (picture != null)
+            Destroy(picture);
+        GameObject splashCamera = GameObject.Find(GameLiterals.splashRootObjectName);
+        if (splashCamera != null)
+            Destroy(splashCamera);
+        if (splashCameraObject != null)
+            Destroy(splashCameraObject);
+        persistentCamera.gameObject.active = false;
+        persistentCamera.depth = 99;
+        yield return new WaitForSeconds(0.5f);
+        AnimateMenuGroups1();
+    }
 
     public virtual void ShowLeaderboard() {}
 
@@ -300,23 +316,109 @@ public class MenuController : MonoBehaviour
 
     public virtual void BuildMenuScreens() {}
 
-    public virtual IEnumerator ChooseAndStartRoutine9() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine9()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine8() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine8()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, false, true, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine7() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine7()
+    {
+        yield return StartLeaving();
+        SetChoices(false, true, false, false, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine6() { yield break; }
+    // The race: four other bodies with four different models, none of them the player's.
+    public virtual IEnumerator ChooseAndStartRoutine6()
+    {
+        yield return StartLeaving();
+        SetChoices(true, false, false, false, false);
+        GameGlobals.value22 = focusedItem;
+        float player = GameGlobals.selectedModelIndex;
+        do
+            GameGlobals.randomChoice1 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice1 == player);
+        do
+            GameGlobals.randomChoice2 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice2 == player || GameGlobals.randomChoice2 == GameGlobals.randomChoice1);
+        do
+            GameGlobals.randomChoice3 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice3 == player || GameGlobals.randomChoice3 == GameGlobals.randomChoice1 ||
+               GameGlobals.randomChoice3 == GameGlobals.randomChoice2);
+        do
+            GameGlobals.randomChoice4 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice4 == player || GameGlobals.randomChoice4 == GameGlobals.randomChoice1 ||
+               GameGlobals.randomChoice4 == GameGlobals.randomChoice2 || GameGlobals.randomChoice4 == GameGlobals.randomChoice3);
+        GameGlobals.nextSceneName = FocusedLevelName() + GameLiterals.levelNameSuffix;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine5() { yield break; }
+    // The language scene's run; on the all-open page the forces stay as the page set them.
+    public virtual IEnumerator ChooseAndStartRoutine5()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.flag37 = true;
+        if (GameGlobals.selectedPage != 2)
+        {
+            GameGlobals.thrustFactor = 1.5f;
+            GameGlobals.extraForceFactor = 1.25f;
+        }
+        GameGlobals.nextSceneName = GameGlobals.languageName == GameLiterals.defaultLanguageName ? GameLiterals.languageSceneA
+                                                                                                : GameLiterals.languageSceneB;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine4() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine4()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 3;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName4;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine3() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine3()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 2;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName3;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine2() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine2()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 1;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName2;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine1() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine1()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, true);
+        GameGlobals.value22 = 1;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName1;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
     public virtual void ClearFlagB() { skinSwitching = false; }
 
@@ -458,15 +560,66 @@ public class MenuController : MonoBehaviour
 
     public virtual void ShowPageRecords1() {}
 
-    public virtual void FocusItems() {}
+    // The records spot of the focused start item; with no item focused the targets stay.
+    public virtual void FocusItems()
+    {
+        if (groupsAnimating)
+            return;
+        focusedPage = 1;
+        if (focusedItem1)
+            AimAt(GameLiterals.menuRecordAnchor1Name);
+        else if (focusedItem2)
+            AimAt(GameLiterals.menuRecordAnchor2Name);
+        else if (focusedItem3)
+            AimAt(GameLiterals.menuRecordAnchor3Name);
+        ShowRecordLabels();
+    }
 
-    public virtual void FocusItem3() {}
+    public virtual void FocusItem3() { FocusItem(3); }
 
-    public virtual void FocusItem2() {}
+    public virtual void FocusItem2() { FocusItem(2); }
 
-    public virtual void FocusItem1() {}
+    public virtual void FocusItem1() { FocusItem(1); }
 
-    public virtual void NavigateBack() {}
+    // The back button steps back one state; a locked model or skin on display keeps the player
+    // on the screen until an open one is chosen.
+    public virtual void NavigateBack()
+    {
+        if (groupsAnimating)
+            return;
+        if (modelLocked || skinLocked)
+        {
+            audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click4));
+            return;
+        }
+        if (screenOpen5)
+            AnimateMenuGroups4();
+        else if (screenOpen6)
+        {
+            MoveMenuGroup13();
+            if (focusedItem1)
+                AimAt(GameLiterals.menuItemAnchor1Name);
+            else if (focusedItem2)
+                AimAt(GameLiterals.menuItemAnchor2Name);
+            else if (focusedItem3)
+                AimAt(GameLiterals.menuItemAnchor3Name);
+            MoveMenuGroup1();
+        }
+        else if (screenOpen2)
+        {
+            // The item screen is left only with an item in every one of the eight slots.
+            if (GameGlobals.savedValue90 != 0 && GameGlobals.savedValue91 != 0 && GameGlobals.savedValue92 != 0 &&
+                GameGlobals.savedValue93 != 0 && GameGlobals.savedValue94 != 0 && GameGlobals.savedValue95 != 0 &&
+                GameGlobals.savedValue96 != 0 && GameGlobals.savedValue97 != 0)
+            {
+                groupsAnimating = true;
+                AnimateMenuGroups8();
+            }
+        }
+        else
+            AnimateMenuGroups1();
+        audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click5));
+    }
 
     // Leaves the busy flag as it is: the model screen's change runs again now that the item
     // screen's panel has cleared it.
@@ -882,7 +1035,8 @@ public class MenuController : MonoBehaviour
         activeFingerId = -3;
     }
 
-    public virtual void LoadScene(string sceneName) {}
+    // Completes at the next frame.
+    public virtual void LoadScene(string sceneName) { Application.LoadLevel(sceneName); }
 
     // The review is asked for whether or not the services are there.
     public virtual void SignInGameServices()
@@ -903,7 +1057,33 @@ public class MenuController : MonoBehaviour
             NativeDialogs.AskForReview(6, 2.0, GameLiterals.reviewTitleB, GameLiterals.reviewMessageB, GameLiterals.storeAddress);
     }
 
-    public virtual IEnumerator RefreshAfterTransitionRoutine() { yield break; }
+    // The menu comes in from the boot splash's camera on the first entry of a run (from the
+    // camera kept across loads when the splash left none), and from that camera later; a return
+    // from a level that asked for the level screen opens it, any other the main screen.
+    public virtual IEnumerator RefreshAfterTransitionRoutine()
+    {
+        yield return new WaitForSeconds(0.3f);
+        RefreshMenuLabels();
+        yield return new WaitForSeconds(0.3f);
+        ScreenTransitionController controller = ScreenTransitionController.instance;
+        GameObject splashCamera = GameGlobals.flag122 ? null : GameObject.Find(GameLiterals.splashRootObjectName);
+        Camera from = splashCamera != null ? splashCamera.camera : persistentCamera;
+        yield return controller.StartCoroutine(controller.StartCaptureTransition(from, menuCamera, 0.5f));
+        if (!GameGlobals.flag122)
+        {
+            GameGlobals.flag122 = true;
+            StartCoroutine(RemoveSplashRoutine());
+            yield break;
+        }
+        yield return new WaitForSeconds(0.5f);
+        if (GameGlobals.flag79)
+        {
+            GameGlobals.flag79 = false;
+            AnimateMenuGroups4();
+        }
+        else
+            AnimateMenuGroups1();
+    }
 
     public virtual void SpawnMenuModel()
     {
@@ -1182,6 +1362,48 @@ public class MenuController : MonoBehaviour
             case 13: return GameGlobals.savedValue120;
             default: return GameGlobals.savedValue121;
         }
+    }
+
+    // The capture transition from the menu camera to the camera kept across loads, started on
+    // the registered controller; the caller waits for it.
+    Coroutine StartLeaving()
+    {
+        ScreenTransitionController controller = ScreenTransitionController.instance;
+        return controller.StartCoroutine(controller.StartCaptureTransition(menuCamera, persistentCamera, 0.5f));
+    }
+
+    static void SetChoices(bool a, bool b, bool c, bool d, bool e)
+    {
+        GameGlobals.choiceFlagA = a;
+        GameGlobals.choiceFlagB = b;
+        GameGlobals.choiceFlagC = c;
+        GameGlobals.choiceFlagD = d;
+        GameGlobals.choiceFlagE = e;
+    }
+
+    // The focused world's focused level: prefix + world + separator + level.
+    string FocusedLevelName()
+    {
+        return GameLiterals.levelNamePrefix + NumberText(focusedItem) + GameLiterals.levelNameJoin + NumberText(focusedPage);
+    }
+
+    // The next move's targets: the anchor's world place and the level screen's pivot angles.
+    void AimAt(string anchorName)
+    {
+        modelTarget = GameObject.Find(anchorName).transform.position;
+        pivotTarget = pivotTargetD;
+    }
+
+    void FocusItem(int item)
+    {
+        if (groupsAnimating)
+            return;
+        focusedItem = item;
+        AimAt(item == 1 ? GameLiterals.menuItemAnchor1Name : item == 2 ? GameLiterals.menuItemAnchor2Name : GameLiterals.menuItemAnchor3Name);
+        focusedItem1 = item == 1;
+        focusedItem2 = item == 2;
+        focusedItem3 = item == 3;
+        MoveMenuGroup1();
     }
 
     void SetTimes()

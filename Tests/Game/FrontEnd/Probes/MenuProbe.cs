@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using VeltaEngine;
 
@@ -7,12 +8,17 @@ using VeltaEngine;
 // MENU_ACTIONS meant for that frame ("F:action", separated by ";") and logs one line:
 // "MenuProbe frame <n> time <t> touches <k> spin <s> height <h> dragging <b> finger <f> yaw <y>
 // page <p> thrust <t>". After frame 1's line it logs the start-up's results once ("MenuProbe
-// start ..."); the action "report" logs the settings ("MenuProbe settings ...").
+// start ..."); the action "report" logs the settings ("MenuProbe settings ..."). Without
+// MENU_ENTRY the menu's entry routine is stopped at frame 1.
 public class MenuProbe : MonoBehaviour
 {
     int m_Frame;
     string[] m_Actions = new string[0];
     MenuController m_Menu;
+    // With MENU_FOLLOW the probe stays across loads and logs each later scene once.
+    bool m_Follow;
+    string m_Scene;
+    readonly List<int> m_Shots = new List<int>();
 
     static string N(float value) { return value.ToString("0.###", CultureInfo.InvariantCulture); }
 
@@ -24,15 +30,65 @@ public class MenuProbe : MonoBehaviour
         string actions = Environment.GetEnvironmentVariable("MENU_ACTIONS");
         if (!string.IsNullOrEmpty(actions))
             m_Actions = actions.Split(';');
+        m_Follow = !string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MENU_FOLLOW"));
+        if (m_Follow)
+            DontDestroyOnLoad(gameObject);
+        m_Scene = Application.loadedLevelName;
+    }
+
+    // "MenuProbe scene <name> time <t> next <scene> choices <A..E> value22 <v> flag37 <b> thrust
+    // <t> extra <e> random <r1>,<r2>,<r3>,<r4> persistent <active> records <level name of the next
+    // scene>", once as each scene arrives.
+    void LogScene()
+    {
+        GameObject persistent = GameObject.Find(GameLiterals.persistentCameraObjectName);
+        Debug.Log("MenuProbe scene " + Application.loadedLevelName + " time " + Time.time.ToString("0.000", CultureInfo.InvariantCulture) +
+                  " next " + GameGlobals.nextSceneName + " choices " + B(GameGlobals.choiceFlagA) + B(GameGlobals.choiceFlagB) +
+                  B(GameGlobals.choiceFlagC) + B(GameGlobals.choiceFlagD) + B(GameGlobals.choiceFlagE) + " value22 " + N(GameGlobals.value22) +
+                  " flag37 " + B(GameGlobals.flag37) + " thrust " + N(GameGlobals.thrustFactor) + " extra " + N(GameGlobals.extraForceFactor) +
+                  " random " + N(GameGlobals.randomChoice1) + "," + N(GameGlobals.randomChoice2) + "," + N(GameGlobals.randomChoice3) + "," +
+                  N(GameGlobals.randomChoice4) + " persistent " + (persistent != null ? B(persistent.active) : "none") + " records " +
+                  LevelManager.LevelNameOf(GameGlobals.nextSceneName));
+    }
+
+    // Each one-shot click as it starts: "MenuProbe click <frame> <clip>".
+    void LogClicks()
+    {
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(AudioSource)))
+        {
+            AudioSource source = (AudioSource)found;
+            if (source.gameObject.name != "One shot audio" || m_Shots.Contains(source.GetInstanceID()))
+                continue;
+            m_Shots.Add(source.GetInstanceID());
+            Debug.Log("MenuProbe click " + m_Frame + " " + (source.clip != null ? source.clip.name : "none"));
+        }
     }
 
     void LateUpdate()
     {
         m_Frame++;
+        if (m_Follow && Application.loadedLevelName != m_Scene)
+        {
+            m_Scene = Application.loadedLevelName;
+            LogScene();
+        }
+        if (m_Scene != GameLiterals.menuSceneName)
+            return;
+        LogClicks();
         if (m_Menu == null)
             m_Menu = (MenuController)GameObject.Find("MenuHub").GetComponent(typeof(MenuController));
         if (m_Frame == 1)
+        {
             Debug.Log("MenuProbe start " + StartState());
+            // Unless the run asks for the menu's entry, its coroutine (the entry transition and
+            // the first screen change) is stopped, by switching the hub off and on again: the
+            // tests drive the screens themselves.
+            if (string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MENU_ENTRY")))
+            {
+                m_Menu.gameObject.active = false;
+                m_Menu.gameObject.active = true;
+            }
+        }
         foreach (string action in m_Actions)
         {
             string[] parts = action.Split(':');
@@ -72,6 +128,21 @@ public class MenuProbe : MonoBehaviour
             case "unlock108": GameGlobals.savedValue108 = value; break;
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
             case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
+            case "entry": Debug.Log("MenuProbe entry " + Entry()); break;
+            case "open5": m_Menu.screenOpen5 = value != 0; break;
+            case "open6": m_Menu.screenOpen6 = value != 0; break;
+            case "item": m_Menu.focusedItem = value; break;
+            case "focusedPage": m_Menu.focusedPage = value; break;
+            case "flag122": GameGlobals.flag122 = value != 0; break;
+            case "flag79": GameGlobals.flag79 = value != 0; break;
+            case "demoSeen": PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, value); break;
+            case "slots":
+                GameGlobals.savedValue90 = GameGlobals.savedValue91 = GameGlobals.savedValue92 = GameGlobals.savedValue93 = value;
+                GameGlobals.savedValue94 = GameGlobals.savedValue95 = GameGlobals.savedValue96 = GameGlobals.savedValue97 = value;
+                break;
+            case "slot95": GameGlobals.savedValue95 = value; break;
+            case "value22": GameGlobals.value22 = value; break;
+            case "forces": GameGlobals.thrustFactor = GameGlobals.extraForceFactor = value; break;
             // The rig away from its start pose, so that a flight to pose A shows.
             case "displace":
                 m_Menu.modelHolder.transform.position = new Vector3(0, 5, -20);
@@ -213,7 +284,18 @@ public class MenuProbe : MonoBehaviour
                " sprites " + sprites + " mark " +
                ((UIAtlasSprite)GameObject.Find(GameLiterals.menuPageMarkName).GetComponent(typeof(UIAtlasSprite))).spriteName + " sync " +
                B(m.cloudSyncPending) + " textures " + B(GameGlobals.flag123) + " focus " + B(m.focusedItem1) + B(m.focusedItem2) +
-               B(m.focusedItem3) + " table " + B(table.repositionNow);
+               B(m.focusedItem3) + " table " + B(table.repositionNow) + " item " + N(m.focusedItem) + " page " + N(m.focusedPage);
+    }
+
+    // "flag122 <b> flag79 <b> persistent <active>/<depth> menu <active> splash <root>/<picture>
+    // controller <registered>"
+    string Entry()
+    {
+        MenuController m = m_Menu;
+        return "flag122 " + B(GameGlobals.flag122) + " flag79 " + B(GameGlobals.flag79) + " persistent " +
+               B(m.persistentCamera.gameObject.active) + "/" + N(m.persistentCamera.depth) + " menu " + B(m.menuCamera.gameObject.active) +
+               " splash " + B(GameObject.Find(GameLiterals.splashRootObjectName) != null) + "/" +
+               B(GameObject.Find(GameLiterals.splashTextureObjectName) != null) + " controller " + B(ScreenTransitionController.instance != null);
     }
 
     string StartState()
