@@ -1005,8 +1005,8 @@ TEST(MenuStarts, AStartButtonLeadsThroughTheLoadingSceneIntoTheLevel)
         const char* level;
     };
     const Row rows[] = {
-        {"the timed start of world 2, level 3", "202 160", "World2-3"},
-        {"the race of world 2, level 3", "127 160", "World2-3_Race"},
+        {"the timed start of world 2, level 3", "202 260", "World2-3"},
+        {"the race of world 2, level 3", "127 260", "World2-3_Race"},
     };
     for (const Row& row : rows)
     {
@@ -1025,5 +1025,43 @@ TEST(MenuStarts, AStartButtonLeadsThroughTheLoadingSceneIntoTheLevel)
         EXPECT_EQ(0u, run.scenes[1].find(std::string(row.level) + " time ")) << run.scenes[1];
         // The loading scene waits a second before it asks for the level.
         EXPECT_GE(std::stod(Field(run.scenes[1], "time")) - std::stod(Field(run.scenes[0], "time")), 1.0);
+    }
+}
+
+// A missing anchor or transition controller: the operation ends with the runtime's logged
+// null-reference error, the busy flag stays as it was, and the menu goes on.
+TEST(MenuStarts, AMissingAnchorOrControllerEndsItsOperationAndTheMenuGoesOn)
+{
+    ASSERT_EQ("", Probe().error);
+    {
+        SCOPED_TRACE("no close-up spot of world 2");
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.remove = "MenuItemAnchor2";
+        options.frames = 130;
+        options.actions = "4:AnimateMenuGroups4;70:FocusItem2;75:rig;80:FocusItem1;125:rig";
+        const MenuRun run = RunMenu(folder, options);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
+        ASSERT_EQ(2u, run.rig.size()) << run.run.output;
+        EXPECT_NE(std::string::npos, run.rig[0].find("busy 0 open 000100000 times 1,1 holder 0,0,-18")) << run.rig[0];
+        EXPECT_NE(std::string::npos, run.rig[0].find("focus 000")) << run.rig[0];
+        EXPECT_NE(std::string::npos, run.rig[1].find("busy 0 open 000110000 times 0.65,0.65 holder -2,0,-17")) << run.rig[1];
+        EXPECT_NE(std::string::npos, run.rig[1].find("focus 100")) << run.rig[1];
+    }
+    {
+        SCOPED_TRACE("no transition controller");
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.remove = "ScreenTransitionController";
+        options.follow = true;
+        options.frames = 80;
+        options.actions = "10:ChooseAndStartRoutine7;70:rig";
+        const MenuRun run = RunMenu(folder, options);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
+        EXPECT_TRUE(run.scenes.empty()) << run.run.output;
+        ASSERT_EQ(1u, run.rig.size()) << run.run.output;
+        EXPECT_NE(std::string::npos, run.rig[0].find("busy 0")) << run.rig[0];
     }
 }
