@@ -869,6 +869,19 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
         SCOPED_TRACE(row.what);
         RunRigRow(row);
     }
+    // The same by the menu's buttons, tapped through the input script (view points, half the
+    // pixels): the main screen's level button, world 2's button, then the back button on the
+    // top panel.
+    MenuRunOptions options;
+    options.input = "240 touch began 0 115 150\n241 touch ended 0 115 150\n320 touch began 0 240 160\n321 touch ended 0 240 160\n"
+                    "380 touch began 0 90 60\n381 touch ended 0 90 60\n";
+    RunRigRow({"the buttons", "2:AnimateMenuGroups1",
+               {{235, {"busy 0 open 000000001"}},
+                {310, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}},
+                {370, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "focus 010", "item 2"}},
+                {450, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
+               "Click5"},
+              "", options);
 }
 
 // The menu's own entry once the menu scene has started: the capture transition into the menu
