@@ -687,6 +687,48 @@ public static class GameLiterals
     public const string menuCarouselBackMessageA = "ClearFlagA";
     public const string menuCarouselOutMessageB = "ApplySelectedSkinRoutine";
     public const string menuCarouselBackMessageB = "ClearFlagB";
+    // The screen changes: the rest of the tween keys, the eases of the rig (the panels slide with
+    // the carousel eases), the four main-screen sprites, the page mark and its sprites (the upgrade
+    // prefix + the stored upgrade level), the item table, and the arrival completions, named
+    // after the handlers (the bottom panel's entrance calls nothing).
+    public const string menuTweenPositionKey = "position";
+    public const string menuTweenRotationKey = "rotation";
+    public const string menuTweenLocalKey = "uselocal";
+    public const string menuStandardEase = "QuadInOut";
+    public const string menuFlyInEase = "CubicOut";
+    public const string menuMainSpritePrefix = "MenuMainSprite";
+    public const string menuPageMarkName = "MenuPageMark";
+    public const string menuPageTwoSprite = "PageTwo";
+    public const string upgradeSpritePrefix = "Upgrade";
+    public const string menuItemTableName = "MenuItemTable";
+    public const string menuArrivalMessage1 = "OpenMainScreen";
+    public const string menuArrivalMessage2 = "OpenModelScreen";
+    public const string menuArrivalMessage3 = "OpenPlainScreen";
+    public const string menuArrivalMessage4 = "CloseGroupAndHide";
+    public const string menuArrivalMessage5 = "SwitchGroupA";
+    public const string menuArrivalMessage6 = "SwitchGroupB";
+    public const string menuArrivalMessage7 = "FindMenuWidget";
+    public const string menuArrivalMessage8 = "AnimateGroups2Again";
+    public const string menuArrivalMessage9 = "HideGroup";
+    public const string menuArrivalMessage10 = "HideGroupAndMove";
+    public const string menuArrivalMessage12 = "ClearTwoFlags";
+    // The focus and the starts: the close-up and records spots of the three start items, the
+    // fixed start scenes, and the level names: prefix + world + join + level, with the race's
+    // suffix (it begins with the variant separator, so that the race's scene keeps the level's
+    // records).
+    public const string menuItemAnchor1Name = "MenuItemAnchor1";
+    public const string menuItemAnchor2Name = "MenuItemAnchor2";
+    public const string menuItemAnchor3Name = "MenuItemAnchor3";
+    public const string menuRecordAnchor1Name = "MenuRecordAnchor1";
+    public const string menuRecordAnchor2Name = "MenuRecordAnchor2";
+    public const string menuRecordAnchor3Name = "MenuRecordAnchor3";
+    public const string startSceneName1 = "FreeRide";
+    public const string startSceneName2 = "Practice1";
+    public const string startSceneName3 = "Practice2";
+    public const string startSceneName4 = "Practice3";
+    public const string levelNamePrefix = "World";
+    public const string levelNameJoin = "-";
+    public const string levelNameSuffix = "_Race";
 
     // The inventory: stat kind descriptions by kind value, the item name separator, warnings.
     public static readonly string[] statDescriptions = {

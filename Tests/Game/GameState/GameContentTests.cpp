@@ -207,6 +207,20 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "hudCountdownEndObject", "levelSceneName1", "HudController::HudMessageRoutine sends it the countdown's end"},
     {ContentUse::kObject, "levelObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the level manager on it"},
     {ContentUse::kObject, "animatorObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the character animator on it"},
+    {ContentUse::kObject, "menuPageMarkName", "menuSceneName", "MenuController::AnimateMenuGroups2 sets the page mark's sprite"},
+    {ContentUse::kObject, "menuItemTableName", "menuSceneName", "MenuController::FindMenuWidget re-lays out the item table"},
+    {ContentUse::kObject, "menuItemAnchor1Name", "menuSceneName", "MenuController::FocusItem1 and NavigateBack fly to world 1's close-up"},
+    {ContentUse::kObject, "menuItemAnchor2Name", "menuSceneName", "MenuController::FocusItem2 and NavigateBack fly to world 2's close-up"},
+    {ContentUse::kObject, "menuItemAnchor3Name", "menuSceneName", "MenuController::FocusItem3 and NavigateBack fly to world 3's close-up"},
+    {ContentUse::kObject, "menuRecordAnchor1Name", "menuSceneName", "MenuController::FocusItems aims at world 1's records"},
+    {ContentUse::kObject, "menuRecordAnchor2Name", "menuSceneName", "MenuController::FocusItems aims at world 2's records"},
+    {ContentUse::kObject, "menuRecordAnchor3Name", "menuSceneName", "MenuController::FocusItems aims at world 3's records"},
+    {ContentUse::kScene, "startSceneName1", nullptr, "MenuController::ChooseAndStartRoutine1 names it"},
+    {ContentUse::kScene, "startSceneName2", nullptr, "MenuController::ChooseAndStartRoutine2 names it"},
+    {ContentUse::kScene, "startSceneName3", nullptr, "MenuController::ChooseAndStartRoutine3 names it"},
+    {ContentUse::kScene, "startSceneName4", nullptr, "MenuController::ChooseAndStartRoutine4 names it"},
+    {ContentUse::kScene, "languageSceneA", nullptr, "MenuController::ChooseAndStartRoutine5 names it in the first language"},
+    {ContentUse::kScene, "languageSceneB", nullptr, "MenuController::ChooseAndStartRoutine5 names it in every other language"},
     {ContentUse::kObject, "rigFollowObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets follows the body"},
     {ContentUse::kObject, "rigBankObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the bank pivot"},
     {ContentUse::kObject, "rigEulerSourceObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets takes the roll from it"},
@@ -366,4 +380,17 @@ TEST(GameContent, TheFirstSceneIsTheFirstLevel)
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(GameLiteral("firstSceneName"), levels[0]);
 }
+}
+
+// The menu's level starts name the scene of world w (1 to 3) and level n (1 to 5): the level-name
+// prefix, w, the join and n, and the race that name with its suffix; every one is a level.
+TEST(GameContent, EveryLevelOfTheThreeWorldsIsInTheBuildSettingsAlsoAsItsRace)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    const std::string prefix = GameLiteral("levelNamePrefix"), join = GameLiteral("levelNameJoin"), suffix = GameLiteral("levelNameSuffix");
+    for (int w = 1; w <= 3; w++)
+        for (int n = 1; n <= 5; n++)
+            for (const std::string& name : {prefix + std::to_string(w) + join + std::to_string(n), prefix + std::to_string(w) + join + std::to_string(n) + suffix})
+                EXPECT_NE(std::find(levels.begin(), levels.end(), name), levels.end()) << name << " is not in the build settings";
 }
