@@ -300,6 +300,15 @@ TEST_F(PauseReplay, OtherScreensSlideByHalfTheirHeight)
     EXPECT_EQ("ReplayControls y=-964 0.6 BackOut local=True Self", Text("Tweens"));
 }
 
+// One finger above the bottom 160 pixels orbits the follow camera from where the drag began;
+// two fingers, or a touch in the band, do not; the distance stays within 0.4 and 5.
+TEST_F(PauseReplay, OneFingerOrbitsTheFollowCamera)
+{
+    Start();
+    Call("OrbitDragTable");
+    Call("ControlRules");
+}
+
 TEST_F(PauseReplay, LinkForwardsContactToTheParentSuspension)
 {
     void* with[] = {nullptr};

@@ -241,7 +241,7 @@ public partial class PauseController : MonoBehaviour
         Touch[] touches = Input.touches;
         UpdateControls(touches.Length);
         foreach (Touch touch in touches)
-            OrbitDrag(touch, touches.Length);
+            OrbitDrag(touch.position, touch.phase, touches.Length);
     }
 
     public virtual void UpdatePauseState()
@@ -519,7 +519,8 @@ public partial class PauseController : MonoBehaviour
                                                  GameLiterals.hudTweenSpaceArg, GameLiterals.hudTweenSpaceText));
     }
 
-    void UpdateControls(int count)
+    // The show and hide rules for the frame's number of touches.
+    public void UpdateControls(int count)
     {
         if (count == 0 && controlsShown && !hideTimerArmed)
             ArmControlsTimeout(kHideDelay);
@@ -534,20 +535,20 @@ public partial class PauseController : MonoBehaviour
             CheckControlsTimeout();
     }
 
-    void OrbitDrag(Touch touch, int count)
+    // One touch of the frame (screen position, y from the bottom) with the frame's touch count.
+    public void OrbitDrag(Vector2 position, TouchPhase phase, int count)
     {
-        Vector2 position = touch.position;
         touchPoint = new Vector2(position.x, Screen.height - position.y);
         if (!dragArea.Contains(touchPoint) || count != 1)
             return;
-        if (touch.phase == TouchPhase.Began)
+        if (phase == TouchPhase.Began)
         {
             dragStartX = position.x;
             dragStartY = position.y;
             orbitStartAngle = FollowTransform.value548;
             orbitStartDistance = FollowTransform.value549;
         }
-        else if (touch.phase == TouchPhase.Moved || touch.phase == TouchPhase.Stationary)
+        else if (phase == TouchPhase.Moved || phase == TouchPhase.Stationary)
         {
             dragDeltaX = dragStartX - position.x;
             dragDeltaY = dragStartY - position.y;

@@ -571,6 +571,55 @@ namespace BindingTests
             return B(s_Pause.hideTimerArmed) + " " + s_Pause.hideDeadline.ToString("0.###", System.Globalization.CultureInfo.InvariantCulture) +
                    " shown=" + B(s_Pause.controlsShown);
         }
+        // Each row: x, y (screen pixels, y from the bottom), phase, touches down; the orbit after.
+        // The screen is 960 x 640; the drag starts from angle 10 and distance 2.
+        static readonly object[][] kOrbitRows = {
+            new object[] { 500f, 400f, TouchPhase.Began, 1, "10 2 0" },
+            new object[] { 480f, 380f, TouchPhase.Moved, 1, "20 2.5 2" },
+            new object[] { 480f, 380f, TouchPhase.Stationary, 1, "20 2.5 2" },
+            new object[] { 400f, 300f, TouchPhase.Moved, 2, "20 2.5 2" },
+            new object[] { 500f, 100f, TouchPhase.Moved, 1, "20 2.5 2" },
+            new object[] { 500f, 161f, TouchPhase.Moved, 1, "10 5 4" },
+            new object[] { 700f, 600f, TouchPhase.Moved, 1, "-90 0.4 0.32" },
+            new object[] { 500f, 400f, TouchPhase.Ended, 1, "-90 0.4 0.32" },
+            new object[] { 500f, 100f, TouchPhase.Began, 1, "-90 0.4 0.32" },
+        };
+
+        public static void OrbitDragTable()
+        {
+            s_Pause.dragArea = new Rect(0, 0, 960, 640 - 160);
+            SetOrbit(10, 2);
+            FollowTransform.value550 = 0;
+            foreach (object[] row in kOrbitRows)
+            {
+                s_Pause.OrbitDrag(new Vector2((float)row[0], (float)row[1]), (TouchPhase)row[2], (int)row[3]);
+                Check.Equal((string)row[4], Orbit(), "touch " + row[0] + "," + row[1] + " " + row[2] + " of " + row[3]);
+            }
+            Near(540, s_Pause.touchPoint.y, "the last touch in GUI coordinates, y from the top");
+        }
+
+        // Each row: touches, controls shown, timer armed, paused; shown, armed after.
+        public static void ControlRules()
+        {
+            object[][] rows = {
+                new object[] { 0, true, false, true, true, true },
+                new object[] { 2, false, true, true, true, false },
+                new object[] { 1, false, true, false, false, false },
+                new object[] { 1, true, true, true, true, false },
+                new object[] { 0, false, false, true, false, false },
+            };
+            foreach (object[] row in rows)
+            {
+                s_Pause.controlsShown = (bool)row[1];
+                s_Pause.hideTimerArmed = (bool)row[2];
+                GameGlobals.paused = (bool)row[3];
+                s_Pause.UpdateControls((int)row[0]);
+                string what = row[0] + " touches, shown " + row[1] + ", armed " + row[2] + ", paused " + row[3];
+                Check.Equal((bool)row[4], s_Pause.controlsShown, what + ": shown");
+                Check.Equal((bool)row[5], s_Pause.hideTimerArmed, what + ": armed");
+            }
+        }
+
         public static float GameTime() { return Time.time; }
 
         // --- the link ---
