@@ -951,4 +951,37 @@ public static class GameLiterals
     public const string pauseBadRecordMessage = "Pause replay: a damaged record is skipped at index ";
     // The orientation link on a wheel's child object.
     public const string linkNoParentComponentMessage = "Parent link: the parent has no wheel suspension; nothing is forwarded from ";
+
+    // Front end: the slide panel director. Its panels and moving objects, the objects of the
+    // transition step, the two intro texts, its easings, and its completion messages: each is
+    // the name of the director's operation that the arrival runs.
+    public const string introPanel1Object = "IntroPanel1";
+    public const string introPanel2Object = "IntroPanel2";
+    public const string introPanel3Object = "IntroPanel3";
+    public const string introPanel4Object = "IntroPanel4";
+    public const string introPanel5Object = "IntroPanel5";
+    public const string introSidePanelObject = "IntroSidePanel";
+    public const string introDepthObject = "IntroDepth";
+    public const string introDropInObject = "IntroDropIn";
+    public const string introHintVerticalObject = "HintVertical";
+    public const string introHintHorizontalObject = "HintHorizontal";
+    public const string introTextObject = "IntroText";
+    public const string introPlayOverlayObject = "PlayOverlay";
+    public const string introPanelCameraObject = "PanelCamera";
+    public const string introOptionTargetObject = "Option4Target";
+    // A for the alternative language's players, B for the players of the first language.
+    public const string introTextA = "Kippen zum Lenken, tippen zum Springen. Bereit?";
+    public const string introTextB = "Tilt to steer, tap to jump. Ready?";
+    public const string introPanelSlideEaseText = "QuartInOut";
+    public const string introCommonEaseText = "SineInOut";
+    public const string introSlideDoneMessage = "OnPanelStepArrived";
+    public const string introPanel4OutDoneMessage = "ShowPanelCamera2";
+    public const string introPanel5OutDoneMessage = "ShowPanelCamera3";
+    public const string introDepthOutDoneMessage = "SlidePanel14";
+    public const string introDepthBackDoneMessage = "SlidePanel13";
+    public const string introHintStep1DoneMessage = "DelayedSlideRoutine2";
+    public const string introHintStep2DoneMessage = "DelayedSlideRoutine3";
+    public const string introHintStep3DoneMessage = "DelayedSlideRoutine4";
+    public const string introHintStep4DoneMessage = "DelayedSlideRoutine1";
+    public const string introPlayPhaseMessage = "OnPanelsFinished";
 }
