@@ -897,7 +897,7 @@ public static class GameLiterals
     public const string rigModelObjectName = "BodyModel";
     public const string rigYawCopyObjectName = "YawCopy";
     public const string rigYawFollowerObjectName = "YawFollower";
-    public const string rigRecordedObjectName = "RecordedMarker";
+    public const string rigRecordedObjectName = poseBodyObjectName;
     public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
     public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
     public const string recordSeparator = "|";
@@ -918,6 +918,9 @@ public static class GameLiterals
     public const string switchedViewObjectName = "SwitchedView";
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
+    // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
+    // this name, and every rewind line ends with its pose.
+    public const string poseBodyObjectName = "CrashBody";
 
     // Front end: the pause screen and its instant replay. The objects it finds by name (the
     // second body is the recorder's marker, the pitch and height parts are the rear and front

@@ -255,7 +255,7 @@ TEST_F(PauseReplay, ResumeSequenceTimeline)
     EXPECT_EQ("0", Field(state, "ready")) << state;
     EXPECT_EQ("0", Field(state, "flag77")) << state;
     EXPECT_EQ("0", Field(state, "idle")) << state;
-    EXPECT_EQ("PauseTarget OnPauseStateChanged,PauseTarget OnResumeBegin,Play7 Finish 2 0.2,RecordedMarker OnBodyResume", Text("Heard"));
+    EXPECT_EQ("PauseTarget OnPauseStateChanged,PauseTarget OnResumeBegin,Play7 Finish 2 0.2,CrashBody OnBodyResume", Text("Heard"));
 
     Frames(9);   // 1.25 s
     EXPECT_EQ("0", Field(Text("State"), "idle"));
@@ -263,7 +263,7 @@ TEST_F(PauseReplay, ResumeSequenceTimeline)
     state = Text("State");
     EXPECT_EQ("1", Field(state, "idle")) << state;
     EXPECT_EQ("1", Field(state, "scale")) << state;
-    EXPECT_EQ("PauseTarget OnPauseStateChanged,PauseTarget OnResumeBegin,Play7 Finish 2 0.2,RecordedMarker OnBodyResume,"
+    EXPECT_EQ("PauseTarget OnPauseStateChanged,PauseTarget OnResumeBegin,Play7 Finish 2 0.2,CrashBody OnBodyResume,"
               "PauseTarget OnPauseStateChanged",
               Text("Heard"));
 }

@@ -207,6 +207,23 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "hudCountdownEndObject", "levelSceneName1", "HudController::HudMessageRoutine sends it the countdown's end"},
     {ContentUse::kObject, "levelObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the level manager on it"},
     {ContentUse::kObject, "animatorObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the character animator on it"},
+    {ContentUse::kObject, "rigFollowObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets follows the body"},
+    {ContentUse::kObject, "rigBankObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the bank pivot"},
+    {ContentUse::kObject, "rigEulerSourceObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets takes the roll from it"},
+    {ContentUse::kObject, "rigModelObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets turns the model"},
+    {ContentUse::kObject, "rigYawCopyObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the yaw copy"},
+    {ContentUse::kObject, "rigYawFollowerObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the yaw follower"},
+    {ContentUse::kObject, "rigRecordedObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets records its pose"},
+    {ContentUse::kObject, "manoeuvreSpriteNameA", "levelSceneName1", "RotationDynamics::SetupRotationTargets hides its sprite when a manoeuvre ends"},
+    {ContentUse::kObject, "manoeuvreSpriteNameB", "levelSceneName1", "RotationDynamics::SetupRotationTargets hides its sprite when a manoeuvre ends"},
+    {ContentUse::kObject, "frontStrutObjectName", "levelSceneName1", "WheelSuspension::SetupWheel moves the front strut"},
+    {ContentUse::kObject, "frontWheelObjectName", "levelSceneName1", "WheelSuspension::SetupWheel spins the front wheel"},
+    {ContentUse::kObject, "rearStrutObjectName", "levelSceneName1", "WheelSuspension::SetupWheel swings the rear strut"},
+    {ContentUse::kObject, "rearWheelObjectName", "levelSceneName1", "WheelSuspension::SetupWheel spins the rear wheel"},
+    {ContentUse::kObject, "poseMarkerObjectName", "levelSceneName1", "BodyPoseReset::FindBody parks the second body on it"},
+    {ContentUse::kObject, "poseBodyObjectName", "levelSceneName1", "LevelManager::SetupLevel finds the second body's pose reset on it"},
+    {ContentUse::kObject, "emissionSpriteObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its fill sprite"},
+    {ContentUse::kObject, "emissionEffectObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its particle system"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
