@@ -224,6 +224,16 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "poseBodyObjectName", "levelSceneName1", "LevelManager::SetupLevel finds the second body's pose reset on it"},
     {ContentUse::kObject, "emissionSpriteObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its fill sprite"},
     {ContentUse::kObject, "emissionEffectObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its particle system"},
+    {ContentUse::kObject, "levelMarkerObjectName", "levelSceneName1", "PauseController sits on it; LevelManager::StartLevelRoutine renews the replay when it exists"},
+    {ContentUse::kObject, "pauseReplayCameraObject", "levelSceneName1", "PauseController::SetupPause keeps the replay camera"},
+    {ContentUse::kObject, "pauseBodyObject", "levelSceneName1", "PauseController::UpdatePauseState places the body rig"},
+    {ContentUse::kObject, "pauseAttachedPartObject", "levelSceneName1", "PauseController::UpdatePauseState moves the attached part"},
+    {ContentUse::kObject, "pauseControlsPanelObject", "levelSceneName1", "PauseController::SlidePauseIn slides the replay controls"},
+    {ContentUse::kObject, "pauseReplayPlayObject", "levelSceneName1", "PauseController::ReplayPlay sets its sprite"},
+    {ContentUse::kObject, "pauseSlowMotionObject", "levelSceneName1", "PauseController::ToggleSlowMotion sets its sprite"},
+    {ContentUse::kObject, "levelLightObjectName", "levelSceneName1", "PauseController::PauseRoutine switches the light off"},
+    {ContentUse::kObject, "hudPlayCameraRigObject", "levelSceneName1", "PauseController::PauseRoutine switches the play camera off"},
+    {ContentUse::kObject, "pauseTargetObjectName", "levelSceneName1", "PauseController::PauseRoutine sends the play-state message"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
