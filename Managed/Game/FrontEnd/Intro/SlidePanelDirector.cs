@@ -291,10 +291,6 @@ public partial class SlidePanelDirector : MonoBehaviour
         if (overlay != null)
             overlay.camera.enabled = true;
         SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
-        // Starting at step 4 reaches the transition step, which needs the cameras that the start
-        // from step 0 would have found.
-        if (mainCamera == null || playCameraRig == null || optionTarget == null)
-            FindSceneObjects();
     }
 
     public virtual void HidePanels()
