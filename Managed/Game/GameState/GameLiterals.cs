@@ -952,6 +952,9 @@ public static class GameLiterals
     public const string pausePanelInEaseText = "BackOut";
     public const string pausePanelOutEaseText = "BackIn";
     public const string pauseBadRecordMessage = "Pause replay: a damaged record is skipped at index ";
+    // The held buttons of the replay controls.
+    public const string pauseRewindObject = "ReplayRewind";
+    public const string pauseForwardObject = "ReplayForward";
     // The orientation link on a wheel's child object.
     public const string linkNoParentComponentMessage = "Parent link: the parent has no wheel suspension; nothing is forwarded from ";
 

@@ -142,6 +142,14 @@ TEST_F(PauseReplay, ButtonsSetSpeedsSpritesAndTheIndex)
     Call("Buttons");
 }
 
+// The held buttons' press and release reach the replay through their event callbacks (the
+// forward button gets its callbacks from the set-up).
+TEST_F(PauseReplay, HeldButtonsReportPressAndRelease)
+{
+    Start();
+    Call("HeldButtons");
+}
+
 TEST_F(PauseReplay, DamagedRecordsAreSkippedWholeWithOneWarningPerPause)
 {
     Start();

@@ -290,6 +290,10 @@ public partial class PauseController : MonoBehaviour
         rewinding = false;
 
         dragArea = new Rect(0, 0, Screen.width, Screen.height - kDragBandHeight);
+
+        // The held buttons tell their press and release through their event callbacks.
+        ListenToHold(GameLiterals.pauseRewindObject, ReplayRewind);
+        ListenToHold(GameLiterals.pauseForwardObject, ReplayFastForward);
     }
 
     // --- the replay step ---
@@ -559,6 +563,15 @@ public partial class PauseController : MonoBehaviour
     }
 
     // --- scene lookups ---
+
+    delegate void HoldHandler(bool pressed);
+
+    static void ListenToHold(string objectName, HoldHandler handler)
+    {
+        GameObject button = GameObject.Find(objectName);
+        if (button != null)
+            UIEventCallbacks.Get(button).onPress = (go, pressed) => handler(pressed);
+    }
 
     static Transform FoundTransform(string name)
     {

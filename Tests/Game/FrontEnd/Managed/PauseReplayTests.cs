@@ -141,6 +141,8 @@ namespace BindingTests
             Make(GameLiterals.pauseControlsPanelObject);
             Make(GameLiterals.pauseReplayPlayObject).AddComponent<UIAtlasSprite>();
             Make(GameLiterals.pauseSlowMotionObject).AddComponent<UIAtlasSprite>();
+            Make(GameLiterals.pauseRewindObject).AddComponent<UIEventCallbacks>();
+            Make(GameLiterals.pauseForwardObject);
             GameObject bank = Make("BankPivot");
             bank.transform.localEulerAngles = new Vector3(10, 20, 0);
             RotationDynamics.word772 = bank.transform;
@@ -148,6 +150,19 @@ namespace BindingTests
             LevelManager.word566 = Make("LevelParticles").AddComponent<ParticleSystem>();
             s_Pause = Make(GameLiterals.levelMarkerObjectName).AddComponent<PauseController>();
             GameGlobals.runEnded = true;
+        }
+
+        public static void HeldButtons()
+        {
+            Paused(20);
+            GameObject.Find(GameLiterals.pauseForwardObject).SendMessage("OnPress", true);
+            Check.True(s_Pause.fastForwarding && PauseController.flag917, "fast forward held by its button");
+            GameObject.Find(GameLiterals.pauseForwardObject).SendMessage("OnPress", false);
+            Check.True(!s_Pause.fastForwarding && !PauseController.flag917, "and released");
+            GameObject.Find(GameLiterals.pauseRewindObject).SendMessage("OnPress", true);
+            Check.True(s_Pause.rewinding && PauseController.flag917, "rewind held by its button");
+            GameObject.Find(GameLiterals.pauseRewindObject).SendMessage("OnPress", false);
+            Check.True(!s_Pause.rewinding && !PauseController.flag917, "and released");
         }
 
         public static void CheckSetUp()
