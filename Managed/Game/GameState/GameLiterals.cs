@@ -919,7 +919,7 @@ public static class GameLiterals
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
     // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
-    // this name, and every rewind line ends with its pose.
+    // this name, and every rewind line carries its pose.
     public const string poseBodyObjectName = "CrashBody";
 
     // Front end: the pause screen and its instant replay. The objects it finds by name (the

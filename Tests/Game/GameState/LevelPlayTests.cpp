@@ -4,6 +4,7 @@
 // lines give the body's path, the clock text, the gauge sprite and the chase rig over the frames,
 // and with recording on the rewind list's lines.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -262,4 +263,44 @@ TEST(LevelPlay, WithRecordingOnEveryFrameLeavesOneRewindLineOfTheBodyTheWheelsAn
     }
     // The run went forward: the recorded position moved along the course.
     EXPECT_GT(Number(Fields(played.At(50, "line"), separator[0])[2]), Number(Fields(played.At(30, "line"), separator[0])[2]));
+}
+
+// In the air the rig turns the rider on its model: a vertical-swipe manoeuvre released at once
+// turns the model a whole loop at 360 degrees a second and ends at the wrap, the rider's heading
+// turning with it while the body's stays.
+TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
+{
+    const Played played = Play("trick", "1 accel 0 0 0\n", 70);
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
+    EXPECT_EQ("True", played.At(23, "airborne"));
+    const std::vector<float> start = played.Numbers(23, "trick");
+    ASSERT_EQ(3u, start.size()) << played.At(23, "trick");
+    int ended = 0;
+    float last = 0;
+    for (int frame = 24; frame <= 60; frame++)
+    {
+        const std::vector<float> trick = played.Numbers(frame, "trick");
+        ASSERT_EQ(3u, trick.size()) << played.At(frame, "trick");
+        const bool running = played.At(frame, "trick").find("True") != std::string::npos;
+        if (!running && ended == 0)
+            ended = frame;
+        if (running)
+        {
+            // The rider's heading is the body's plus the model's turn, give or take the frame
+            // the rig lags behind.
+            const float apart = std::fmod(trick[1] - start[1] - trick[0] + 1260.0f, 360.0f) - 180.0f;
+            EXPECT_NEAR(0, apart, 14.0f) << "frame " << frame;
+            EXPECT_NEAR(start[2], trick[2], 2.0f) << "the body keeps its heading, frame " << frame;
+            EXPECT_GE(trick[0], last);
+            last = trick[0];
+        }
+    }
+    // 12 degrees a frame at 30 frames a second: 30 frames to the loop's end, the wrap in the next
+    // (the probe reads the angle a frame late); it stops there, within one frame's turn of 0.
+    EXPECT_GE(ended, 23 + 30) << "ended at frame " << ended;
+    EXPECT_LE(ended, 23 + 32) << "ended at frame " << ended;
+    const std::vector<float> done = played.Numbers(ended, "trick");
+    EXPECT_GE(done[0], 0);
+    EXPECT_LT(done[0], 12.5f);
 }

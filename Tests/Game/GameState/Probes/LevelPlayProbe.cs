@@ -16,7 +16,8 @@ using VeltaScript.Lang;
 // "record" (the tilt run with the simulation running and recording on, as the level's start and
 // the heads-up display turn them on at the countdown, into a rewind list made empty as the pause
 // screen makes it; at the end of every tenth frame it logs the list's count, its last line and
-// what that line should hold).
+// what that line should hold), "trick" (that run with a manoeuvre in the air, logging the
+// manoeuvre's angle, the rider's and the body's heading every frame).
 public class LevelPlayProbe : MonoBehaviour
 {
     string m_Mode;
@@ -66,7 +67,7 @@ public class LevelPlayProbe : MonoBehaviour
         else
             LevelManager.flag638 = true;
         GameObject.Find("ChaseRig").SendMessage("ResetOffsets");
-        if (m_Mode == "record")
+        if (m_Mode == "record" || m_Mode == "trick")
         {
             // The start tap taken and the simulation running, as the heads-up display and the
             // level's start leave them after the countdown.
@@ -99,6 +100,28 @@ public class LevelPlayProbe : MonoBehaviour
         }
     }
 
+    // Thrown up at frame 20; once the wheels have lost the ground, a vertical-swipe manoeuvre
+    // as the level manager starts it for a held swipe, released at once so that it ends with its
+    // first loop.
+    void Trick()
+    {
+        if (m_Frame == 20)
+        {
+            m_Body.position = m_Body.position + new Vector3(0, 12, 0);
+            m_Body.rigidbody.velocity = Vector3.zero;
+        }
+        if (m_Frame == 23)
+        {
+            Log("airborne", (!LevelManager.flag625).ToString());
+            GameGlobals.controlSetting2 = 1;
+            RotationDynamics.vector780 = Vector3.zero;
+            LevelManager.flag663 = LevelManager.flag665 = LevelManager.flag664 = true;
+        }
+        if (m_Frame >= 23 && m_Frame <= 60)
+            Log("trick", F(RotationDynamics.vector780.y) + " " + F(GameObject.Find(GameLiterals.animatorObjectName).transform.eulerAngles.y) + " " +
+                             F(m_Body.eulerAngles.y) + " " + LevelManager.flag663);
+    }
+
     void Update()
     {
         HudController.flag828 = m_Mode != "countdown";
@@ -108,6 +131,8 @@ public class LevelPlayProbe : MonoBehaviour
             return;
         }
         m_Frame++;
+        if (m_Mode == "trick")
+            Trick();
         if (m_Frame % 10 != 0)
             return;
         Log("body", F(m_Body.position.x) + " " + F(m_Body.position.z) + " " + F(m_Body.eulerAngles.y));
