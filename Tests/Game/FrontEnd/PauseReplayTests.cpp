@@ -16,23 +16,12 @@
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
+#include "Tests/TestSupport/TweenEngineScript.h"
 
 namespace
 {
 const char* const kFixture = "PauseReplayTests";
 const double kFrame = 1.0 / 32.0;
-
-// The tween engine's component, known by class name as a player's data lists it: the panel's
-// launches add it by name.
-void RegisterTweenEngine()
-{
-    const int tweenAssembly = 4;
-    if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
-        return;
-    MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(tweenAssembly), "", "TweenEngine");
-    if (klass != nullptr)
-        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
-}
 
 std::string Text(const char* method, void** arguments = nullptr)
 {
@@ -75,7 +64,7 @@ std::string Field(const std::string& state, const std::string& key)
 class PauseReplay : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngine(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
     void SetUp() override
     {
         TestScriptManager();

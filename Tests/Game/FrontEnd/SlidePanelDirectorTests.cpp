@@ -18,21 +18,12 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
+#include "Tests/TestSupport/TweenEngineScript.h"
 
 namespace
 {
 const char* const kFixture = "SlidePanelTests";
 const double kFrame = 1.0 / 32.0;
-
-void RegisterTweenEngine()
-{
-    const int tweenAssembly = 4;
-    if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
-        return;
-    MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(tweenAssembly), "", "TweenEngine");
-    if (klass != nullptr)
-        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
-}
 
 // static bool SlideNative.UsesGravity(Rigidbody body)
 ScriptingBool SlideNative_UsesGravity(MonoObject* body)
@@ -81,7 +72,7 @@ std::string Field(const std::string& state, const std::string& key)
 class SlidePanels : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngine(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
     void SetUp() override
     {
         TestScriptManager();
