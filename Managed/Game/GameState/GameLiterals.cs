@@ -916,4 +916,19 @@ public static class GameLiterals
     public const string switchedViewObjectName = "SwitchedView";
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
+    // Tricks: the one-character separator of the trick text, the spin, flip and diagonal names,
+    // the count prefixes (two and three) and the two-character count text after larger counts.
+    // Each name ends with a space so that the joined texts read apart.
+    public const string trickSeparator = " ";
+    public const string spinNamePlus = "Spin Right ";
+    public const string spinNameMinus = "Spin Left ";
+    public const string flipNamePlus = "Frontflip ";
+    public const string flipNameMinus = "Backflip ";
+    public const string diagonalNameA = "Corkscrew ";
+    public const string diagonalNameB = "Reverse Corkscrew ";
+    public const string diagonalNameC = "Rodeo ";
+    public const string diagonalNameD = "Reverse Rodeo ";
+    public const string countPrefix2 = "Double ";
+    public const string countPrefix3 = "Triple ";
+    public const string countSuffix = "x ";
 }

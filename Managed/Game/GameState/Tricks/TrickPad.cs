@@ -12,4 +12,7 @@ public partial class TrickPad : VeltaEngine.MonoBehaviour
     // The clip waiting to be played backwards (empty when none) and the clip played last.
     public static string word1035;
     public static string word1036;
+    // Display name of the current trick, and the name added to the trick text last.
+    public static string word979;
+    public static string word980;
 }
