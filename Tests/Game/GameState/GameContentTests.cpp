@@ -207,6 +207,15 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "hudCountdownEndObject", "levelSceneName1", "HudController::HudMessageRoutine sends it the countdown's end"},
     {ContentUse::kObject, "levelObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the level manager on it"},
     {ContentUse::kObject, "animatorObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the character animator on it"},
+    {ContentUse::kObject, "padGridObjectName", "levelSceneName1", "TrickPad::SetupPad fits the visible grid to the screen's cells"},
+    {ContentUse::kObject, "padSpriteObject1", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 1"},
+    {ContentUse::kObject, "padSpriteObject2", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 2"},
+    {ContentUse::kObject, "padSpriteObject3", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 3"},
+    {ContentUse::kObject, "padSpriteObject4", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 4"},
+    {ContentUse::kObject, "padSpriteObject5", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 5"},
+    {ContentUse::kObject, "padSpriteObject6", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 6"},
+    {ContentUse::kObject, "padSpriteObject7", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 7"},
+    {ContentUse::kObject, "padSpriteObject8", "levelSceneName1", "TrickPad::SetupPad finds the sprite of grid button 8"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
