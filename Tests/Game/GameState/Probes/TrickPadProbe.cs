@@ -10,14 +10,15 @@ using VeltaEngine;
 // (name:code, '-' for none).
 //
 // Words of PAD_SETUP (comma-separated): choices=A/B/C/D/E/F/G/H (the eight saved choices),
-// land=N (the wheels touch down from frame N on), scorer (the trick phase of the scorer is armed
-// at take-off), flag73, flag74, flag42.
+// land=N (the wheels touch down from frame N on), scorer (the scorer's trick phase is started in
+// the first frame, as the level does at take-off), flag73, flag74, flag42.
 public class TrickPadProbe : MonoBehaviour
 {
     static string[] s_Words = new string[0];
     int m_Frame;
     TrickPad m_Pad;
     GameObject m_Grid;
+    bool m_Armed;
 
     void Awake()
     {
@@ -58,6 +59,12 @@ public class TrickPadProbe : MonoBehaviour
         LevelManager.flag589 = true;
         LevelManager.flag627 = true;
         LevelManager.flag593 = Has("scorer");
+        // The take-off as the level reports it to the scorer once a run has begun.
+        if (Has("scorer") && !m_Armed)
+        {
+            m_Armed = true;
+            GameObject.Find(GameLiterals.motionFilterObjectName).GetComponent<TrickScorer>().StartTrickPhase();
+        }
         int land = (int)Number("land", 0);
         if (land > 0 && m_Frame + 1 >= land)
             LevelManager.flag682 = LevelManager.flag683 = true;
@@ -82,7 +89,7 @@ public class TrickPadProbe : MonoBehaviour
         string codes = "";
         foreach (int code in p.Codes())
             codes += (codes.Length > 0 ? "/" : "") + code;
-        Debug.Log("PadFrame " + m_Frame + " time=" + F(Time.time) + " touches=" + Input.touchCount + " ground=" + B(LevelManager.flag625) +
+        Debug.Log("PadFrame " + m_Frame + " time=" + F(Time.time) + " touches=" + Input.touchCount + " ground=" + B(LevelManager.flag625) + " armed=" + B(TrickScorer.flag1074) +
                   " engaged=" + B(TrickPad.flag1028) + " handling=" + B(TrickPad.flag1029) + " oneShot=" + B(TrickPad.flag1023) +
                   " playing=" + B(TrickPad.flag1037) + " started=" + B(TrickPad.flag1038) + " held=" + B(LevelManager.flag636) +
                   " released=" + B(p.released) + " ready=" + B(p.readyForPress) + " finger=" + F(p.trackedFinger) + " codes=" + codes +
