@@ -895,7 +895,7 @@ public static class GameLiterals
     public const string rigModelObjectName = "BodyModel";
     public const string rigYawCopyObjectName = "YawCopy";
     public const string rigYawFollowerObjectName = "YawFollower";
-    public const string rigRecordedObjectName = "RecordedMarker";
+    public const string rigRecordedObjectName = poseBodyObjectName;
     public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
     public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
     public const string recordSeparator = "|";
@@ -916,6 +916,9 @@ public static class GameLiterals
     public const string switchedViewObjectName = "SwitchedView";
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
+    // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
+    // this name, and every rewind line ends with its pose.
+    public const string poseBodyObjectName = "CrashBody";
     // Tricks: the one-character separator of the trick text, the spin, flip and diagonal names,
     // the count prefixes (two and three) and the two-character count text after larger counts.
     // Each name ends with a space so that the joined texts read apart.

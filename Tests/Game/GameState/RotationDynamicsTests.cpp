@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Game/GameState/GameTestSupport.h"
 #include "Tests/Game/GameState/LevelWorld.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 namespace
 {
@@ -84,5 +86,27 @@ TEST_F(RotationDynamicsTest, MissingFollowTargetFailsEachFrameCall)
 {
     Build("PlayerBody");
     Call("CheckMissingObject");
+}
+// Each rig object left out of the scene in turn: the set-up still finds the others, and every
+// frame the engine runs fails on the missing one with the logged null-reference error, before the
+// frame's line is added.
+TEST_F(RotationDynamicsTest, EachMissingRigObjectFailsEveryFrameWithTheLoggedError)
+{
+    for (const char* literal : {"rigFollowObjectName", "rigBankObjectName", "rigEulerSourceObjectName", "rigModelObjectName",
+                                "rigYawCopyObjectName", "rigYawFollowerObjectName", "rigRecordedObjectName"})
+    {
+        SCOPED_TRACE(literal);
+        const std::string missing = GameLiteral(literal);
+        Build(missing.c_str());
+        void* arguments[] = {mono_string_new(mono_domain_get(), missing.c_str())};
+        EXPECT_EQ("", RunManagedMethod(kFixture, "CheckSetUpWithout", arguments));
+        {
+            ExpectReport failed("NullReferenceException: Object reference not set to an instance of an object", 3);
+            world.Frames(3);
+        }
+        Call("CheckNothingRecorded");
+        Call("Clear");
+        world.Frame();
+    }
 }
 } // namespace

@@ -85,21 +85,26 @@ public partial class RotationDynamics : MonoBehaviour
         return found != null ? found.GetComponent<UIAtlasSprite>() : null;
     }
 
+    // The all-zero rotation, which the rotation setter turns into none. A missing target stays
+    // empty here and fails in the first frame that uses it, so the rest of the rig is still found.
+    static Transform Unturned(Transform target)
+    {
+        if (target != null)
+            target.rotation = new Quaternion(0, 0, 0, 0);
+        return target;
+    }
+
     public virtual void SetupRotationTargets()
     {
         word777 = transform;
         followTarget = FoundTransform(GameLiterals.rigFollowObjectName);
-        word772 = FoundTransform(GameLiterals.rigBankObjectName);
-        word772.rotation = new Quaternion(0, 0, 0, 0);
+        word772 = Unturned(FoundTransform(GameLiterals.rigBankObjectName));
         eulerSource = FoundTransform(GameLiterals.rigEulerSourceObjectName);
-        word775 = FoundTransform(GameLiterals.rigModelObjectName);
-        word775.rotation = new Quaternion(0, 0, 0, 0);
+        word775 = Unturned(FoundTransform(GameLiterals.rigModelObjectName));
         vector780 = Vector3.zero;
         word778 = new Quaternion(0, 0, 0, 0);
-        word774 = FoundTransform(GameLiterals.rigYawCopyObjectName);
-        word774.rotation = new Quaternion(0, 0, 0, 0);
-        word773 = FoundTransform(GameLiterals.rigYawFollowerObjectName);
-        word773.rotation = new Quaternion(0, 0, 0, 0);
+        word774 = Unturned(FoundTransform(GameLiterals.rigYawCopyObjectName));
+        word773 = Unturned(FoundTransform(GameLiterals.rigYawFollowerObjectName));
         recordedTransform = FoundTransform(GameLiterals.rigRecordedObjectName);
         firstSprite = FoundSprite(GameLiterals.manoeuvreSpriteNameA);
         secondSprite = FoundSprite(GameLiterals.manoeuvreSpriteNameB);

@@ -61,7 +61,7 @@ public class WheelSuspension : MonoBehaviour
             wheelObject = GameObject.Find(GameLiterals.frontWheelObjectName);
             animateSuspension = GameGlobals.flag20;
         }
-        else if (isRearWheel)
+        else
         {
             strutObject = GameObject.Find(GameLiterals.rearStrutObjectName);
             wheelObject = GameObject.Find(GameLiterals.rearWheelObjectName);
@@ -138,7 +138,7 @@ public class WheelSuspension : MonoBehaviour
             wheelObject.transform.Rotate(spinRate, 0, 0);
             GameGlobals.value61 = spinRate;
         }
-        else if (isRearWheel)
+        else
         {
             if (grounded && contact)
             {

@@ -331,6 +331,38 @@ namespace BindingTests
             Check.Equal(2, PauseController.word912, "not recorded with flag37 or choice A");
         }
 
+        static Transform RigField(string name)
+        {
+            if (name == GameLiterals.rigFollowObjectName) return s_Rig.followTarget;
+            if (name == GameLiterals.rigBankObjectName) return RotationDynamics.word772;
+            if (name == GameLiterals.rigEulerSourceObjectName) return s_Rig.eulerSource;
+            if (name == GameLiterals.rigModelObjectName) return RotationDynamics.word775;
+            if (name == GameLiterals.rigYawCopyObjectName) return RotationDynamics.word774;
+            if (name == GameLiterals.rigYawFollowerObjectName) return RotationDynamics.word773;
+            return s_Rig.recordedTransform;
+        }
+
+        // A rig object the scene lacks: only its field stays empty, and the engine's frames then
+        // run the integrator with the simulation and the recording on.
+        public static void CheckSetUpWithout(string missing)
+        {
+            Check.True((s_Rig.followTarget == null) == (missing == GameLiterals.rigFollowObjectName), "follow target");
+            foreach (string name in kRigNames)
+                Check.True((RigField(name) == null) == (name == missing), name + (name == missing ? " left empty" : " found"));
+            Check.True(s_Rig.firstSprite != null && s_Rig.secondSprite != null, "sprites found");
+            Fly(1);
+            GameGlobals.flag81 = true;
+            PauseController.word911 = new DynamicArray();
+            LevelManager.word566 = LevelScene.Make("Sparks").AddComponent<ParticleSystem>();
+        }
+
+        // Every failed frame ended before its line was added.
+        public static void CheckNothingRecorded()
+        {
+            Check.Equal(0, PauseController.word912, "no line counted");
+            Check.Equal(0, PauseController.word911.Count, "no line");
+        }
+
         // A missing follow target: the set-up went through, each frame's call fails on it.
         public static void CheckMissingObject()
         {
