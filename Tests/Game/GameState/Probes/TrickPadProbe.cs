@@ -2,15 +2,16 @@ using System;
 using System.Globalization;
 using VeltaEngine;
 
-// Added to the level template by the trick pad tests. It keeps the body in the air (no wheel
-// contact, so the level's own tick clears the ground flag and launches) with touch play on, and
+// Added to the level template by the trick pad tests. It keeps the body in the air (held high
+// above the course, so the wheels find no ground and the level's own tick clears the ground
+// flag) with touch play on, and
 // sets the player's saved trick choices from PAD_SETUP before the pad starts. At the end of every
 // frame it logs one "PadFrame FRAME key=value ..." line with the pad's state, the trick score and
 // texts (spaces as '_'), and the clips the animator was asked to play in that frame
 // (name:code, '-' for none).
 //
 // Words of PAD_SETUP (comma-separated): choices=A/B/C/D/E/F/G/H (the eight saved choices),
-// land=N (the wheels touch down from frame N on), scorer (the scorer's trick phase is started in
+// land=N (the wheels report ground contact for frame N on), scorer (the scorer's trick phase is started in
 // the first frame, as the level does at take-off), flag73, flag74, flag42.
 public class TrickPadProbe : MonoBehaviour
 {
@@ -19,6 +20,8 @@ public class TrickPadProbe : MonoBehaviour
     TrickPad m_Pad;
     GameObject m_Grid;
     bool m_Armed;
+    Transform m_Body;
+    const float kLift = 20;
 
     void Awake()
     {
@@ -52,6 +55,11 @@ public class TrickPadProbe : MonoBehaviour
     {
         m_Pad = GameObject.Find(GameLiterals.eventTableObjectName).GetComponent<TrickPad>();
         m_Grid = GameObject.Find(GameLiterals.padGridObjectName);
+        // The body held still high above the course, out of its wheels' reach.
+        m_Body = GameObject.Find(GameLiterals.levelObjectName).transform;
+        m_Body.rigidbody.isKinematic = true;
+        m_Body.rigidbody.useGravity = false;
+        m_Body.position += new Vector3(0, kLift, 0);
     }
 
     void Update()
@@ -65,14 +73,17 @@ public class TrickPadProbe : MonoBehaviour
             m_Armed = true;
             GameObject.Find(GameLiterals.motionFilterObjectName).GetComponent<TrickScorer>().StartTrickPhase();
         }
-        int land = (int)Number("land", 0);
-        if (land > 0 && m_Frame + 1 >= land)
-            LevelManager.flag682 = LevelManager.flag683 = true;
+
     }
 
     void LateUpdate()
     {
         ++m_Frame;
+        // Wheel contact as the wheels report it, written after their own updates so that the
+        // level's next tick sees it: the body is on the ground from that frame on.
+        int land = (int)Number("land", 0);
+        if (land > 0 && m_Frame + 1 >= land)
+            LevelManager.flag682 = LevelManager.flag683 = true;
         TrickPad p = m_Pad;
         string plays = "";
         int count = Math.Min((int)RotationDynamics.value811, 3);
