@@ -42,4 +42,4 @@ TEST_F(TrickScorerTest, TimeBonusIs7PointsAFrameAndTheTextJoinsItsPartsInOrder) 
 TEST_F(TrickScorerTest, NothingCountsOutsideAnArmedPhase) { Call("CheckGuard"); }
 
 TEST_F(TrickScorerTest, AttitudeWindowsRaiseTheirFlagsAlsoAcrossTheYawSeam) { Call("CheckWindows"); }
-}  // namespace
+}   // namespace
