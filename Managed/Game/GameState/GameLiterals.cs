@@ -917,7 +917,7 @@ public static class GameLiterals
     public const string emissionSpriteObjectName = "EmissionFill";
     public const string emissionEffectObjectName = "EmissionSparks";
     // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
-    // this name, and every rewind line ends with its pose.
+    // this name, and every rewind line carries its pose.
     public const string poseBodyObjectName = "CrashBody";
     // Tricks: the one-character separator of the trick text, the spin, flip and diagonal names,
     // the count prefixes (two and three) and the two-character count text after larger counts.
