@@ -233,6 +233,10 @@ namespace BindingTests
             TrickScorer.value1083 = 2;
             Steps(1, Vector3.zero);
             Check.Equal(5 * kBonus, TrickScorer.value1075, "the first factor doubles the bonus");
+            TrickScorer.value1084 = 0.5f;
+            Steps(1, Vector3.zero);
+            Check.Equal(6 * kBonus, TrickScorer.value1075, "the second factor halves it again");
+            TrickScorer.value1083 = TrickScorer.value1084 = 1;
 
             TrickScorer.word1111 = "L1 ";
             TrickScorer.word1112 = "L2 ";
