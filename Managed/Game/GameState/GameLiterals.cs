@@ -963,6 +963,106 @@ public static class GameLiterals
     // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
     // this name, and every rewind line carries its pose.
     public const string poseBodyObjectName = "CrashBody";
+    // Tricks: the one-character separator of the trick text, the spin, flip and diagonal names,
+    // the count prefixes (two and three) and the two-character count text after larger counts.
+    // Each name ends with a space so that the joined texts read apart.
+    public const string trickSeparator = " ";
+    public const string spinNamePlus = "Spin Right ";
+    public const string spinNameMinus = "Spin Left ";
+    public const string flipNamePlus = "Frontflip ";
+    public const string flipNameMinus = "Backflip ";
+    public const string diagonalNameA = "Corkscrew ";
+    public const string diagonalNameB = "Reverse Corkscrew ";
+    public const string diagonalNameC = "Rodeo ";
+    public const string diagonalNameD = "Reverse Rodeo ";
+    public const string countPrefix2 = "Double ";
+    public const string countPrefix3 = "Triple ";
+    public const string countSuffix = "x ";
+    // The trick pad: the grid object it fits to the screen, its eight grid sprites (found by name)
+    // with their normal and pressed looks in the level atlas, the pressed names of the two tall
+    // buttons, the clip held at start-up, the idle clip, the two flip texts of the tall buttons,
+    // and the warning for a saved choice that is no trick (followed by the slot's key and value).
+    public const string padGridObjectName = "TrickPadGrid";
+    public const string padSpriteObject1 = "PadButton1";
+    public const string padSpriteObject2 = "PadButton2";
+    public const string padSpriteObject3 = "PadButton3";
+    public const string padSpriteObject4 = "PadButton4";
+    public const string padSpriteObject5 = "PadButton5";
+    public const string padSpriteObject6 = "PadButton6";
+    public const string padSpriteObject7 = "PadButton7";
+    public const string padSpriteObject8 = "PadButton8";
+    public const string padSprite1 = "PadButton1Up";
+    public const string padSprite2 = "PadButton2Up";
+    public const string padSprite3 = "PadButton3Up";
+    public const string padSprite4 = "PadButton4Up";
+    public const string padSprite5 = "PadButton5Up";
+    public const string padSprite6 = "PadButton6Up";
+    public const string padSprite7 = "PadButton7Up";
+    public const string padSprite8 = "PadButton8Up";
+    public const string padPressedSprite1 = "PadButton1Down";
+    public const string padPressedSprite2 = "PadButton2Down";
+    public const string padPressedSprite3 = "PadButton3Down";
+    public const string padPressedSprite4 = "PadButton4Down";
+    public const string padPressedSprite5 = "PadButton5Down";
+    public const string padPressedSprite6 = "PadButton6Down";
+    public const string padPressedSprite7 = "PadButton7Down";
+    public const string padPressedSprite8 = "PadButton8Down";
+    public const string padPressedSprite9 = "PadFlipADown";
+    public const string padPressedSprite10 = "PadFlipBDown";
+    public const string padStartClip = drivePoseState;
+    public const string padIdleClip = airborneState;
+    public const string padFlipName1 = "Whip Flip ";
+    public const string padFlipName2 = "Tail Flip ";
+    public const string padBadChoiceWarning = "Trick pad: the saved choice is no trick from 0 to 18, the button gets none: ";
+    // The trick clips 1 to 18 and the variants of 3, 9, 15 and 17, all event states of the
+    // rider: the spins the animator finishes itself are clips 10 and 11 (event states 09 and 10)
+    // and 12 and 13 (11 and 12).
+    public const string trickClip1 = eventStatePrefix + "01";
+    public const string trickClip2 = eventStatePrefix + "02";
+    public const string trickClip3 = eventStatePrefix + "03";
+    public const string trickClip4 = eventStatePrefix + "04";
+    public const string trickClip5 = eventStatePrefix + "05";
+    public const string trickClip6 = eventStatePrefix + "06";
+    public const string trickClip7 = eventStatePrefix + "07";
+    public const string trickClip8 = eventStatePrefix + "08";
+    public const string trickClip9 = eventStatePrefix + "13";
+    public const string trickClip10 = eventState09;
+    public const string trickClip11 = eventState10;
+    public const string trickClip12 = eventState11;
+    public const string trickClip13 = eventState12;
+    public const string trickClip14 = eventStatePrefix + "14";
+    public const string trickClip15 = eventStatePrefix + "15";
+    public const string trickClip16 = eventStatePrefix + "16";
+    public const string trickClip17 = eventStatePrefix + "17";
+    public const string trickClip18 = eventStatePrefix + "18";
+    public const string trickClip3Variant = eventStatePrefix + "19";
+    public const string trickClip9Variant = eventStatePrefix + "20";
+    public const string trickClip15Variant = eventStatePrefix + "21";
+    public const string trickClip17Variant = eventStatePrefix + "22";
+    // The display names of the pad's tricks, by clip (the variant clips of 3 and 9 have names of
+    // their own); tricks 1 and 15 have a second name.
+    public const string trickName1 = "Sky Reach";
+    public const string trickName1Variant = "Sky Reach Wide";
+    public const string trickName2 = "Heel Tap";
+    public const string trickName3 = "Side Swing";
+    public const string trickName3Variant = "Low Side Swing";
+    public const string trickName4 = "Nose Dive";
+    public const string trickName5 = "Leg Kick";
+    public const string trickName6 = "Saddle Grab";
+    public const string trickName7 = "Laid Back";
+    public const string trickName8 = "Scissor Air";
+    public const string trickName9 = "Stand Tall";
+    public const string trickName9Variant = "Stand Taller";
+    public const string trickName10 = "Bar Twist";
+    public const string trickName11 = "Reverse Bar Twist";
+    public const string trickName12 = "Tail Turn";
+    public const string trickName13 = "Reverse Tail Turn";
+    public const string trickName14 = "Wrap Around";
+    public const string trickName15 = "Hang Off";
+    public const string trickName15Variant = "Hang Off Long";
+    public const string trickName16 = "Flat Out";
+    public const string trickName17 = "Heart Stopper";
+    public const string trickName18 = "Launch Pad";
 
     // Front end: the pause screen and its instant replay. The objects it finds by name (the
     // second body is the recorder's marker, the pitch and height parts are the rear and front

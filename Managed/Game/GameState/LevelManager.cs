@@ -1666,7 +1666,7 @@ public partial class LevelManager : MonoBehaviour
         value702 = 0;
         characterAnimator.PlayStateClip7(GameLiterals.airborneState, (WrapMode)2, 0.2f);
         if (flag593)
-            motionFilter.ResetMotionFilter();
+            motionFilter.StartTrickPhase();
         hideOnLaunch.SetActiveRecursively(false);
         if (GameGlobals.optionOn4 && flag593 && !GameGlobals.flag41)
             showOnLaunch.SetActiveRecursively(true);
