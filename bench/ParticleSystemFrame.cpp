@@ -21,7 +21,7 @@
 #include "Runtime/Threads/Thread.h"
 
 // One frame of 10 000 billboard particles (velocity, colour and size modules on): the system's
-// update job and the renderer's quads into a streaming buffer, with one worker and with all of
+// update job and the renderer's quads into a streaming buffer, with one worker, three and all of
 // them, against a plain loop that integrates the same particles and writes their four vertices.
 namespace
 {
@@ -89,6 +89,9 @@ struct Scene
         system->GetColorModule().enabled = true;
         system->GetColorModule().gradient.maxColor = ColorRGBA32(200, 200, 255, 255);
         system->GetSizeModule().enabled = true;
+        // As a loaded system has them: reading a curve rebuilds its polynomial forms.
+        system->GetVelocityModule().y.RebuildPolynomials();
+        system->GetSizeModule().curve.RebuildPolynomials();
         const std::vector<ParticleSystemParticle> records = MakeRecords();
         system->SetParticles(records.data(), records.size());
         // Its own list, so nothing else of the player is updated.
@@ -167,15 +170,17 @@ void BM_PlainLoopBaseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleFrame)->Arg(1)->Arg((int)std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ParticleFrame)->Arg(1)->Arg(3)->Arg((int)std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
     const std::string all = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
     reporter.AddRatio("BM_ParticleFrame/1/real_time", "BM_PlainLoopBaseline");
+    reporter.AddRatio("BM_ParticleFrame/3/real_time", "BM_PlainLoopBaseline");
     reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_PlainLoopBaseline");
     // More workers must not make the frame slower.
+    reporter.AddRatio("BM_ParticleFrame/3/real_time", "BM_ParticleFrame/1/real_time");
     reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_ParticleFrame/1/real_time");
     return RunEngineBenchmarks(argc, argv, false, &reporter);
 }

@@ -134,6 +134,23 @@ bool SortsBefore(const AnimationState* a, const AnimationState* b)
 }
 }
 
+namespace
+{
+// One state's sample added into a binding's sum, the quaternion turned to the sum's side first.
+// One state's sample added into a binding's sum, the quaternion turned to the sum's side first.
+inline void AddRotation(Quaternionf& rotation, const void* curve, float time, float weight)
+{
+    const Quaternionf q = static_cast<const AnimationCurveQuat*>(curve)->EvaluateClamp(time);
+    const float w = Dot(rotation, q) < 0 ? -weight : weight;
+    rotation = Quaternionf(rotation.x + q.x * w, rotation.y + q.y * w, rotation.z + q.z * w, rotation.w + q.w * w);
+}
+
+inline void AddVector(Vector3f& vector, const void* curve, float time, float weight)
+{
+    vector = vector + static_cast<const AnimationCurveVec3*>(curve)->EvaluateClamp(time) * weight;
+}
+}
+
 namespace AnimationSampler
 {
 void Blender::Add(AnimationState::Curve curve, float time, float weight)
@@ -141,14 +158,8 @@ void Blender::Add(AnimationState::Curve curve, float time, float weight)
     any = true;
     switch (CurveTypeOfKind(bound.kind))
     {
-    case kQuaternionCurveType:
-    {
-        const Quaternionf q = static_cast<const AnimationCurveQuat*>(curve)->EvaluateClamp(time);
-        const float w = Dot(rotation, q) < 0 ? -weight : weight;
-        rotation = Quaternionf(rotation.x + q.x * w, rotation.y + q.y * w, rotation.z + q.z * w, rotation.w + q.w * w);
-        break;
-    }
-    case kVector3CurveType: vector = vector + static_cast<const AnimationCurveVec3*>(curve)->EvaluateClamp(time) * weight; break;
+    case kQuaternionCurveType: AddRotation(rotation, curve, time, weight); break;
+    case kVector3CurveType: AddVector(vector, curve, time, weight); break;
     case kFloatCurveType: value += static_cast<const AnimationCurve*>(curve)->EvaluateClamp(time) * weight; break;
     }
 }
@@ -214,9 +225,20 @@ bool Animation::FillActiveStateCache()
     return true;
 }
 
+// The cached states' curve arrays and times are read once per sample rather than once per
+// binding, and rotations and positions, nearly every binding of a skeleton, are summed and
+// written without the general blender's dispatch: the same arithmetic in the same order.
 void Animation::BlendFast(std::vector<int32_t>& awake)
 {
     Bindings& bindings = *m_Bindings;
+    const int count = bindings.cacheCount;
+    AnimationState::Curve* curves[kMaxCachedStates];
+    float times[kMaxCachedStates];
+    for (int i = 0; i < count; i++)
+    {
+        curves[i] = bindings.cache[i]->GetCurves();
+        times[i] = bindings.cache[i]->GetWrappedTime();
+    }
     uint32_t previousMask = 0;
     for (size_t b = 0; b < bindings.curves.size(); b++)
     {
@@ -224,14 +246,48 @@ void Animation::BlendFast(std::vector<int32_t>& awake)
         if (mask == 0)
             continue;
         if (mask != previousMask)
-            ComputeWeights(bindings.cache, bindings.cacheCount, [mask](int i) { return (mask & (1u << i)) != 0; }, bindings);
+            ComputeWeights(bindings.cache, count, [mask](int i) { return (mask & (1u << i)) != 0; }, bindings);
         previousMask = mask;
-        Blender blender{bindings.curves[b]};
-        for (int i = 0; i < bindings.cacheCount; i++)
-            if (mask & (1u << i))
-                blender.Add(bindings.cache[i]->GetCurves()[b], bindings.cache[i]->GetWrappedTime(), bindings.weights[(size_t)i]);
-        blender.Write();
-        NoteAwakeTarget(bindings.curves[b], awake);
+        const float* weights = bindings.weights.data();
+        const BoundCurve& bound = bindings.curves[b];
+        // The set bits of the mask in increasing order: the states in cache order.
+        switch (bound.kind)
+        {
+        case kBindRotation:
+        {
+            Quaternionf rotation(0, 0, 0, 0);
+            for (uint32_t m = mask; m != 0; m &= m - 1)
+            {
+                const int i = __builtin_ctz(m);
+                AddRotation(rotation, curves[i][b], times[i], weights[i]);
+            }
+            bound.transform->SetLocalRotationSilently(NormalizeSafe(rotation));
+            break;
+        }
+        case kBindPosition:
+        {
+            Vector3f vector(0, 0, 0);
+            for (uint32_t m = mask; m != 0; m &= m - 1)
+            {
+                const int i = __builtin_ctz(m);
+                AddVector(vector, curves[i][b], times[i], weights[i]);
+            }
+            bound.transform->SetLocalPositionSilently(vector);
+            break;
+        }
+        default:
+        {
+            Blender blender{bound};
+            for (uint32_t m = mask; m != 0; m &= m - 1)
+            {
+                const int i = __builtin_ctz(m);
+                blender.Add(curves[i][b], times[i], weights[i]);
+            }
+            blender.Write();
+            NoteAwakeTarget(bound, awake);
+            break;
+        }
+        }
     }
 }
 

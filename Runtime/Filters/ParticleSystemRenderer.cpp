@@ -91,8 +91,9 @@ struct RenderValueArrays
     }
 };
 
-void RenderQuads(const ParticleRenderParameters& parameters, const ParticleSystemParticles& ps, const ParticleRenderValues& values,
-                 const ChannelAssigns& channels)
+// Each geometry job computes its own particles' render values for system first.
+void RenderQuads(const ParticleSystem& system, const ParticleRenderParameters& parameters, const ParticleSystemParticles& ps,
+                 const ParticleRenderValues& values, const ChannelAssigns& channels)
 {
     ParticleDrawDevice& device = GetParticleDrawDevice();
     DynamicVBO* vbo = device.GetDynamicVBO();
@@ -116,6 +117,7 @@ void RenderQuads(const ParticleRenderParameters& parameters, const ParticleSyste
             jobs[j].values = &values;
             jobs[j].out = out + 4 * jobs[j].first;
             jobs[j].first += start;
+            jobs[j].system = &system;
         }
         JobScheduler* scheduler = jobCount > 1 ? ParticleSystem::GetJobScheduler() : nullptr;
         const JobScheduler::JobGroupID group = scheduler != nullptr ? scheduler->BeginGroup(kGeometryJobPriority) : -1;
@@ -435,15 +437,18 @@ void ParticleSystemRenderer::RenderParticles(const ParticleSystem& system, const
     if (count == 0)
         return;
     RenderValueArrays arrays(count, system.GetUVModule().enabled);
-    system.ComputeRenderValues(ps, arrays.values);
     if (parameters.renderMode == kRenderModeMesh)
     {
         if (parameters.mesh != nullptr)
+        {
+            system.ComputeRenderValues(ps, arrays.values);
             RenderMeshes(parameters, ps, arrays.values, channels);
+        }
         return;
     }
+    // The quads' jobs compute the values of their own particles.
     if (parameters.renderMode >= kRenderModeBillboard && parameters.renderMode < kRenderModeMesh)
-        RenderQuads(parameters, ps, arrays.values, channels);
+        RenderQuads(system, parameters, ps, arrays.values, channels);
 }
 
 template<class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)

@@ -99,6 +99,9 @@ public:
     // out.color and out.size (and out.sheetPosition, when not null) have room for every particle
     // of ps: the start values through the colour, size and sheet modules. Reads only.
     void ComputeRenderValues(const ParticleSystemParticles& ps, ParticleRenderValues& out) const;
+    // The same for particles [from, to) of ps only (the arrays are still indexed as ps), so
+    // ranges can be computed at once on several threads.
+    void ComputeRenderValues(const ParticleSystemParticles& ps, ParticleRenderValues& out, size_t from, size_t to) const;
     bool SimulatesInWorldSpace() const { return !m_Settings->moveWithTransform; }
 
     // The mesh messages of the shape module's mesh.
@@ -128,6 +131,14 @@ private:
     void SpawnParticles(size_t start, const Vector3f& velocity, const Matrix4x4f& matrix, const EmissionAccumulator& accumulator,
                         float step, float t1, int timedCount);
     void UpdateParticles(size_t from, float dt);
+    // UpdateParticles' modules and integration spread over jobs of the split scheduler, the dead
+    // then removed here in the order the plain loop removes them; false when the update is too
+    // small or a module needs the particles in order (nothing was done then).
+    bool UpdateParticlesSplit(size_t from, float dt);
+    // One job's share: the over-lifetime modules, then lifetimes and motion; counts its dead.
+    void UpdateRange(size_t from, size_t to, float dt, size_t& dead);
+    struct SplitRange;
+    static uint32_t UpdateRangeJob(void* range);
     void UpdateMaxSize();
     void UpdateOverLifetimeModules(size_t from, size_t to, float dt);
     void UpdateEventModules(size_t from, size_t to, float dt);
@@ -164,6 +175,9 @@ private:
     SubModule* m_SubModule;
     float m_JobDeltaTime = 1.0f;
     bool m_JobFixedStep = false;
+    // Set while this system's update runs on the thread that waits for the frame's jobs: its
+    // particle loops may then spread over the scheduler's workers. Null elsewhere.
+    JobScheduler* m_SplitScheduler = nullptr;
     ListNode<ParticleSystem> m_Node;
 };
 

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Threads/JobScheduler.h"
 
 namespace
 {
@@ -160,24 +161,117 @@ void ParticleSystem::UpdateEventModules(size_t from, size_t to, float dt)
 
 void ParticleSystem::UpdateParticles(size_t from, float dt)
 {
-    UpdateOverLifetimeModules(from, m_Particles.array_size(), dt);
+    if (!UpdateParticlesSplit(from, dt))
+    {
+        UpdateOverLifetimeModules(from, m_Particles.array_size(), dt);
+        ParticleSystemParticles& ps = m_Particles;
+        size_t count = ps.array_size();
+        for (size_t i = from; i < count;)
+        {
+            ps.remainingLifetime[i] -= dt;
+            // Also removes NaN lifetimes, which would otherwise never die.
+            if (!(ps.remainingLifetime[i] >= 0.0f))
+            {
+                KillParticle(i, count);
+                continue;
+            }
+            ps.position[i] += (ps.velocity[i] + ps.animatedVelocity[i]) * dt;
+            ps.rotation[i] += ps.angularVelocity[i] * dt;
+            ++i;
+        }
+        ps.Resize(count);
+    }
+    UpdateEventModules(from, m_Particles.array_size(), dt);
+}
+
+// --- A large system's sub-step over several jobs
+//
+// Every particle's modules and motion depend on that particle alone, so ranges of the store can
+// run at once. Removing the dead moves the last particle into the freed slot, which depends on
+// the order; it is done afterwards on this thread, in the plain loop's order: a particle moved
+// into a slot there has already had its lifetime run down and its motion, as the plain loop
+// would give it when it examines the slot again. The bytes are the same either way.
+namespace
+{
+const size_t kParticlesPerSplitJob = 2048;
+const size_t kMaxSplitJobs = 64;
+// Above the frame's system jobs: the thread that waits for these holds up the whole frame.
+const int16_t kSplitJobPriority = 1;
+}
+
+struct ParticleSystem::SplitRange
+{
+    ParticleSystem* system;
+    size_t from, to;
+    float dt;
+    size_t dead;
+};
+
+uint32_t ParticleSystem::UpdateRangeJob(void* data)
+{
+    SplitRange& range = *static_cast<SplitRange*>(data);
+    range.system->UpdateRange(range.from, range.to, range.dt, range.dead);
+    return 0;
+}
+
+void ParticleSystem::UpdateRange(size_t from, size_t to, float dt, size_t& dead)
+{
+    UpdateOverLifetimeModules(from, to, dt);
     ParticleSystemParticles& ps = m_Particles;
-    size_t count = ps.array_size();
-    for (size_t i = from; i < count;)
+    for (size_t i = from; i < to; ++i)
     {
         ps.remainingLifetime[i] -= dt;
-        // Also removes NaN lifetimes, which would otherwise never die.
         if (!(ps.remainingLifetime[i] >= 0.0f))
         {
-            KillParticle(i, count);
+            ++dead;
             continue;
         }
         ps.position[i] += (ps.velocity[i] + ps.animatedVelocity[i]) * dt;
         ps.rotation[i] += ps.angularVelocity[i] * dt;
+    }
+}
+
+bool ParticleSystem::UpdateParticlesSplit(size_t from, float dt)
+{
+    JobScheduler* scheduler = m_SplitScheduler;
+    ParticleSystemParticles& ps = m_Particles;
+    const size_t count = ps.array_size();
+    if (scheduler == nullptr || scheduler->GetWorkerCount() == 0 || count < from + 2 * kParticlesPerSplitJob)
+        return false;
+    // Its own generator gives each particle the next values in turn.
+    if (m_ForceModule->enabled && m_ForceModule->randomizePerFrame)
+        return false;
+    const size_t total = count - from;
+    const size_t jobs = std::min(kMaxSplitJobs, (total + kParticlesPerSplitJob - 1) / kParticlesPerSplitJob);
+    const JobScheduler::JobGroupID group = scheduler->BeginGroup(kSplitJobPriority);
+    if (group < 0)
+        return false;
+    SplitRange ranges[kMaxSplitJobs];
+    for (size_t j = 0; j < jobs; ++j)
+        ranges[j] = SplitRange{this, from + total * j / jobs, from + total * (j + 1) / jobs, dt, 0};
+    for (size_t j = 1; j < jobs; ++j)
+        if (!scheduler->SubmitJob(group, &UpdateRangeJob, &ranges[j], nullptr))
+            UpdateRangeJob(&ranges[j]);
+    UpdateRangeJob(&ranges[0]);
+    scheduler->WaitForGroup(group);
+
+    size_t dead = 0;
+    for (size_t j = 0; j < jobs; ++j)
+        dead += ranges[j].dead;
+    if (dead == 0)
+        return true;
+    size_t left = count;
+    for (size_t i = from; i < left;)
+    {
+        if (!(ps.remainingLifetime[i] >= 0.0f))
+        {
+            KillParticle(i, left);
+            continue;
+        }
         ++i;
     }
-    ps.Resize(count);
-    UpdateEventModules(from, ps.array_size(), dt);
+    ps.Resize(left);
+    return true;
 }
 
 void ParticleSystem::KillParticle(size_t i, size_t& count)
@@ -284,19 +378,23 @@ void ParticleSystem::StartAsSubEmitter()
 
 void ParticleSystem::ComputeRenderValues(const ParticleSystemParticles& ps, ParticleRenderValues& out) const
 {
-    const size_t count = ps.array_size();
+    ComputeRenderValues(ps, out, 0, ps.array_size());
+}
+
+void ParticleSystem::ComputeRenderValues(const ParticleSystemParticles& ps, ParticleRenderValues& out, size_t from, size_t to) const
+{
     // Two plain copies: one loop over both arrays is not vectorised, since the compiler cannot
     // tell the outputs from the store.
-    std::copy(ps.color.data(), ps.color.data() + count, out.color);
-    std::copy(ps.size.data(), ps.size.data() + count, out.size);
+    std::copy(ps.color.data() + from, ps.color.data() + to, out.color + from);
+    std::copy(ps.size.data() + from, ps.size.data() + to, out.size + from);
     if (m_ColorModule->enabled)
-        m_ColorModule->Apply(ps, out.color);
+        m_ColorModule->Apply(ps, out.color, from, to);
     if (m_ColorBySpeedModule->enabled)
-        m_ColorBySpeedModule->Apply(ps, out.color);
+        m_ColorBySpeedModule->Apply(ps, out.color, from, to);
     if (m_SizeModule->enabled)
-        m_SizeModule->Apply(ps, out.size);
+        m_SizeModule->Apply(ps, out.size, from, to);
     if (m_SizeBySpeedModule->enabled)
-        m_SizeBySpeedModule->Apply(ps, out.size);
+        m_SizeBySpeedModule->Apply(ps, out.size, from, to);
     if (m_UVModule->enabled && out.sheetPosition != nullptr)
-        m_UVModule->Apply(ps, out.sheetPosition);
+        m_UVModule->Apply(ps, out.sheetPosition, from, to);
 }

@@ -6,7 +6,9 @@
 // buffer; whatever it needs of other objects (transform, emitter velocity, gravity, renderer
 // sort mode, the sub-emitters' emission settings) is copied into the system's state before the
 // jobs start. Sub-emitters are only touched on the main thread. Every system gets the same
-// arithmetic whatever the number of workers, so the results do not depend on it.
+// arithmetic whatever the number of workers, so the results do not depend on it. The largest
+// system's job runs on the waiting thread, which may spread that system's particle loops over
+// the workers too (ParticleSystem::UpdateParticlesSplit), with the same results.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
@@ -137,9 +139,10 @@ size_t ParticleSystemFrame::EstimateEvents(ParticleSystem::UpdateList& list, flo
 }
 
 // Systems whose BeginUpdate declines get no job. Without a scheduler, or when the scheduler
-// refuses a group or a job, the job runs here: the results are the same. The last job runs here
-// in any case, as the group wait runs a job no worker has started: this thread would only wait
-// meanwhile, and a lone system's particles then stay in this core's cache for the renderer.
+// refuses a group or a job, the job runs here: the results are the same. The job of the system
+// with the most particles runs here in any case, as the group wait runs a job no worker has
+// started: this thread would only wait meanwhile, and a lone system's particles then stay in this
+// core's cache for the renderer. That system's particle loops may spread over the workers.
 void ParticleSystemFrame::RunJobs(ParticleSystem::UpdateList& list, float dt, bool fixedStep, SubEmitterEvent* events)
 {
     JobScheduler* scheduler = CurrentScheduler();
@@ -160,12 +163,22 @@ void ParticleSystemFrame::RunJobs(ParticleSystem::UpdateList& list, float dt, bo
         next += capacity;
         system.m_JobDeltaTime = dt;
         system.m_JobFixedStep = fixedStep;
-        if (held != nullptr)
+        if (held == nullptr)
+            held = &system;
+        else if (system.m_Particles.array_size() > held->m_Particles.array_size())
+        {
             submit(*held);
-        held = &system;
+            held = &system;
+        }
+        else
+            submit(system);
     });
     if (held != nullptr)
+    {
+        held->m_SplitScheduler = scheduler;
         ParticleSystem::UpdateJob(held);
+        held->m_SplitScheduler = nullptr;
+    }
     if (group >= 0)
         scheduler->WaitForGroup(group);
 }

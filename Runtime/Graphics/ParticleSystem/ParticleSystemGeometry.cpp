@@ -1,9 +1,10 @@
-// The four quad generators. Each job reads the shared parameters, the store and the render
-// values and writes only its own vertices; the quads are built in view space so a chunk is drawn
-// with one matrix setting.
+// The four quad generators. Each job reads the shared parameters and the store and writes only
+// its own particles' render values (when it computes them) and vertices; the quads are built in
+// view space so a chunk is drawn with one matrix setting.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 
 #include <cmath>
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 
@@ -82,22 +83,28 @@ inline void WriteQuad(ParticleVertex* out, const Vector3f corners[4], const Colo
     }
 }
 
-// Calls quad(i, W, P, corners) for every particle of the job and writes the result.
+// Calls quad(i, W, P, corners) for every particle of the job and writes the result. What every
+// particle reads is copied into locals first: the vertex stores could otherwise alias the
+// parameters and the store, and the compiler would load them again for every particle.
 template<class Corners> void ForEachQuad(const ParticleGeometryJob& job, Corners corners)
 {
     const ParticleRenderParameters& p = *job.parameters;
     const ParticleSystemParticles& ps = *job.particles;
     const ParticleRenderValues& values = *job.values;
     const Sheet sheet(p, values);
+    const Matrix4x4f model = p.modelMatrix;
+    const Matrix4x4f view = p.viewMatrix;
+    const Vector3f* const position = ps.position.data();
+    const ColorRGBA32* const color = values.color;
     ParticleVertex* out = job.out;
     for (size_t n = 0; n < job.count; ++n, out += 4)
     {
         const size_t i = job.first + n;
-        const Vector3f world = p.modelMatrix.MultiplyPoint3(ps.position[i]);
-        const Vector3f view = p.viewMatrix.MultiplyPoint3(world);
+        const Vector3f world = model.MultiplyPoint3(position[i]);
+        const Vector3f viewPosition = view.MultiplyPoint3(world);
         Vector3f quad[4];
-        corners(i, world, view, quad);
-        WriteQuad(out, quad, values.color[i], sheet.At(i));
+        corners(i, world, viewPosition, quad);
+        WriteQuad(out, quad, color[i], sheet.At(i));
     }
 }
 }
@@ -126,12 +133,12 @@ ColorRGBA32 MultiplyColorRGBA32(const ColorRGBA32& a, const ColorRGBA32& b)
 void GenerateBillboardGeometry(const ParticleGeometryJob& job)
 {
     const DepthLimit limit(*job.parameters);
-    const ParticleSystemParticles& ps = *job.particles;
-    const float* size = job.values->size;
+    const float* const size = job.values->size;
+    const float* const rotation = job.particles->rotation.data();
     ForEachQuad(job, [&](size_t i, const Vector3f&, const Vector3f& P, Vector3f* q) {
         const float h = limit.HalfSize(size[i], P.z);
         // An unturned particle (the common case) needs no sine: cos 0 is 1 and sin 0 is 0.
-        const float angle = ps.rotation[i];
+        const float angle = rotation[i];
         const float c = angle == 0.0f ? h : h * std::cos(angle);
         const float s = angle == 0.0f ? h * angle : h * std::sin(angle);
         q[0] = Vector3f(P.x - c + s, P.y + c + s, P.z);
@@ -202,6 +209,12 @@ void GenerateVerticalBillboardGeometry(const ParticleGeometryJob& job)
 uint32_t GenerateGeometryJob(void* data)
 {
     const ParticleGeometryJob& job = *static_cast<const ParticleGeometryJob*>(data);
+    if (job.system != nullptr)
+    {
+        // The arrays are the draw's own; a copy of the pointers writes into them.
+        ParticleRenderValues values = *job.values;
+        job.system->ComputeRenderValues(*job.particles, values, job.first, job.first + job.count);
+    }
     switch (job.parameters->renderMode)
     {
         case kParticleRenderBillboard: GenerateBillboardGeometry(job); break;

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector4.h"
 
 class Mesh;
+class ParticleSystem;
 struct ParticleSystemParticles;
 struct ParticleRenderValues;
 
@@ -70,6 +71,9 @@ struct ParticleGeometryJob
     size_t first;
     size_t count;
     ParticleVertex* out;
+    // When set, the job first computes its particles' render values (ParticleSystem::
+    // ComputeRenderValues over its range into values' arrays); else they are already there.
+    const ParticleSystem* system = nullptr;
 };
 
 // Splits a chunk of n particles into jobs (first and count set; first relative to the chunk):

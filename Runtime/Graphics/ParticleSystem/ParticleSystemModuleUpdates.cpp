@@ -177,35 +177,32 @@ void RotationBySpeedModule::Update(ParticleSystemParticles& ps, size_t from, siz
     });
 }
 
-void ColorModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const
+void ColorModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color, size_t from, size_t to) const
 {
-    const size_t count = ps.array_size();
     if (gradient.minMaxState == kMMGColor)
     {
         // One colour for every particle, converted once.
         const ColorRGBA32 c = gradient.EvaluateBytes(0.0f, 0.0f);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = from; i < to; ++i)
             color[i] = MultiplyColor(color[i], c);
         return;
     }
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < to; ++i)
         color[i] = MultiplyColor(color[i], gradient.EvaluateBytes(NormalizedAge(ps, i), ps.randomValue[i]));
 }
 
-void ColorBySpeedModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const
+void ColorBySpeedModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color, size_t from, size_t to) const
 {
     const SpeedScale speed(range);
-    const size_t count = ps.array_size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < to; ++i)
         color[i] = MultiplyColor(color[i], gradient.EvaluateBytes(speed(ps, i), ps.randomValue[i]));
 }
 
 // A curve below zero draws nothing rather than a mirrored particle.
-void SizeModule::Apply(const ParticleSystemParticles& ps, float* size) const
+void SizeModule::Apply(const ParticleSystemParticles& ps, float* size, size_t from, size_t to) const
 {
-    const size_t count = ps.array_size();
     WithCurveForm(curve, [&](auto form) {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = from; i < to; ++i)
         {
             const float f = form.Eval(curve, NormalizedAge(ps, i), ps.randomValue[i]);
             size[i] *= f > 0.0f ? f : 0.0f;
@@ -213,12 +210,11 @@ void SizeModule::Apply(const ParticleSystemParticles& ps, float* size) const
     });
 }
 
-void SizeBySpeedModule::Apply(const ParticleSystemParticles& ps, float* size) const
+void SizeBySpeedModule::Apply(const ParticleSystemParticles& ps, float* size, size_t from, size_t to) const
 {
     const SpeedScale speed(range);
-    const size_t count = ps.array_size();
     WithCurveForm(curve, [&](auto form) {
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = from; i < to; ++i)
         {
             const float f = form.Eval(curve, speed(ps, i), ps.randomValue[i]);
             size[i] *= f > 0.0f ? f : 0.0f;
@@ -226,11 +222,10 @@ void SizeBySpeedModule::Apply(const ParticleSystemParticles& ps, float* size) co
     });
 }
 
-void UVModule::Apply(const ParticleSystemParticles& ps, float* sheetPosition) const
+void UVModule::Apply(const ParticleSystemParticles& ps, float* sheetPosition, size_t from, size_t to) const
 {
     const float rowWidth = animationType == 1 ? (float)tilesX / ((float)tilesX * (float)tilesY) : 1.0f;
-    const size_t count = ps.array_size();
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < to; ++i)
     {
         const float r = ps.randomValue[i];
         const float c = cycles * frameOverTime.Evaluate(NormalizedAge(ps, i), r);
@@ -244,3 +239,9 @@ void UVModule::Apply(const ParticleSystemParticles& ps, float* sheetPosition) co
             sheetPosition[i] = f;
     }
 }
+
+void ColorModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const { Apply(ps, color, 0, ps.array_size()); }
+void ColorBySpeedModule::Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const { Apply(ps, color, 0, ps.array_size()); }
+void SizeModule::Apply(const ParticleSystemParticles& ps, float* size) const { Apply(ps, size, 0, ps.array_size()); }
+void SizeBySpeedModule::Apply(const ParticleSystemParticles& ps, float* size) const { Apply(ps, size, 0, ps.array_size()); }
+void UVModule::Apply(const ParticleSystemParticles& ps, float* sheetPosition) const { Apply(ps, sheetPosition, 0, ps.array_size()); }

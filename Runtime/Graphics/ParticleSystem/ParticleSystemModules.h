@@ -43,6 +43,8 @@ struct SizeModule : ParticleSystemModule
     DECLARE_SERIALIZE(SizeModule)
     SizeModule() : ParticleSystemModule(false) {}
     const char* GetName() const override { return GetTypeString(); }
+    // Particles [from, to) only; size is indexed as the store.
+    void Apply(const ParticleSystemParticles& ps, float* size, size_t from, size_t to) const;
     void Apply(const ParticleSystemParticles& ps, float* size) const;
     MinMaxCurve curve;
 };
@@ -62,6 +64,8 @@ struct ColorModule : ParticleSystemModule
     DECLARE_SERIALIZE(ColorModule)
     ColorModule() : ParticleSystemModule(false) {}
     const char* GetName() const override { return GetTypeString(); }
+    // Particles [from, to) only; color is indexed as the store.
+    void Apply(const ParticleSystemParticles& ps, ColorRGBA32* color, size_t from, size_t to) const;
     void Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const;
     MinMaxGradient gradient;
 };
@@ -74,6 +78,8 @@ struct UVModule : ParticleSystemModule
     // Type 0 or 1, at least one tile each way, whole cycles (at least one), the row inside the
     // sheet, the frame curve's scalar within 0..1.
     void ValidateAfterTransfer() override;
+    // Particles [from, to) only; sheetPosition is indexed as the store.
+    void Apply(const ParticleSystemParticles& ps, float* sheetPosition, size_t from, size_t to) const;
     void Apply(const ParticleSystemParticles& ps, float* sheetPosition) const;
     MinMaxCurve frameOverTime;
     int tilesX = 1;
@@ -129,6 +135,8 @@ struct SizeBySpeedModule : ParticleSystemModule
     SizeBySpeedModule() : ParticleSystemModule(false) {}
     const char* GetName() const override { return GetTypeString(); }
     void ValidateAfterTransfer() override;
+    // Particles [from, to) only; size is indexed as the store.
+    void Apply(const ParticleSystemParticles& ps, float* size, size_t from, size_t to) const;
     void Apply(const ParticleSystemParticles& ps, float* size) const;
     MinMaxCurve curve;
     Vector2f range = Vector2f(0.0f, 1.0f);
@@ -152,6 +160,8 @@ struct ColorBySpeedModule : ParticleSystemModule
     ColorBySpeedModule() : ParticleSystemModule(false) {}
     const char* GetName() const override { return GetTypeString(); }
     void ValidateAfterTransfer() override;
+    // Particles [from, to) only; color is indexed as the store.
+    void Apply(const ParticleSystemParticles& ps, ColorRGBA32* color, size_t from, size_t to) const;
     void Apply(const ParticleSystemParticles& ps, ColorRGBA32* color) const;
     MinMaxGradient gradient;
     Vector2f range = Vector2f(0.0f, 1.0f);

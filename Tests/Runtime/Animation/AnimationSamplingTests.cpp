@@ -4,6 +4,8 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
@@ -155,6 +157,59 @@ TEST_F(AnimationSamplingTest, ManyStatesTakeTheGeneralPathWithTheSameResult)
         EXPECT_NEAR(T(arm).GetLocalPosition().x, expected, 1e-3f) << count;
         DestroyObjectImmediate(&animation);
     }
+}
+
+// The cached path (up to 32 states) and the general one (more) blend the same bindings to the
+// same bits: rotations from both hemispheres, positions and a field, over two layers.
+TEST_F(AnimationSamplingTest, TheCachedAndTheGeneralPathGiveTheSameBits)
+{
+    struct Result
+    {
+        Quaternionf rotation;
+        Vector3f position;
+        float mass;
+    };
+    Rigidbody& body = world.Add<Rigidbody>(arm);
+    auto sample = [&](int extraStates) {
+        AnimationClip& a = world.Clip("A", kWrapModeLoop);
+        AddConstantRotation(a, "Arm", 0, 1, AboutY(30));
+        AddLinearPosition(a, "Arm", 0, Vector3f(1, 2, 3), 1, Vector3f(2, 0, -1));
+        AddFloatCurve(a, "Arm", 54, "m_Mass", {{0.0f, 2.0f}, {1.0f, 4.0f}});
+        AnimationClip& b = world.Clip("B", kWrapModeLoop);
+        const Quaternionf r = AboutY(70);
+        AddConstantRotation(b, "Arm", 0, 1, Quaternionf(-r.x, -r.y, -r.z, -r.w));
+        AddLinearPosition(b, "Arm", 0, Vector3f(-1, 5, 0), 1, Vector3f(0.3f, 1, 7));
+        AddFloatCurve(b, "Arm", 54, "m_Mass", {{0.0f, 9.0f}, {1.0f, 1.0f}});
+        AnimationClip& c = world.Clip("C", kWrapModeLoop);
+        AddConstantRotation(c, "Arm", 0, 1, AboutY(-15));
+        AddLinearPosition(c, "Arm", 0, Vector3f(0, 0, 1), 1, Vector3f(4, 4, 4));
+        std::vector<AnimationClip*> clips = {&a, &b, &c};
+        // States that only move the hand: they take no part in the arm's bindings.
+        for (int i = 0; i < extraStates; i++)
+            clips.push_back(&world.Clip(("Hand" + std::to_string(100 + i)).c_str(), kWrapModeLoop));
+        for (int i = 0; i < extraStates; i++)
+            AddLinearPosition(*clips[(size_t)(3 + i)], "Arm/Hand", 0, Vector3f((float)i, 0, 0), 1, Vector3f(0, (float)i, 0));
+        Animation& animation = world.Animated(root, clips);
+        animation.BuildAnimationStates();
+        for (int i = 0; i < extraStates; i++)
+            Enable(*animation.GetStates()[(size_t)(3 + i)], 0.01f);
+        Enable(*animation.GetState("A"), 0.7f);
+        Enable(*animation.GetState("B"), 0.45f);
+        Enable(*animation.GetState("C"), 0.3f, 1);
+        for (const char* name : {"A", "B", "C"})
+            animation.GetState(name)->SetTime(0.37f);
+        animation.Sample();
+        const Result result = {T(arm).GetLocalRotation(), T(arm).GetLocalPosition(), body.GetMass()};
+        DestroyObjectImmediate(&animation);
+        return result;
+    };
+    const Result cached = sample(0);
+    const Result general = sample(33);
+    EXPECT_EQ(0, memcmp(&cached.rotation, &general.rotation, sizeof(Quaternionf)));
+    EXPECT_EQ(0, memcmp(&cached.position, &general.position, sizeof(Vector3f)));
+    EXPECT_EQ(0, memcmp(&cached.mass, &general.mass, sizeof(float)));
+    // Something was blended: not any one clip's pose.
+    EXPECT_GT(std::fabs(cached.position.x - 1.37f), 0.01f);
 }
 
 TEST_F(AnimationSamplingTest, SingleKeyCurvesAndUnboundPathsDoNothing)

@@ -397,6 +397,85 @@ TEST_F(ParticleSystemTest, OneWorkerAndSeveralGiveTheSameParticles)
     EXPECT_EQ(0, memcmp(alone.data(), spread.data(), alone.size() * sizeof(float)));
 }
 
+// A system large enough for its update to be spread over the workers ends with the same bytes as
+// the same system updated on the calling thread: its modules, its motion, the order in which its
+// dead leave the store (many die in every frame) and the death events they give its sub-emitter.
+TEST_F(ParticleSystemTest, ASplitUpdateGivesTheSameParticlesAsAnUnsplitOne)
+{
+    auto run = [this](int workers, size_t& deathCount) {
+        GetParticleSeedCounters() = ParticleSeedCounters();
+        JobScheduler scheduler(workers);
+        ParticleSystem::SetJobScheduler(&scheduler);
+        ParticleSystem& death = Make("Death");
+        Silence(death);
+        death.GetEmissionModule().m_BurstCount = 1;
+        death.GetEmissionModule().cnt[0] = 1;
+        ParticleSystem& s = Make();
+        s.GetEmissionModule().rate.scalar = 3000.0f;
+        s.GetInitialModule().maxNumParticles = 20000;
+        s.GetInitialModule().gravityModifier = 0.5f;
+        s.GetSettings().moveWithTransform = false;
+        s.GetRotationModule().enabled = true;
+        s.GetRotationModule().curve.scalar = 2.0f;
+        s.GetVelocityModule().enabled = true;
+        s.GetVelocityModule().y.minMaxState = kMMCTwoConstants;
+        s.GetForceModule().enabled = true;
+        s.GetForceModule().x.scalar = 0.7f;
+        s.GetClampVelocityModule().enabled = true;
+        s.GetClampVelocityModule().magnitude.scalar = 3.0f;
+        s.GetClampVelocityModule().dampen = 0.5f;
+        s.GetRotationBySpeedModule().enabled = true;
+        s.GetSubModule().enabled = true;
+        s.GetSubModule().subEmitters[SubModule::kDeath] = &death;
+        // Lifetimes spread over the frames, so some die in every frame and in every range.
+        std::vector<ParticleSystemParticle> records(12000);
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            ParticleSystemParticle& r = records[i];
+            r = ParticleSystemParticle();
+            r.position = Vector3f(0.001f * (float)i, 0.0f, -0.002f * (float)i);
+            r.velocity = Vector3f(std::sin((float)i), 1.0f + std::cos((float)i * 0.3f), 0.5f);
+            r.size = 1.0f;
+            r.randomValue = (float)((i * 7919) % 1000) / 1000.0f;
+            r.initialLifetime = 2.0f;
+            r.remainingLifetime = 0.01f + 2.0f * (float)((i * 104729) % 997) / 997.0f;
+        }
+        s.SetParticles(records.data(), records.size());
+        for (int frame = 0; frame < 24; ++frame)
+        {
+            TransformOf(s).SetPosition(Vector3f(0.05f * frame, 0.0f, 0.0f));
+            Frame(frame % 5 == 0 ? 0.07f : 1.0f / 60.0f);
+        }
+        std::vector<float> result;
+        for (ParticleSystem* system : {&s, &death})
+        {
+            const ParticleSystemParticles& p = system->GetParticles();
+            result.push_back((float)p.array_size());
+            for (size_t i = 0; i < p.array_size(); ++i)
+            {
+                const float values[] = {p.position[i].x,        p.position[i].y,        p.position[i].z,        p.velocity[i].x,
+                                        p.velocity[i].y,        p.velocity[i].z,        p.animatedVelocity[i].x, p.animatedVelocity[i].y,
+                                        p.remainingLifetime[i], p.rotation[i],          p.angularVelocity[i],   p.randomValue[i]};
+                result.insert(result.end(), values, values + 12);
+            }
+        }
+        deathCount = death.GetParticleCount();
+        DestroyObjectImmediate(&s.GetGameObject());
+        DestroyObjectImmediate(&death.GetGameObject());
+        ParticleSystem::SetJobScheduler(nullptr);
+        return result;
+    };
+    size_t aloneDeaths = 0, spreadDeaths = 0;
+    const std::vector<float> alone = run(0, aloneDeaths);
+    const std::vector<float> spread = run(3, spreadDeaths);
+    // The store stayed large enough to be split, and the death events made particles.
+    ASSERT_GT(alone.size(), 12u * 8000u);
+    EXPECT_GT(aloneDeaths, 100u);
+    EXPECT_EQ(aloneDeaths, spreadDeaths);
+    ASSERT_EQ(alone.size(), spread.size());
+    EXPECT_EQ(0, memcmp(alone.data(), spread.data(), alone.size() * sizeof(float)));
+}
+
 TEST_F(ParticleSystemTest, BadSettingsNeverLoopForeverNorGrowWithoutBound)
 {
     ParticleSystem& system = Make();
