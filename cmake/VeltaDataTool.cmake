@@ -84,48 +84,21 @@ add_custom_command(
 add_custom_target(VeltaGameData ALL DEPENDS ${VELTA_GAME_DATA_DIR}/mainData)
 add_dependencies(VeltaGameData VeltaSampleData)
 
-# The game-state tests run the player on the game's first scene and check the built game data
-# against the literal tables.
-if(TARGET TestGameGameState)
-  add_dependencies(TestGameGameState VeltaPlayer VeltaData VeltaGameData)
-  target_compile_definitions(TestGameGameState PRIVATE
-    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
-    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-endif()
-
-# The widget toolkit's frame tests play the toolkit's test scene of the game data in the player,
-# and on a copy of the game's content with a probe.
-if(TARGET TestGameWidgetToolkit)
-  add_dependencies(TestGameWidgetToolkit VeltaPlayer VeltaData VeltaGameData)
-  target_compile_definitions(TestGameWidgetToolkit PRIVATE
-    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
-    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-endif()
-
-# The effects tests run the player on the game's test scenes: the screen transitions on a copy of
-# the game's content with a probe, the shadows and water on the built game data.
-if(TARGET TestGameEffects)
-  add_dependencies(TestGameEffects VeltaPlayer VeltaData VeltaGameData)
-  target_compile_definitions(TestGameEffects PRIVATE
-    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
-    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-endif()
-
-# The front end's tests run the player on a copy of the game's content through its scene flow.
-if(TARGET TestGameFrontEnd)
-  add_dependencies(TestGameFrontEnd VeltaPlayer VeltaData VeltaGameData)
-  target_compile_definitions(TestGameFrontEnd PRIVATE
-    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-    VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
-    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-endif()
+# The game's player tests run the built player: the game-state tests on the game's first scene
+# and the built game data against the literal tables, the widget toolkit's frame tests on its test
+# scene, the effects on the transition, shadow and water scenes, the front end through its scene
+# flow, the panels (information, pause and intro panels) on their scenes; most on a copy of the
+# game's content with a probe.
+foreach(area GameState WidgetToolkit Effects FrontEnd Panels)
+  if(TARGET TestGame${area})
+    add_dependencies(TestGame${area} VeltaPlayer VeltaData VeltaGameData)
+    target_compile_definitions(TestGame${area} PRIVATE
+      VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+      VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
+      VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
+      VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
+  endif()
+endforeach()
 
 # The cloud tests run the player on the game's cloud test scene.
 if(TARGET TestGameClouds)

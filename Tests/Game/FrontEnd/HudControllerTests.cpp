@@ -17,6 +17,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 #include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
@@ -30,7 +31,7 @@ const GameProbeData& Probe()
 struct HudRun
 {
     PlayerProcessResult run;
-    std::map<int, std::map<std::string, std::string>> frames;   // frame -> key -> value
+    ProbeFrames frames;   // frame -> key -> value
     std::vector<std::string> messages;                            // "FRAME NAME ARGUMENT"
     std::vector<std::string> timedMessages;                       // "TIME NAME ARGUMENT"
 };
@@ -55,14 +56,7 @@ HudRun PlayHud(const std::string& device, const std::string& setup, const std::s
         words >> tag;
         if (tag == "HudFrame")
         {
-            int frame = 0;
-            words >> frame;
-            for (std::string pair; words >> pair;)
-            {
-                const size_t eq = pair.find('=');
-                if (eq != std::string::npos)
-                    result.frames[frame][pair.substr(0, eq)] = pair.substr(eq + 1);
-            }
+            ReadProbeFrame(words, result.frames);
         }
         else if (tag == "HudMessage")
         {
@@ -79,21 +73,7 @@ HudRun PlayHud(const std::string& device, const std::string& setup, const std::s
 // first mismatch.
 std::string Mismatch(const HudRun& run, int frame, const std::string& want)
 {
-    const auto found = run.frames.find(frame);
-    if (found == run.frames.end())
-        return "no frame " + std::to_string(frame);
-    std::istringstream pairs(want);
-    for (std::string pair; pairs >> pair;)
-    {
-        const size_t eq = pair.find('=');
-        const std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);
-        const auto have = found->second.find(key);
-        if (have == found->second.end())
-            return "frame " + std::to_string(frame) + " has no " + key;
-        if (have->second != value)
-            return "frame " + std::to_string(frame) + ": " + key + "=" + have->second + ", want " + value;
-    }
-    return "";
+    return ProbeFrameMismatch(run.frames, frame, want);
 }
 
 std::string Joined(const std::vector<std::string>& lines)

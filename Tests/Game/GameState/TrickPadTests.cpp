@@ -13,6 +13,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ const GameProbeData& Probe()
 struct PadRun
 {
     PlayerProcessResult run;
-    std::map<int, std::map<std::string, std::string>> frames;   // frame -> key -> value
+    ProbeFrames frames;
 };
 
 PadRun PlayPad(const std::string& device, const std::string& setup, const std::string& input, int frames)
@@ -51,14 +52,7 @@ PadRun PlayPad(const std::string& device, const std::string& setup, const std::s
         words >> tag;
         if (tag != "PadFrame")
             continue;
-        int frame = 0;
-        words >> frame;
-        for (std::string pair; words >> pair;)
-        {
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos)
-                result.frames[frame][pair.substr(0, eq)] = pair.substr(eq + 1);
-        }
+        ReadProbeFrame(words, result.frames);
     }
     return result;
 }
@@ -66,21 +60,7 @@ PadRun PlayPad(const std::string& device, const std::string& setup, const std::s
 // "" when every "key=value" of want holds in the frame, else the first mismatch.
 std::string Mismatch(const PadRun& run, int frame, const std::string& want)
 {
-    const auto found = run.frames.find(frame);
-    if (found == run.frames.end())
-        return "no frame " + std::to_string(frame);
-    std::istringstream pairs(want);
-    for (std::string pair; pairs >> pair;)
-    {
-        const size_t eq = pair.find('=');
-        const std::string key = pair.substr(0, eq), value = pair.substr(eq + 1);
-        const auto have = found->second.find(key);
-        if (have == found->second.end())
-            return "frame " + std::to_string(frame) + " has no " + key;
-        if (have->second != value)
-            return "frame " + std::to_string(frame) + ": " + key + "=" + have->second + ", want " + value;
-    }
-    return "";
+    return ProbeFrameMismatch(run.frames, frame, want);
 }
 
 struct FrameWant
@@ -136,14 +116,14 @@ const PadCase kCases[] = {
      66,
      {{21, "engaged=0 released=1 "
            "sprites=PadButton1Up/PadButton2Up/PadButton3Up/PadButton4Up/PadButton5Up/PadButton6Up/PadButton7Up/PadButton8Up"},
-      {22, "engaged=1 released=0 finger=0 score=0 factor=1.5 bonus=500 name=Sky_Reach clip=Event01 back=Event01 plays=Event01:Play7 "
+      {22, "engaged=1 released=0 finger=0 score=0 factor=1.5 bonus=500 name=Sky_Reach clip=Event01 back=Event01 plays=Event01:6 "
            "pressed=PadButton1Down "
            "sprites=PadButton1Down/PadButton2Up/PadButton3Up/PadButton4Up/PadButton5Up/PadButton6Up/PadButton7Up/PadButton8Up"},
       {23, "playing=1 started=1 held=0 score=0"},
       {51, "playing=1 score=0 trail=-"},
       {52, "playing=0 held=1 score=500 trail=Sky_Reach_ last=Sky_Reach"},
       {61, "engaged=1 score=500 plays=-"},
-      {62, "engaged=0 released=1 score=500 factor=1 back=- clip=Event01 plays=Event01:Play6 pressed=- "
+      {62, "engaged=0 released=1 score=500 factor=1 back=- clip=Event01 plays=Event01:5 pressed=- "
            "sprites=PadButton1Up/PadButton2Up/PadButton3Up/PadButton4Up/PadButton5Up/PadButton6Up/PadButton7Up/PadButton8Up"},
       {65, "score=500"}}},
     {"the same on a small screen",
@@ -151,16 +131,16 @@ const PadCase kCases[] = {
      kChoices,
      "20 touch began 0 40 40\n60 touch ended 0 40 40\n",
      64,
-     {{22, "engaged=1 factor=1.5 clip=Event01 plays=Event01:Play7 pressed=PadButton1Down"},
+     {{22, "engaged=1 factor=1.5 clip=Event01 plays=Event01:6 pressed=PadButton1Down"},
       {52, "held=1 score=500 trail=Sky_Reach_"},
-      {62, "engaged=0 score=500 plays=Event01:Play6"}}},
+      {62, "engaged=0 score=500 plays=Event01:5"}}},
     {"releasing before the clip's end scores nothing and also plays it backwards",
      "iPad3,1",
      kChoices,
      "20 touch began 0 60 280\n30 touch ended 0 60 280\n",
      70,
-     {{22, "engaged=1 plays=Event01:Play7"},
-      {32, "engaged=0 score=0 factor=1 plays=Event01:Play6 trail=-"},
+     {{22, "engaged=1 plays=Event01:6"},
+      {32, "engaged=0 score=0 factor=1 plays=Event01:5 trail=-"},
       {60, "held=0 score=0 trail=- name=Sky_Reach"},
       {69, "score=0"}}},
     {"the one-shot trick 4 adds 900 at once and ends at the next hold check without a backwards clip",
@@ -168,7 +148,7 @@ const PadCase kCases[] = {
      kChoices,
      "20 touch began 0 184 406\n40 touch ended 0 184 406\n",
      56,
-     {{22, "engaged=1 oneShot=1 score=900 factor=1.9 bonus=0 name=Nose_Dive trail=Nose_Dive_ back=- clip=Event04 plays=Event04:Play7 "
+     {{22, "engaged=1 oneShot=1 score=900 factor=1.9 bonus=0 name=Nose_Dive trail=Nose_Dive_ back=- clip=Event04 plays=Event04:6 "
            "pressed=PadButton4Down"},
       {42, "engaged=1 oneShot=1 playing=1 released=1 plays=- "
            "sprites=PadButton1Up/PadButton2Up/PadButton3Up/PadButton4Up/PadButton5Up/PadButton6Up/PadButton7Up/PadButton8Up"},
@@ -180,7 +160,7 @@ const PadCase kCases[] = {
      kChoices,
      "20 touch began 0 184 406\n60 touch ended 0 184 406\n",
      64,
-     {{51, "score=900"}, {52, "engaged=1 oneShot=1 ready=0 score=1800 plays=Event04:Play7"}}},
+     {{51, "score=900"}, {52, "engaged=1 oneShot=1 ready=0 score=1800 plays=Event04:6"}}},
     {"a button with the saved choice 0 shows its pressed sprite and starts nothing",
      "iPad3,1",
      kChoices,
@@ -195,14 +175,14 @@ const PadCase kCases[] = {
      kChoices,
      "20 touch began 0 60 500\n40 touch ended 0 60 500\n50 touch began 0 184 500\n70 touch ended 0 184 500\n",
      74,
-     {{22, "engaged=1 factor=1.75 score=0 name=- spin=1/0/0 clip=Event09 plays=Event09:Play7"},
+     {{22, "engaged=1 factor=1.75 score=0 name=- spin=1/0/0 clip=Event09 plays=Event09:6"},
       {26, "score=0 spin=1/0/0"},
       {27, "score=750 name=Bar_Twist trail=Bar_Twist_ bonus=0 spin=1/1/1"},
       {42, "engaged=0 handling=1 score=750"},
-      {48, "handling=0 factor=1 plays=Event09:Play6"},
+      {48, "handling=0 factor=1 plays=Event09:5"},
       {52, "engaged=0 ready=1 playing=1"},
       {58, "engaged=0 playing=1"},
-      {59, "engaged=1 factor=1.7 clip=Event10 plays=Event10:Play7 pressed=PadButton6Down"},
+      {59, "engaged=1 factor=1.7 clip=Event10 plays=Event10:6 pressed=PadButton6Down"},
       {64, "score=1450 name=Reverse_Bar_Twist trail=Reverse_Bar_Twist_Bar_Twist_ spin=1/1/-1"}}},
     {"a bar spin released within 0.15 s scores nothing",
      "iPad3,1",
@@ -217,7 +197,7 @@ const PadCase kCases[] = {
      144,
      {{52, "score=500 trail=Sky_Reach_"},
       {72, "engaged=0 ready=1 playing=1"},
-      {88, "engaged=1 plays=Event01:Play7"},
+      {88, "engaged=1 plays=Event01:6"},
       {117, "score=500"},
       {118, "held=1 score=1000 trail=Sky_Reach_"}}},
     {"a second finger that begins inside the engaged pad is ignored",
@@ -228,7 +208,7 @@ const PadCase kCases[] = {
      {{27, "engaged=1 finger=0 clip=Event01 plays=- pressed=PadButton1Down "
            "sprites=PadButton1Down/PadButton2Up/PadButton3Up/PadButton4Up/PadButton5Up/PadButton6Up/PadButton7Up/PadButton8Up"},
       {32, "engaged=1 finger=0 released=0 plays=-"},
-      {42, "engaged=0 plays=Event01:Play6"}}},
+      {42, "engaged=0 plays=Event01:5"}}},
     {"landing releases the pad without a backwards clip",
      "iPad3,1",
      "choices=1/2/0/4/10/11/12/18,land=30",
@@ -267,14 +247,14 @@ const PadCase kCases[] = {
      kChoices,
      "20 touch began 0 60 600\n",
      24,
-     {{22, "engaged=1 score=550 factor=1.55 bonus=0 name=Tail_Turn trail=Tail_Turn_ clip=Event11 back=Event12 plays=Event11:Play7 "
+     {{22, "engaged=1 score=550 factor=1.55 bonus=0 name=Tail_Turn trail=Tail_Turn_ clip=Event11 back=Event12 plays=Event11:6 "
            "pressed=PadButton7Down"}}},
     {"the one-shot trick 18 scores 800 at once",
      "iPad3,1",
      kChoices,
      "20 touch began 0 184 600\n",
      24,
-     {{22, "engaged=1 oneShot=1 score=800 factor=1.8 name=Launch_Pad trail=Launch_Pad_ back=- clip=Event18 plays=Event18:Play7"}}},
+     {{22, "engaged=1 oneShot=1 score=800 factor=1.8 name=Launch_Pad trail=Launch_Pad_ back=- clip=Event18 plays=Event18:6"}}},
     {"with flag 74 trick 1 takes its second name",
      "iPhone3,1",
      "choices=1/3/9/15/17/0/0/0,flag74",

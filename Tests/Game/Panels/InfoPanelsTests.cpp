@@ -15,13 +15,14 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 #include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/PanelsProbe.cs", "PanelsProbes", "InfoPanels", "PanelsProbe");
+    static GameProbeData probe("Tests/Game/Panels/Probes/PanelsProbe.cs", "PanelsProbes", "InfoPanels", "PanelsProbe");
     return probe;
 }
 
@@ -55,7 +56,7 @@ struct Picture
 struct PanelsRun
 {
     PlayerProcessResult run;
-    std::map<int, std::map<std::string, std::string>> frames;   // frame -> key -> value
+    ProbeFrames frames;
     std::vector<std::string> finishes;                          // the times of the finish messages
     std::string messages;                                       // the probe's check of the completion messages
     std::map<size_t, Picture> pictures;                         // the captured frames asked for, by capture index
@@ -95,14 +96,7 @@ PanelsRun PlayPanels(std::string screen, const std::string& setup, const std::st
         words >> tag;
         if (tag == "PanelsFrame")
         {
-            int frame = 0;
-            words >> frame;
-            for (std::string pair; words >> pair;)
-            {
-                const size_t eq = pair.find('=');
-                if (eq != std::string::npos)
-                    result.frames[frame][pair.substr(0, eq)] = pair.substr(eq + 1);
-            }
+            ReadProbeFrame(words, result.frames);
         }
         else if (tag == "PanelsMessages")
             std::getline(words, result.messages);
@@ -216,7 +210,7 @@ TEST(InfoPanels, TheThirdPageAtRestMatchesItsPicture)
     ASSERT_NE(found, run.pictures.end()) << run.run.output;
     FrameComparison how;
     how.tolerance = 12;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/info-panels-page3.xpm", found->second.width,
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/info-panels-page3.xpm", found->second.width,
                                found->second.height, found->second.rgba, how);
 }
 
@@ -444,7 +438,7 @@ TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
     ASSERT_NE(found, run.pictures.end()) << run.run.output;
     FrameComparison how;
     how.tolerance = 12;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/info-panels-large-page1.xpm", found->second.width,
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/info-panels-large-page1.xpm", found->second.width,
                                found->second.height, found->second.rgba, how);
 }
 }   // namespace

@@ -34,5 +34,5 @@ TEST(IntroPanelFrame, OneTapSlidesTheFirstCardAndTheSideStripIn)
             const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
             samples.insert(samples.end(), pixel, pixel + 4);
         }
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/intro-panels.xpm", width / step, height / step, samples);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/intro-panels.xpm", width / step, height / step, samples);
 }

@@ -19,7 +19,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/PauseProbe.cs", "PauseProbes", "Level", "PauseProbe");
+    static GameProbeData probe("Tests/Game/Panels/Probes/PauseProbe.cs", "PauseProbes", "Level", "PauseProbe");
     return probe;
 }
 
@@ -85,5 +85,5 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
             const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
             samples.insert(samples.end(), pixel, pixel + 4);
         }
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/pause-replay.xpm", width / step, height / step, samples);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm", width / step, height / step, samples);
 }
