@@ -1043,4 +1043,33 @@ public static class GameLiterals
     public const string resetNoticeMessage = "ShowResetNotice";
     public const string resetNoticeMissing = "The reset notice is missing; the progress is reset without it";
     public const string clearCloudLog = "Clearing the progress in the cloud";
+    // The item screen: its eight parts and ten button colliders (moved under the item table),
+    // the eight slots, the item objects and pictures (prefix + item number + the shared suffix),
+    // the button pictures with their locked and own sprites, and the slot message.
+    public static readonly string[] menuItemPartNames = {
+        "MenuItemPart1", "MenuItemPart2", "MenuItemPart3", "MenuItemPart4",
+        "MenuItemPart5", "MenuItemPart6", "MenuItemPart7", "MenuItemPart8",
+    };
+    public const string menuItemButtonPrefix = "MenuItemButton";
+    public const string menuItemSlotPrefix = "MenuItemSlot";
+    public const string menuGearObjectPrefix = "MenuGear";
+    public const string menuGearPicturePrefix = "MenuGearPicture";
+    public const string menuGearSuffix = "Item";
+    public const string menuItemButtonPicturePrefix = "MenuItemButtonPicture";
+    public const string menuItemLockedSprite = "ItemLocked";
+    public const string menuItemButtonSpritePrefix = "ItemButton";
+    public const string menuItemSlotMessage = "PlaceInSlot";
+    public const string menuItemNoObjectStart = "No item object for item ";
+    public const string menuItemNoObjectEnd = " of the item screen's slot ";
+    // The level screen's records: the goal displays (prefix + 1 to 3), the level markers and
+    // level buttons (prefix + world + the level-name join + level), the open textures of pages 2
+    // to 4 (prefix + page + suffix, by name and by resource path) and the locked texture.
+    public const string menuGoalDisplayPrefix = "MenuGoal";
+    public const string menuLevelMarkerPrefix = "MenuLevelMarker";
+    public const string menuLevelButtonPrefix = "MenuLevelButton";
+    public const string menuOpenTextureNamePrefix = "LevelOpen";
+    public const string menuOpenTexturePathPrefix = "LevelOpen";
+    public const string menuTextureSuffix = "Tex";
+    public const string menuLockedTextureName = "LevelLockedTex";
+    public const string menuLockedTexturePath = "LevelLockedTex";
 }

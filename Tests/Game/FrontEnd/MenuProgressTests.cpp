@@ -13,7 +13,10 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
@@ -26,6 +29,31 @@ typedef std::vector<std::string> Lines;
 typedef std::map<std::string, double> Values;
 
 const char* kFixture = "MenuProgressTests";
+const char* kScreens = "MenuScreenBuildTests";
+
+// The tween engine as a script component, so that the hub's moves add it to the holder.
+void RegisterTweenEngine()
+{
+    const int tweenAssembly = 4;
+    if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
+        return;
+    MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(tweenAssembly), "", "TweenEngine");
+    if (klass != nullptr)
+        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
+}
+
+std::string Screens(const char* method, void** arguments = nullptr)
+{
+    EXPECT_EQ("", RunManagedMethod(kScreens, method, arguments)) << method;
+    MonoObject* result = LastManagedResult();
+    return result != nullptr ? ScriptingStringToCpp(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
+}
+
+std::string ScreensWith(const char* method, const std::string& text)
+{
+    void* arguments[] = {ScriptingStringNewFromCpp(text)};
+    return Screens(method, arguments);
+}
 
 std::string ManagedText(const char* method, void** arguments = nullptr)
 {
@@ -336,4 +364,110 @@ TEST_F(MenuProgress, TheAlertsButtonsResetTheProgressOrClearTheCloud)
     // A reset title starts the reset as a coroutine of the hub: its first stretch runs now.
     EXPECT_EQ("<none>", WithText("Press", "Fortschritt löschen"));
     EXPECT_FALSE(PlayerPrefs::HasKey("TimedRunsDone"));
+}
+
+// The item screen: everything under the table, the equipped items in their slots, buttons
+// unlocked by the item counter for good and shown by their lock values.
+TEST_F(MenuProgress, TheItemScreenPlacesTheItemsAndUnlocksButtonsByProgress)
+{
+    struct Case
+    {
+        float progress;
+        const char* locks;   // buttons 1 to 10 before
+        float page;
+        const char* shown;
+        const char* stored;   // item-lock keys 1 to 10 (unlock order) after
+    } cases[] = {
+        {3, "1 1 1 1 1 1 1 1 1 1", 0, "OLLOLLLLOL", "2220000000"},
+        {0, "1 1 1 1 1 1 1 1 1 1", 0, "LLLLLLLLLL", "0000000000"},
+        {0, "2 1 1 1 1 1 1 1 1 1", 0, "OLLLLLLLLL", "0000000000"},
+        {0, "1 1 1 1 1 1 1 1 1 1", 2, "OOOOOOOOOO", "0000000000"},
+        {1, "1 1 1 0 1 1 1 1 1 5", 0, "LLLOLLLLLO", "2000000000"},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerPrefs::DeleteAll();
+        EXPECT_EQ("<none>", ScreensWith("MakeItemScreen", ""));
+        PlayerPrefs::SetFloat("PointsRunsDone", c.progress);
+        ScreensWith("SetLocks", c.locks);
+        void* page[] = {const_cast<float*>(&c.page)};
+        Screens("SetPage", page);
+        Screens("SetSlots");
+        Screens("Build");
+        EXPECT_EQ(c.shown, Screens("Buttons")) << "progress " << c.progress << " locks " << c.locks << " page " << c.page;
+        std::string stored;
+        for (const char* key : kItemLocks)
+            stored += std::to_string(static_cast<int>(Pref(key)));
+        EXPECT_EQ(c.stored, stored) << "progress " << c.progress << " locks " << c.locks;
+        EXPECT_EQ("1 2 3 4 5 6 7 8 under", Screens("Placement"));
+        Screens("TearDown");
+    }
+
+    // A slot whose item has no object is left out with one warning; the rest still happens.
+    PlayerPrefs::DeleteAll();
+    ScreensWith("MakeItemScreen", "12");
+    PlayerPrefs::SetFloat("PointsRunsDone", 2);
+    ScreensWith("SetLocks", "1 1 1 1 1 1 1 1 1 1");
+    float none = 0;
+    void* page[] = {&none};
+    Screens("SetPage", page);
+    Screens("SetSlots");
+    {
+        ExpectReport missing("No item object for item 12 of the item screen's slot 2", 1);
+        Screens("Build");
+    }
+    EXPECT_EQ("1 - 3 4 5 6 7 8 under", Screens("Placement"));
+    EXPECT_EQ("OLLOLLLLLL", Screens("Buttons"));
+    EXPECT_EQ(2.0f, Pref(kItemLocks[1]));
+    Screens("TearDown");
+}
+
+// The records of the focused level: the page is focused even when the level is locked; an open
+// level (or the all-open mode) moves the model to its marker and shows its goals. (The level
+// buttons' textures are checked in the menu's headless run, with the scene's materials.)
+TEST_F(MenuProgress, TheLevelScreenShowsTheFocusedLevelsRecords)
+{
+    RegisterTweenEngine();
+    Screens("MakeLevelScreen");
+    const auto focus = [](float item, bool busy, bool recordsOpen) {
+        ScriptingBool b = busy, r = recordsOpen;
+        void* arguments[] = {&item, &b, &r};
+        Screens("Focus", arguments);
+    };
+    float off = 0, on = 2;
+    void* allOff[] = {&off};
+    void* allOn[] = {&on};
+
+    // Busy: nothing at all, not even the page; the labels still write their times.
+    PlayerPrefs::SetFloat(Level(2, 3) + "Unlocked", 1);
+    focus(2, true, false);
+    Screens("Page2");
+    EXPECT_EQ("page 1 times 1/1 target 0,0,0 pivot 0 busy True open5 True goals Start Start Start tween False", Screens("Records"));
+    Screens("Labels");
+    EXPECT_EQ("page 1 times 0.65/0.65 target 0,0,0 pivot 0 busy True open5 True goals Start Start Start tween False", Screens("Records"));
+
+    // Locked: only the page.
+    PlayerPrefs::SetFloat(Level(2, 3) + "Unlocked", 0);
+    focus(2, false, false);
+    Screens("Page2");
+    EXPECT_EQ("page 3 times 1/1 target 0,0,0 pivot 0 busy False open5 True goals Start Start Start tween False", Screens("Records"));
+
+    // The all-open mode: the marker of (2, 3), goal 2 reached, goal 1 only at 1.
+    PlayerPrefs::SetFloat(Level(2, 3) + "PointsDone", 2);
+    PlayerPrefs::SetFloat(Level(2, 3) + "TimedDone", 1);
+    Screens("SetPage", allOn);
+    focus(2, false, false);
+    Screens("Page2");
+    EXPECT_EQ("page 3 times 0.65/0.65 target 2,3,7 pivot 20 busy True open5 False goals ToggleOff ToggleOn ToggleOff tween True", Screens("Records"));
+    Screens("SetPage", allOff);
+
+    // Open by its state, with the records screen already open: the labels refuse the move.
+    PlayerPrefs::SetFloat(Level(1, 3) + "Unlocked", 2);
+    focus(1, false, true);
+    Screens("Page2");
+    EXPECT_EQ("page 3 times 0.65/0.65 target 1,3,7 pivot 20 busy False open5 True goals ToggleOff ToggleOn ToggleOff tween True", Screens("Records"));
+
+    // The routine's first step is its wait.
+    Screens("Textures");
+    Screens("TearDown");
 }

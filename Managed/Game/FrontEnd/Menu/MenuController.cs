@@ -436,7 +436,25 @@ public class MenuController : MonoBehaviour
 
     public virtual void OpenLink1() { Application.OpenURL(GameLiterals.linkAddress1); }
 
-    public virtual IEnumerator ShowUnlockedTexturesRoutine() { yield break; }
+    // Pages 2 to 4 of each world; pages 1 and 5 keep the scene's textures. A texture already
+    // right is not loaded again.
+    public virtual IEnumerator ShowUnlockedTexturesRoutine()
+    {
+        yield return new WaitForSeconds(0.5f);
+        for (int w = 1; w <= 3; w++)
+            for (int n = 2; n <= 4; n++)
+            {
+                Material material = GameObject.Find(GameLiterals.menuLevelButtonPrefix + w + GameLiterals.levelNameJoin + n).renderer.materials[0];
+                string name = material.mainTexture != null ? material.mainTexture.name : null;
+                if (LevelOpen(w, n))
+                {
+                    if (name != GameLiterals.menuOpenTextureNamePrefix + n + GameLiterals.menuTextureSuffix)
+                        material.mainTexture = Resources.Load(GameLiterals.menuOpenTexturePathPrefix + n + GameLiterals.menuTextureSuffix) as Texture;
+                }
+                else if (name != GameLiterals.menuLockedTextureName)
+                    material.mainTexture = Resources.Load(GameLiterals.menuLockedTexturePath) as Texture;
+            }
+    }
 
     // A slot keeps the number it is given; only a real item number (not 0) is stored.
     public virtual void SaveItemValue8(float item)
@@ -487,7 +505,56 @@ public class MenuController : MonoBehaviour
         SaveSlot(GameLiterals.savedValue90Key, item);
     }
 
-    public virtual void BuildMenuScreens() {}
+    // The item screen, built anew at every opening: its objects under the item table, the
+    // equipped items in their slots, the buttons unlocked by the item counter (for good) and
+    // shown locked or usable. A slot whose item has no object is left out with a warning, so
+    // that the other slots, the unlocks and the lock display still happen.
+    public virtual void BuildMenuScreens()
+    {
+        Transform container = GameObject.Find(GameLiterals.menuItemTableName).transform;
+        foreach (string part in GameLiterals.menuItemPartNames)
+            GameObject.Find(part).transform.parent = container;
+        for (int j = 1; j <= 10; j++)
+            GameObject.Find(GameLiterals.menuItemButtonPrefix + j).transform.parent = container;
+
+        float[] slots = {
+            GameGlobals.savedValue90, GameGlobals.savedValue91, GameGlobals.savedValue92, GameGlobals.savedValue93,
+            GameGlobals.savedValue94, GameGlobals.savedValue95, GameGlobals.savedValue96, GameGlobals.savedValue97,
+        };
+        for (int i = 1; i <= 8; i++)
+        {
+            string item = NumberText(slots[i - 1]) + GameLiterals.menuGearSuffix;
+            GameObject gear = GameObject.Find(GameLiterals.menuGearObjectPrefix + item);
+            GameObject picture = GameObject.Find(GameLiterals.menuGearPicturePrefix + item);
+            if (gear == null || picture == null)
+            {
+                Debug.LogWarning(GameLiterals.menuItemNoObjectStart + NumberText(slots[i - 1]) + GameLiterals.menuItemNoObjectEnd + i);
+                continue;
+            }
+            UIAtlasSprite sprite = (UIAtlasSprite)picture.GetComponent(typeof(UIAtlasSprite));
+            sprite.enabled = false;
+            string slotName = GameLiterals.menuItemSlotPrefix + i;
+            gear.transform.parent = GameObject.Find(slotName).transform;
+            gear.SendMessage(GameLiterals.menuItemSlotMessage, slotName);
+            sprite.enabled = true;
+        }
+
+        for (int n = 1; n <= 10; n++)
+            if (ItemLockValue(kUnlockOrder[n - 1]) != 2 && PlayerPrefs.GetFloat(GameLiterals.itemCounterKey) >= n)
+            {
+                SetItemLockValue(kUnlockOrder[n - 1], 2);
+                PlayerPrefs.SetFloat(GameLiterals.itemLockKeys[n - 1], 2);
+            }
+
+        for (int j = 1; j <= 10; j++)
+        {
+            UIAtlasSprite picture = (UIAtlasSprite)GameObject.Find(GameLiterals.menuItemButtonPicturePrefix + j).GetComponent(typeof(UIAtlasSprite));
+            Collider touch = GameObject.Find(GameLiterals.menuItemButtonPrefix + j).collider;
+            bool locked = ItemLockValue(j) == 1 && GameGlobals.selectedPage != 2;
+            picture.spriteName = locked ? GameLiterals.menuItemLockedSprite : GameLiterals.menuItemButtonSpritePrefix + j;
+            touch.enabled = !locked;
+        }
+    }
 
     public virtual IEnumerator ChooseAndStartRoutine9()
     {
@@ -725,13 +792,13 @@ public class MenuController : MonoBehaviour
         MoveMenuGroup14();
     }
 
-    public virtual void ShowPageRecords4() {}
+    public virtual void ShowPageRecords4() { ShowPageRecords(5); }
 
-    public virtual void ShowPageRecords3() {}
+    public virtual void ShowPageRecords3() { ShowPageRecords(4); }
 
-    public virtual void ShowPageRecords2() {}
+    public virtual void ShowPageRecords2() { ShowPageRecords(3); }
 
-    public virtual void ShowPageRecords1() {}
+    public virtual void ShowPageRecords1() { ShowPageRecords(2); }
 
     // The records spot of the focused start item; with no item focused the targets stay.
     public virtual void FocusItems()
@@ -982,7 +1049,28 @@ public class MenuController : MonoBehaviour
         LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage5, float.NaN, Vector3.zero, false);
     }
 
-    public virtual void ShowRecordLabels() {}
+    // The tween times are written even when the move is refused.
+    public virtual void ShowRecordLabels()
+    {
+        positionTweenTime = 0.65f;
+        rotationTweenTime = 0.65f;
+        if (groupsAnimating || screenOpen6)
+            return;
+        string level = FocusedLevelName();
+        string[] goals = { GameLiterals.recordGoal1Suffix, GameLiterals.recordGoal2Suffix, GameLiterals.recordGoal3Suffix };
+        for (int k = 1; k <= 3; k++)
+        {
+            UIAtlasSprite display = (UIAtlasSprite)GameObject.Find(GameLiterals.menuGoalDisplayPrefix + k).GetComponent(typeof(UIAtlasSprite));
+            display.spriteName = PlayerPrefs.GetFloat(level + goals[k - 1]) == 2 ? GameLiterals.toggleOnSprite : GameLiterals.toggleOffSprite;
+        }
+        groupsAnimating = true;
+        screenOpen5 = false;
+        TweenEngine.MoveTo(modelHolder, TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, modelTarget, GameLiterals.menuTweenTimeKey, positionTweenTime,
+                                                              GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                              GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName,
+                                                              GameLiterals.menuTweenCompletionTargetKey, gameObject,
+                                                              GameLiterals.menuTweenCompletionKey, GameLiterals.menuArrivalMessage10));
+    }
 
     // The focus move: the holder alone, to the target the caller set. The times are written
     // even when the move is refused.
@@ -1487,6 +1575,68 @@ public class MenuController : MonoBehaviour
     static void StopEmission(string objectName)
     {
         ((ParticleSystem)GameObject.Find(objectName).GetComponent(typeof(ParticleSystem))).emissionRate = 0;
+    }
+
+    // The item buttons in the order the item counter unlocks them.
+    static readonly int[] kUnlockOrder = { 4, 1, 9, 3, 6, 8, 5, 10, 7, 2 };
+
+    // The lock value of item button 1 to 10.
+    static float ItemLockValue(int button)
+    {
+        switch (button)
+        {
+            case 1: return GameGlobals.savedValue98;
+            case 2: return GameGlobals.savedValue99;
+            case 3: return GameGlobals.savedValue100;
+            case 4: return GameGlobals.savedValue101;
+            case 5: return GameGlobals.savedValue102;
+            case 6: return GameGlobals.savedValue103;
+            case 7: return GameGlobals.savedValue104;
+            case 8: return GameGlobals.savedValue105;
+            case 9: return GameGlobals.savedValue106;
+            default: return GameGlobals.savedValue107;
+        }
+    }
+
+    static void SetItemLockValue(int button, float value)
+    {
+        switch (button)
+        {
+            case 1: GameGlobals.savedValue98 = value; break;
+            case 2: GameGlobals.savedValue99 = value; break;
+            case 3: GameGlobals.savedValue100 = value; break;
+            case 4: GameGlobals.savedValue101 = value; break;
+            case 5: GameGlobals.savedValue102 = value; break;
+            case 6: GameGlobals.savedValue103 = value; break;
+            case 7: GameGlobals.savedValue104 = value; break;
+            case 8: GameGlobals.savedValue105 = value; break;
+            case 9: GameGlobals.savedValue106 = value; break;
+            default: GameGlobals.savedValue107 = value; break;
+        }
+    }
+
+    // Open (1) or completed (2), or every level in the all-open mode.
+    static bool LevelOpen(int world, int level)
+    {
+        float state = PlayerPrefs.GetFloat(LevelName(world, level) + GameLiterals.recordStateSuffix);
+        return state == 1 || state == 2 || GameGlobals.selectedPage == 2;
+    }
+
+    // Page 2 to 5 of the focused world: focused in any case, its records shown when it is open.
+    void ShowPageRecords(int page)
+    {
+        if (groupsAnimating)
+            return;
+        focusedPage = page;
+        bool[] focused = { focusedItem1, focusedItem2, focusedItem3 };
+        for (int w = 1; w <= 3; w++)
+            if (focused[w - 1] && LevelOpen(w, page))
+            {
+                modelTarget = GameObject.Find(GameLiterals.menuLevelMarkerPrefix + w + GameLiterals.levelNameJoin + page).transform.position;
+                pivotTarget = pivotTargetD;
+                ShowRecordLabels();
+                return;
+            }
     }
 
     // The record suffixes in the order the cloud merge and the clearing take them.
