@@ -146,7 +146,7 @@ namespace BindingTests
 
     // The item screen and the level screen's records on objects made here: the item table,
     // its parts, buttons with pictures, slots, items 1 to 14 (without the ones a test leaves
-    // out), the goal displays, the level markers and the level buttons.
+    // out), the goal displays and the level markers.
     public static class MenuScreenBuildTests
     {
         static System.Collections.Generic.List<GameObject> s_Made = new System.Collections.Generic.List<GameObject>();
