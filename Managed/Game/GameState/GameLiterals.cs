@@ -1175,4 +1175,72 @@ public static class GameLiterals
     public const string hintDelayedMessage2 = "DelayedSlideRoutine4";
     public const string hintDelayedMessage3 = "DelayedSlideRoutine2";
     public const string hintDelayedMessage4 = "DelayedSlideRoutine1";
+    // The menu's progress. The records of level (w, n) are the level name + the level's record
+    // suffixes; the goals of its three modes: goal 1 the timed run, goal 2 the points run, goal 3
+    // the race. The counters: items by points runs, skins by timed runs, models by stages, and
+    // the upgrade level; the ten item-lock keys in their unlock order.
+    public const string recordStateSuffix = unlockSuffix;
+    public const string recordScoreSuffix = pointsRecordSuffix;
+    public const string recordTimeSuffix = timeRecordSuffix;
+    public const string recordGoal1Suffix = completedTimedSuffix;
+    public const string recordGoal2Suffix = completedPointsSuffix;
+    public const string recordGoal3Suffix = completedChoiceASuffix;
+    public const string upgradeKey = progressLevelKey;
+    public const string itemCounterKey = pointsRunsCounterKey;
+    public const string skinCounterKey = timedRunsCounterKey;
+    public const string modelCounterKey = stageKey;
+    public static readonly string[] itemLockKeys = {
+        savedValue101Key, savedValue98Key, savedValue106Key, savedValue100Key, savedValue103Key,
+        savedValue105Key, savedValue102Key, savedValue107Key, savedValue104Key, savedValue99Key,
+    };
+    public static readonly string[] modelUnlockKeys = { savedValue108Key, savedValue109Key, savedValue110Key, savedValue111Key };
+    // Game services: the level achievement's suffix and the three all-unlocked achievements.
+    public const string levelAchievementSuffix = ".complete";
+    public const string allModelsAchievement = lastStageAchievement;
+    public const string allItemsAchievement = pointsRunsAchievement;
+    public const string allSkinsAchievement = timedRunsAchievement;
+    // The reset alert in the two languages (the buttons between separators), the titles that
+    // start the reset or the cloud's clearing, the reset notice and the clearing's log line.
+    public const string progressAlertTitleA = "Start over?";
+    public const string progressAlertMessageA = "Erase the progress on this device? The language stays as it is.";
+    public const string progressAlertButtonsA = "Cancel|Reset progress";
+    public const string progressAlertTitleB = "Neu beginnen?";
+    public const string progressAlertMessageB = "Den Fortschritt auf diesem Gerät löschen? Die Sprache bleibt erhalten.";
+    public const string progressAlertButtonsB = "Abbrechen|Fortschritt löschen";
+    public const string resetTitleA = "Reset progress";
+    public const string resetTitleB = "Fortschritt löschen";
+    public const string clearCloudTitle = "Clear cloud";
+    public const string resetNoticeObjectName = "MenuResetNotice";
+    public const string resetNoticeMessage = "ShowResetNotice";
+    public const string resetNoticeMissing = "The reset notice is missing; the progress is reset without it";
+    public const string clearCloudLog = "Clearing the progress in the cloud";
+    // The item screen: its eight parts and ten button colliders (moved under the item table),
+    // the eight slots, the item objects and pictures (prefix + item number + the shared suffix),
+    // the button pictures with their locked and own sprites, and the slot message.
+    public static readonly string[] menuItemPartNames = {
+        "MenuItemPart1", "MenuItemPart2", "MenuItemPart3", "MenuItemPart4",
+        "MenuItemPart5", "MenuItemPart6", "MenuItemPart7", "MenuItemPart8",
+    };
+    public const string menuItemButtonPrefix = "MenuItemButton";
+    public const string menuItemSlotPrefix = "MenuItemSlot";
+    public const string menuGearObjectPrefix = "MenuGear";
+    public const string menuGearPicturePrefix = "MenuGearPicture";
+    public const string menuGearSuffix = "Item";
+    public const string menuItemButtonPicturePrefix = "MenuItemButtonPicture";
+    public const string menuItemLockedSprite = "ItemLocked";
+    public const string menuItemButtonSpritePrefix = "ItemButton";
+    public const string menuItemSlotMessage = "PlaceInSlot";
+    public const string menuItemNoObjectStart = "No item object for item ";
+    public const string menuItemNoObjectEnd = " of the item screen's slot ";
+    // The level screen's records: the goal displays (prefix + 1 to 3), the level markers and
+    // level buttons (prefix + world + the level-name join + level), the open textures of pages 2
+    // to 4 (prefix + page + suffix, by name and by resource path) and the locked texture.
+    public const string menuGoalDisplayPrefix = "MenuGoal";
+    public const string menuLevelMarkerPrefix = "MenuLevelMarker";
+    public const string menuLevelButtonPrefix = "MenuLevelButton";
+    public const string menuOpenTextureNamePrefix = "LevelOpen";
+    public const string menuOpenTexturePathPrefix = "LevelOpen";
+    public const string menuTextureSuffix = "Tex";
+    public const string menuLockedTextureName = "LevelLockedTex";
+    public const string menuLockedTexturePath = "LevelLockedTex";
 }

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 #include <ctime>
+#include <filesystem>
 #include "Kits/Plugins/ReviewPrompt.h"
+#include "Kits/Services/CloudStoreKit.h"
+#include "Kits/Services/StateFileText.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
@@ -825,8 +828,7 @@ TEST(MenuScreens, TheScreensFlyTheRigSlideThePanelsAndOpenOnArrival)
 }
 
 // The focus on a world, its records and the back button, by the controller's operations at fixed
-// frames. The records' own move is not this test's: the probe stands in for it (the flags and
-// the flight to the records spot by the focus move).
+// frames; the records open by their own move to the records spot.
 TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
 {
     ASSERT_EQ("", Probe().error);
@@ -839,9 +841,8 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
           {190, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
          "Click5"},
         {"back from the records of world 2: the records panel leaves at once and the rig flies to the close-up",
-         "4:AnimateMenuGroups4;70:FocusItem2;115:FocusItems;115:open5:0;115:MoveMenuGroup1;160:open5:0;160:HideGroupAndMove;"
-         "205:NavigateBack",
-         {{158, {"busy 0 open 000110000 times 0.65,0.65 holder 0,1,-15.5", "page 1"}},
+         "4:AnimateMenuGroups4;70:FocusItem2;115:FocusItems;205:NavigateBack",
+         {{158, {"busy 0 open 000101000 times 0.65,0.65 holder 0,1,-15.5", "page 1"}},
           {200, {"busy 0 open 000101000", "holder 0,1,-15.5", ",0 hidden 0000010"}},
           {212, {"busy 1 open 000100000 times 0.65,0.65", "!,0 hidden", "!,-704 hidden"}},
           {250, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", ",-704 hidden 0010010", "focus 010"}}},
@@ -1077,4 +1078,50 @@ TEST(MenuStarts, AMissingAnchorOrControllerEndsItsOperationAndTheMenuGoesOn)
         ASSERT_EQ(1u, run.rig.size()) << run.run.output;
         EXPECT_NE(std::string::npos, run.rig[0].find("busy 0")) << run.rig[0];
     }
+}
+
+// A menu visit with the cloud store seeded: the merge brings the cloud's progress down and takes
+// the device's up, the item screen unlocks by the counter that came down, the level buttons show
+// open or locked; the reset alert's button, answered by the input script, erases the device's
+// progress (the language stays) and the cloud's copy comes back down.
+TEST(MenuProgressRun, AVisitMergesWithTheCloudAndTheAlertsResetBringsTheCloudsProgressBack)
+{
+    HostTest::TempFolder folder;
+    CloudStoreKit::State seeded;
+    seeded.values = {{"World2-2TimeRecord", 40}, {"PointsRunsDone", 3}, {"World1-2Unlocked", 2}, {"World3-4Unlocked", 1}, {"World1-5PointsRecord", 7}};
+    std::filesystem::create_directories(folder.path + "/home/Library");
+    HostTest::WriteFile(folder.path + "/home/Library/CloudStore", CloudStoreKit::WriteStateText(seeded));
+    MenuRunOptions options;
+    options.frames = 130;
+    options.actions = "2:lockItems:1;2:storedLanguage:German;2:prefWorld2-2TimeRecord:50;2:prefWorld1-3Unlocked:1;2:prefWorld2-1PointsRecord:900;"
+                      "3:SyncProgressWithCloud;4:AnimateMenuGroups7;5:levelTextures;90:progress;92:ShowAlert";
+    options.input = "95 alert 1\n";
+    MenuRun run = RunMenu(folder, options);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe progress items OLLOLLLLOL levels LevelStartTex,LevelOpen2Tex,LevelOpen3Tex,"
+                                                     "LevelLockedTex,LevelStartTex|LevelStartTex,LevelLockedTex,LevelLockedTex,LevelLockedTex,"
+                                                     "LevelStartTex|LevelStartTex,LevelLockedTex,LevelLockedTex,LevelOpen4Tex,LevelStartTex"))
+        << run.run.output;
+
+    std::string text, error;
+    ASSERT_TRUE(StateFileText::ReadWholeFile(folder.path + "/home/Library/CloudStore", text));
+    CloudStoreKit::State cloud;
+    ASSERT_TRUE(CloudStoreKit::ReadStateText(text, cloud, error)) << error;
+    EXPECT_EQ(40.0, cloud.values["World2-2TimeRecord"]);
+    EXPECT_EQ(900.0, cloud.values["World2-1PointsRecord"]) << "the device's record went up";
+    EXPECT_EQ(1.0, cloud.values["World1-3Unlocked"]);
+    EXPECT_EQ(1.0, cloud.values["ProgressLevel"]) << "the reset's upgrade level went up again";
+    EXPECT_EQ(7.0, cloud.values["World1-5PointsRecord"]);
+
+    // After the reset: the language kept, the device's own record gone, the cloud's values back.
+    PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
+    EXPECT_EQ("German", PlayerPrefs::GetString("InterfaceLanguage", ""));
+    EXPECT_EQ(900.0f, PlayerPrefs::GetFloat("World2-1PointsRecord", 0)) << "it had gone up before the reset";
+    EXPECT_EQ(40.0f, PlayerPrefs::GetFloat("World2-2TimeRecord", 0));
+    EXPECT_EQ(3.0f, PlayerPrefs::GetFloat("PointsRunsDone", 0));
+    EXPECT_EQ(2.0f, PlayerPrefs::GetFloat("SavedValue106", 0)) << "the third unlock came back with the counter";
+    EXPECT_EQ(0.0f, PlayerPrefs::GetFloat("World1-5PointsRecord", 0)) << "level 5 is not mirrored";
+    EXPECT_EQ(1.0f, PlayerPrefs::GetFloat("ProgressLevel", 0));
+    EXPECT_FALSE(PlayerPrefs::HasKey("SavedValue90"));
+    PlayerPrefs::Reload();
 }

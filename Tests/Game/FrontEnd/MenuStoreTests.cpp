@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "Kits/Plugins/NativePlugins.h"
+#include "Kits/Services/CloudStoreKit.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -51,6 +54,30 @@ TEST(MenuStore, ARefusedWriteRaisesTheStoresErrorAndLeavesTheFieldChanged)
     EXPECT_EQ("slot saved 5 | sound saved 2 ToggleOff", Text("SaveSlotAndToggleSound"));
     EXPECT_EQ(5.0f, PlayerPrefs::GetFloat("SavedValue90", -1));
     EXPECT_EQ(2.0f, PlayerPrefs::GetFloat("SoundSetting", -1));
+    EXPECT_EQ("", RunManagedMethod("MenuStoreTests", "Clear"));
+    PlayerPrefs::Reload();
+}
+
+// A refused write in the cloud merge ends it with the store's error: the values that came down
+// before it stay, the later ones do not come down.
+TEST(MenuStore, ARefusedWriteEndsTheCloudMergeAndKeepsTheWritesBeforeIt)
+{
+    TestScriptManager();
+    HostTest::TempFolder folder;
+    PlayerPrefs::Reload(folder.path + "/prefs");
+    SetPlayerPlatformCode(kPhonePlayerPlatformCode);
+    CloudStoreKit::Simulator cloud(folder.path + "/CloudStore");
+    cloud.SetState(CloudStoreKit::State{true, {{"World3-4Unlocked", 2}, {"PointsRunsDone", 2}, {"TimedRunsDone", 3}}});
+    SetCloudStore(&cloud);
+    g_RefusedKeys = {"SavedValue98"};
+    EXPECT_EQ("refused", Text("SyncRefused"));
+    EXPECT_EQ(2.0f, PlayerPrefs::GetFloat("World3-4Unlocked", 0));
+    EXPECT_EQ(2.0f, PlayerPrefs::GetFloat("PointsRunsDone", 0));
+    EXPECT_EQ(2.0f, PlayerPrefs::GetFloat("SavedValue101", 0)) << "the first unlock is kept";
+    EXPECT_FALSE(PlayerPrefs::HasKey("SavedValue98"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("TimedRunsDone")) << "nothing after the refused write";
+    g_RefusedKeys.clear();
+    SetCloudStore(nullptr);
     EXPECT_EQ("", RunManagedMethod("MenuStoreTests", "Clear"));
     PlayerPrefs::Reload();
 }

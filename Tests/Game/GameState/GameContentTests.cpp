@@ -271,6 +271,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "sequenceCameraObjectName", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine takes the sequence camera"},
     {ContentUse::kObject, "sceneCameraObjectName", "panelsSceneName", "SlidePanelSequencer transitions to and from the scene camera"},
     {ContentUse::kObject, "panelsFinishTargetName", "panelsSceneName", "SlidePanelSequencer::TransitionSlideRoutine sends it the finish message"},
+    {ContentUse::kResource, "menuLockedTexturePath", nullptr, "MenuController::ShowUnlockedTexturesRoutine gives locked level buttons this texture"},
+    {ContentUse::kObject, "menuItemTableName", "menuSceneName", "MenuController::BuildMenuScreens moves the item screen's objects under it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

@@ -131,15 +131,141 @@ public class MenuController : MonoBehaviour
     void Update() { HandleMenuTouch(); }
 
     // The native alert's button event: the progress reset or the cloud copy's removal.
-    public virtual void StartProgressRoutines(string buttonTitle) {}
+    // The native alert's button event: the progress reset or the cloud copy's removal. Titles
+    // compare exactly; a cancel button or another alert's buttons do nothing.
+    public virtual void StartProgressRoutines(string buttonTitle)
+    {
+        if (string.Equals(buttonTitle, GameLiterals.resetTitleA, System.StringComparison.Ordinal) ||
+            string.Equals(buttonTitle, GameLiterals.resetTitleB, System.StringComparison.Ordinal))
+            StartCoroutine(ResetProgressRoutine());
+        else if (string.Equals(buttonTitle, GameLiterals.clearCloudTitle, System.StringComparison.Ordinal))
+            ClearCloudProgress();
+    }
 
-    public virtual void ClearCloudProgress() {}
+    // Only the cloud's copy goes; the preference store stays as it is.
+    public virtual void ClearCloudProgress()
+    {
+        if (!CloudKeyValueStore.IsAvailable())
+            return;
+        print(GameLiterals.clearCloudLog);
+        for (int w = 1; w <= 3; w++)
+            for (int n = 1; n <= 4; n++)
+                foreach (string suffix in kRecordSuffixes)
+                    CloudKeyValueStore.RemoveObjectForKey(LevelName(w, n) + suffix);
+        CloudKeyValueStore.RemoveObjectForKey(GameLiterals.upgradeKey);
+        CloudKeyValueStore.RemoveObjectForKey(GameLiterals.itemCounterKey);
+        CloudKeyValueStore.RemoveObjectForKey(GameLiterals.skinCounterKey);
+        CloudKeyValueStore.RemoveObjectForKey(GameLiterals.modelCounterKey);
+        foreach (string key in GameLiterals.modelUnlockKeys)
+            CloudKeyValueStore.RemoveObjectForKey(key);
+    }
 
-    public virtual void SyncProgressWithCloud() {}
+    // Both ways over the 80 mirrored keys (levels 1 to 4 of each world, the upgrade level, the
+    // three counters and the four model unlocks); counters that come down unlock what they
+    // stand for. The sign-in follows also without the cloud.
+    public virtual void SyncProgressWithCloud()
+    {
+        if (CloudKeyValueStore.IsAvailable())
+        {
+            for (int w = 1; w <= 3; w++)
+                for (int n = 1; n <= 4; n++)
+                    foreach (string suffix in kRecordSuffixes)
+                    {
+                        string key = LevelName(w, n) + suffix;
+                        if (suffix == GameLiterals.recordTimeSuffix)
+                            MergeBestTime(key);
+                        else
+                            MergeLarger(key);
+                    }
 
-    public virtual void ReportAchievement(string achievementName) {}
+            if (MergeLarger(GameLiterals.upgradeKey))
+            {
+                float upgrade = PlayerPrefs.GetFloat(GameLiterals.upgradeKey);
+                GameGlobals.thrustFactor = 1 + upgrade * 0.065f;
+                GameGlobals.extraForceFactor = 1 + upgrade * 0.065f;
+            }
 
-    public virtual void ReportScores() {}
+            if (MergeLarger(GameLiterals.itemCounterKey))
+                for (int n = 1; n <= 10; n++)
+                    if (PlayerPrefs.GetFloat(GameLiterals.itemCounterKey) >= n)
+                        UnlockItem(n);
+
+            // Skins 5 to 14 only, whatever the counter.
+            if (MergeLarger(GameLiterals.skinCounterKey))
+            {
+                float skins = PlayerPrefs.GetFloat(GameLiterals.skinCounterKey);
+                for (int k = 1; k < skins + 1 && k <= 10; k++)
+                    PlayerPrefs.SetFloat(SkinLockKey(k + 4), 2);
+            }
+
+            // Model 8 only at exactly 4.
+            if (MergeLarger(GameLiterals.modelCounterKey))
+            {
+                float models = PlayerPrefs.GetFloat(GameLiterals.modelCounterKey);
+                if (models >= 1)
+                {
+                    UnlockModel(0);
+                    if (models >= 2)
+                    {
+                        UnlockModel(1);
+                        if (models >= 3)
+                        {
+                            UnlockModel(2);
+                            if (models == 4)
+                                UnlockModel(3);
+                        }
+                    }
+                }
+            }
+
+            for (int m = 0; m < 4; m++)
+            {
+                string key = GameLiterals.modelUnlockKeys[m];
+                double cloud = CloudValue(key);
+                float local = PlayerPrefs.GetFloat(key);
+                if (cloud == local)
+                    continue;
+                if (cloud < local)
+                    CloudKeyValueStore.SetDouble(key, local);
+                else
+                    PlayerPrefs.SetFloat(key, (float)cloud);
+                SetModelUnlockValue(m, PlayerPrefs.GetFloat(key));
+            }
+        }
+        SignInGameServices();
+    }
+
+    public virtual void ReportAchievement(string achievementName)
+    {
+        GameServices.ReportAchievement(GameGlobals.servicesIdPrefix + achievementName, 100);
+    }
+
+    // Everything that qualifies is reported again on every call. Level achievements of levels 2
+    // to 4 that are open count without the sign-in; scores and the rest need it.
+    public virtual void ReportScores()
+    {
+        playerAuthenticated = GameServices.IsPlayerAuthenticated();
+        for (int w = 1; w <= 3; w++)
+            for (int n = 1; n <= 4; n++)
+            {
+                string level = LevelName(w, n);
+                float state = PlayerPrefs.GetFloat(level + GameLiterals.recordStateSuffix);
+                if ((n > 1 && state == 1) || (state == 2 && playerAuthenticated))
+                    ReportAchievement(level + GameLiterals.levelAchievementSuffix);
+                float time = PlayerPrefs.GetFloat(level + GameLiterals.recordTimeSuffix);
+                if (time > 0 && playerAuthenticated)
+                    GameServices.ReportScore((long)(double)time, GameGlobals.servicesIdPrefix + level + GameLiterals.timeBoardSuffix);
+                float score = PlayerPrefs.GetFloat(level + GameLiterals.recordScoreSuffix);
+                if (score > 0 && playerAuthenticated)
+                    GameServices.ReportScore((long)(double)score, GameGlobals.servicesIdPrefix + level + GameLiterals.pointsBoardSuffix);
+            }
+        if (PlayerPrefs.GetFloat(GameLiterals.modelCounterKey) == 4 && playerAuthenticated)
+            ReportAchievement(GameLiterals.allModelsAchievement);
+        if (PlayerPrefs.GetFloat(GameLiterals.itemCounterKey) == 10 && playerAuthenticated)
+            ReportAchievement(GameLiterals.allItemsAchievement);
+        if (PlayerPrefs.GetFloat(GameLiterals.skinCounterKey) == 10 && playerAuthenticated)
+            ReportAchievement(GameLiterals.allSkinsAchievement);
+    }
 
     // The boot splash's objects go; the camera kept across loads waits, off, in front of the
     // others for the next start.
@@ -159,13 +285,60 @@ public class MenuController : MonoBehaviour
         AnimateMenuGroups1();
     }
 
-    public virtual void ShowLeaderboard() {}
+    // The all-time scope; the services' screen picks the board.
+    public virtual void ShowLeaderboard()
+    {
+        if (GameServices.IsAvailable())
+            GameServices.ShowLeaderboard(2);
+    }
 
-    public virtual void ShowAchievements() {}
+    public virtual void ShowAchievements()
+    {
+        if (GameServices.IsAvailable())
+            GameServices.ShowAchievements();
+    }
 
-    public virtual IEnumerator ResetProgressRoutine() { yield break; }
+    // The local progress goes, the language stays; the cloud's copy comes back down at the end
+    // (a reset starts from nothing only after the cloud has been cleared). Without the notice
+    // object the reset goes on after one warning.
+    public virtual IEnumerator ResetProgressRoutine()
+    {
+        GameGlobals.languageName = PlayerPrefs.GetString(GameLiterals.languageKey);
+        PlayerPrefs.DeleteAll();
+        KeepLanguage();
+        PlayerPrefs.SetFloat(GameLiterals.upgradeKey, 1);
+        float upgrade = PlayerPrefs.GetFloat(GameLiterals.upgradeKey);
+        GameGlobals.thrustFactor = 1 + upgrade * 0.065f;
+        GameGlobals.extraForceFactor = 1 + upgrade * 0.065f;
+        GameObject notice = GameObject.Find(GameLiterals.resetNoticeObjectName);
+        if (notice != null)
+            notice.SendMessage(GameLiterals.resetNoticeMessage);
+        else
+            Debug.LogWarning(GameLiterals.resetNoticeMissing);
+        yield return new WaitForSeconds(0.3f);
+        KeepLanguage();
+        GameGlobals.savedValue90 = 13;
+        GameGlobals.savedValue91 = 12;
+        GameGlobals.savedValue92 = 1;
+        GameGlobals.savedValue93 = 5;
+        GameGlobals.savedValue94 = 7;
+        GameGlobals.savedValue95 = 8;
+        GameGlobals.savedValue96 = 2;
+        GameGlobals.savedValue97 = 14;
+        SyncProgressWithCloud();
+        RefreshMenuLabels();
+        StartCoroutine(ApplySelectedModelRoutine());
+        StartCoroutine(ApplySelectedSkinRoutine());
+    }
 
-    public virtual void ShowAlert() {}
+    // The first language's texts for the first language, the second's for every other value.
+    public virtual void ShowAlert()
+    {
+        bool first = GameGlobals.languageName == GameLiterals.defaultLanguageName;
+        alertButtonTitles = (first ? GameLiterals.progressAlertButtonsA : GameLiterals.progressAlertButtonsB).Split(GameLiterals.alertSeparator[0]);
+        NativeDialogs.ShowAlert(first ? GameLiterals.progressAlertTitleA : GameLiterals.progressAlertTitleB,
+                                first ? GameLiterals.progressAlertMessageA : GameLiterals.progressAlertMessageB, alertButtonTitles);
+    }
 
     public virtual void RefreshMenuLabels()
     {
@@ -263,7 +436,25 @@ public class MenuController : MonoBehaviour
 
     public virtual void OpenLink1() { Application.OpenURL(GameLiterals.linkAddress1); }
 
-    public virtual IEnumerator ShowUnlockedTexturesRoutine() { yield break; }
+    // Pages 2 to 4 of each world; pages 1 and 5 keep the scene's textures. A texture already
+    // right is not loaded again.
+    public virtual IEnumerator ShowUnlockedTexturesRoutine()
+    {
+        yield return new WaitForSeconds(0.5f);
+        for (int w = 1; w <= 3; w++)
+            for (int n = 2; n <= 4; n++)
+            {
+                Material material = GameObject.Find(GameLiterals.menuLevelButtonPrefix + w + GameLiterals.levelNameJoin + n).renderer.materials[0];
+                string name = material.mainTexture != null ? material.mainTexture.name : null;
+                if (LevelOpen(w, n))
+                {
+                    if (name != GameLiterals.menuOpenTextureNamePrefix + n + GameLiterals.menuTextureSuffix)
+                        material.mainTexture = Resources.Load(GameLiterals.menuOpenTexturePathPrefix + n + GameLiterals.menuTextureSuffix) as Texture;
+                }
+                else if (name != GameLiterals.menuLockedTextureName)
+                    material.mainTexture = Resources.Load(GameLiterals.menuLockedTexturePath) as Texture;
+            }
+    }
 
     // A slot keeps the number it is given; only a real item number (not 0) is stored.
     public virtual void SaveItemValue8(float item)
@@ -314,7 +505,56 @@ public class MenuController : MonoBehaviour
         SaveSlot(GameLiterals.savedValue90Key, item);
     }
 
-    public virtual void BuildMenuScreens() {}
+    // The item screen, built anew at every opening: its objects under the item table, the
+    // equipped items in their slots, the buttons unlocked by the item counter (for good) and
+    // shown locked or usable. A slot whose item has no object is left out with a warning, so
+    // that the other slots, the unlocks and the lock display still happen.
+    public virtual void BuildMenuScreens()
+    {
+        Transform container = GameObject.Find(GameLiterals.menuItemTableName).transform;
+        foreach (string part in GameLiterals.menuItemPartNames)
+            GameObject.Find(part).transform.parent = container;
+        for (int j = 1; j <= 10; j++)
+            GameObject.Find(GameLiterals.menuItemButtonPrefix + j).transform.parent = container;
+
+        float[] slots = {
+            GameGlobals.savedValue90, GameGlobals.savedValue91, GameGlobals.savedValue92, GameGlobals.savedValue93,
+            GameGlobals.savedValue94, GameGlobals.savedValue95, GameGlobals.savedValue96, GameGlobals.savedValue97,
+        };
+        for (int i = 1; i <= 8; i++)
+        {
+            string item = NumberText(slots[i - 1]) + GameLiterals.menuGearSuffix;
+            GameObject gear = GameObject.Find(GameLiterals.menuGearObjectPrefix + item);
+            GameObject picture = GameObject.Find(GameLiterals.menuGearPicturePrefix + item);
+            if (gear == null || picture == null)
+            {
+                Debug.LogWarning(GameLiterals.menuItemNoObjectStart + NumberText(slots[i - 1]) + GameLiterals.menuItemNoObjectEnd + i);
+                continue;
+            }
+            UIAtlasSprite sprite = (UIAtlasSprite)picture.GetComponent(typeof(UIAtlasSprite));
+            sprite.enabled = false;
+            string slotName = GameLiterals.menuItemSlotPrefix + i;
+            gear.transform.parent = GameObject.Find(slotName).transform;
+            gear.SendMessage(GameLiterals.menuItemSlotMessage, slotName);
+            sprite.enabled = true;
+        }
+
+        for (int n = 1; n <= 10; n++)
+            if (ItemLockValue(kUnlockOrder[n - 1]) != 2 && PlayerPrefs.GetFloat(GameLiterals.itemCounterKey) >= n)
+            {
+                SetItemLockValue(kUnlockOrder[n - 1], 2);
+                PlayerPrefs.SetFloat(GameLiterals.itemLockKeys[n - 1], 2);
+            }
+
+        for (int j = 1; j <= 10; j++)
+        {
+            UIAtlasSprite picture = (UIAtlasSprite)GameObject.Find(GameLiterals.menuItemButtonPicturePrefix + j).GetComponent(typeof(UIAtlasSprite));
+            Collider touch = GameObject.Find(GameLiterals.menuItemButtonPrefix + j).collider;
+            bool locked = ItemLockValue(j) == 1 && GameGlobals.selectedPage != 2;
+            picture.spriteName = locked ? GameLiterals.menuItemLockedSprite : GameLiterals.menuItemButtonSpritePrefix + j;
+            touch.enabled = !locked;
+        }
+    }
 
     public virtual IEnumerator ChooseAndStartRoutine9()
     {
@@ -552,13 +792,13 @@ public class MenuController : MonoBehaviour
         MoveMenuGroup14();
     }
 
-    public virtual void ShowPageRecords4() {}
+    public virtual void ShowPageRecords4() { ShowPageRecords(5); }
 
-    public virtual void ShowPageRecords3() {}
+    public virtual void ShowPageRecords3() { ShowPageRecords(4); }
 
-    public virtual void ShowPageRecords2() {}
+    public virtual void ShowPageRecords2() { ShowPageRecords(3); }
 
-    public virtual void ShowPageRecords1() {}
+    public virtual void ShowPageRecords1() { ShowPageRecords(2); }
 
     // The records spot of the focused start item; with no item focused the targets stay.
     public virtual void FocusItems()
@@ -809,7 +1049,28 @@ public class MenuController : MonoBehaviour
         LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage5, float.NaN, Vector3.zero, false);
     }
 
-    public virtual void ShowRecordLabels() {}
+    // The tween times are written even when the move is refused.
+    public virtual void ShowRecordLabels()
+    {
+        positionTweenTime = 0.65f;
+        rotationTweenTime = 0.65f;
+        if (groupsAnimating || screenOpen6)
+            return;
+        string level = FocusedLevelName();
+        string[] goals = { GameLiterals.recordGoal1Suffix, GameLiterals.recordGoal2Suffix, GameLiterals.recordGoal3Suffix };
+        for (int k = 1; k <= 3; k++)
+        {
+            UIAtlasSprite display = (UIAtlasSprite)GameObject.Find(GameLiterals.menuGoalDisplayPrefix + k).GetComponent(typeof(UIAtlasSprite));
+            display.spriteName = PlayerPrefs.GetFloat(level + goals[k - 1]) == 2 ? GameLiterals.toggleOnSprite : GameLiterals.toggleOffSprite;
+        }
+        groupsAnimating = true;
+        screenOpen5 = false;
+        TweenEngine.MoveTo(modelHolder, TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, modelTarget, GameLiterals.menuTweenTimeKey, positionTweenTime,
+                                                              GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                              GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName,
+                                                              GameLiterals.menuTweenCompletionTargetKey, gameObject,
+                                                              GameLiterals.menuTweenCompletionKey, GameLiterals.menuArrivalMessage10));
+    }
 
     // The focus move: the holder alone, to the target the caller set. The times are written
     // even when the move is refused.
@@ -1314,6 +1575,157 @@ public class MenuController : MonoBehaviour
     static void StopEmission(string objectName)
     {
         ((ParticleSystem)GameObject.Find(objectName).GetComponent(typeof(ParticleSystem))).emissionRate = 0;
+    }
+
+    // The item buttons in the order the item counter unlocks them.
+    static readonly int[] kUnlockOrder = { 4, 1, 9, 3, 6, 8, 5, 10, 7, 2 };
+
+    // The lock value of item button 1 to 10.
+    static float ItemLockValue(int button)
+    {
+        switch (button)
+        {
+            case 1: return GameGlobals.savedValue98;
+            case 2: return GameGlobals.savedValue99;
+            case 3: return GameGlobals.savedValue100;
+            case 4: return GameGlobals.savedValue101;
+            case 5: return GameGlobals.savedValue102;
+            case 6: return GameGlobals.savedValue103;
+            case 7: return GameGlobals.savedValue104;
+            case 8: return GameGlobals.savedValue105;
+            case 9: return GameGlobals.savedValue106;
+            default: return GameGlobals.savedValue107;
+        }
+    }
+
+    static void SetItemLockValue(int button, float value)
+    {
+        switch (button)
+        {
+            case 1: GameGlobals.savedValue98 = value; break;
+            case 2: GameGlobals.savedValue99 = value; break;
+            case 3: GameGlobals.savedValue100 = value; break;
+            case 4: GameGlobals.savedValue101 = value; break;
+            case 5: GameGlobals.savedValue102 = value; break;
+            case 6: GameGlobals.savedValue103 = value; break;
+            case 7: GameGlobals.savedValue104 = value; break;
+            case 8: GameGlobals.savedValue105 = value; break;
+            case 9: GameGlobals.savedValue106 = value; break;
+            default: GameGlobals.savedValue107 = value; break;
+        }
+    }
+
+    // Open (1) or completed (2), or every level in the all-open mode.
+    static bool LevelOpen(int world, int level)
+    {
+        float state = PlayerPrefs.GetFloat(LevelName(world, level) + GameLiterals.recordStateSuffix);
+        return state == 1 || state == 2 || GameGlobals.selectedPage == 2;
+    }
+
+    // Page 2 to 5 of the focused world: focused in any case, its records shown when it is open.
+    void ShowPageRecords(int page)
+    {
+        if (groupsAnimating)
+            return;
+        focusedPage = page;
+        bool[] focused = { focusedItem1, focusedItem2, focusedItem3 };
+        for (int w = 1; w <= 3; w++)
+            if (focused[w - 1] && LevelOpen(w, page))
+            {
+                modelTarget = GameObject.Find(GameLiterals.menuLevelMarkerPrefix + w + GameLiterals.levelNameJoin + page).transform.position;
+                pivotTarget = pivotTargetD;
+                ShowRecordLabels();
+                return;
+            }
+    }
+
+    // The record suffixes in the order the cloud merge and the clearing take them.
+    static readonly string[] kRecordSuffixes = {
+        GameLiterals.recordScoreSuffix, GameLiterals.recordGoal2Suffix, GameLiterals.recordTimeSuffix,
+        GameLiterals.recordGoal1Suffix, GameLiterals.recordGoal3Suffix, GameLiterals.recordStateSuffix,
+    };
+
+    static string LevelName(int world, int level) { return GameLiterals.levelNamePrefix + world + GameLiterals.levelNameJoin + level; }
+
+    // A cloud value that is no finite number or is negative counts as absent.
+    static double CloudValue(string key)
+    {
+        double value = CloudKeyValueStore.DoubleForKey(key);
+        if (double.IsNaN(value) || double.IsInfinity(value) || value < 0)
+            return 0;
+        return value;
+    }
+
+    // The larger value goes to the other side; true when the cloud's came down.
+    static bool MergeLarger(string key)
+    {
+        double cloud = CloudValue(key);
+        float local = PlayerPrefs.GetFloat(key);
+        if (cloud < local)
+            CloudKeyValueStore.SetDouble(key, local);
+        else if (local < cloud)
+        {
+            PlayerPrefs.SetFloat(key, (float)cloud);
+            return true;
+        }
+        return false;
+    }
+
+    // The lower real time wins; 0 is no time on either side, so it never replaces a real one.
+    static void MergeBestTime(string key)
+    {
+        double cloud = CloudValue(key);
+        float local = PlayerPrefs.GetFloat(key);
+        if (cloud == local)
+            return;
+        if (cloud == 0 || (local != 0 && local < cloud))
+            CloudKeyValueStore.SetDouble(key, local);
+        else
+            PlayerPrefs.SetFloat(key, (float)cloud);
+    }
+
+    // The n-th unlock of the item order (1 to 10): its lock value and its key become 2.
+    static void UnlockItem(int n)
+    {
+        switch (n)
+        {
+            case 1: GameGlobals.savedValue101 = 2; break;
+            case 2: GameGlobals.savedValue98 = 2; break;
+            case 3: GameGlobals.savedValue106 = 2; break;
+            case 4: GameGlobals.savedValue100 = 2; break;
+            case 5: GameGlobals.savedValue103 = 2; break;
+            case 6: GameGlobals.savedValue105 = 2; break;
+            case 7: GameGlobals.savedValue102 = 2; break;
+            case 8: GameGlobals.savedValue107 = 2; break;
+            case 9: GameGlobals.savedValue104 = 2; break;
+            default: GameGlobals.savedValue99 = 2; break;
+        }
+        PlayerPrefs.SetFloat(GameLiterals.itemLockKeys[n - 1], 2);
+    }
+
+    static void SetModelUnlockValue(int index, float value)
+    {
+        if (index == 0)
+            GameGlobals.savedValue108 = value;
+        else if (index == 1)
+            GameGlobals.savedValue109 = value;
+        else if (index == 2)
+            GameGlobals.savedValue110 = value;
+        else
+            GameGlobals.savedValue111 = value;
+    }
+
+    // Model 5 + index unlocked, in the field and under its key.
+    static void UnlockModel(int index)
+    {
+        SetModelUnlockValue(index, 2);
+        PlayerPrefs.SetFloat(GameLiterals.modelUnlockKeys[index], 2);
+    }
+
+    static void KeepLanguage()
+    {
+        PlayerPrefs.SetString(GameLiterals.languageKey, GameGlobals.languageName);
+        PlayerPrefs.SetString(GameLiterals.languageMirrorKey, GameGlobals.languageName);
     }
 
     // A whole float as text without a decimal point (3.0 gives "3").

@@ -53,6 +53,20 @@ namespace BindingTests
                    ((UIAtlasSprite)s_Toggle.GetComponent(typeof(UIAtlasSprite))).spriteName;
         }
 
+        // The cloud merge with a refused write: the store's error ends it there.
+        public static string SyncRefused()
+        {
+            try
+            {
+                Hub().SyncProgressWithCloud();
+                return "synced";
+            }
+            catch (PreferenceStoreException)
+            {
+                return "refused";
+            }
+        }
+
         public static void Clear()
         {
             if (s_Hub != null)

@@ -103,6 +103,30 @@ public class MenuProbe : MonoBehaviour
                   (m_Menu.alertButtonTitles != null && m_Menu.alertButtonTitles.Length > 0 ? string.Join("|", m_Menu.alertButtonTitles).Replace(' ', '_') : "none"));
     }
 
+    // "items <per button 1 to 10: L locked sprite without touches, O own sprite with touches, ?
+    // else> levels <the main texture of each world's level buttons 1 to 5, worlds by '|'>".
+    string Progress()
+    {
+        string items = "";
+        for (int j = 1; j <= 10; j++)
+        {
+            string sprite = ((UIAtlasSprite)GameObject.Find(GameLiterals.menuItemButtonPicturePrefix + j).GetComponent(typeof(UIAtlasSprite))).spriteName;
+            bool touches = GameObject.Find(GameLiterals.menuItemButtonPrefix + j).collider.enabled;
+            items += sprite == GameLiterals.menuItemLockedSprite && !touches ? "L" : sprite == GameLiterals.menuItemButtonSpritePrefix + j && touches ? "O" : "?";
+        }
+        string levels = "";
+        for (int w = 1; w <= 3; w++)
+        {
+            for (int n = 1; n <= 5; n++)
+            {
+                Texture texture = GameObject.Find(GameLiterals.menuLevelButtonPrefix + w + GameLiterals.levelNameJoin + n).renderer.materials[0].mainTexture;
+                levels += (texture != null ? texture.name : "-") + (n < 5 ? "," : "");
+            }
+            levels += w < 3 ? "|" : "";
+        }
+        return "items " + items + " levels " + levels;
+    }
+
     void Perform(string what, string argument)
     {
         float value;
@@ -180,9 +204,18 @@ public class MenuProbe : MonoBehaviour
                 Debug.Log("MenuProbe messages" + text);
                 break;
             }
+            case "progress": Debug.Log("MenuProbe progress " + Progress()); break;
+            case "lockItems":
+                GameGlobals.savedValue98 = GameGlobals.savedValue99 = GameGlobals.savedValue100 = GameGlobals.savedValue101 = value;
+                GameGlobals.savedValue102 = GameGlobals.savedValue103 = GameGlobals.savedValue104 = GameGlobals.savedValue105 = value;
+                GameGlobals.savedValue106 = GameGlobals.savedValue107 = value;
+                break;
+            case "levelTextures": m_Menu.StartCoroutine(m_Menu.ShowUnlockedTexturesRoutine()); break;
             default:
-                // "skinLock<k>:<v>" stores v as skin k's lock value.
-                if (what.StartsWith("skinLock"))
+                // "skinLock<k>:<v>" stores v as skin k's lock value; "pref<key>:<v>" v under the key.
+                if (what.StartsWith("pref"))
+                    PlayerPrefs.SetFloat(what.Substring(4), value);
+                else if (what.StartsWith("skinLock"))
                     PlayerPrefs.SetFloat(GameLiterals.skinAvailabilityPrefix + what.Substring(8) + GameLiterals.availabilitySuffix, value);
                 else
                     m_Menu.gameObject.SendMessage(what);
