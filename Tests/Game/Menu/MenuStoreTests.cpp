@@ -25,8 +25,11 @@ ScriptingBool RefusingTrySetFloat(MonoString* key, float value)
     return ToScriptingBool(g_RefusedKeys.count(text) == 0 && PlayerPrefs::SetFloat(text, value));
 }
 
+// The plug-in bindings the menu's scripts call (cloud store, game services, alerts), and the
+// refusing store.
 void RegisterRefusingStore()
 {
+    RegisterNativePluginEntryPoints();
     mono_add_internal_call("VeltaEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<const void*>(&RefusingTrySetFloat));
 }
 BindingTestNatives g_RefusingStoreNatives(&RegisterRefusingStore);

@@ -26,7 +26,7 @@ namespace
 {
 GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/MenuProbe.cs", "FrontEndProbes", "Menu", "MenuProbe");
+    static GameProbeData probe("Tests/Game/Menu/Probes/MenuProbe.cs", "FrontEndProbes", "Menu", "MenuProbe");
     return probe;
 }
 
@@ -123,7 +123,7 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
 }
 
 // The frame sampled every step pixels (the middle of each block), against the reference image
-// Tests/Game/FrontEnd/<name>.xpm; VELTA_TEST_FRAMES=<dir> writes the samples seen there.
+// Tests/Game/Menu/<name>.xpm; VELTA_TEST_FRAMES=<dir> writes the samples seen there.
 void ExpectFrameMatches(const std::string& png, int step, const std::string& referenceName)
 {
     uint32_t w = 0, h = 0;
@@ -139,7 +139,7 @@ void ExpectFrameMatches(const std::string& png, int step, const std::string& ref
         }
     FrameComparison how;
     how.opaque = false;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm", width, height, samples, how);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Menu/" + referenceName + ".xpm", width, height, samples, how);
 }
 
 // The value after "key " in a start-up or settings line.
