@@ -2,8 +2,8 @@
 // headless: the player's rider on its vehicle in the middle of the course, and two opponents whose
 // riders and vehicles were loaded from the resources and mounted on their rigs. The last frame is
 // held against the reference image (text, next to this file); the opponents' torso colours show
-// which models were loaded, and no model stays where its stored copy lies. The heads-up display
-// lies over it, waiting for the start tap.
+// which models were loaded, and no model stays where its stored copy lies. Until the start tap
+// the level flow shows the course from the intro camera, with the heads-up display over it.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>

@@ -57,6 +57,9 @@ public class HudProbe : MonoBehaviour
     {
         if (m_Recorder)
             return;
+        // The HUD's timelines are counted in frames of 1/30 s; the level flow's awake asks for 60
+        // frames a second on this device.
+        Application.targetFrameRate = 30;
         s_AddingRecorder = true;
         foreach (string name in kRecorded)
             GameObject.Find(name).AddComponent<HudProbe>();
