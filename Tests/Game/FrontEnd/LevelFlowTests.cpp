@@ -2,8 +2,11 @@
 // game's content with a probe, Probes/LevelFlowProbe.cs) headless on its virtual clock as a
 // device of its own size. The probe sets the run's settings from FLOW_SETUP, sends the flow's
 // handlers by name at the times of FLOW_STEPS and logs every frame's flow state; recorders on the
-// level manager's object, the pausable object and the audio object log what the flow sends them.
+// level manager's object, the pausable object, the replay marker and the audio object log what
+// the flow sends them, a recorder in place of the transition controller logs each transition
+// (kind, cameras, seconds), and a watcher logs the scenes loaded after the level.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -12,6 +15,7 @@
 
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
 
@@ -23,12 +27,30 @@ const GameProbeData& Probe()
     return probe;
 }
 
+struct TimedLine
+{
+    double time;   // seconds of game time
+    std::string text;
+};
+
 struct FlowRun
 {
     PlayerProcessResult run;
     std::vector<std::pair<double, std::map<std::string, std::string>>> frames;   // time -> key -> value
-    std::vector<std::string> messages;                                              // "TIME OBJECT NAME ARGUMENT"
+    std::vector<TimedLine> messages;                                             // "OBJECT NAME ARGUMENT"
+    std::vector<TimedLine> transitions;                                          // "KIND FIRST SECOND SECONDS"
+    std::vector<std::string> scenes;                                             // loaded after the level
 };
+
+// The rest of the line after its tag and its time.
+TimedLine Timed(std::istringstream& words)
+{
+    TimedLine line;
+    words >> line.time;
+    std::getline(words, line.text);
+    line.text.erase(0, line.text.find_first_not_of(' '));
+    return line;
+}
 
 FlowRun PlayFlow(const std::string& device, const std::string& setup, const std::string& steps, double seconds)
 {
@@ -60,22 +82,22 @@ FlowRun PlayFlow(const std::string& device, const std::string& setup, const std:
             result.frames.emplace_back(time, values);
         }
         else if (tag == "FlowMessage")
-        {
-            std::string time, object, name, argument;
-            words >> time >> object >> name >> argument;
-            result.messages.push_back(time + " " + object + " " + name + " " + argument);
-        }
+            result.messages.push_back(Timed(words));
+        else if (tag == "FlowTransition")
+            result.transitions.push_back(Timed(words));
+        else if (tag == "FlowScene")
+            result.scenes.push_back(Timed(words).text);
     }
     return result;
 }
 
-// The values of the keys in want ("key=value ...") in the first frame at or after time; "" when
-// all match, else the first mismatch.
+// The values of the keys in want ("key=value ...") in the first frame at or after time (a
+// negative time: the last frame); "" when all match, else the first mismatch.
 std::string Mismatch(const FlowRun& run, double time, const std::string& want)
 {
     for (const auto& frame : run.frames)
     {
-        if (frame.first + 1e-4 < time)
+        if (time < 0 ? &frame != &run.frames.back() : frame.first + 1e-4 < time)
             continue;
         std::istringstream pairs(want);
         for (std::string pair; pairs >> pair;)
@@ -93,16 +115,21 @@ std::string Mismatch(const FlowRun& run, double time, const std::string& want)
     return "no frame at " + std::to_string(time);
 }
 
-// The messages "OBJECT NAME ARGUMENT" received from time on, in order.
-std::string MessagesFrom(const FlowRun& run, double from)
+// The texts of the lines from time on, one a line.
+std::string From(const std::vector<TimedLine>& lines, double from)
 {
     std::string text;
-    for (const std::string& message : run.messages)
-    {
-        const size_t space = message.find(' ');
-        if (std::stod(message.substr(0, space)) + 1e-4 >= from)
-            text += message.substr(space + 1) + "\n";
-    }
+    for (const TimedLine& line : lines)
+        if (line.time + 1e-4 >= from)
+            text += line.text + "\n";
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
     return text;
 }
 
@@ -117,69 +144,248 @@ struct FlowCase
     const char* name;
     const char* device;
     const char* setup;
-    const char* steps;
+    std::string steps;
     double seconds;
     std::vector<TimeWant> want;
-    double messagesFrom;                 // the messages checked are those from this time on
-    std::vector<std::string> messages;   // "OBJECT NAME ARGUMENT"
-};
-
-const char* const kCull = "cull=11:20,12:10,26:125,27:250,28:350,29:3800,31:20";
-
-const FlowCase kCases[] = {
-    {"set-up on a standard device: 60 fps with shadows at 1024, the main camera off, the panels off screen, the panel view put away "
-     "after the options screen; no transition camera, so the start tap stays unarmed",
-     "iPhone3,1", "progress=4", "", 1.0,
-     {{0.1, "rate=60 shadows=1/1024/0 mainCam=0 intro=1 off=1056,704 main=1056 second=-1056 third=1056 result=704 resultExtra=704 "
-            "resultAlt=704 backdrop=0 panelCam=0/80 rig=1/0/0/1 ready=0 thrust=1.26 extra=1.26 rootHeight=640 fov=60"},
-      {0.1, kCull},
-      {0.55, "rig=0/0/2/1 f833=0 f626=0 opt1=1/1/ToggleOn/1 sound=1/ToggleOn/1 music=1/2/ToggleOn/ToggleOff/1 control=1/1/Buttons/1 control2=1/Gauge_off/1"}},
-     0, {"PlayerBody OnControlOn -", "PlayerBody OnOption1On -"}},
-    {"choice C sets the variant flags true/false; choice A keeps shadows off and the force factors follow the rule",
-     "iPhone3,1", "choiceC", "", 0.2, {{0.1, "f638=1 f639=0 shadows=1/1024/0 thrust=1 extra=1"}}, 0,
-     {}},
-    {"choice A: variant flags false/false and no shadows", "iPhone3,1", "choiceA", "", 0.2, {{0.1, "f638=0 f639=0 shadows=0/512/0 rate=60"}}, 0,
-     {}},
-    {"choice B: variant flags false/true; the selected page 2 keeps the force factors", "iPhone3,1", "choiceB,page2,thrust=1.7,progress=4",
-     "", 0.2, {{0.1, "f638=0 f639=1 thrust=1.7 extra=1.7"}}, 0, {}},
-    {"choice E with a saved 5: thrust 1.85, extra raised to 1.45", "iPhone3,1", "choiceE,progress=5", "", 0.2,
-     {{0.1, "thrust=1.85 extra=1.45"}}, 0, {}},
-    {"the large-screen layout at 2048 wide: the reduced-rate generation runs 30 fps without shadows; the root, camera, panel "
-     "rig and the shifted objects take their large-screen values",
-     "iPad3,1", "large", "", 0.3,
-     {{0.1, "rate=30 shadows=0/512/0 off=2252.8,1689.6 fov=76 rig=1/0/0/0.83 rootHeight=768 shiftX=28.4151 shiftY=-84.2693,-84.2693 "
-            "corner=0.6,0.6@40,-70"}},
-     10, {}},
-    {"mode 0 opens the panels: paused message, pause to the pausable object, panel rig on, the play camera off only 0.15 s later; "
-     "the main panel arrives in 0.8 s and its callback makes the panels ready",
-     "iPhone3,1", "", "1.0 playcam=1;1.0 StartPlayIfReady", 2.2,
-     {{1.0, "f590=1 f589=0 rig=1/1/2/1 play=1 overlay=0 ready=0 tweens=FlowMainPanel:0:0.8:BackOut:SetReadyFlag1"},
-      {1.2, "play=0"},
-      {2.0, "ready=1 main=0"}},
-     0.9, {"PlayerBody OnFlowPlayPaused -", "FlowPausableA OnFlowPause -", "PersistentAudio SelectTrackForState 9"}},
+    double from;                            // the messages and transitions checked are those from this time on
+    std::vector<std::string> messages;      // "OBJECT NAME ARGUMENT"
+    std::vector<std::string> transitions;   // "KIND FIRST SECOND SECONDS"
+    std::vector<std::string> scenes;        // the scenes loaded after the level
 };
 
 void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.name; }
 
-class LevelFlow : public ::testing::TestWithParam<FlowCase>
-{
-};
-
-TEST_P(LevelFlow, StateAndMessagesFollowTheSteps)
+void ExpectFlow(const FlowCase& c)
 {
     ASSERT_EQ("", Probe().error);
-    const FlowCase& c = GetParam();
     const FlowRun run = PlayFlow(c.device, c.setup, c.steps, c.seconds);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
     EXPECT_EQ(std::string::npos, run.run.output.find("Level flow: the level scene has no object")) << run.run.output;
     for (const TimeWant& want : c.want)
-        EXPECT_EQ("", Mismatch(run, want.time, want.values)) << want.values;
-    std::string messages;
-    for (const std::string& m : c.messages)
-        messages += m + "\n";
-    EXPECT_EQ(messages, MessagesFrom(run, c.messagesFrom));
+        EXPECT_EQ("", Mismatch(run, want.time, want.values)) << "at " << want.time << ": " << want.values;
+    EXPECT_EQ(Joined(c.messages), From(run.messages, c.from)) << "messages";
+    EXPECT_EQ(Joined(c.transitions), From(run.transitions, c.from)) << "transitions";
+    EXPECT_EQ(Joined(c.scenes), Joined(run.scenes)) << "scenes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, LevelFlow, ::testing::ValuesIn(kCases));
+const char* const kCull = "cull=11:20,12:10,26:125,27:250,28:350,29:3800,31:20";
+// Opening the panels at 1 s; the main panel has arrived and made them ready by 1.85 s.
+const char* const kOpen = "1.0 playcam=1;1.0 StartPlayIfReady";
+
+// ---- Set-up and start of play
+const FlowCase kStartCases[] = {
+    {"set-up on a standard device: 60 fps with shadows at 1024, the main camera off, the panels off screen, the panel view put away "
+     "after the options screen, then the 1 s capture transition from the transition camera to the intro camera arms the start tap",
+     "iPhone3,1", "progress=4", "", 1.8,
+     {{0.1, "rate=60 shadows=1/1024/0 mainCam=0 intro=1 off=1056,704 main=1056 second=-1056 third=1056 result=704 resultExtra=704 "
+            "resultAlt=704 backdrop=0 panelCam=0/80 rig=1/0/0/1 ready=0 thrust=1.26 extra=1.26 rootHeight=640 fov=60"},
+      {0.1, kCull},
+      {0.55, "rig=0/0/2/1 f833=0 opt1=1/1/ToggleOn/1 sound=1/ToggleOn/1 music=1/2/ToggleOn/ToggleOff/1 control=1/1/Buttons/1 "
+             "control2=1/Gauge_off/1"},
+      {1.45, "f833=0"},
+      {1.6, "f833=1"}},
+     0,
+     {"PlayerBody OnControlOn Buttons", "PlayerBody OnOption1On -"},
+     {"Capture TransitionCamera IntroCamera 1"}},
+    {"without a transition camera the start handler ends after the options screen and the start tap stays unarmed", "iPhone3,1",
+     "notransition", "", 2.0, {{0.55, "rig=0/0/2/1"}, {1.9, "f833=0"}}, 0, {"PlayerBody OnControlOn Buttons", "PlayerBody OnOption1On -"}},
+    {"choice C sets the variant flags true/false; the force factors follow the rule", "iPhone3,1", "choiceC", "", 0.2,
+     {{0.1, "f638=1 f639=0 shadows=1/1024/0 thrust=1 extra=1"}}, 10},
+    {"choice A: variant flags false/false and no shadows", "iPhone3,1", "choiceA", "", 0.2, {{0.1, "f638=0 f639=0 shadows=0/512/0 rate=60"}},
+     10},
+    {"choice B: variant flags false/true; the selected page 2 keeps the force factors", "iPhone3,1", "choiceB,page2,thrust=1.7,progress=4",
+     "", 0.2, {{0.1, "f638=0 f639=1 thrust=1.7 extra=1.7"}}, 10},
+    {"choice D: variant flags false/true", "iPhone3,1", "choiceD", "", 0.2, {{0.1, "f638=0 f639=1"}}, 10},
+    {"choice E with a saved 5: thrust 1.85, extra raised to 1.45", "iPhone3,1", "choiceE,progress=5", "", 0.2,
+     {{0.1, "thrust=1.85 extra=1.45"}}, 10},
+    {"the large-screen layout at 2048 wide: the reduced-rate generation runs 30 fps without shadows; the root, camera, panel "
+     "rig and the shifted objects take their large-screen values",
+     "iPad3,1", "large", "", 0.3,
+     {{0.1, "rate=30 shadows=0/512/0 off=2252.8,1689.6 fov=76 rig=1/0/0/0.83 rootHeight=768 shiftX=28.4151 shiftY=-84.2693,-84.2693 "
+            "corner=0.6,0.6@40,-70"}},
+     10},
+    {"mode 0 opens the panels: paused message, pause to the pausable object, panel rig on, the play camera off only 0.15 s later; "
+     "the main panel arrives in 0.8 s (14 entries) and its callback makes the panels ready; the looping sound stops",
+     "iPhone3,1", "", kOpen, 2.2,
+     {{1.0, "f590=1 f589=0 rig=1/1/2/1 play=1 overlay=0 ready=0 tweens=FlowMainPanel:0:0.8:BackOut:SetReadyFlag1:14"},
+      {1.13, "play=1"},
+      {1.17, "play=0"},
+      {2.0, "ready=1 main=0 tweens=-"}},
+     0.9,
+     {"PlayerBody OnFlowPlayPaused -", "FlowPausableA OnFlowPause -", "PersistentAudio SelectTrackForState 9"}},
+    {"once the run is over the panels open only after the result view was reached", "iPhone3,1", "",
+     "1.0 GameGlobals.runEnded=1;1.1 StartPlayIfReady;1.5 SetFlowState;1.6 StartPlayIfReady", 1.8,
+     {{1.2, "f590=0 rig=0/0/2/1"}, {1.65, "f590=1 f404=1"}}, 0.9,
+     {"PlayerBody OnFlowPlayPaused -", "FlowPausableA OnFlowPause -", "PersistentAudio SelectTrackForState 9"}},
+    {"while paused the notify goes to the replay marker and the panels stay closed; unpaused it opens them", "iPhone3,1", "",
+     "1.0 LevelManager.flag593=1;1.0 GameGlobals.paused=1;1.0 NotifyPlayObjects;1.5 GameGlobals.paused=0;1.5 NotifyPlayObjects", 1.7,
+     {{1.05, "f590=0"}, {1.55, "f590=1"}}, 0.9,
+     {"LevelReplayMarker OnFlowPausedNotify -", "PlayerBody OnFlowPlayPaused -", "FlowPausableA OnFlowPause -",
+      "PersistentAudio SelectTrackForState 9"}},
+    {"modes 2, 6 and 7 change nothing", "iPhone3,1", "", "1.0 mode=2;1.0 mode=6;1.0 mode=7;1.0 panel=7", 1.2,
+     {{1.1, "f590=0 rig=0/0/2/1 play=0 overlay=1 next=- tweens=- main=1056 second=-1056 third=1056 f79=0 f404=0"}}, 0.9},
+    {"mode 1 after the panels closes them and resumes: resumed messages, play camera on, panel rig off, play on again", "iPhone3,1", "",
+     std::string(kOpen) + ";1.2 LevelManager.flag593=1;2.0 StartPlay", 2.2,
+     {{2.05, "f590=0 f589=1 rig=0/0/2/1 play=1 overlay=1 f76=0"}}, 1.9,
+     {"PlayerBody OnFlowPlayResumed -", "FlowPausableA OnFlowResume -"}},
+};
+
+// ---- Panels, results and transitions
+const FlowCase kPanelCases[] = {
+    {"the panel handlers: options in (second arrives, main leaves right), a press before it is ready ignored, calibration in, "
+     "back with the calibration taken before the tweens move, back to the main panel, then out to the left and play resumes",
+     "iPhone3,1", "tilt=2.2",
+     std::string(kOpen) + ";2.0 ShowPanelsIfOver3;2.0 ShowPanelsIfOver5;3.0 ShowPanelsIfOver5;4.0 slider=1;4.0 ShowPanelsIfOver6;5.0 "
+                 "ShowPanelsIfOver4;6.0 ShowPanelsIfOver1",
+     7.0,
+     {{2.0, "ready=0 tweens=FlowMainPanel:1056:0.8:QuadIn:-:10;FlowSecondPanel:0:0.8:BackOut:SetReadyFlag2:14"},
+      {2.9, "ready=1 main=1056 second=0 third=1056 tweens=-"},
+      {3.0, "tweens=FlowSecondPanel:-1056:0.8:QuadIn:-:10;FlowThirdPanel:0:0.8:BackOut:SetReadyFlag3:14"},
+      {3.9, "ready=1 second=-1056 third=0"},
+      {4.0, "tilt=3.8/3.8 third=0 second=-1056 ready=0 tweens=FlowThirdPanel:1056:0.8:QuadIn:-:10;FlowSecondPanel:0:0.8:BackOut:SetReadyFlag2:14"},
+      {4.9, "ready=1 second=0 third=1056"},
+      {5.0, "tweens=FlowSecondPanel:-1056:0.8:QuadIn:-:10;FlowMainPanel:0:0.8:BackOut:SetReadyFlag1:14"},
+      {5.9, "ready=1 main=0 second=-1056"},
+      {6.0, "f590=1 tweens=FlowMainPanel:-1056:0.8:QuadIn:StartPlay:14"},
+      {6.9, "main=-1056 f590=0 rig=0/0/2/1 play=1"}},
+     1.9,
+     {"PlayerBody OnFlowPlayResumed -", "FlowPausableA OnFlowResume -"}},
+    {"the main panel's other exit leaves left with its own callback, which shows the panel view over a 0.5 s render-texture "
+     "transition and makes the panels ready",
+     "iPhone3,1", "", std::string(kOpen) + ";2.0 ShowPanelsIfOver2", 3.6,
+     {{2.0, "tweens=FlowMainPanel:-1056:0.8:QuadIn:TransitionThenResultCameraRoutine:14"}, {2.85, "main=-1056 ready=0 rig=1/1/2/1"},
+      {3.5, "ready=1"}},
+     1.9, {}, {"RenderTexture FlowPanelCamera Main_Camera 0.5"}},
+    {"the result view: a 0.5 s render-texture transition, then flag404 and the HUD's message tap; the result panel comes down with "
+     "its callback and the extra panel in 1.0 s without one; back consumes flag404 once and closes the result view",
+     "iPhone3,1", "",
+     "1.0 GameGlobals.levelEndFlag=1;1.0 TransitionThenResultRoutine;1.0 TweenResultPanel;2.2 TransitionBackRoutine;2.2 TransitionBackRoutine", 3.0,
+     {{1.0, "backdrop=1 f404=0 tweens=FlowResultExtraPanel:0:1:BackOut:-:10;FlowResultPanel:0:0.8:BackOut:SetReadyFlag1:14"},
+      {2.1, "f404=1 f832=1 result=0 resultExtra=0 resultAlt=704"},
+      {2.25, "f404=0"},
+      {2.9, "result=704 resultExtra=704 backdrop=0 f404=0 play=1 f593=0 f590=0"}},
+     0.9, {"PlayerBody OnFlowResultClosed -"},
+     {"RenderTexture FlowPanelCamera Main_Camera 0.5", "Capture2 Main_Camera FlowPanelCamera 0.5"}},
+    {"at the level's end under choice C the alternate result panel comes down", "iPhone3,1", "choiceC", "1.0 GameGlobals.levelEndFlag=1;1.0 TweenResultPanel", 2.2,
+     {{2.1, "result=704 resultAlt=0 resultExtra=0"}}, 10},
+    {"under choice A the extra panel stays away and restart does nothing", "iPhone3,1", "choiceA",
+     "1.0 GameGlobals.levelEndFlag=1;1.0 SetFlowState;1.0 TweenResultPanel;1.1 TransitionRestartRoutine", 2.2,
+     {{2.1, "result=0 resultExtra=704 f404=1 f77=0"}}, 0.9},
+    {"restart consumes flag404 once: one transition, then the restart message to the replay marker", "iPhone3,1", "",
+     "1.0 SetFlowState;1.1 TransitionRestartRoutine;1.1 TransitionRestartRoutine", 1.9,
+     {{1.15, "f404=0 f77=1"}}, 0.9, {"LevelReplayMarker OnFlowRestart -"}, {"Capture2 Main_Camera FlowPanelCamera 0.5"}},
+    {"the panel view's transitions: 0.5 s capture to the panel camera, and the two quick ones of 0.2 s", "iPhone3,1", "",
+     "1.0 TransitionThenPanelsRoutine;2.0 QuickTransitionArrangeRoutine;2.5 QuickTransitionResultRoutine;3.0 TransitionThenPlayRoutine", 3.7,
+     {{3.65, "f590=0 f404=0 play=1"}}, 0.9, {"PlayerBody OnFlowResultClosed -"},
+     {"Capture2 Main_Camera FlowPanelCamera 0.5", "RenderTexture2 Main_Camera FlowPanelCamera 0.2",
+      "RenderTexture FlowPanelCamera Main_Camera 0.2", "Capture2 Main_Camera FlowPanelCamera 0.5"}},
+};
+
+// ---- Leaving the level
+const FlowCase kLeaveCases[] = {
+    {"mode 4 leaves for the menu through the loading scene: run flags cleared, flag79 set, the looping sound stopped, a 0.5 s capture "
+     "to the transition camera",
+     "iPhone3,1", "progress=2", std::string(kOpen) + ";2.0 GameGlobals.flag41=1;2.0 StartPlayIfOver1", 2.8,
+     {{2.0, "f79=1 next=Menu f590=0 f41=0 thrust=1.13 extra=1.13"}}, 1.9, {"PersistentAudio SelectTrackForState 9"},
+     {"Capture Main_Camera TransitionCamera 0.5"}, {"Loading"}},
+    {"mode 5 leaves the same way without flag79", "iPhone3,1", "", std::string(kOpen) + ";2.0 StartPlayIfOver2", 2.8,
+     {{2.0, "f79=0 next=Menu"}}, 1.9, {"PersistentAudio SelectTrackForState 9"}, {"Capture Main_Camera TransitionCamera 0.5"}, {"Loading"}},
+    {"without a transition camera the level is left at once", "iPhone3,1", "notransition", "1.0 mode=5", 1.2, {{1.0, "next=Menu"}}, 0.9,
+     {"PersistentAudio SelectTrackForState 9"}, {}, {"Loading"}},
+    {"the scene change after an automatic run goes to its scene and leaves only choice E for value 4", "iPhone3,1",
+     "flag37,choiceA,word45=Level1,value46=4", "1.0 PrepareSceneChange", 1.7, {{1.0, "next=Level1 choices=00001 f590=0"}}, 0.9,
+     {"PersistentAudio SelectTrackForState 9"}, {"Capture Main_Camera TransitionCamera 0.5"}, {"Loading"}},
+    {"value 0 leaves all five choices clear", "iPhone3,1", "flag37,choiceB,word45=Level1,value46=0", "1.0 PrepareSceneChange", 1.2,
+     {{1.0, "next=Level1 choices=00000"}}, 10},
+    {"a level prefix under choice A plays its choice-A scene", "iPhone3,1", "choiceA",
+     "1.0 LevelManager.levelKeyPrefix=Level1;1.0 PrepareSceneChange", 1.2, {{1.0, "next=Level1Alt choices=10000"}}, 10},
+    {"a level prefix alone plays the level again", "iPhone3,1", "", "1.0 LevelManager.levelKeyPrefix=Level1;1.0 PrepareSceneChange", 1.2,
+     {{1.0, "next=Level1"}}, 10},
+    {"no prefix goes to the menu", "iPhone3,1", "", "1.0 LevelManager.levelKeyPrefix=-;1.0 PrepareSceneChange", 1.2, {{1.0, "next=Menu"}},
+     10},
+    {"the menu button with a profile: 0.5 s capture to the panel camera, the panel view put away, flag78, the profile scene",
+     "iPhone3,1", "profile=German", std::string(kOpen) + ";2.0 LoadMenuIfOver", 2.8, {{-1, "f78=1 rig=0/0/2/1"}}, 1.9, {},
+     {"Capture2 Main_Camera FlowPanelCamera 0.5"}, {"ProfileMenu"}},
+    {"the menu button with the unset profile loads the scene for no profile", "iPhone3,1", "profile=English",
+     std::string(kOpen) + ";2.0 LoadMenuIfOver", 2.8, {}, 1.9, {}, {"Capture2 Main_Camera FlowPanelCamera 0.5"},
+     {"NoProfileMenu"}},
+};
+
+class LevelFlowStart : public ::testing::TestWithParam<FlowCase>
+{
+};
+TEST_P(LevelFlowStart, StateMessagesAndTransitionsFollowTheSteps) { ExpectFlow(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Flow, LevelFlowStart, ::testing::ValuesIn(kStartCases));
+
+class LevelFlowPanels : public ::testing::TestWithParam<FlowCase>
+{
+};
+TEST_P(LevelFlowPanels, StateMessagesAndTransitionsFollowTheSteps) { ExpectFlow(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Flow, LevelFlowPanels, ::testing::ValuesIn(kPanelCases));
+
+class LevelFlowLeave : public ::testing::TestWithParam<FlowCase>
+{
+};
+TEST_P(LevelFlowLeave, StateMessagesAndTransitionsFollowTheSteps) { ExpectFlow(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Flow, LevelFlowLeave, ::testing::ValuesIn(kLeaveCases));
+
+// ---- The options: (setting, handler) -> (setting, widget, messages, save). The control messages
+// carry the label as it reads when they arrive, so a message sent before its label shows the old one.
+const FlowCase kOptionCases[] = {
+    {"control 1 pressed three times gives 2, 3, 1; the flag only after the third; each message before its label", "iPhone3,1", "control=1",
+     "1.0 ToggleControlSetting;1.1 ToggleControlSetting;1.2 ToggleControlSetting", 1.3,
+     {{1.0, "control=2/0/Drag/2"}, {1.1, "control=3/0/Fixed_drag/3"}, {1.2, "control=1/1/Buttons/1"}}, 0.9,
+     {"PlayerBody OnControlOff Buttons", "PlayerBody OnControlOff Drag", "PlayerBody OnControlOn Fixed_drag"}},
+    {"a control value no branch tests is saved unchanged, its label left", "iPhone3,1", "control=7", "1.0 ToggleControlSetting", 1.1,
+     {{1.0, "control=7/0/Buttons/7"}}, 0.9},
+    {"control 2: 1 becomes 2 and back", "iPhone3,1", "control2=1", "1.0 ToggleControlSetting2;1.1 ToggleControlSetting2", 1.2,
+     {{1.0, "control2=2/Gauge_on/2"}, {1.1, "control2=1/Gauge_off/1"}}, 0.9},
+    {"sound 1 becomes 2 with its sprite off", "iPhone3,1", "sound=1", "1.0 ToggleSoundSettingInPlay", 1.1, {{1.0, "sound=2/ToggleOff/2"}},
+     0.9},
+    {"sound 3 is left at 3 and saved as 3", "iPhone3,1", "sound=3", "1.0 ToggleSoundSettingInPlay", 1.1, {{1.0, "sound=3/ToggleOn/3"}}, 0.9},
+    {"music 1 switches off: both sprites off, stop", "iPhone3,1", "music=1", "1.0 ToggleMusicSourceInPlay", 1.1,
+     {{1.0, "music=2/2/ToggleOff/ToggleOff/2"}}, 0.9, {"PersistentAudio MusicLibraryRoutine 2"}},
+    {"music from the library (3) switches off, not back to the game's music", "iPhone3,1", "music=3,source=1", "1.0 ToggleMusicSourceInPlay",
+     1.1, {{0.55, "music=3/1/ToggleOn/ToggleOn/3"}, {1.0, "music=2/2/ToggleOff/ToggleOff/2"}}, 0.9, {"PersistentAudio MusicLibraryRoutine 2"}},
+    {"music 2 switches the game's music on", "iPhone3,1", "music=2", "1.0 ToggleMusicSourceInPlay", 1.1,
+     {{0.55, "music=2/2/ToggleOff/ToggleOff/2"}, {1.0, "music=1/2/ToggleOn/ToggleOff/1"}}, 0.9, {"PersistentAudio MusicLibraryRoutine 1"}},
+    {"the source to the library: music 3, both sprites on, the game's music stopped; back: music 1, the game's music started",
+     "iPhone3,1", "music=1,source=2", "1.0 ToggleMusicSourceInPlay2;1.1 ToggleMusicSourceInPlay2", 1.2,
+     {{1.0, "music=3/1/ToggleOn/ToggleOn/3"}, {1.1, "music=1/2/ToggleOn/ToggleOff/1"}}, 0.9,
+     {"PersistentAudio MusicLibraryRoutine 2", "PersistentAudio MusicLibraryRoutine 1"}},
+    {"option 1 off: off message, then control off", "iPhone3,1", "opt1=1", "1.0 ToggleOption1", 1.1, {{1.0, "opt1=2/0/ToggleOff/2"}}, 0.9,
+     {"PlayerBody OnOption1Off -", "PlayerBody OnControlOff Buttons"}},
+    {"option 1 on: on message, then control on", "iPhone3,1", "opt1=2", "1.0 ToggleOption1", 1.1, {{1.0, "opt1=1/1/ToggleOn/1"}}, 0.9,
+     {"PlayerBody OnOption1On -", "PlayerBody OnControlOn Buttons"}},
+    {"option 1 on in the alternate play state sends only control on", "iPhone3,1", "opt1=2,flag626", "1.0 ToggleOption1", 1.1,
+     {{1.0, "opt1=1/1/ToggleOn/1 f626=1"}}, 0.9, {"PlayerBody OnControlOn Buttons"}},
+    {"options 2 and 3 change sprite and save", "iPhone3,1", "opt2=1,opt3=2", "1.0 ToggleOption2;1.0 ToggleOption3", 1.1,
+     {{1.0, "opt2=2/0/ToggleOff/2 opt3=1/1/ToggleOn/1"}}, 0.9},
+    {"option 4 off in the alternate play state puts its target away, and on again does not bring it back", "iPhone3,1", "opt4=1,flag626",
+     "1.0 ToggleOption4;1.1 ToggleOption4", 1.2, {{1.0, "opt4=2/0/ToggleOff/2 opt4target=0"}, {1.1, "opt4=1/1/ToggleOn/1 opt4target=0"}}, 0.9},
+    {"option 4 off otherwise changes sprite and save only", "iPhone3,1", "opt4=1", "1.0 ToggleOption4", 1.1,
+     {{1.0, "opt4=2/0/ToggleOff/2 opt4target=1"}}, 0.9},
+    {"an option value no branch tests is saved unchanged", "iPhone3,1", "opt3=5", "1.0 ToggleOption3", 1.1, {{1.0, "opt3=5/0/ToggleOn/5"}},
+     0.9},
+    {"the options screen shows the values off: option 1 sends its off message, option 4 puts its target away in the alternate state",
+     "iPhone3,1", "opt1=2,opt2=2,opt3=2,opt4=2,flag626,control=3,control2=2,sound=2", "", 0.6,
+     {{0.55, "opt1=2/0/ToggleOff/2 opt2=2/0/ToggleOff/2 opt3=2/0/ToggleOff/2 opt4=2/0/ToggleOff/2 opt4target=0 control=3/0/Fixed_drag/3 "
+             "control2=2/Gauge_on/2 sound=2/ToggleOff/2"}},
+     0, {"PlayerBody OnControlOff Fixed_drag", "PlayerBody OnOption1Off -"}, {"Capture TransitionCamera IntroCamera 1"}},
+    {"calibration: the slider at 1 gives 3.8, at 0 gives 0.6; the next options screen puts the slider back at 1", "iPhone3,1", "tilt=2.2",
+     "1.0 slider=1;1.0 CalibrateTilt;1.1 slider=0;1.1 CalibrateTilt;1.2 slider=1;1.2 CalibrateTilt;1.3 slider=0.25;1.3 ShowOptionsScreen",
+     1.4, {{0.55, "tilt=2.2/2.2 slider=0.5"}, {1.0, "tilt=3.8/3.8"}, {1.1, "tilt=0.6/0.6"}, {1.3, "tilt=3.8/3.8 slider=1"}}, 10},
+    {"a calibration never saved reads 0: the slider at its lowest end, the calibration 0 and not saved", "iPhone3,1", "", "", 0.6,
+     {{0.55, "tilt=0/none slider=0"}}, 10},
+};
+
+class LevelFlowOptions : public ::testing::TestWithParam<FlowCase>
+{
+};
+TEST_P(LevelFlowOptions, SettingWidgetMessagesAndSaveFollowTheHandler) { ExpectFlow(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Flow, LevelFlowOptions, ::testing::ValuesIn(kOptionCases));
 }   // namespace
+
+// The operations keep the order of their slots (Managed/LevelFlowTests.cs).
+TEST(LevelFlowShape, OperationsKeepTheirSlotOrder) { EXPECT_MANAGED_PASS("LevelFlowTests", "SlotsAndStatics"); }

@@ -3,7 +3,8 @@
 // riders and vehicles were loaded from the resources and mounted on their rigs. The last frame is
 // held against the reference image (text, next to this file); the opponents' torso colours show
 // which models were loaded, and no model stays where its stored copy lies. Until the start tap
-// the level flow shows the course from the intro camera, with the heads-up display over it.
+// the level flow shows the course from the intro camera (after its opening transition, which has
+// ended by the last frame), with the heads-up display over it.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -38,7 +39,7 @@ TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = PlayGameScene("Level1", 30, "240x160", folder.path);
+    const PlayerProcessResult run = PlayGameScene("Level1", 120, "240x160", folder.path);
     ASSERT_EQ(0, run.status) << run.output;
     // No report: every name the level's scripts look up was there, and no stored model drew.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;

@@ -44,60 +44,6 @@ public class GameFlowController : MonoBehaviour
     static readonly string[] kPausable = { GameLiterals.flowPausableObjectA, GameLiterals.flowPausableObjectB,
                                            GameLiterals.flowPausableObjectC, GameLiterals.flowPausableObjectD };
 
-    // ---- Start-up
-
-    public virtual void SetupPlayCameras()
-    {
-        useGUILayout = false;
-        GameObject main = GameObject.Find(GameLiterals.flowMainCameraObject);
-        if (main == null)
-        {
-            Debug.LogError(GameLiterals.flowMissingObjectMessage + GameLiterals.flowMainCameraObject);
-            return;
-        }
-        mainCamera = main.camera;
-        mainCamera.layerCullSpherical = true;
-
-        if (GameGlobals.choiceFlagA)
-        {
-            LevelManager.flag638 = false;
-            LevelManager.flag639 = false;
-        }
-        else if (GameGlobals.choiceFlagB || GameGlobals.choiceFlagD)
-        {
-            LevelManager.flag638 = false;
-            LevelManager.flag639 = true;
-        }
-        else if (GameGlobals.choiceFlagC)
-        {
-            LevelManager.flag638 = true;
-            LevelManager.flag639 = false;
-        }
-
-        string generation = iPhone.generation.ToString();
-        if (generation == GameLiterals.flowTopDeviceGeneration || generation == GameLiterals.flowReducedRateGeneration || GameGlobals.reservedFlag)
-        {
-            ShadowProjectorA.shadowsEnabled = false;
-            Application.targetFrameRate = 30;
-        }
-        else
-        {
-            if (GameGlobals.choiceFlagA)
-                ShadowProjectorA.shadowsEnabled = false;
-            else
-            {
-                ShadowProjectorA.shadowsEnabled = true;
-                ShadowProjectorA.useAltMaterials = false;
-                ShadowProjectorA.textureSize = 1024;
-            }
-            Application.targetFrameRate = 60;
-        }
-
-        mainCamera.enabled = false;
-        offscreenX = Screen.width * 1.1f;
-        offscreenY = Screen.height * 1.1f;
-    }
-
     void Awake() { SetupPlayCameras(); }
 
     IEnumerator Start() { return SetupSceneRoutine(); }
@@ -109,92 +55,6 @@ public class GameFlowController : MonoBehaviour
             if (GameObject.Find(name) == null)
                 return name;
         return null;
-    }
-
-    public virtual IEnumerator SetupSceneRoutine()
-    {
-        // A scene without its flow objects is reported once, here, rather than failing mid-play.
-        string missing = mainCamera == null ? GameLiterals.flowMainCameraObject : MissingObject(kRequired);
-        if (missing == null && GameGlobals.largeScreenDevice)
-            missing = MissingObject(kLargeScreenRequired);
-        if (missing != null)
-        {
-            Debug.LogError(GameLiterals.flowMissingObjectMessage + missing);
-            yield break;
-        }
-
-        GameObject.Find(GameLiterals.flowIntroCameraObject).camera.enabled = true;
-        GameObject transition = GameObject.Find(GameLiterals.flowTransitionCameraObject);
-        if (transition != null)
-            transitionCamera = transition.camera;
-        GameObject overlay = GameObject.Find(GameLiterals.flowPlayOverlayObject);
-        if (overlay != null)
-            playOverlay = overlay;
-        panelRig = GameObject.Find(GameLiterals.flowPanelRigObject);
-        panelRig.camera.enabled = false;
-        playCameraRig = GameObject.Find(GameLiterals.flowPlayCameraRigObject);
-
-        if (GameGlobals.largeScreenDevice)
-            LayoutLargeScreen();
-
-        SetLocalX(GameLiterals.flowMainPanelObject, offscreenX);
-        SetLocalX(GameLiterals.flowSecondPanelObject, -offscreenX);
-        SetLocalX(GameLiterals.flowThirdPanelObject, offscreenX);
-        SetLocalY(GameLiterals.flowResultPanelObject, offscreenY);
-        SetLocalY(GameLiterals.flowResultExtraPanelObject, offscreenY);
-        SetLocalY(GameLiterals.flowAltResultPanelObject, offscreenY);
-        if (GameObject.Find(GameLiterals.flowOptionalResultObject) != null)
-            SetLocalY(GameLiterals.flowOptionalResultObject, offscreenY);
-
-        resultBackdrop = GameObject.Find(GameLiterals.flowResultBackdropObject);
-        resultBackdrop.SetActiveRecursively(false);
-        GameObject panelCameraObject = GameObject.Find(GameLiterals.flowPanelCameraObject);
-        panelCamera = panelCameraObject.camera;
-        panelCamera.depth = 80;
-        panelCameraObject.active = false;
-        panelsReady = false;
-
-        float[] distances = new float[32];
-        distances[11] = 20;
-        distances[12] = 10;
-        distances[26] = 125 * GameGlobals.deviceLayoutValue;
-        distances[27] = 250;
-        distances[28] = 350;
-        distances[29] = 3800;
-        distances[31] = 20;
-        mainCamera.layerCullDistances = distances;
-
-        GameGlobals.flag43 = false;
-        GameGlobals.runInProgress = false;
-        if (!GameGlobals.flag37)
-        {
-            GameGlobals.flag41 = false;
-            GameGlobals.flag40 = false;
-            GameGlobals.flag43 = false;
-            GameGlobals.flag44 = false;
-            if (GameGlobals.choiceFlagE)
-            {
-                GameGlobals.thrustFactor = 1.85f;
-                GameGlobals.extraForceFactor = 1 + PlayerPrefs.GetFloat(GameLiterals.flowForceUpgradeKey) * kForceStep;
-                if (GameGlobals.extraForceFactor < 1.45f)
-                    GameGlobals.extraForceFactor = 1.45f;
-            }
-            else
-                ApplyForceFactors();
-        }
-        setupDone = true;
-
-        yield return new WaitForSeconds(0.5f);
-
-        ShowOptionsScreen();
-        panelRig.camera.depth = 2;
-        panelRig.SetActiveRecursively(false);
-        if (transitionCamera != null)
-        {
-            Camera intro = GameObject.Find(GameLiterals.flowIntroCameraObject).camera;
-            yield return Transition(ScreenTransitionController.instance.StartCaptureTransition(transitionCamera, intro, 1.0f));
-            HudController.flag833 = true;
-        }
     }
 
     void LayoutLargeScreen()
@@ -290,75 +150,6 @@ public class GameFlowController : MonoBehaviour
         return ScreenTransitionController.instance.StartCoroutine_Auto(routine);
     }
 
-    // ---- Start of play
-
-    public virtual IEnumerator StartPlayRoutine(int mode)
-    {
-        switch (mode)
-        {
-            case 0:
-                GameGlobals.runInProgress = false;
-                LevelManager.flag589 = false;
-                LevelManager.flag590 = true;
-                if (!GameGlobals.choiceFlagA)
-                    GameGlobals.flag81 = false;
-                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowPlayPausedMessage);
-                foreach (string name in kPausable)
-                    SendIfThere(name, GameLiterals.flowPauseObjectsMessage);
-                if (playOverlay != null)
-                    playOverlay.SetActiveRecursively(false);
-                panelRig.SetActiveRecursively(true);
-                panelRig.camera.enabled = true;
-                TweenPanels(0);
-                yield return new WaitForSeconds(0.15f);
-                playCameraRig.camera.enabled = false;
-                break;
-            case 1:
-                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowPlayResumedMessage);
-                foreach (string name in kPausable)
-                    SendIfThere(name, GameLiterals.flowResumeObjectsMessage);
-                if (playOverlay != null)
-                    playOverlay.SetActiveRecursively(true);
-                playCameraRig.camera.enabled = true;
-                panelRig.camera.enabled = false;
-                panelRig.SetActiveRecursively(false);
-                GameGlobals.flag76 = false;
-                LevelManager.flag590 = false;
-                if (LevelManager.flag593)
-                    LevelManager.flag589 = true;
-                if (!GameGlobals.runEnded && LevelManager.flag593 && !GameGlobals.flag37 && !GameGlobals.choiceFlagE)
-                {
-                    GameGlobals.runInProgress = true;
-                    if (!GameGlobals.choiceFlagA && !GameGlobals.flag37)
-                        GameGlobals.flag81 = true;
-                }
-                break;
-            case 3:
-                if (playOverlay != null)
-                    playOverlay.SetActiveRecursively(true);
-                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowResultClosedMessage);
-                playCameraRig.camera.enabled = true;
-                panelRig.camera.enabled = false;
-                panelRig.SetActiveRecursively(false);
-                ArrangeResultObjects();
-                LevelManager.flag593 = false;
-                GameGlobals.flag76 = false;
-                LevelManager.flag590 = false;
-                flag404 = false;
-                break;
-            case 4:
-            case 5:
-                ClearRunFlags();
-                ApplyForceFactors();
-                SendSoundEvent(9);
-                if (mode == 4)
-                    GameGlobals.flag79 = true;
-                GameGlobals.nextSceneName = GameLiterals.menuSceneName;
-                StartCoroutine_Auto(TransitionThenLoadRoutine());
-                break;
-        }
-    }
-
     static void ClearRunFlags()
     {
         GameGlobals.flag76 = false;
@@ -380,57 +171,6 @@ public class GameFlowController : MonoBehaviour
         panelsReady = false;
         return true;
     }
-
-    public virtual void NotifyPlayObjects()
-    {
-        if (!LevelManager.flag593 || LevelManager.flag590 || GameGlobals.flag42)
-            return;
-        if (GameGlobals.paused)
-            SendIfThere(GameLiterals.flowTargetObject, GameLiterals.flowPausedNotifyMessage);
-        else
-            StartPlayIfReady();
-    }
-
-    public virtual void StartPlayIfReady()
-    {
-        if (!setupDone || LevelManager.flag590 || !(flag404 || !GameGlobals.runEnded))
-            return;
-        StartCoroutine_Auto(StartPlayRoutine(0));
-        SendSoundEvent(9);
-    }
-
-    public virtual void SendToFound() { Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowLevelNotifyMessage); }
-
-    public virtual void StartPlay()
-    {
-        if (setupDone)
-            StartCoroutine_Auto(StartPlayRoutine(1));
-    }
-
-    public virtual void StartPlayIfOver1()
-    {
-        if (TakePanelPress())
-            StartCoroutine_Auto(StartPlayRoutine(4));
-    }
-
-    public virtual void StartPlayIfOver2()
-    {
-        if (TakePanelPress())
-            StartCoroutine_Auto(StartPlayRoutine(5));
-    }
-
-    public virtual void LoadMenuIfOver()
-    {
-        if (TakePanelPress())
-            StartCoroutine_Auto(TransitionThenPanelsCameraRoutine());
-    }
-
-    public virtual void SetReadyFlag1() { panelsReady = true; }
-    public virtual void SetReadyFlag2() { panelsReady = true; }
-    public virtual void SetReadyFlag3() { panelsReady = true; }
-    public virtual void SetFlowState() { flag404 = true; }
-
-    // ---- Panels
 
     Hashtable Arrival(string axis, float seconds, string callback)
     {
@@ -459,54 +199,6 @@ public class GameFlowController : MonoBehaviour
 
     void ArriveX(string panel, string callback) { Launch(panel, Arrival(GameLiterals.flowTweenXArg, kPanelSeconds, callback)); }
 
-    public virtual void TweenPanels(int mode)
-    {
-        switch (mode)
-        {
-            case 0:
-                ArriveX(GameLiterals.flowMainPanelObject, GameLiterals.flowMainPanelInMessage);
-                break;
-            case 1:
-                Launch(GameLiterals.flowMainPanelObject, DepartureWithCallback(-offscreenX, GameLiterals.flowMainPanelOutMessage));
-                break;
-            case 2:
-                Launch(GameLiterals.flowMainPanelObject, DepartureWithCallback(-offscreenX, GameLiterals.flowMainPanelOutAltMessage));
-                break;
-            case 3:
-                ArriveX(GameLiterals.flowMainPanelObject, GameLiterals.flowMainPanelInMessage);
-                Launch(GameLiterals.flowSecondPanelObject, Departure(GameLiterals.flowTweenXArg, -offscreenX));
-                break;
-            case 4:
-                ArriveX(GameLiterals.flowSecondPanelObject, GameLiterals.flowSecondPanelInMessage);
-                Launch(GameLiterals.flowMainPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
-                break;
-            case 5:
-                ArriveX(GameLiterals.flowThirdPanelObject, GameLiterals.flowThirdPanelInMessage);
-                Launch(GameLiterals.flowSecondPanelObject, Departure(GameLiterals.flowTweenXArg, -offscreenX));
-                break;
-            case 6:
-                ArriveX(GameLiterals.flowSecondPanelObject, GameLiterals.flowSecondPanelInMessage);
-                Launch(GameLiterals.flowThirdPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
-                break;
-        }
-    }
-
-    public virtual void ShowPanelsIfOver1() { if (TakePanelPress()) TweenPanels(1); }
-    public virtual void ShowPanelsIfOver2() { if (TakePanelPress()) TweenPanels(2); }
-    public virtual void ShowPanelsIfOver3() { if (TakePanelPress()) TweenPanels(4); }
-    public virtual void ShowPanelsIfOver4() { if (TakePanelPress()) TweenPanels(3); }
-    public virtual void ShowPanelsIfOver5() { if (TakePanelPress()) TweenPanels(5); }
-
-    public virtual void ShowPanelsIfOver6()
-    {
-        if (!TakePanelPress())
-            return;
-        TweenPanels(6);
-        CalibrateTilt();
-    }
-
-    // ---- Options
-
     static void SaveFloat(string key, float value) { PlayerPrefs.SetFloat(key, value); }
 
     static void SetSprite(string objectName, string sprite)
@@ -524,129 +216,6 @@ public class GameFlowController : MonoBehaviour
     static void ShowHudWarningOff()
     {
         GameObject.Find(GameLiterals.flowHudObject).GetComponent<HudController>().ShowHudWarning(0, false);
-    }
-
-    public virtual void ToggleSoundSettingInPlay()
-    {
-        if (GameGlobals.soundSetting == 1)
-        {
-            GameGlobals.soundSetting = 2;
-            SetSprite(GameLiterals.flowSoundToggleObject, OnOff(false));
-        }
-        else if (GameGlobals.soundSetting == 2)
-        {
-            GameGlobals.soundSetting = 1;
-            SetSprite(GameLiterals.flowSoundToggleObject, OnOff(true));
-        }
-        SaveFloat(GameLiterals.soundKey, GameGlobals.soundSetting);
-    }
-
-    public virtual void ToggleMusicSourceInPlay()
-    {
-        if (GameGlobals.musicSetting == 1 || GameGlobals.musicSetting == 3)
-        {
-            GameGlobals.musicSetting = 2;
-            GameGlobals.musicSourceSetting = 2;
-            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(false));
-            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
-            MusicPlayer.Stop();
-            SendMusicCommand(2);
-        }
-        else if (GameGlobals.musicSetting == 2)
-        {
-            GameGlobals.musicSetting = 1;
-            GameGlobals.musicSourceSetting = 2;
-            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
-            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
-            MusicPlayer.Stop();
-            SendMusicCommand(1);
-        }
-        SaveFloat(GameLiterals.musicKey, GameGlobals.musicSetting);
-    }
-
-    public virtual void ToggleMusicSourceInPlay2()
-    {
-        if (GameGlobals.musicSourceSetting == 1)
-        {
-            GameGlobals.musicSourceSetting = 2;
-            GameGlobals.musicSetting = 1;
-            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
-            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
-            MusicPlayer.Stop();
-            SendMusicCommand(1);
-        }
-        else if (GameGlobals.musicSourceSetting == 2)
-        {
-            GameGlobals.musicSourceSetting = 1;
-            GameGlobals.musicSetting = 3;
-            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
-            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(true));
-            SendMusicCommand(2);
-            MusicPlayer.ShowMediaPicker();
-        }
-        SaveFloat(GameLiterals.musicKey, GameGlobals.musicSetting);
-    }
-
-    public virtual void ToggleControlSetting()
-    {
-        if (GameGlobals.controlSetting == 1)
-        {
-            GameGlobals.controlSetting = 2;
-            GameGlobals.controlSettingFlag = false;
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
-            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode2Text);
-        }
-        else if (GameGlobals.controlSetting == 2)
-        {
-            GameGlobals.controlSetting = 3;
-            GameGlobals.controlSettingFlag = false;
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
-            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode3Text);
-        }
-        else if (GameGlobals.controlSetting == 3)
-        {
-            GameGlobals.controlSetting = 1;
-            GameGlobals.controlSettingFlag = true;
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOnMessage);
-            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode1Text);
-        }
-        SaveFloat(GameLiterals.controlKey, GameGlobals.controlSetting);
-    }
-
-    public virtual void ToggleControlSetting2()
-    {
-        if (GameGlobals.controlSetting2 == 1)
-        {
-            GameGlobals.controlSetting2 = 2;
-            SetLabel(GameLiterals.flowControl2LabelObject, GameLiterals.flowControl2Mode2Text);
-        }
-        else if (GameGlobals.controlSetting2 == 2)
-        {
-            GameGlobals.controlSetting2 = 1;
-            SetLabel(GameLiterals.flowControl2LabelObject, GameLiterals.flowControl2Mode1Text);
-        }
-        SaveFloat(GameLiterals.control2Key, GameGlobals.controlSetting2);
-    }
-
-    public virtual void ToggleOption1()
-    {
-        float value = GameGlobals.optionValue1;
-        bool on = GameGlobals.optionOn1;
-        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption1ToggleObject);
-        GameGlobals.optionValue1 = value;
-        GameGlobals.optionOn1 = on;
-        if (result < 0)
-        {
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowOption1OffMessage);
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
-        }
-        else if (result > 0)
-        {
-            if (!LevelManager.flag626)
-                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowOption1OnMessage);
-            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOnMessage);
-        }
-        SaveFloat(GameLiterals.option1Key, value);
     }
 
     // One on/off option: on (1) becomes off (2), off becomes on, with its sprite; any other value
@@ -670,40 +239,6 @@ public class GameFlowController : MonoBehaviour
         return 0;
     }
 
-    public virtual void ToggleOption2()
-    {
-        float value = GameGlobals.optionValue2;
-        bool on = GameGlobals.optionOn2;
-        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption2ToggleObject);
-        GameGlobals.optionValue2 = value;
-        GameGlobals.optionOn2 = on;
-        if (result < 0)
-            ShowHudWarningOff();
-        SaveFloat(GameLiterals.option2Key, value);
-    }
-
-    public virtual void ToggleOption3()
-    {
-        float value = GameGlobals.optionValue3;
-        bool on = GameGlobals.optionOn3;
-        ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption3ToggleObject);
-        GameGlobals.optionValue3 = value;
-        GameGlobals.optionOn3 = on;
-        SaveFloat(GameLiterals.option3Key, value);
-    }
-
-    public virtual void ToggleOption4()
-    {
-        float value = GameGlobals.optionValue4;
-        bool on = GameGlobals.optionOn4;
-        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption4ToggleObject);
-        GameGlobals.optionValue4 = value;
-        GameGlobals.optionOn4 = on;
-        if (result < 0 && LevelManager.flag626)
-            DeactivateOption4Target();
-        SaveFloat(GameLiterals.option4Key, value);
-    }
-
     static void DeactivateOption4Target()
     {
         GameObject target = GameObject.Find(GameLiterals.flowOption4TargetObject);
@@ -711,12 +246,25 @@ public class GameFlowController : MonoBehaviour
             target.SetActiveRecursively(false);
     }
 
-    public virtual void CalibrateTilt()
+    // Shows one on/off option as it is and saves it: +1 on, -1 off, 0 a value neither shows.
+    static int ShowOption(float value, string widget, string key)
     {
-        float s = GameObject.Find(GameLiterals.flowCalibrationSliderObject).GetComponent<UIValueSlider>().sliderValue;
-        GameGlobals.tiltCalibration = GameGlobals.tiltCalibrationDefault + s * kCalibrationRange;
-        SaveFloat(GameLiterals.tiltKey, GameGlobals.tiltCalibration);
+        int result = 0;
+        if (value == 1)
+        {
+            SetSprite(widget, OnOff(true));
+            result = 1;
+        }
+        else if (value == 2)
+        {
+            SetSprite(widget, OnOff(false));
+            result = -1;
+        }
+        SaveFloat(key, value);
+        return result;
     }
+
+    // ---- The operations, in the order of their slots.
 
     public virtual void ShowOptionsScreen()
     {
@@ -793,25 +341,213 @@ public class GameFlowController : MonoBehaviour
         GameGlobals.tiltCalibration = PlayerPrefs.GetFloat(GameLiterals.tiltKey);
     }
 
-    // Shows one on/off option as it is and saves it: +1 on, -1 off, 0 a value neither shows.
-    static int ShowOption(float value, string widget, string key)
+    public virtual void CalibrateTilt()
     {
-        int result = 0;
-        if (value == 1)
-        {
-            SetSprite(widget, OnOff(true));
-            result = 1;
-        }
-        else if (value == 2)
-        {
-            SetSprite(widget, OnOff(false));
-            result = -1;
-        }
-        SaveFloat(key, value);
-        return result;
+        float s = GameObject.Find(GameLiterals.flowCalibrationSliderObject).GetComponent<UIValueSlider>().sliderValue;
+        GameGlobals.tiltCalibration = GameGlobals.tiltCalibrationDefault + s * kCalibrationRange;
+        SaveFloat(GameLiterals.tiltKey, GameGlobals.tiltCalibration);
     }
 
-    // ---- Result view, transitions and scene changes
+    public virtual void ToggleOption4()
+    {
+        float value = GameGlobals.optionValue4;
+        bool on = GameGlobals.optionOn4;
+        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption4ToggleObject);
+        GameGlobals.optionValue4 = value;
+        GameGlobals.optionOn4 = on;
+        if (result < 0 && LevelManager.flag626)
+            DeactivateOption4Target();
+        SaveFloat(GameLiterals.option4Key, value);
+    }
+
+    public virtual void ToggleOption3()
+    {
+        float value = GameGlobals.optionValue3;
+        bool on = GameGlobals.optionOn3;
+        ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption3ToggleObject);
+        GameGlobals.optionValue3 = value;
+        GameGlobals.optionOn3 = on;
+        SaveFloat(GameLiterals.option3Key, value);
+    }
+
+    public virtual void ToggleOption2()
+    {
+        float value = GameGlobals.optionValue2;
+        bool on = GameGlobals.optionOn2;
+        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption2ToggleObject);
+        GameGlobals.optionValue2 = value;
+        GameGlobals.optionOn2 = on;
+        if (result < 0)
+            ShowHudWarningOff();
+        SaveFloat(GameLiterals.option2Key, value);
+    }
+
+    public virtual void ToggleOption1()
+    {
+        float value = GameGlobals.optionValue1;
+        bool on = GameGlobals.optionOn1;
+        int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption1ToggleObject);
+        GameGlobals.optionValue1 = value;
+        GameGlobals.optionOn1 = on;
+        if (result < 0)
+        {
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowOption1OffMessage);
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
+        }
+        else if (result > 0)
+        {
+            if (!LevelManager.flag626)
+                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowOption1OnMessage);
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOnMessage);
+        }
+        SaveFloat(GameLiterals.option1Key, value);
+    }
+
+    public virtual void ToggleControlSetting2()
+    {
+        if (GameGlobals.controlSetting2 == 1)
+        {
+            GameGlobals.controlSetting2 = 2;
+            SetLabel(GameLiterals.flowControl2LabelObject, GameLiterals.flowControl2Mode2Text);
+        }
+        else if (GameGlobals.controlSetting2 == 2)
+        {
+            GameGlobals.controlSetting2 = 1;
+            SetLabel(GameLiterals.flowControl2LabelObject, GameLiterals.flowControl2Mode1Text);
+        }
+        SaveFloat(GameLiterals.control2Key, GameGlobals.controlSetting2);
+    }
+
+    public virtual void ToggleControlSetting()
+    {
+        if (GameGlobals.controlSetting == 1)
+        {
+            GameGlobals.controlSetting = 2;
+            GameGlobals.controlSettingFlag = false;
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
+            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode2Text);
+        }
+        else if (GameGlobals.controlSetting == 2)
+        {
+            GameGlobals.controlSetting = 3;
+            GameGlobals.controlSettingFlag = false;
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOffMessage);
+            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode3Text);
+        }
+        else if (GameGlobals.controlSetting == 3)
+        {
+            GameGlobals.controlSetting = 1;
+            GameGlobals.controlSettingFlag = true;
+            Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowControlOnMessage);
+            SetLabel(GameLiterals.flowControlLabelObject, GameLiterals.flowControlMode1Text);
+        }
+        SaveFloat(GameLiterals.controlKey, GameGlobals.controlSetting);
+    }
+
+    public virtual void ToggleMusicSourceInPlay2()
+    {
+        if (GameGlobals.musicSourceSetting == 1)
+        {
+            GameGlobals.musicSourceSetting = 2;
+            GameGlobals.musicSetting = 1;
+            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
+            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
+            MusicPlayer.Stop();
+            SendMusicCommand(1);
+        }
+        else if (GameGlobals.musicSourceSetting == 2)
+        {
+            GameGlobals.musicSourceSetting = 1;
+            GameGlobals.musicSetting = 3;
+            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
+            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(true));
+            SendMusicCommand(2);
+            MusicPlayer.ShowMediaPicker();
+        }
+        SaveFloat(GameLiterals.musicKey, GameGlobals.musicSetting);
+    }
+
+    public virtual void ToggleSoundSettingInPlay()
+    {
+        if (GameGlobals.soundSetting == 1)
+        {
+            GameGlobals.soundSetting = 2;
+            SetSprite(GameLiterals.flowSoundToggleObject, OnOff(false));
+        }
+        else if (GameGlobals.soundSetting == 2)
+        {
+            GameGlobals.soundSetting = 1;
+            SetSprite(GameLiterals.flowSoundToggleObject, OnOff(true));
+        }
+        SaveFloat(GameLiterals.soundKey, GameGlobals.soundSetting);
+    }
+
+    public virtual void ToggleMusicSourceInPlay()
+    {
+        if (GameGlobals.musicSetting == 1 || GameGlobals.musicSetting == 3)
+        {
+            GameGlobals.musicSetting = 2;
+            GameGlobals.musicSourceSetting = 2;
+            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(false));
+            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
+            MusicPlayer.Stop();
+            SendMusicCommand(2);
+        }
+        else if (GameGlobals.musicSetting == 2)
+        {
+            GameGlobals.musicSetting = 1;
+            GameGlobals.musicSourceSetting = 2;
+            SetSprite(GameLiterals.flowMusicToggleObject, OnOff(true));
+            SetSprite(GameLiterals.flowLibraryToggleObject, OnOff(false));
+            MusicPlayer.Stop();
+            SendMusicCommand(1);
+        }
+        SaveFloat(GameLiterals.musicKey, GameGlobals.musicSetting);
+    }
+
+    public virtual void TweenPanels(int mode)
+    {
+        switch (mode)
+        {
+            case 0:
+                ArriveX(GameLiterals.flowMainPanelObject, GameLiterals.flowMainPanelInMessage);
+                break;
+            case 1:
+                Launch(GameLiterals.flowMainPanelObject, DepartureWithCallback(-offscreenX, GameLiterals.flowMainPanelOutMessage));
+                break;
+            case 2:
+                Launch(GameLiterals.flowMainPanelObject, DepartureWithCallback(-offscreenX, GameLiterals.flowMainPanelOutAltMessage));
+                break;
+            case 3:
+                ArriveX(GameLiterals.flowMainPanelObject, GameLiterals.flowMainPanelInMessage);
+                Launch(GameLiterals.flowSecondPanelObject, Departure(GameLiterals.flowTweenXArg, -offscreenX));
+                break;
+            case 4:
+                ArriveX(GameLiterals.flowSecondPanelObject, GameLiterals.flowSecondPanelInMessage);
+                Launch(GameLiterals.flowMainPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
+                break;
+            case 5:
+                ArriveX(GameLiterals.flowThirdPanelObject, GameLiterals.flowThirdPanelInMessage);
+                Launch(GameLiterals.flowSecondPanelObject, Departure(GameLiterals.flowTweenXArg, -offscreenX));
+                break;
+            case 6:
+                ArriveX(GameLiterals.flowSecondPanelObject, GameLiterals.flowSecondPanelInMessage);
+                Launch(GameLiterals.flowThirdPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
+                break;
+        }
+    }
+
+    public virtual void SetFlowState() { flag404 = true; }
+
+    public virtual void ArrangeResultObjects()
+    {
+        if (GameObject.Find(GameLiterals.flowResultPanelObject) == null)
+            return;
+        SetLocalY(GameLiterals.flowResultPanelObject, offscreenY);
+        SetLocalY(GameLiterals.flowResultExtraPanelObject, offscreenY);
+        SetLocalY(GameLiterals.flowAltResultPanelObject, offscreenY);
+        resultBackdrop.SetActiveRecursively(false);
+    }
 
     public virtual void TweenResultPanel()
     {
@@ -826,67 +562,14 @@ public class GameFlowController : MonoBehaviour
                                          GameLiterals.flowTweenSpaceArg, GameLiterals.flowTweenSpaceText));
     }
 
-    public virtual void ArrangeResultObjects()
+    public virtual IEnumerator TransitionRestartRoutine()
     {
-        if (GameObject.Find(GameLiterals.flowResultPanelObject) == null)
-            return;
-        SetLocalY(GameLiterals.flowResultPanelObject, offscreenY);
-        SetLocalY(GameLiterals.flowResultExtraPanelObject, offscreenY);
-        SetLocalY(GameLiterals.flowAltResultPanelObject, offscreenY);
-        resultBackdrop.SetActiveRecursively(false);
-    }
-
-    public virtual IEnumerator TransitionThenLoadRoutine()
-    {
-        if (transitionCamera != null)
-            yield return Transition(ScreenTransitionController.instance.StartCaptureTransition(mainCamera, transitionCamera, 0.5f));
-        LoadScene(GameLiterals.loadingSceneName);
-    }
-
-    public virtual IEnumerator TransitionThenPlayRoutine()
-    {
+        if (GameGlobals.choiceFlagA || GameGlobals.flag77 || !flag404)
+            yield break;
+        flag404 = false;
+        GameGlobals.flag77 = true;
         yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
-        StartCoroutine_Auto(StartPlayRoutine(3));
-    }
-
-    public virtual IEnumerator TransitionThenResultRoutine()
-    {
-        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
-        flag404 = true;
-        HudController.flag832 = true;
-    }
-
-    public virtual IEnumerator TransitionThenPanelsRoutine()
-    {
-        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
-    }
-
-    public virtual IEnumerator TransitionThenPanelsCameraRoutine()
-    {
-        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
-        panelRig.camera.enabled = false;
-        panelRig.SetActiveRecursively(false);
-        GameGlobals.flag78 = true;
-        Application.LoadLevelAsync(GameGlobals.languageName == GameLiterals.unsetProfileText ? GameLiterals.flowNoProfileScene
-                                                                                             : GameLiterals.flowProfileScene);
-    }
-
-    public virtual IEnumerator TransitionThenResultCameraRoutine()
-    {
-        panelRig.SetActiveRecursively(true);
-        panelRig.camera.enabled = true;
-        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
-        panelsReady = true;
-    }
-
-    public virtual IEnumerator QuickTransitionArrangeRoutine()
-    {
-        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition2(mainCamera, panelCamera, 0.2f));
-    }
-
-    public virtual IEnumerator QuickTransitionResultRoutine()
-    {
-        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.2f));
+        SendIfThere(GameLiterals.flowTargetObject, GameLiterals.flowRestartMessage);
     }
 
     public virtual IEnumerator TransitionBackRoutine()
@@ -896,16 +579,6 @@ public class GameFlowController : MonoBehaviour
         flag404 = false;
         yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
         StartCoroutine_Auto(StartPlayRoutine(3));
-    }
-
-    public virtual IEnumerator TransitionRestartRoutine()
-    {
-        if (GameGlobals.choiceFlagA || GameGlobals.flag77 || !flag404)
-            yield break;
-        flag404 = false;
-        GameGlobals.flag77 = true;
-        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
-        SendIfThere(GameLiterals.flowTargetObject, GameLiterals.flowRestartMessage);
     }
 
     public virtual void PrepareSceneChange()
@@ -934,5 +607,331 @@ public class GameFlowController : MonoBehaviour
         StartCoroutine_Auto(TransitionThenLoadRoutine());
     }
 
+    public virtual IEnumerator QuickTransitionResultRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.2f));
+    }
+
+    public virtual IEnumerator QuickTransitionArrangeRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition2(mainCamera, panelCamera, 0.2f));
+    }
+
+    public virtual IEnumerator TransitionThenResultCameraRoutine()
+    {
+        panelRig.SetActiveRecursively(true);
+        panelRig.camera.enabled = true;
+        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
+        panelsReady = true;
+    }
+
+    public virtual IEnumerator TransitionThenPanelsCameraRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
+        panelRig.camera.enabled = false;
+        panelRig.SetActiveRecursively(false);
+        GameGlobals.flag78 = true;
+        Application.LoadLevelAsync(GameGlobals.languageName == GameLiterals.unsetProfileText ? GameLiterals.flowNoProfileScene
+                                                                                             : GameLiterals.flowProfileScene);
+    }
+
+    public virtual IEnumerator TransitionThenPanelsRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
+    }
+
+    public virtual IEnumerator TransitionThenResultRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
+        flag404 = true;
+        HudController.flag832 = true;
+    }
+
+    public virtual void ShowPanelsIfOver6()
+    {
+        if (!TakePanelPress())
+            return;
+        TweenPanels(6);
+        CalibrateTilt();
+    }
+
+    public virtual void SetReadyFlag3() { panelsReady = true; }
+
+    public virtual void ShowPanelsIfOver5() { if (TakePanelPress()) TweenPanels(5); }
+
+    public virtual void ShowPanelsIfOver4() { if (TakePanelPress()) TweenPanels(3); }
+
+    public virtual void LoadMenuIfOver()
+    {
+        if (TakePanelPress())
+            StartCoroutine_Auto(TransitionThenPanelsCameraRoutine());
+    }
+
+    public virtual void SetReadyFlag2() { panelsReady = true; }
+
+    public virtual void ShowPanelsIfOver3() { if (TakePanelPress()) TweenPanels(4); }
+
+    public virtual void StartPlayIfOver2()
+    {
+        if (TakePanelPress())
+            StartCoroutine_Auto(StartPlayRoutine(5));
+    }
+
+    public virtual void StartPlayIfOver1()
+    {
+        if (TakePanelPress())
+            StartCoroutine_Auto(StartPlayRoutine(4));
+    }
+
+    public virtual IEnumerator TransitionThenPlayRoutine()
+    {
+        yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
+        StartCoroutine_Auto(StartPlayRoutine(3));
+    }
+
+    public virtual void ShowPanelsIfOver2() { if (TakePanelPress()) TweenPanels(2); }
+
+    public virtual void StartPlay()
+    {
+        if (setupDone)
+            StartCoroutine_Auto(StartPlayRoutine(1));
+    }
+
+    public virtual void ShowPanelsIfOver1() { if (TakePanelPress()) TweenPanels(1); }
+
+    public virtual void SetReadyFlag1() { panelsReady = true; }
+
+    public virtual void StartPlayIfReady()
+    {
+        if (!setupDone || LevelManager.flag590 || !(flag404 || !GameGlobals.runEnded))
+            return;
+        StartCoroutine_Auto(StartPlayRoutine(0));
+        SendSoundEvent(9);
+    }
+
+    public virtual void SendToFound() { Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowLevelNotifyMessage); }
+
+    public virtual IEnumerator StartPlayRoutine(int mode)
+    {
+        switch (mode)
+        {
+            case 0:
+                GameGlobals.runInProgress = false;
+                LevelManager.flag589 = false;
+                LevelManager.flag590 = true;
+                if (!GameGlobals.choiceFlagA)
+                    GameGlobals.flag81 = false;
+                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowPlayPausedMessage);
+                foreach (string name in kPausable)
+                    SendIfThere(name, GameLiterals.flowPauseObjectsMessage);
+                if (playOverlay != null)
+                    playOverlay.SetActiveRecursively(false);
+                panelRig.SetActiveRecursively(true);
+                panelRig.camera.enabled = true;
+                TweenPanels(0);
+                yield return new WaitForSeconds(0.15f);
+                playCameraRig.camera.enabled = false;
+                break;
+            case 1:
+                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowPlayResumedMessage);
+                foreach (string name in kPausable)
+                    SendIfThere(name, GameLiterals.flowResumeObjectsMessage);
+                if (playOverlay != null)
+                    playOverlay.SetActiveRecursively(true);
+                playCameraRig.camera.enabled = true;
+                panelRig.camera.enabled = false;
+                panelRig.SetActiveRecursively(false);
+                GameGlobals.flag76 = false;
+                LevelManager.flag590 = false;
+                if (LevelManager.flag593)
+                    LevelManager.flag589 = true;
+                if (!GameGlobals.runEnded && LevelManager.flag593 && !GameGlobals.flag37 && !GameGlobals.choiceFlagE)
+                {
+                    GameGlobals.runInProgress = true;
+                    if (!GameGlobals.choiceFlagA && !GameGlobals.flag37)
+                        GameGlobals.flag81 = true;
+                }
+                break;
+            case 3:
+                if (playOverlay != null)
+                    playOverlay.SetActiveRecursively(true);
+                Send(GameLiterals.flowLevelManagerObject, GameLiterals.flowResultClosedMessage);
+                playCameraRig.camera.enabled = true;
+                panelRig.camera.enabled = false;
+                panelRig.SetActiveRecursively(false);
+                ArrangeResultObjects();
+                LevelManager.flag593 = false;
+                GameGlobals.flag76 = false;
+                LevelManager.flag590 = false;
+                flag404 = false;
+                break;
+            case 4:
+            case 5:
+                ClearRunFlags();
+                ApplyForceFactors();
+                SendSoundEvent(9);
+                if (mode == 4)
+                    GameGlobals.flag79 = true;
+                GameGlobals.nextSceneName = GameLiterals.menuSceneName;
+                StartCoroutine_Auto(TransitionThenLoadRoutine());
+                break;
+        }
+    }
+
+    public virtual IEnumerator TransitionThenLoadRoutine()
+    {
+        if (transitionCamera != null)
+            yield return Transition(ScreenTransitionController.instance.StartCaptureTransition(mainCamera, transitionCamera, 0.5f));
+        LoadScene(GameLiterals.loadingSceneName);
+    }
+
     public virtual void LoadScene(string sceneName) { Application.LoadLevel(sceneName); }
+
+    public virtual void NotifyPlayObjects()
+    {
+        if (!LevelManager.flag593 || LevelManager.flag590 || GameGlobals.flag42)
+            return;
+        if (GameGlobals.paused)
+            SendIfThere(GameLiterals.flowTargetObject, GameLiterals.flowPausedNotifyMessage);
+        else
+            StartPlayIfReady();
+    }
+
+    public virtual IEnumerator SetupSceneRoutine()
+    {
+        // A scene without its flow objects is reported once, here, rather than failing mid-play.
+        string missing = mainCamera == null ? GameLiterals.flowMainCameraObject : MissingObject(kRequired);
+        if (missing == null && GameGlobals.largeScreenDevice)
+            missing = MissingObject(kLargeScreenRequired);
+        if (missing != null)
+        {
+            Debug.LogError(GameLiterals.flowMissingObjectMessage + missing);
+            yield break;
+        }
+
+        GameObject.Find(GameLiterals.flowIntroCameraObject).camera.enabled = true;
+        GameObject transition = GameObject.Find(GameLiterals.flowTransitionCameraObject);
+        if (transition != null)
+            transitionCamera = transition.camera;
+        GameObject overlay = GameObject.Find(GameLiterals.flowPlayOverlayObject);
+        if (overlay != null)
+            playOverlay = overlay;
+        panelRig = GameObject.Find(GameLiterals.flowPanelRigObject);
+        panelRig.camera.enabled = false;
+        playCameraRig = GameObject.Find(GameLiterals.flowPlayCameraRigObject);
+
+        if (GameGlobals.largeScreenDevice)
+            LayoutLargeScreen();
+
+        SetLocalX(GameLiterals.flowMainPanelObject, offscreenX);
+        SetLocalX(GameLiterals.flowSecondPanelObject, -offscreenX);
+        SetLocalX(GameLiterals.flowThirdPanelObject, offscreenX);
+        SetLocalY(GameLiterals.flowResultPanelObject, offscreenY);
+        SetLocalY(GameLiterals.flowResultExtraPanelObject, offscreenY);
+        SetLocalY(GameLiterals.flowAltResultPanelObject, offscreenY);
+        if (GameObject.Find(GameLiterals.flowOptionalResultObject) != null)
+            SetLocalY(GameLiterals.flowOptionalResultObject, offscreenY);
+
+        resultBackdrop = GameObject.Find(GameLiterals.flowResultBackdropObject);
+        resultBackdrop.SetActiveRecursively(false);
+        GameObject panelCameraObject = GameObject.Find(GameLiterals.flowPanelCameraObject);
+        panelCamera = panelCameraObject.camera;
+        panelCamera.depth = 80;
+        panelCameraObject.active = false;
+        panelsReady = false;
+
+        float[] distances = new float[32];
+        distances[11] = 20;
+        distances[12] = 10;
+        distances[26] = 125 * GameGlobals.deviceLayoutValue;
+        distances[27] = 250;
+        distances[28] = 350;
+        distances[29] = 3800;
+        distances[31] = 20;
+        mainCamera.layerCullDistances = distances;
+
+        GameGlobals.flag43 = false;
+        GameGlobals.runInProgress = false;
+        if (!GameGlobals.flag37)
+        {
+            GameGlobals.flag41 = false;
+            GameGlobals.flag40 = false;
+            GameGlobals.flag43 = false;
+            GameGlobals.flag44 = false;
+            if (GameGlobals.choiceFlagE)
+            {
+                GameGlobals.thrustFactor = 1.85f;
+                GameGlobals.extraForceFactor = 1 + PlayerPrefs.GetFloat(GameLiterals.flowForceUpgradeKey) * kForceStep;
+                if (GameGlobals.extraForceFactor < 1.45f)
+                    GameGlobals.extraForceFactor = 1.45f;
+            }
+            else
+                ApplyForceFactors();
+        }
+        setupDone = true;
+
+        yield return new WaitForSeconds(0.5f);
+
+        ShowOptionsScreen();
+        panelRig.camera.depth = 2;
+        panelRig.SetActiveRecursively(false);
+        if (transitionCamera != null)
+        {
+            Camera intro = GameObject.Find(GameLiterals.flowIntroCameraObject).camera;
+            yield return Transition(ScreenTransitionController.instance.StartCaptureTransition(transitionCamera, intro, 1.0f));
+            HudController.flag833 = true;
+        }
+    }
+
+    public virtual void SetupPlayCameras()
+    {
+        useGUILayout = false;
+        GameObject main = GameObject.Find(GameLiterals.flowMainCameraObject);
+        if (main == null)
+        {
+            Debug.LogError(GameLiterals.flowMissingObjectMessage + GameLiterals.flowMainCameraObject);
+            return;
+        }
+        mainCamera = main.camera;
+        mainCamera.layerCullSpherical = true;
+
+        if (GameGlobals.choiceFlagA)
+        {
+            LevelManager.flag638 = false;
+            LevelManager.flag639 = false;
+        }
+        else if (GameGlobals.choiceFlagB || GameGlobals.choiceFlagD)
+        {
+            LevelManager.flag638 = false;
+            LevelManager.flag639 = true;
+        }
+        else if (GameGlobals.choiceFlagC)
+        {
+            LevelManager.flag638 = true;
+            LevelManager.flag639 = false;
+        }
+
+        string generation = iPhone.generation.ToString();
+        if (generation == GameLiterals.flowTopDeviceGeneration || generation == GameLiterals.flowReducedRateGeneration || GameGlobals.reservedFlag)
+        {
+            ShadowProjectorA.shadowsEnabled = false;
+            Application.targetFrameRate = 30;
+        }
+        else
+        {
+            if (GameGlobals.choiceFlagA)
+                ShadowProjectorA.shadowsEnabled = false;
+            else
+            {
+                ShadowProjectorA.shadowsEnabled = true;
+                ShadowProjectorA.useAltMaterials = false;
+                ShadowProjectorA.textureSize = 1024;
+            }
+            Application.targetFrameRate = 60;
+        }
+
+        mainCamera.enabled = false;
+        offscreenX = Screen.width * 1.1f;
+        offscreenY = Screen.height * 1.1f;
+    }
 }

@@ -47,6 +47,9 @@ public class HudProbe : MonoBehaviour
         LevelManager.flag682 = LevelManager.flag683 = !Has("alt");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
+        // The HUD's hand-over is timed alone: without its transition camera the level flow plays
+        // no opening transition (in play that one has ended before the start tap is armed).
+        GameObject.Find(GameLiterals.flowTransitionCameraObject).name = GameLiterals.flowTransitionCameraObject + "Away";
         // An object the layout needs, renamed before the HUD starts.
         string missing = Word("missing");
         if (missing != null)

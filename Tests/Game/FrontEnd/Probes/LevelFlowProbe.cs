@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using System.Reflection;
 using VeltaEngine;
@@ -6,20 +7,26 @@ using VeltaEngine;
 // Added to the level template by the level flow tests. The scene's copy takes the run's settings
 // from FLOW_SETUP (comma-separated words, below) at awake, plays the timed steps of FLOW_STEPS
 // ("TIME STEP;TIME STEP", a step being a handler name sent to the flow's object, or
-// Type.field=value for a static of GameGlobals, LevelManager or GameFlowController, slider=S, or
-// playcam=1 to switch the play rig's camera on)
+// Type.field=value for a static of GameGlobals, LevelManager or GameFlowController, slider=S,
+// playcam=1 to switch the play rig's camera on, mode=N to start the start-of-play routine in mode
+// N, or panel=N to tween the panels of mode N)
 // and logs at the end of every frame one "FlowFrame FRAME key=value ..." line of the flow's
 // state. Recorder copies on the message targets log every message they receive, one
-// "FlowMessage TIME OBJECT NAME ARGUMENT" line each.
+// "FlowMessage TIME OBJECT NAME ARGUMENT" line each (the control messages carry the control label
+// as it reads when they arrive). A recorder in place of the scene's transition controller logs
+// each transition it is asked for, "FlowTransition TIME KIND FIRST SECOND SECONDS", and plays it;
+// a watcher that outlives the level logs "FlowScene TIME NAME" for each scene loaded after it.
 //
 // Words: choiceA..choiceE (one choice flag), large (the large-screen layout), progress=V (the
 // saved force upgrade), page2 (the selected page that keeps the force factors), thrust=F (the
 // force factors before set-up), sound=S, music=M, source=S, control=C, control2=C, optN=V (the
-// option values), tilt=T (the saved calibration), flag626, flag37.
+// option values), tilt=T (the saved calibration), flag626, flag37, notransition (the
+// transition camera renamed away), profile=NAME (the profile name), word45=NAME and value46=V
+// (the scene and choice of an automatic run).
 public class LevelFlowProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.flowLevelManagerObject, GameLiterals.flowPausableObjectA, GameLiterals.audioSceneObjectName,
-                                           GameLiterals.audioObjectName };
+                                           GameLiterals.audioObjectName, GameLiterals.flowTargetObject };
     static bool s_AddingRecorder;
     static int s_Frames;
     static string[] s_Words = new string[0];
@@ -27,6 +34,8 @@ public class LevelFlowProbe : MonoBehaviour
     string[] m_Steps = new string[0];
     int m_NextStep;
     GameFlowController m_Flow;
+    // Found once: the transitions make camera objects inactive, and lookups see active ones only.
+    Camera m_Main, m_Intro, m_Play;
 
     void Awake()
     {
@@ -66,6 +75,15 @@ public class LevelFlowProbe : MonoBehaviour
         LevelManager.flag682 = LevelManager.flag683 = !Has("flag626");
         LevelManager.flag626 = Has("flag626");
         GameGlobals.flag37 = Has("flag37");
+        if (Word("profile") != null)
+            GameGlobals.languageName = Word("profile");
+        GameGlobals.word45 = Word("word45");
+        GameGlobals.value46 = Number("value46", 0);
+        if (Has("notransition"))
+            GameObject.Find(GameLiterals.flowTransitionCameraObject).name = "TransitionCameraRenamed";
+        GameObject watcher = new GameObject("FlowSceneWatcher");
+        watcher.AddComponent<FlowSceneWatcher>();
+        DontDestroyOnLoad(watcher);
         // The shadow statics as loaded, for the awake below.
         ShadowProjectorA.shadowsEnabled = false;
         ShadowProjectorA.useAltMaterials = false;
@@ -87,6 +105,16 @@ public class LevelFlowProbe : MonoBehaviour
                 target.AddComponent<LevelFlowProbe>();
         }
         s_AddingRecorder = false;
+        m_Main = GameObject.Find(GameLiterals.flowMainCameraObject).camera;
+        m_Intro = GameObject.Find(GameLiterals.flowIntroCameraObject).camera;
+        m_Play = GameObject.Find(GameLiterals.flowPlayCameraRigObject).camera;
+
+        // The recorder takes the controller's place before the flow's first transition.
+        GameObject transitions = ScreenTransitionController.instance.gameObject;
+        ScreenTransitionController.instance = null;
+        FlowTransitionRecorder recorder = transitions.AddComponent<FlowTransitionRecorder>();
+        ScreenTransitionController.instance = recorder;
+        recorder.enabled = false;
     }
 
     void Update()
@@ -118,6 +146,16 @@ public class LevelFlowProbe : MonoBehaviour
             GameObject.Find(GameLiterals.flowPlayCameraRigObject).camera.enabled = value == "1";
             return;
         }
+        if (key == "mode")
+        {
+            m_Flow.StartCoroutine_Auto(m_Flow.StartPlayRoutine(int.Parse(value, CultureInfo.InvariantCulture)));
+            return;
+        }
+        if (key == "panel")
+        {
+            m_Flow.TweenPanels(int.Parse(value, CultureInfo.InvariantCulture));
+            return;
+        }
         if (key == "slider")
         {
             GameObject.Find(GameLiterals.flowCalibrationSliderObject).GetComponent<UIValueSlider>().sliderValue =
@@ -141,7 +179,7 @@ public class LevelFlowProbe : MonoBehaviour
             return;
         ++s_Frames;
         GameFlowController f = m_Flow;
-        Camera main = GameObject.Find(GameLiterals.flowMainCameraObject).camera;
+        Camera main = m_Main;
         float[] cull = main.layerCullDistances;
         string cullText = "";
         for (int i = 0; i < cull.Length; i++)
@@ -151,14 +189,17 @@ public class LevelFlowProbe : MonoBehaviour
                   B(ShadowProjectorA.shadowsEnabled) + "/" + ShadowProjectorA.textureSize + "/" + B(ShadowProjectorA.useAltMaterials) +
                   " f638=" + B(LevelManager.flag638) + " f639=" + B(LevelManager.flag639) + " off=" + F(f.offscreenX) + "," + F(f.offscreenY) +
                   " mainCam=" + B(main.enabled) + " fov=" + F(main.fieldOfView) + " cull=" + (cullText.Length > 0 ? cullText : "-") +
-                  " intro=" + B(GameObject.Find(GameLiterals.flowIntroCameraObject).camera.enabled) +
+                  " intro=" + B(m_Intro.enabled) +
                   " rig=" + (f.panelRig != null ? B(f.panelRig.active) + "/" + B(f.panelRig.camera.enabled) + "/" + F(f.panelRig.camera.depth) + "/" +
                                                      F(f.panelRig.camera.orthographicSize) : "-") +
                   " panelCam=" + (f.panelCamera != null ? B(f.panelCamera.gameObject.active) + "/" + F(f.panelCamera.depth) : "-") +
-                  " play=" + B(GameObject.Find(GameLiterals.flowPlayCameraRigObject).camera.enabled) + " overlay=" + B(f.playOverlay != null && f.playOverlay.active) +
+                  " play=" + B(m_Play.enabled) + " overlay=" + B(f.playOverlay != null && f.playOverlay.active) +
                   " backdrop=" + B(f.resultBackdrop != null && f.resultBackdrop.active) + " ready=" + B(f.panelsReady) + " f590=" +
                   B(LevelManager.flag590) + " f589=" + B(LevelManager.flag589) + " f593=" + B(LevelManager.flag593) + " f404=" + B(GameFlowController.flag404) +
-                  " f626=" + B(LevelManager.flag626) + " f833=" + B(HudController.flag833) + " f79=" + B(GameGlobals.flag79) + " f81=" + B(GameGlobals.flag81) + " next=" + (GameGlobals.nextSceneName ?? "-") +
+                  " f626=" + B(LevelManager.flag626) + " f833=" + B(HudController.flag833) + " f79=" + B(GameGlobals.flag79) + " f77=" + B(GameGlobals.flag77) + " f78=" + B(GameGlobals.flag78) + " f832=" + B(HudController.flag832) +
+                  " f76=" + B(GameGlobals.flag76) + " f40=" + B(GameGlobals.flag40) + " f41=" + B(GameGlobals.flag41) + " f44=" + B(GameGlobals.flag44) +
+                  " choices=" + B(GameGlobals.choiceFlagA) + B(GameGlobals.choiceFlagB) + B(GameGlobals.choiceFlagC) + B(GameGlobals.choiceFlagD) +
+                  B(GameGlobals.choiceFlagE) + " f81=" + B(GameGlobals.flag81) + " next=" + (GameGlobals.nextSceneName ?? "-") +
                   " thrust=" + F(GameGlobals.thrustFactor) + " extra=" + F(GameGlobals.extraForceFactor) + " main=" + X(GameLiterals.flowMainPanelObject) +
                   " second=" + X(GameLiterals.flowSecondPanelObject) + " third=" + X(GameLiterals.flowThirdPanelObject) + " result=" +
                   Y(GameLiterals.flowResultPanelObject) + " resultExtra=" + Y(GameLiterals.flowResultExtraPanelObject) + " resultAlt=" +
@@ -179,7 +220,12 @@ public class LevelFlowProbe : MonoBehaviour
                   " warning=" + B(GameObject.Find(GameLiterals.flowHudObject).GetComponent<HudController>().warningSprite.enabled) + " tweens=" + Tweens());
     }
 
-    // The tweens launched on the flow's panels: panel:entries:target:time:ease:callback, newest last.
+    static readonly string[] kFlowTweenKeys = { GameLiterals.flowTweenXArg, GameLiterals.flowTweenYArg, GameLiterals.flowTweenTimeArg,
+                                                GameLiterals.flowTweenEaseArg, GameLiterals.flowTweenIsLocalArg, GameLiterals.flowTweenSpaceArg,
+                                                GameLiterals.flowTweenCompleteTargetArg, GameLiterals.flowTweenCompleteArg };
+
+    // The tweens running on the flow's panels, newest first: panel:target:time:ease:callback:N, N
+    // being the number of entries of the argument table the flow built.
     string Tweens()
     {
         string text = "";
@@ -189,9 +235,12 @@ public class LevelFlowProbe : MonoBehaviour
             if (target == null || !target.name.StartsWith("Flow", StringComparison.Ordinal))
                 continue;
             object to = args.ContainsKey(GameLiterals.flowTweenXArg) ? args[GameLiterals.flowTweenXArg] : args[GameLiterals.flowTweenYArg];
+            int entries = 0;
+            foreach (string key in kFlowTweenKeys)
+                entries += args.ContainsKey(key) ? 2 : 0;
             text += (text.Length > 0 ? ";" : "") + target.name + ":" + Convert.ToSingle(to).ToString("0.##", CultureInfo.InvariantCulture) + ":" +
                     F(Convert.ToSingle(args[GameLiterals.flowTweenTimeArg])) + ":" + args[GameLiterals.flowTweenEaseArg] + ":" +
-                    (args.ContainsKey(GameLiterals.flowTweenCompleteArg) ? args[GameLiterals.flowTweenCompleteArg] : "-");
+                    (args.ContainsKey(GameLiterals.flowTweenCompleteArg) ? args[GameLiterals.flowTweenCompleteArg] : "-") + ":" + entries;
         }
         return text.Length > 0 ? text : "-";
     }
@@ -221,8 +270,10 @@ public class LevelFlowProbe : MonoBehaviour
     void OnFlowLevelNotify() { Record(GameLiterals.flowLevelNotifyMessage, "-"); }
     void OnFlowPause() { Record(GameLiterals.flowPauseObjectsMessage, "-"); }
     void OnFlowResume() { Record(GameLiterals.flowResumeObjectsMessage, "-"); }
-    void OnControlOn() { Record(GameLiterals.flowControlOnMessage, "-"); }
-    void OnControlOff() { Record(GameLiterals.flowControlOffMessage, "-"); }
+    void OnControlOn() { Record(GameLiterals.flowControlOnMessage, Label(GameLiterals.flowControlLabelObject)); }
+    void OnControlOff() { Record(GameLiterals.flowControlOffMessage, Label(GameLiterals.flowControlLabelObject)); }
+    void OnFlowPausedNotify() { Record(GameLiterals.flowPausedNotifyMessage, "-"); }
+    void OnFlowRestart() { Record(GameLiterals.flowRestartMessage, "-"); }
     void OnOption1On() { Record(GameLiterals.flowOption1OnMessage, "-"); }
     void OnOption1Off() { Record(GameLiterals.flowOption1OffMessage, "-"); }
     void SelectTrackForState(SignalArgB state) { Record(GameLiterals.hudSoundEventMessage, ((int)state).ToString(CultureInfo.InvariantCulture)); }
@@ -234,7 +285,7 @@ public class LevelFlowProbe : MonoBehaviour
             Debug.Log("FlowMessage " + F(Time.time) + " " + gameObject.name + " " + message + " " + argument);
     }
 
-    static bool Has(string word) { return Array.IndexOf(s_Words, word) >= 0; }
+    public static bool Has(string word) { return Array.IndexOf(s_Words, word) >= 0; }
 
     static string Word(string key)
     {
@@ -250,6 +301,54 @@ public class LevelFlowProbe : MonoBehaviour
         return word != null ? float.Parse(word, CultureInfo.InvariantCulture) : fallback;
     }
 
-    static string B(bool value) { return value ? "1" : "0"; }
-    static string F(float value) { return value.ToString("0.####", CultureInfo.InvariantCulture); }
+    public static string B(bool value) { return value ? "1" : "0"; }
+    public static string F(float value) { return value.ToString("0.####", CultureInfo.InvariantCulture); }
+}
+
+// Logs each transition the flow asks for and plays it as the scene's controller would.
+public class FlowTransitionRecorder : ScreenTransitionController
+{
+    static void Log(string kind, Camera first, Camera second, float seconds)
+    {
+        Debug.Log("FlowTransition " + LevelFlowProbe.F(Time.time) + " " + kind + " " + first.name.Replace(" ", "_") + " " + second.name.Replace(" ", "_") +
+                  " " + LevelFlowProbe.F(seconds));
+    }
+
+    public override IEnumerator StartCaptureTransition(Camera first, Camera second, float seconds)
+    {
+        Log("Capture", first, second, seconds);
+        return base.StartCaptureTransition(first, second, seconds);
+    }
+
+    public override IEnumerator StartCaptureTransition2(Camera first, Camera second, float seconds)
+    {
+        Log("Capture2", first, second, seconds);
+        return base.StartCaptureTransition2(first, second, seconds);
+    }
+
+    public override IEnumerator RenderTextureTransition(Camera first, Camera second, float seconds)
+    {
+        Log("RenderTexture", first, second, seconds);
+        return base.RenderTextureTransition(first, second, seconds);
+    }
+
+    public override IEnumerator RenderTextureTransition2(Camera first, Camera second, float seconds)
+    {
+        Log("RenderTexture2", first, second, seconds);
+        return base.RenderTextureTransition2(first, second, seconds);
+    }
+}
+
+// Outlives the level: logs each scene loaded after it.
+public class FlowSceneWatcher : MonoBehaviour
+{
+    string m_Level;
+
+    void Update()
+    {
+        string level = Application.loadedLevelName;
+        if (m_Level != null && level != m_Level)
+            Debug.Log("FlowScene " + LevelFlowProbe.F(Time.time) + " " + level);
+        m_Level = level;
+    }
 }
