@@ -7,6 +7,7 @@
 // (kind, cameras, seconds), and a watcher logs the scenes loaded after the level.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -52,14 +53,24 @@ TimedLine Timed(std::istringstream& words)
     return line;
 }
 
-FlowRun PlayFlow(const std::string& device, const std::string& setup, const std::string& steps, double seconds)
+// input: the player's input script (touches by frame), none when empty.
+FlowRun PlayFlow(const std::string& device, const std::string& setup, const std::string& steps, double seconds,
+                 const std::string& input = std::string())
 {
     FlowRun result;
     HostTest::TempFolder home;
+    std::string inputArgument;
+    if (!input.empty())
+    {
+        const std::string path = home.path + "/input.txt";
+        std::ofstream(path) << input;
+        inputArgument = " --input " + QuoteArgument(path);
+    }
     const int frames = (int)(seconds * 60) + 2;
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
                                   "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
-                                      " --frames " + std::to_string(frames) + " --device " + device + " --home " + QuoteArgument(home.path),
+                                      " --frames " + std::to_string(frames) + " --device " + device + " --home " + QuoteArgument(home.path) +
+                                      inputArgument,
                                   "FLOW_SETUP=" + QuoteArgument(setup) + " FLOW_STEPS=" + QuoteArgument(steps) + " ");
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
@@ -386,6 +397,46 @@ class LevelFlowOptions : public ::testing::TestWithParam<FlowCase>
 TEST_P(LevelFlowOptions, SettingWidgetMessagesAndSaveFollowTheHandler) { ExpectFlow(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Flow, LevelFlowOptions, ::testing::ValuesIn(kOptionCases));
 }   // namespace
+
+// An object of the scene's contract that is not there is one error naming it at set-up; the
+// handlers then stay idle instead of failing in mid-play.
+TEST(LevelFlowContract, AMissingObjectIsOneErrorAtSetupAndTheHandlersStayIdle)
+{
+    ASSERT_EQ("", Probe().error);
+    const FlowRun run = PlayFlow("iPhone3,1", "missing=FlowResultBackdrop",
+                                 "1.0 StartPlayIfReady;1.0 StartPlay;1.0 ShowPanelsIfOver3;1.0 TweenResultPanel;1.0 ToggleSoundSettingInPlay;"
+                                 "1.0 TransitionThenResultRoutine;1.0 mode=3;1.0 CalibrateTilt",
+                                 1.2);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    const std::string error = "Level flow: the level scene has no object FlowResultBackdrop";
+    const size_t first = run.run.output.find(error);
+    EXPECT_NE(std::string::npos, first) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find(error, first + 1)) << "reported once";
+    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+    EXPECT_EQ("", Mismatch(run, 1.1, "f590=0 sound=1/ToggleOn/none tweens=- f404=0 rig=-"));
+    EXPECT_EQ("", From(run.transitions, 0));
+}
+
+// The panels' buttons reach the flow's handlers by touch: options opens the options panel, the
+// sound toggle switches the sound off, back brings the main panel again, resume closes the panels.
+// Touches are in the screen's points (480 x 320, origin top left); the panels are laid out in the
+// 640-unit height of the 960 x 640 screen around its middle.
+TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
+{
+    ASSERT_EQ("", Probe().error);
+    const char* input =
+        "130 touch began 0 240 160\n131 touch ended 0 240 160\n"       // options, at the main panel's middle
+        "200 touch began 0 300 100\n201 touch ended 0 300 100\n"       // the sound toggle, (120, 120) on the options panel
+        "240 touch began 0 290 250\n241 touch ended 0 290 250\n"       // back, (100, -180)
+        "320 touch began 0 172 160\n321 touch ended 0 172 160\n";      // resume, (-135, 0) on the main panel
+    const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 6.5, input);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+    EXPECT_EQ("", Mismatch(run, 3.2, "second=0 main=1056 ready=1 sound=1/ToggleOn/1"));
+    EXPECT_EQ("", Mismatch(run, 3.45, "sound=2/ToggleOff/2"));
+    EXPECT_EQ("", Mismatch(run, 4.95, "main=0 second=-1056 ready=1"));
+    EXPECT_EQ("", Mismatch(run, 6.4, "main=-1056 f590=0 rig=0/0/2/1"));
+}
 
 // The operations keep the order of their slots (Managed/LevelFlowTests.cs).
 TEST(LevelFlowShape, OperationsKeepTheirSlotOrder) { EXPECT_MANAGED_PASS("LevelFlowTests", "SlotsAndStatics"); }

@@ -343,6 +343,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void CalibrateTilt()
     {
+        if (!setupDone)
+            return;
         float s = GameObject.Find(GameLiterals.flowCalibrationSliderObject).GetComponent<UIValueSlider>().sliderValue;
         GameGlobals.tiltCalibration = GameGlobals.tiltCalibrationDefault + s * kCalibrationRange;
         SaveFloat(GameLiterals.tiltKey, GameGlobals.tiltCalibration);
@@ -350,6 +352,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleOption4()
     {
+        if (!setupDone)
+            return;
         float value = GameGlobals.optionValue4;
         bool on = GameGlobals.optionOn4;
         int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption4ToggleObject);
@@ -362,6 +366,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleOption3()
     {
+        if (!setupDone)
+            return;
         float value = GameGlobals.optionValue3;
         bool on = GameGlobals.optionOn3;
         ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption3ToggleObject);
@@ -372,6 +378,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleOption2()
     {
+        if (!setupDone)
+            return;
         float value = GameGlobals.optionValue2;
         bool on = GameGlobals.optionOn2;
         int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption2ToggleObject);
@@ -384,6 +392,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleOption1()
     {
+        if (!setupDone)
+            return;
         float value = GameGlobals.optionValue1;
         bool on = GameGlobals.optionOn1;
         int result = ToggleBeforeSave(ref value, ref on, GameLiterals.flowOption1ToggleObject);
@@ -405,6 +415,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleControlSetting2()
     {
+        if (!setupDone)
+            return;
         if (GameGlobals.controlSetting2 == 1)
         {
             GameGlobals.controlSetting2 = 2;
@@ -420,6 +432,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleControlSetting()
     {
+        if (!setupDone)
+            return;
         if (GameGlobals.controlSetting == 1)
         {
             GameGlobals.controlSetting = 2;
@@ -446,6 +460,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleMusicSourceInPlay2()
     {
+        if (!setupDone)
+            return;
         if (GameGlobals.musicSourceSetting == 1)
         {
             GameGlobals.musicSourceSetting = 2;
@@ -469,6 +485,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleSoundSettingInPlay()
     {
+        if (!setupDone)
+            return;
         if (GameGlobals.soundSetting == 1)
         {
             GameGlobals.soundSetting = 2;
@@ -484,6 +502,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ToggleMusicSourceInPlay()
     {
+        if (!setupDone)
+            return;
         if (GameGlobals.musicSetting == 1 || GameGlobals.musicSetting == 3)
         {
             GameGlobals.musicSetting = 2;
@@ -507,6 +527,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void TweenPanels(int mode)
     {
+        if (!setupDone)
+            return;
         switch (mode)
         {
             case 0:
@@ -541,6 +563,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void ArrangeResultObjects()
     {
+        if (!setupDone)
+            return;
         if (GameObject.Find(GameLiterals.flowResultPanelObject) == null)
             return;
         SetLocalY(GameLiterals.flowResultPanelObject, offscreenY);
@@ -551,6 +575,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void TweenResultPanel()
     {
+        if (!setupDone)
+            return;
         resultBackdrop.SetActiveRecursively(true);
         string panel = (GameGlobals.levelEndFlag && !GameGlobals.choiceFlagC) || GameGlobals.flag37 ? GameLiterals.flowResultPanelObject
                                                                                                       : GameLiterals.flowAltResultPanelObject;
@@ -564,6 +590,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator TransitionRestartRoutine()
     {
+        if (!setupDone)
+            yield break;
         if (GameGlobals.choiceFlagA || GameGlobals.flag77 || !flag404)
             yield break;
         flag404 = false;
@@ -574,6 +602,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator TransitionBackRoutine()
     {
+        if (!setupDone)
+            yield break;
         if (GameGlobals.flag77 || !flag404)
             yield break;
         flag404 = false;
@@ -609,16 +639,22 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator QuickTransitionResultRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.2f));
     }
 
     public virtual IEnumerator QuickTransitionArrangeRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.RenderTextureTransition2(mainCamera, panelCamera, 0.2f));
     }
 
     public virtual IEnumerator TransitionThenResultCameraRoutine()
     {
+        if (!setupDone)
+            yield break;
         panelRig.SetActiveRecursively(true);
         panelRig.camera.enabled = true;
         yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
@@ -627,6 +663,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator TransitionThenPanelsCameraRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
         panelRig.camera.enabled = false;
         panelRig.SetActiveRecursively(false);
@@ -637,11 +675,15 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator TransitionThenPanelsRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
     }
 
     public virtual IEnumerator TransitionThenResultRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.RenderTextureTransition(panelCamera, mainCamera, 0.5f));
         flag404 = true;
         HudController.flag832 = true;
@@ -685,6 +727,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator TransitionThenPlayRoutine()
     {
+        if (!setupDone)
+            yield break;
         yield return Transition(ScreenTransitionController.instance.StartCaptureTransition2(mainCamera, panelCamera, 0.5f));
         StartCoroutine_Auto(StartPlayRoutine(3));
     }
@@ -713,6 +757,8 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator StartPlayRoutine(int mode)
     {
+        if (!setupDone)
+            yield break;
         switch (mode)
         {
             case 0:
@@ -799,8 +845,11 @@ public class GameFlowController : MonoBehaviour
 
     public virtual IEnumerator SetupSceneRoutine()
     {
-        // A scene without its flow objects is reported once, here, rather than failing mid-play.
-        string missing = mainCamera == null ? GameLiterals.flowMainCameraObject : MissingObject(kRequired);
+        // A scene without its flow objects is reported once, here (the main camera at awake),
+        // rather than failing mid-play; the handlers then stay idle.
+        if (mainCamera == null)
+            yield break;
+        string missing = MissingObject(kRequired);
         if (missing == null && GameGlobals.largeScreenDevice)
             missing = MissingObject(kLargeScreenRequired);
         if (missing != null)

@@ -22,7 +22,7 @@ using VeltaEngine;
 // force factors before set-up), sound=S, music=M, source=S, control=C, control2=C, optN=V (the
 // option values), tilt=T (the saved calibration), flag626, flag37, notransition (the
 // transition camera renamed away), profile=NAME (the profile name), word45=NAME and value46=V
-// (the scene and choice of an automatic run).
+// (the scene and choice of an automatic run), missing=NAME (an object renamed away).
 public class LevelFlowProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.flowLevelManagerObject, GameLiterals.flowPausableObjectA, GameLiterals.audioSceneObjectName,
@@ -79,6 +79,9 @@ public class LevelFlowProbe : MonoBehaviour
             GameGlobals.languageName = Word("profile");
         GameGlobals.word45 = Word("word45");
         GameGlobals.value46 = Number("value46", 0);
+        // An object of the flow's contract, renamed before the flow starts.
+        if (Word("missing") != null)
+            GameObject.Find(Word("missing")).name = Word("missing") + "Renamed";
         if (Has("notransition"))
             GameObject.Find(GameLiterals.flowTransitionCameraObject).name = "TransitionCameraRenamed";
         GameObject watcher = new GameObject("FlowSceneWatcher");
