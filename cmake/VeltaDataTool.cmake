@@ -53,7 +53,8 @@ endif()
 add_custom_command(
   OUTPUT ${VELTA_SAMPLE_DATA_DIR}/mainData
   COMMAND ${VELTA_DATA_ENV} $<TARGET_FILE:VeltaData> build ${VELTA_SAMPLE_DATA_DIR}
-  DEPENDS VeltaData ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ManagedSampleScripts ${VELTA_CONTENT_FILES}
+  DEPENDS VeltaData ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_ENGINE_ASSEMBLY_TARGETS} ManagedTweenEngine ManagedSampleScripts
+          ${VELTA_GAME_ASSEMBLY_TARGETS} ${VELTA_CONTENT_FILES}
   COMMENT "Writing the sample Data folder"
   VERBATIM)
 add_custom_target(VeltaSampleData ALL DEPENDS ${VELTA_SAMPLE_DATA_DIR}/mainData)

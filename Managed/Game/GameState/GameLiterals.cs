@@ -886,6 +886,49 @@ public static class GameLiterals
     public const string poseTurnedObjectName = "PosedStand";
     public const string poseModelParentName = "PosedModelParent";
     public const string poseSkinParentName = "PosedSkinParent";
+    // The slide panel sequencer: its scene, its five panels, the hint panel, the pointer and the
+    // two particle hints, the interface root, the sequence camera and the finish target with its
+    // message; its tweens use the menu's keys and space (one vocabulary for every tween of the
+    // game), the eases it shares with the level's panels, and completions named after the
+    // sequencer's own operations.
+    public const string panelsSceneName = "InfoPanels";
+    public const string panelObjectName1 = "InfoPanel1";
+    public const string panelObjectName2 = "InfoPanel2";
+    public const string panelObjectName3 = "InfoPanel3";
+    public const string panelObjectName4 = "InfoPanel4";
+    public const string panelObjectName5 = "InfoPanel5";
+    public static readonly string[] panelObjectNames = { panelObjectName1, panelObjectName2, panelObjectName3, panelObjectName4, panelObjectName5 };
+    public const string panelsHintPanelName = "InfoHintPanel";
+    public const string panelsPointerName = "InfoPointer";
+    public const string panelsParticleHintA = "InfoParticleHintA";
+    public const string panelsParticleHintB = "InfoParticleHintB";
+    public const string panelsUiRootName = "InfoPanelsRoot";
+    public const string sequenceCameraObjectName = "SequenceCamera";
+    public const string panelsFinishTargetName = "LevelFlow";
+    public const string panelsFinishMessage = "OnPanelsFinished";
+    public const string tweenXKey = hudTweenXArg;
+    public const string tweenYKey = menuTweenYKey;
+    public const string tweenZKey = "z";
+    public const string tweenTimeKey = menuTweenTimeKey;
+    public const string tweenEaseKey = menuTweenEaseKey;
+    public const string tweenLocalKey = hudTweenIsLocalArg;
+    public const string tweenSpaceKey = menuTweenSpaceKey;
+    public const string tweenSpaceName = menuTweenSpaceName;
+    public const string tweenCompletionKey = menuTweenCompletionKey;
+    public const string tweenCompletionTargetKey = menuTweenCompletionTargetKey;
+    public const string panelEase = "CubicInOut";
+    public const string standardEase = "SineInOut";
+    public const string hintPanelInEase = "BackOut";
+    public const string hintPanelOutEase = "QuadIn";
+    public const string panelArrivedMessage = "SlideInfoPanels";
+    public const string panelsFinishingMessage = "TransitionSlideRoutine";
+    // The pointer swings back and forth, and the hints take turns: A down, B left, A up, B right.
+    public const string pointerMessageA = "SlidePanel14";
+    public const string pointerMessageB = "SlidePanel13";
+    public const string hintDelayedMessage1 = "DelayedSlideRoutine3";
+    public const string hintDelayedMessage2 = "DelayedSlideRoutine4";
+    public const string hintDelayedMessage3 = "DelayedSlideRoutine2";
+    public const string hintDelayedMessage4 = "DelayedSlideRoutine1";
     // The level flow controller: the objects of the level scene it finds by name (cameras, rigs,
     // panels, result view, large-screen layout, pausable objects, option widgets), its messages,
     // tween keys and callbacks, sprites and labels, and the scenes it leaves for.
@@ -946,17 +989,18 @@ public static class GameLiterals
     public const string flowControlOffMessage = "OnControlOff";
     public const string flowOption1OnMessage = "OnOption1On";
     public const string flowOption1OffMessage = "OnOption1Off";
-    public const string flowTweenXArg = "x";
-    public const string flowTweenYArg = "y";
-    public const string flowTweenTimeArg = "duration";
-    public const string flowTweenEaseArg = "easing";
-    public const string flowTweenIsLocalArg = "uselocal";
-    public const string flowTweenSpaceArg = "space";
-    public const string flowTweenSpaceText = "Self";
-    public const string flowTweenCompleteTargetArg = "onendobject";
-    public const string flowTweenCompleteArg = "onend";
-    public const string flowPanelInEaseText = "BackOut";
-    public const string flowPanelOutEaseText = "QuadIn";
+    // The flow's tweens speak the game's one tween vocabulary, with the eases of the hint panel.
+    public const string flowTweenXArg = tweenXKey;
+    public const string flowTweenYArg = tweenYKey;
+    public const string flowTweenTimeArg = tweenTimeKey;
+    public const string flowTweenEaseArg = tweenEaseKey;
+    public const string flowTweenIsLocalArg = tweenLocalKey;
+    public const string flowTweenSpaceArg = tweenSpaceKey;
+    public const string flowTweenSpaceText = tweenSpaceName;
+    public const string flowTweenCompleteTargetArg = tweenCompletionTargetKey;
+    public const string flowTweenCompleteArg = tweenCompletionKey;
+    public const string flowPanelInEaseText = hintPanelInEase;
+    public const string flowPanelOutEaseText = hintPanelOutEase;
     public const string flowMainPanelInMessage = "SetReadyFlag1";
     public const string flowSecondPanelInMessage = "SetReadyFlag2";
     public const string flowThirdPanelInMessage = "SetReadyFlag3";
