@@ -44,6 +44,8 @@ public class GameFlowController : MonoBehaviour
     static readonly string[] kPausable = { GameLiterals.flowPausableObjectA, GameLiterals.flowPausableObjectB,
                                            GameLiterals.flowPausableObjectC, GameLiterals.flowPausableObjectD };
 
+    // The engine's awake and start callbacks: the cameras and distances first, then the scene,
+    // on which every handler relies.
     void Awake() { SetupPlayCameras(); }
 
     IEnumerator Start() { return SetupSceneRoutine(); }
