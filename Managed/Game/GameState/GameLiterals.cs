@@ -941,7 +941,8 @@ public static class GameLiterals
     public const string flowTargetObject = levelMarkerObjectName;
     public const string flowPanelRigObject = "FlowPanelRig";
     public const string flowPanelCameraObject = "FlowPanelCamera";
-    public const string flowPlayOverlayObject = "FlowPlayOverlay";
+    // The overlay put away while the panels are open: the HUD's camera, so no HUD draws over them.
+    public const string flowPlayOverlayObject = "HudCamera";
     public const string flowPanelRootObject = "FlowRoot";
     public const string flowSecondRootObject = "FlowSecondRoot";
     public const string flowLargeScreenScaledObject = "FlowLargeScreenScaled";

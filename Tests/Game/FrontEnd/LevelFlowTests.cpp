@@ -19,6 +19,7 @@
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ TimedLine Timed(std::istringstream& words)
 
 // input: the player's input script (touches by frame), none when empty.
 FlowRun PlayFlow(const std::string& device, const std::string& setup, const std::string& steps, double seconds,
-                 const std::string& input = std::string())
+                 const std::string& input = std::string(), const std::string& extra = std::string())
 {
     FlowRun result;
     HostTest::TempFolder home;
@@ -70,7 +71,7 @@ FlowRun PlayFlow(const std::string& device, const std::string& setup, const std:
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
                                   "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
                                       " --frames " + std::to_string(frames) + " --device " + device + " --home " + QuoteArgument(home.path) +
-                                      inputArgument,
+                                      inputArgument + extra,
                                   "FLOW_SETUP=" + QuoteArgument(setup) + " FLOW_STEPS=" + QuoteArgument(steps) + " ");
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
@@ -436,6 +437,42 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
     EXPECT_EQ("", Mismatch(run, 3.45, "sound=2/ToggleOff/2"));
     EXPECT_EQ("", Mismatch(run, 4.95, "main=0 second=-1056 ready=1"));
     EXPECT_EQ("", Mismatch(run, 6.4, "main=-1056 f590=0 rig=0/0/2/1"));
+}
+
+// The open panels at 960 x 640, sampled every 4 pixels: the main panel with its three buttons over
+// the level, then the options panel with its toggles and labels; the heads-up display is put away
+// with the play overlay.
+TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Shot
+    {
+        const char* reference;
+        std::string steps;
+        double seconds;
+    };
+    const Shot shots[] = {{"level-flow-main-panel.xpm", kOpen, 2.2},
+                          {"level-flow-options-panel.xpm", std::string(kOpen) + ";2.0 ShowPanelsIfOver3", 3.2}};
+    for (const Shot& shot : shots)
+    {
+        HostTest::TempFolder folder;
+        const FlowRun run = PlayFlow("iPhone3,1", "plain", shot.steps, shot.seconds, "", " --capture " + QuoteArgument(folder.path + "/frames"));
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty());
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
+        const int step = 4;
+        std::vector<uint8_t> samples;
+        for (uint32_t y = 0; y < h / step; y++)
+            for (uint32_t x = 0; x < w / step; x++)
+            {
+                const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
+                samples.insert(samples.end(), pixel, pixel + 4);
+            }
+        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + shot.reference, w / step, h / step, samples);
+    }
 }
 
 // The operations keep the order of their slots (Managed/LevelFlowTests.cs).

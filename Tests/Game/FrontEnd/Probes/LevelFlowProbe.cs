@@ -22,7 +22,8 @@ using VeltaEngine;
 // force factors before set-up), sound=S, music=M, source=S, control=C, control2=C, optN=V (the
 // option values), tilt=T (the saved calibration), flag626, flag37, notransition (the
 // transition camera renamed away), profile=NAME (the profile name), word45=NAME and value46=V
-// (the scene and choice of an automatic run), missing=NAME (an object renamed away).
+// (the scene and choice of an automatic run), missing=NAME (an object renamed away), plain (the
+// intro camera draws its background colour only).
 public class LevelFlowProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.flowLevelManagerObject, GameLiterals.flowPausableObjectA, GameLiterals.audioSceneObjectName,
@@ -111,6 +112,12 @@ public class LevelFlowProbe : MonoBehaviour
         m_Main = GameObject.Find(GameLiterals.flowMainCameraObject).camera;
         m_Intro = GameObject.Find(GameLiterals.flowIntroCameraObject).camera;
         m_Play = GameObject.Find(GameLiterals.flowPlayCameraRigObject).camera;
+        if (Has("plain"))
+        {
+            // The panels over a plain background: the course's opponents move with time.
+            m_Intro.cullingMask = 0;
+            m_Intro.backgroundColor = new Color(0.2f, 0.2f, 0.25f, 1);
+        }
 
         // The recorder takes the controller's place before the flow's first transition.
         GameObject transitions = ScreenTransitionController.instance.gameObject;
