@@ -123,7 +123,8 @@ if(TARGET TestGameFrontEnd)
   target_compile_definitions(TestGameFrontEnd PRIVATE
     VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
     VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game")
+    VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
+    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
 endif()
 
 # The cloud tests run the player on the game's cloud test scene.

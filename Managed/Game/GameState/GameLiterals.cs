@@ -448,19 +448,21 @@ public static class GameLiterals
     public const string eventState12 = eventStatePrefix + "12";
 
     // The play history's codes, one per logged play operation, and the text of an absent value.
-    public const string logCodeSet1 = "Set1";
-    public const string logCodeSet2 = "Set2";
-    public const string logCodeSet3 = "Set3";
-    public const string logCodeSet4 = "Set4";
-    public const string logCodePlay1 = "Play1";
-    public const string logCodePlay4 = "Play4";
-    public const string logCodePlay5 = "Play5";
-    public const string logCodePlay6 = "Play6";
-    public const string logCodePlay7 = "Play7";
-    public const string logCodePlay9 = "Play9";
-    public const string logCodePlay10 = "Play10";
-    public const string logCodePlay11 = "Play11";
-    public const string logCodePlay12 = "Play12";
+    // The log codes are the replay's call kinds (1 to 14): the pause screen reads the recorded
+    // code as a number and makes the call of that kind.
+    public const string logCodeSet1 = "9";
+    public const string logCodeSet2 = "11";
+    public const string logCodeSet3 = "13";
+    public const string logCodeSet4 = "14";
+    public const string logCodePlay1 = "1";
+    public const string logCodePlay4 = "3";
+    public const string logCodePlay5 = "4";
+    public const string logCodePlay6 = "5";
+    public const string logCodePlay7 = "6";
+    public const string logCodePlay9 = "7";
+    public const string logCodePlay10 = "8";
+    public const string logCodePlay11 = "10";
+    public const string logCodePlay12 = "12";
     public const string logNoneText = "-";
 
     // The opponents: rig objects are opponentPrefix + number + suffix; rider, vehicle and aim
@@ -687,6 +689,48 @@ public static class GameLiterals
     public const string menuCarouselBackMessageA = "ClearFlagA";
     public const string menuCarouselOutMessageB = "ApplySelectedSkinRoutine";
     public const string menuCarouselBackMessageB = "ClearFlagB";
+    // The screen changes: the rest of the tween keys, the eases of the rig (the panels slide with
+    // the carousel eases), the four main-screen sprites, the page mark and its sprites (the upgrade
+    // prefix + the stored upgrade level), the item table, and the arrival completions, named
+    // after the handlers (the bottom panel's entrance calls nothing).
+    public const string menuTweenPositionKey = "position";
+    public const string menuTweenRotationKey = "rotation";
+    public const string menuTweenLocalKey = "uselocal";
+    public const string menuStandardEase = "QuadInOut";
+    public const string menuFlyInEase = "CubicOut";
+    public const string menuMainSpritePrefix = "MenuMainSprite";
+    public const string menuPageMarkName = "MenuPageMark";
+    public const string menuPageTwoSprite = "PageTwo";
+    public const string upgradeSpritePrefix = "Upgrade";
+    public const string menuItemTableName = "MenuItemTable";
+    public const string menuArrivalMessage1 = "OpenMainScreen";
+    public const string menuArrivalMessage2 = "OpenModelScreen";
+    public const string menuArrivalMessage3 = "OpenPlainScreen";
+    public const string menuArrivalMessage4 = "CloseGroupAndHide";
+    public const string menuArrivalMessage5 = "SwitchGroupA";
+    public const string menuArrivalMessage6 = "SwitchGroupB";
+    public const string menuArrivalMessage7 = "FindMenuWidget";
+    public const string menuArrivalMessage8 = "AnimateGroups2Again";
+    public const string menuArrivalMessage9 = "HideGroup";
+    public const string menuArrivalMessage10 = "HideGroupAndMove";
+    public const string menuArrivalMessage12 = "ClearTwoFlags";
+    // The focus and the starts: the close-up and records spots of the three start items, the
+    // fixed start scenes, and the level names: prefix + world + join + level, with the race's
+    // suffix (it begins with the variant separator, so that the race's scene keeps the level's
+    // records).
+    public const string menuItemAnchor1Name = "MenuItemAnchor1";
+    public const string menuItemAnchor2Name = "MenuItemAnchor2";
+    public const string menuItemAnchor3Name = "MenuItemAnchor3";
+    public const string menuRecordAnchor1Name = "MenuRecordAnchor1";
+    public const string menuRecordAnchor2Name = "MenuRecordAnchor2";
+    public const string menuRecordAnchor3Name = "MenuRecordAnchor3";
+    public const string startSceneName1 = "FreeRide";
+    public const string startSceneName2 = "Practice1";
+    public const string startSceneName3 = "Practice2";
+    public const string startSceneName4 = "Practice3";
+    public const string levelNamePrefix = "World";
+    public const string levelNameJoin = "-";
+    public const string levelNameSuffix = "_Race";
 
     // The inventory: stat kind descriptions by kind value, the item name separator, warnings.
     public static readonly string[] statDescriptions = {
@@ -886,6 +930,108 @@ public static class GameLiterals
     public const string poseTurnedObjectName = "PosedStand";
     public const string poseModelParentName = "PosedModelParent";
     public const string poseSkinParentName = "PosedSkinParent";
+    // The body rig: the objects the rotation integrator finds by name, its two manoeuvre sprites,
+    // and the rewind record's one-character separator and absent-clip placeholder (the rewind
+    // reader splits on the same separator).
+    public const string rigFollowObjectName = "PlayerBody";
+    public const string rigBankObjectName = "BankPivot";
+    public const string rigEulerSourceObjectName = "RigEulerSource";
+    public const string rigModelObjectName = "BodyModel";
+    public const string rigYawCopyObjectName = "YawCopy";
+    public const string rigYawFollowerObjectName = "YawFollower";
+    public const string rigRecordedObjectName = poseBodyObjectName;
+    public const string manoeuvreSpriteNameA = "ManoeuvreSpriteA";
+    public const string manoeuvreSpriteNameB = "ManoeuvreSpriteB";
+    public const string recordSeparator = "|";
+    public const string recordPlaceholder = "~";
+    // The wheels' struts and visible wheels, found by name.
+    public const string frontStrutObjectName = "FrontStrut";
+    public const string frontWheelObjectName = "FrontWheel";
+    public const string rearStrutObjectName = "RearStrut";
+    public const string rearWheelObjectName = "RearWheel";
+    // The small level behaviours: the second body's pose marker, the fast-hit message to the level
+    // manager, the spinning object's tween option and completion, the switched view, the emission
+    // sprite and effect.
+    public const string poseMarkerObjectName = "BodyPoseMarker";
+    public const string fastHitMessage = "LevelSequenceRoutine";
+    public const string spinTweenOptionKey = "repeat";
+    public const string spinTweenOptionValue = "None";
+    public const string spinTweenDoneMessage = "SpinDone";
+    public const string switchedViewObjectName = "SwitchedView";
+    public const string emissionSpriteObjectName = "EmissionFill";
+    public const string emissionEffectObjectName = "EmissionSparks";
+    // The rider's second body, thrown off at a crash: the level manager finds its pose reset by
+    // this name, and every rewind line carries its pose.
+    public const string poseBodyObjectName = "CrashBody";
+
+    // Front end: the pause screen and its instant replay. The objects it finds by name (the
+    // second body is the recorder's marker, the pitch and height parts are the rear and front
+    // struts), the replay controls' objects and sprites, the messages it sends and answers, the
+    // wrap-mode names in the record, the panel's tween keys and easings, and its warnings.
+    public const string pauseReplayCameraObject = "ReplayCamera";
+    public const string pauseBodyObject = "BodyRig";
+    public const string pauseAttachedPartObject = "AttachedPart";
+    public const string pauseControlsPanelObject = "ReplayControls";
+    public const string pauseReplayPlayObject = "ReplayPlay";
+    public const string pauseSlowMotionObject = "ReplaySlowMotion";
+    public const string pauseReplayRunningSprite = "ReplayRunning";
+    public const string pauseSlowMotionOnSprite = "ReplaySlowMotionOn";
+    public const string pausePlayStateMessage = "OnPauseStateChanged";
+    public const string pauseResumeBeginMessage = "OnResumeBegin";
+    public const string pauseBodyResumeMessage = "OnBodyResume";
+    public const string pauseReplayStateAOnMessage = "OnReplayStateAOn";
+    public const string pauseReplayStateAOffMessage = "OnReplayStateAOff";
+    public const string pauseReplayStateBOnMessage = "OnReplayStateBOn";
+    public const string pauseReplayStateBOffMessage = "OnReplayStateBOff";
+    // What the level flow sends to the replay marker to pause and to resume: the sequences' own
+    // names, so a message starts the sequence as a coroutine.
+    public const string pauseRequestMessage = "PauseRoutine";
+    public const string pauseResumeRequestMessage = "ResumeRoutine";
+    public const string pauseWrapModeOnceText = "Once";
+    public const string pauseWrapModeLoopText = "Loop";
+    public const string tweenYArg = "y";
+    public const string tweenZArg = "z";
+    public const string pausePanelInEaseText = "BackOut";
+    public const string pausePanelOutEaseText = "BackIn";
+    public const string pauseBadRecordMessage = "Pause replay: a damaged record is skipped at index ";
+    // The held buttons of the replay controls.
+    public const string pauseRewindObject = "ReplayRewind";
+    public const string pauseForwardObject = "ReplayForward";
+    // The orientation link on a wheel's child object.
+    public const string linkNoParentComponentMessage = "Parent link: the parent has no wheel suspension; nothing is forwarded from ";
+
+    // Front end: the slide panel director. Its panels and moving objects, the objects of the
+    // transition step, the two intro texts, its easings, and its completion messages: each is
+    // the name of the director's operation that the arrival runs.
+    public const string introPanel1Object = "IntroPanel1";
+    public const string introPanel2Object = "IntroPanel2";
+    public const string introPanel3Object = "IntroPanel3";
+    public const string introPanel4Object = "IntroPanel4";
+    public const string introPanel5Object = "IntroPanel5";
+    public const string introSidePanelObject = "IntroSidePanel";
+    public const string introDepthObject = "IntroDepth";
+    public const string introDropInObject = "IntroDropIn";
+    public const string introHintVerticalObject = "HintVertical";
+    public const string introHintHorizontalObject = "HintHorizontal";
+    public const string introTextObject = "IntroText";
+    public const string introPlayOverlayObject = "PlayOverlay";
+    public const string introPanelCameraObject = "PanelCamera";
+    public const string introOptionTargetObject = "Option4Target";
+    // A for the alternative language's players, B for the players of the first language.
+    public const string introTextA = "Kippen zum Lenken, tippen zum Springen. Bereit?";
+    public const string introTextB = "Tilt to steer, tap to jump. Ready?";
+    public const string introPanelSlideEaseText = "QuartInOut";
+    public const string introCommonEaseText = "SineInOut";
+    public const string introSlideDoneMessage = "OnPanelStepArrived";
+    public const string introPanel4OutDoneMessage = "ShowPanelCamera2";
+    public const string introPanel5OutDoneMessage = "ShowPanelCamera3";
+    public const string introDepthOutDoneMessage = "SlidePanel14";
+    public const string introDepthBackDoneMessage = "SlidePanel13";
+    public const string introHintStep1DoneMessage = "DelayedSlideRoutine2";
+    public const string introHintStep2DoneMessage = "DelayedSlideRoutine3";
+    public const string introHintStep3DoneMessage = "DelayedSlideRoutine4";
+    public const string introHintStep4DoneMessage = "DelayedSlideRoutine1";
+    public const string introPlayPhaseMessage = "OnPanelsFinished";
     // The slide panel sequencer: its scene, its five panels, the hint panel, the pointer and the
     // two particle hints, the interface root, the sequence camera and the finish target with its
     // message; its tweens use the menu's keys and space (one vocabulary for every tween of the

@@ -1249,7 +1249,7 @@ public partial class LevelManager : MonoBehaviour
 
         characterAnimator = (CharacterAnimator)Found(GameLiterals.animatorObjectName, typeof(CharacterAnimator));
         motionFilter = (TrickScorer)Found(GameLiterals.motionFilterObjectName, typeof(TrickScorer));
-        bodyPoseReset = (BodyPoseReset)Found(GameLiterals.levelObjectName, typeof(BodyPoseReset));
+        bodyPoseReset = (BodyPoseReset)Found(GameLiterals.poseBodyObjectName, typeof(BodyPoseReset));
         hud = (HudController)Found(GameLiterals.levelHudObjectName, typeof(HudController));
         randomEventTable = (TrickPad)Found(GameLiterals.eventTableObjectName, typeof(TrickPad));
         audioController = (AudioController)Found(GameLiterals.audioObjectName, typeof(AudioController));

@@ -42,6 +42,10 @@ struct MenuRun
     std::string start;                  // the start-up line after "MenuProbe start "
     std::vector<std::string> settings;  // each "MenuProbe settings " line
     std::vector<std::string> carousel;  // each "MenuProbe carousel " line
+    std::vector<std::string> rig;       // each "MenuProbe rig " line
+    std::vector<std::string> entry;     // each "MenuProbe entry " line
+    std::vector<std::string> scenes;    // each "MenuProbe scene " line (with follow)
+    std::vector<std::string> clicks;    // each "MenuProbe click " line: "<frame> <clip>"
     std::vector<MenuFrame> frames;
     std::vector<std::string> captures;
 };
@@ -54,6 +58,8 @@ struct MenuRunOptions
     int frames = 12;
     std::string actions, remove, input;
     bool capture = false;
+    bool entry = false;   // the menu's own entry runs (else the probe stops it at frame 1)
+    bool follow = false;  // the probe stays across loads and logs each scene
 };
 
 MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
@@ -72,7 +78,8 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
         arguments += " --input " + QuoteArgument(folder.path + "/input.txt");
     }
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments,
-                                  "MENU_ACTIONS=" + QuoteArgument(options.actions) + " MENU_REMOVE=" + QuoteArgument(options.remove) + " ");
+                                  "MENU_ACTIONS=" + QuoteArgument(options.actions) + " MENU_REMOVE=" + QuoteArgument(options.remove) +
+                                      (options.entry ? " MENU_ENTRY=1" : "") + (options.follow ? " MENU_FOLLOW=1 " : " "));
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
     {
@@ -85,6 +92,18 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
         at = line.find("MenuProbe carousel ");
         if (at != std::string::npos)
             result.carousel.push_back(line.substr(at + 19));
+        at = line.find("MenuProbe rig ");
+        if (at != std::string::npos)
+            result.rig.push_back(line.substr(at + 14));
+        at = line.find("MenuProbe entry ");
+        if (at != std::string::npos)
+            result.entry.push_back(line.substr(at + 16));
+        at = line.find("MenuProbe scene ");
+        if (at != std::string::npos)
+            result.scenes.push_back(line.substr(at + 16));
+        at = line.find("MenuProbe click ");
+        if (at != std::string::npos)
+            result.clicks.push_back(line.substr(at + 16));
         at = line.find("MenuProbe frame ");
         if (at == std::string::npos)
             continue;
@@ -680,5 +699,382 @@ TEST(MenuHub, TheCarouselsStepWrapAndSaveOnlyAnOpenChoice)
         // The completions call the controller's handlers by these names.
         EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe messages ApplySelectedModelRoutine:True ClearFlagA:True "
                                                          "ApplySelectedSkinRoutine:True ClearFlagB:True"));
+    }
+}
+
+// The screen changes by the controller's operations, pressed by name at fixed frames (60 a
+// second), with the rig, the flags, the panels and the groups read at later frames. The probe's
+// "rig" line: busy flag, screen flags 1 to 9, the two tween times, holder place and angles,
+// pivot angles and place, camera place, the panels (leftA, leftB, rightA x, bottomA y, rightB,
+// leftC x, topA, bottomB y), the hidden groups 1 to 7, the four main sprites, the page mark,
+// the cloud-sync and background flags, the focused item and the item table's request.
+namespace
+{
+// A run of the menu with actions at fixed frames and the probe's "rig" line at each check's
+// frame, each line holding the check's parts ("!" before a part: it must be absent); the clicks
+// heard, in order, when the row names them. The extra action runs at the last check's frame.
+struct RigCheck
+{
+    int frame;
+    std::vector<std::string> want;
+};
+
+struct RigRow
+{
+    const char* what;
+    const char* actions;
+    std::vector<RigCheck> checks;
+    const char* clicks = nullptr;   // e.g. "Click5 Click4"; null: not checked
+};
+
+MenuRun RunRigRow(const RigRow& row, const std::string& extra = "", MenuRunOptions options = MenuRunOptions())
+{
+    HostTest::TempFolder folder;
+    std::string actions = "1:sound:1;" + std::string(row.actions) + ";";
+    int last = 0;
+    for (const RigCheck& check : row.checks)
+    {
+        actions += std::to_string(check.frame) + ":rig;";
+        last = std::max(last, check.frame);
+    }
+    options.frames = std::max(options.frames, last + 2);
+    options.actions = actions + (extra.empty() ? "" : std::to_string(last) + ":" + extra);
+    MenuRun run = RunMenu(folder, options);
+    ExpectCleanRun(run);
+    EXPECT_EQ(row.checks.size(), run.rig.size()) << run.run.output;
+    for (size_t i = 0; i < row.checks.size() && i < run.rig.size(); i++)
+        for (const std::string& want : row.checks[i].want)
+        {
+            if (want[0] == '!')
+                EXPECT_EQ(std::string::npos, run.rig[i].find(want.substr(1))) << "frame " << row.checks[i].frame << ": " << run.rig[i];
+            else
+                EXPECT_NE(std::string::npos, run.rig[i].find(want)) << "frame " << row.checks[i].frame << ": " << run.rig[i];
+        }
+    if (row.clicks != nullptr)
+    {
+        std::string heard;
+        for (const std::string& click : run.clicks)
+            heard += (heard.empty() ? "" : " ") + click.substr(click.find(' ') + 1);
+        EXPECT_EQ(row.clicks, heard) << run.run.output;
+    }
+    return run;
+}
+}
+
+TEST(MenuScreens, TheScreensFlyTheRigSlideThePanelsAndOpenOnArrival)
+{
+    ASSERT_EQ("", Probe().error);
+    const RigRow rows[] = {
+        {"the first change flies 3.2 s and turns 2.6 s, the later ones take 1 s; the cloud and the pictures once",
+         "2:displace;2:AnimateMenuGroups1;20:AnimateMenuGroups2;258:upgrade:3;260:AnimateMenuGroups2;262:AnimateMenuGroups3;"
+         "330:texturesUnset;330:AnimateMenuGroups1",
+         {{150, {"busy 1 open 000000000 times 1,1", "!angles 0,0,0"}},
+          {166, {"busy 1", "angles 0,0,0 pivot 10,0,0", "!holder 0,0,-20"}},
+          {192, {"busy 1", "sync 1 textures 0"}},
+          {200, {"busy 0 open 000000001 times 1,1 holder 0,0,-20 angles 0,0,0 pivot 10,0,0 at 0,0,0", "sync 0 textures 1"}},
+          {250, {"panels 0,-1056,1056,-704,1056,-1056,704,-704", "sprites 1111"}},
+          {300, {"busy 1 open 000000000", "mark Upgrade3", "panels -1056,"}},
+          {323, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20 angles 0,0,0", "at 0,0.3,0", "hidden 0000000 sprites 0000"}},
+          {372, {"busy 1 open 000000000 times 1,1", "sprites 1111", "panels -1056,-1056,1056,-704,1056,-1056,"}},
+          {393, {"busy 0 open 000000001 times 1,1 holder 0,0,-20", "at 0,0,0", "sync 0 textures 0"}}}},
+        {"the page mark on page 2", "2:page:2;2:upgrade:3;2:AnimateMenuGroups2", {{70, {"open 100000000", "mark PageTwo"}}}},
+        {"the item screen: click 3, the rig up by 6 in 0.85 s; back down and the model screen again",
+         "2:AnimateMenuGroups2;70:AnimateMenuGroups7;100:AnimateMenuGroups7;130:busy:1;130:AnimateMenuGroups8;285:MoveMenuGroup4",
+         {{110, {"busy 1 open 100000000 times 0.85,0.85", "panels -1056,-1056,1056,"}},
+          {123, {"busy 0 open 110000000 times 0.85,0.85 holder -1.2,6,-20"}},
+          {165, {"busy 1 open 110000000", "!holder -1.2,6,-20", "!holder -1.2,0,-20"}},
+          {169, {"busy 0 open 100000000", "panels -1056,-1056,1056,704,"}},
+          {185, {"busy 1 open 000000000 times 1,1"}},
+          {245, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20"}},
+          {282, {"panels -1056,0,0,704,"}},
+          {325, {"panels -1056,0,0,0,"}}}},
+        {"the item screen refused with a locked model: nothing moves, the times stay",
+         "2:AnimateMenuGroups2;70:modelLocked:1;70:AnimateMenuGroups7;75:modelLocked:0;75:skinLocked:1;75:AnimateMenuGroups7",
+         {{130, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20", "panels -1056,0,0,-704,"}}}},
+        {"the level screen, a focus move refused while busy, the focus and the short way back",
+         "2:busy:1;2:targetUp:2;2:MoveMenuGroup1;3:busy:0;4:AnimateMenuGroups4;70:focus:2;70:targetUp:2;70:MoveMenuGroup1;"
+         "72:MoveMenuGroup1;120:AnimateMenuGroups4",
+         {{3, {"busy 0 open 000000000 times 0.65,0.65 holder 0,0,-20"}},
+          {67, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "pivot 20,0,0", "hidden 1000010"}},
+          {111, {"busy 0 open 000110000 times 0.65,0.65 holder 0,2,-18", "hidden 0010010", "focus 010"}},
+          {140, {"busy 1 open 000000000 times 1,1", "focus 000", "pivot 20,0,0"}},
+          {183, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}}},
+        {"poses E and F, pose C, and each left for the main screen",
+         "2:AnimateMenuGroups5;3:AnimateMenuGroups6;130:AnimateMenuGroups1;240:AnimateMenuGroups6;370:AnimateMenuGroups1;"
+         "480:AnimateMenuGroups3;550:AnimateMenuGroups1",
+         {{65, {"busy 0 open 000000100 times 1,1 holder 0,0,-21", "pivot 5,0,0"}},
+          {126, {"panels -1056,-1056,1056,-704,1056,0,0,-704"}},
+          {193, {"busy 0 open 000000001"}},
+          {230, {"panels 0,-1056,1056,-704,1056,-1056,704,-704"}},
+          {303, {"busy 0 open 000000010 times 1,1 holder 0,-3,-20", "pivot 30,0,0"}},
+          {365, {"panels -1056,-1056,1056,-704,0,-1056,0,-704"}},
+          {433, {"busy 0 open 000000001"}},
+          {470, {"panels 0,-1056,1056,-704,1056,-1056,704,-704"}},
+          {543, {"busy 0 open 001000000 times 1,1 holder 1.2,0,-20", "hidden 0000101"}},
+          {613, {"busy 0 open 000000001", "hidden 0000000"}}}},
+    };
+    for (const RigRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const MenuRun run = RunRigRow(row, "arrivals");
+        // The completions call the controller's handlers by these names.
+        EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe arrivals OpenMainScreen:True OpenModelScreen:True OpenPlainScreen:True "
+                                                         "CloseGroupAndHide:True SwitchGroupA:True SwitchGroupB:True FindMenuWidget:True "
+                                                         "AnimateGroups2Again:True HideGroup:True HideGroupAndMove:True ClearTwoFlags:True"));
+    }
+}
+
+// The focus on a world, its records and the back button, by the controller's operations at fixed
+// frames. The records' own move is not this test's: the probe stands in for it (the flags and
+// the flight to the records spot by the focus move).
+TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
+{
+    ASSERT_EQ("", Probe().error);
+    const RigRow rows[] = {
+        {"world 2 from the level screen; world 3 asked on its close-up is refused; back to the level screen",
+         "4:AnimateMenuGroups4;70:FocusItem2;120:FocusItem3;125:NavigateBack",
+         {{111, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "hidden 0010010", "focus 010", "item 2"}},
+          {122, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "focus 001", "item 3"}},
+          {150, {"busy 1 open 000000000 times 1,1", "pivot 20,0,0", "focus 000"}},
+          {190, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
+         "Click5"},
+        {"back from the records of world 2: the records panel leaves at once and the rig flies to the close-up",
+         "4:AnimateMenuGroups4;70:FocusItem2;115:FocusItems;115:open5:0;115:MoveMenuGroup1;160:open5:0;160:HideGroupAndMove;"
+         "205:NavigateBack",
+         {{158, {"busy 0 open 000110000 times 0.65,0.65 holder 0,1,-15.5", "page 1"}},
+          {200, {"busy 0 open 000101000", "holder 0,1,-15.5", ",0 hidden 0000010"}},
+          {212, {"busy 1 open 000100000 times 0.65,0.65", "!,0 hidden", "!,-704 hidden"}},
+          {250, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", ",-704 hidden 0010010", "focus 010"}}},
+         "Click5"},
+        {"the item screen is left only with an item in all eight slots",
+         "2:AnimateMenuGroups2;70:AnimateMenuGroups7;130:slots:1;130:slot95:0;130:NavigateBack;180:slot95:4;180:NavigateBack",
+         {{175, {"busy 0 open 110000000 times 0.85,0.85 holder -1.2,6,-20"}},
+          {185, {"busy 1 open 110000000"}},
+          {300, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20"}}},
+         "Click3 Click5 Click5"},
+        {"a locked skin or model on display: click 4 and the screen stays",
+         "2:AnimateMenuGroups2;70:skinLocked:1;70:NavigateBack;80:skinLocked:0;80:modelLocked:1;80:NavigateBack",
+         {{140, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20"}}},
+         "Click4 Click4"},
+        {"back while busy does nothing and is silent; back on the main screen flies to it again",
+         "2:AnimateMenuGroups1;100:NavigateBack;260:NavigateBack",
+         {{150, {"busy 1 open 000000000"}},
+          {200, {"busy 0 open 000000001"}},
+          {265, {"busy 1 open 000000000 times 1,1"}},
+          {330, {"busy 0 open 000000001"}}},
+         "Click5"},
+    };
+    for (const RigRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RunRigRow(row);
+    }
+    // The same by the menu's buttons, tapped through the input script (view points, half the
+    // pixels): the main screen's level button, world 2's button, then the back button on the
+    // top panel.
+    MenuRunOptions options;
+    options.input = "240 touch began 0 115 150\n241 touch ended 0 115 150\n320 touch began 0 240 160\n321 touch ended 0 240 160\n"
+                    "380 touch began 0 90 60\n381 touch ended 0 90 60\n";
+    RunRigRow({"the buttons", "2:AnimateMenuGroups1",
+               {{235, {"busy 0 open 000000001"}},
+                {310, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}},
+                {370, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "focus 010", "item 2"}},
+                {450, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
+               "Click5"},
+              "", options);
+}
+
+// The menu's own entry once the menu scene has started: the capture transition into the menu
+// camera, then on the first entry of a run the splash removal and the main screen, on later
+// entries the level screen when a level asked for it, else the main screen.
+TEST(MenuScreens, TheEntryComesInFromTheSplashOrThePersistentCameraAndOpensItsScreen)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        RigRow rig;
+        bool throughLaunch;
+        std::vector<std::string> entries;   // parts of the entry lines at frames 20 and 100
+    };
+    const Row rows[] = {
+        {{"the first entry without a splash: from the persistent camera, which then waits off at depth 99",
+          "", {{90, {"busy 0 open 000000000"}}, {110, {"busy 1 open 000000000 times 3.2,2.6"}}, {300, {"busy 0 open 000000001"}}}},
+         false,
+         {"flag122 0 flag79 0 persistent 1/", "flag122 1 flag79 0 persistent 0/99 menu 1 splash 0/0 controller 1"}},
+        {{"the first entry after the boot splash: its camera and picture are removed", "",
+          {{110, {"busy 1 open 000000000 times 3.2,2.6"}}}},
+         true,
+         {"flag122 0 flag79 0 persistent 1/0 menu 1 splash 1/1", "flag122 1 flag79 0 persistent 0/99 menu 1 splash 0/0"}},
+        {{"a later entry asked for the level screen: the flag is taken and the level screen opens", "1:flag122:1;1:flag79:1",
+          {{110, {"busy 1 open 000000000 times 1,1"}}, {170, {"busy 0 open 000100000 times 1,1 holder 0,0,-18"}}}},
+         false,
+         {"flag122 1 flag79 1 persistent 1/0", "flag122 1 flag79 0 persistent 0/0 menu 1 splash 0/0"}},
+        {{"a later entry otherwise opens the main screen with the start-up times", "1:flag122:1",
+          {{110, {"busy 1 open 000000000 times 3.2,2.6"}}, {300, {"busy 0 open 000000001"}}}},
+         false,
+         {"flag122 1 flag79 0 persistent 1/0", "flag122 1 flag79 0 persistent 0/0 menu 1 splash 0/0"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.rig.what);
+        MenuRunOptions options;
+        options.entry = true;
+        options.throughLaunch = row.throughLaunch;
+        // The start-up scene's frames come first: the splash asks for the menu after half a second.
+        if (row.throughLaunch)
+            options.frames = 200;
+        RigRow rig = row.rig;
+        const std::string actions = std::string(rig.actions) + ";20:entry;100:entry";
+        rig.actions = actions.c_str();
+        const MenuRun run = RunRigRow(rig, "", options);
+        ASSERT_EQ(2u, run.entry.size()) << run.run.output;
+        for (size_t i = 0; i < 2; i++)
+            EXPECT_NE(std::string::npos, run.entry[i].find(row.entries[i])) << run.entry[i];
+    }
+}
+
+// The nine starts, each sent by name: the flags and values they write and the scene they name,
+// seen as the loading scene arrives after the half-second capture transition, with the camera
+// kept across loads switched on.
+TEST(MenuStarts, EachStartWritesItsChoiceAndGoesThroughTheLoadingScene)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* actions;   // before the start at frame 10
+        int routine;
+        std::string want;      // part of the loading scene's line
+        float player = 0;      // routine 6: the player's model
+    };
+    const Row rows[] = {
+        {"routine 1: choices C and E, variant 1, start scene 1", "", 1, "next FreeRide choices 00101 value22 1 "},
+        {"routine 2: choice C, variant 1, start scene 2", "", 2, "next Practice1 choices 00100 value22 1 "},
+        {"routine 3: variant 2, start scene 3", "", 3, "next Practice2 choices 00100 value22 2 "},
+        {"routine 4: variant 3, start scene 4", "", 4, "next Practice3 choices 00100 value22 3 "},
+        {"routine 5 in the first language: scene A, the variant kept, the forces of the run",
+         "1:language:English;1:page:0;1:value22:7;1:forces:1", 5,
+         "next IntroEnglish choices 00100 value22 7 flag37 1 thrust 1.5 extra 1.25 "},
+        {"routine 5 in the other language on the all-open page: scene B, the forces kept",
+         "1:language:German;1:page:2;1:value22:7;1:forces:1.65", 5,
+         "next IntroGerman choices 00100 value22 7 flag37 1 thrust 1.65 extra 1.65 "},
+        {"routine 6: world 2, level 3, the race", "1:item:2;1:focusedPage:3;1:modelIndex:3", 6,
+         "next World2-3_Race choices 10000 value22 2 ", 3},
+        {"routine 6 with the last model: four of the seven others", "1:item:1;1:focusedPage:5;1:modelIndex:8", 6,
+         "next World1-5_Race choices 10000 value22 1 ", 8},
+        {"routine 7: world 2, level 3", "1:item:2;1:focusedPage:3", 7, "next World2-3 choices 01000 value22 2 "},
+        {"routine 8: world 3, level 5", "1:item:3;1:focusedPage:5", 8, "next World3-5 choices 00010 value22 3 "},
+        {"routine 9: world 1, level 1", "1:item:1;1:focusedPage:1", 9, "next World1-1 choices 00100 value22 1 "},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.follow = true;
+        options.frames = 60;
+        options.actions = std::string(row.actions) + ";10:ChooseAndStartRoutine" + std::to_string(row.routine);
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_EQ(1u, run.scenes.size()) << run.run.output;
+        const std::string& line = run.scenes[0];
+        EXPECT_EQ(0u, line.find("Loading ")) << line;
+        EXPECT_NE(std::string::npos, line.find(row.want)) << line;
+        EXPECT_NE(std::string::npos, line.find(" persistent 1")) << line;
+        // The start at frame 10 (time 10/60 s), the transition half a second.
+        EXPECT_GE(std::stod(Field(line, "time")), 10.0 / 60 + 0.5) << line;
+        // The race's scene keeps its level's records.
+        if (row.routine >= 6)
+            EXPECT_EQ(Field(line, "next").substr(0, 8), Field(line, "records")) << line;
+        if (row.routine == 6)
+        {
+            std::vector<int> drawn;
+            std::istringstream values(Field(line, "random"));
+            for (std::string value; std::getline(values, value, ',');)
+                drawn.push_back(std::stoi(value));
+            ASSERT_EQ(4u, drawn.size()) << line;
+            for (size_t i = 0; i < drawn.size(); i++)
+            {
+                EXPECT_GE(drawn[i], 1) << line;
+                EXPECT_LE(drawn[i], 7) << line;
+                EXPECT_NE((int)row.player, drawn[i]) << line;
+                for (size_t j = 0; j < i; j++)
+                    EXPECT_NE(drawn[j], drawn[i]) << line;
+            }
+        }
+    }
+}
+
+// From the menu into a level by its start buttons, tapped through the input script on the
+// records panel (slid in by the probe): the loading scene, then the level named by the focused
+// world and level, the race under its own scene name.
+TEST(MenuStarts, AStartButtonLeadsThroughTheLoadingSceneIntoTheLevel)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Row
+    {
+        const char* what;
+        const char* tap;   // the button's middle in view points (half the pixels of the 960 x 640 screen), from the top left
+        const char* level;
+    };
+    const Row rows[] = {
+        {"the timed start of world 2, level 3", "202 260", "World2-3"},
+        {"the race of world 2, level 3", "127 260", "World2-3_Race"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.follow = true;
+        options.frames = 200;
+        options.actions = "1:demoSeen:1;1:item:2;1:focusedPage:3;2:MoveMenuGroup12";
+        options.input = std::string("60 touch began 0 ") + row.tap + "\n61 touch ended 0 " + row.tap + "\n";
+        const MenuRun run = RunMenu(folder, options);
+        ExpectCleanRun(run);
+        ASSERT_EQ(2u, run.scenes.size()) << run.run.output;
+        EXPECT_EQ(0u, run.scenes[0].find(std::string("Loading time "))) << run.scenes[0];
+        EXPECT_NE(std::string::npos, run.scenes[0].find(std::string("next ") + row.level + " ")) << run.scenes[0];
+        EXPECT_EQ(0u, run.scenes[1].find(std::string(row.level) + " time ")) << run.scenes[1];
+        // The loading scene waits a second before it asks for the level.
+        EXPECT_GE(std::stod(Field(run.scenes[1], "time")) - std::stod(Field(run.scenes[0], "time")), 1.0);
+    }
+}
+
+// A missing anchor or transition controller: the operation ends with the runtime's logged
+// null-reference error, the busy flag stays as it was, and the menu goes on.
+TEST(MenuStarts, AMissingAnchorOrControllerEndsItsOperationAndTheMenuGoesOn)
+{
+    ASSERT_EQ("", Probe().error);
+    {
+        SCOPED_TRACE("no close-up spot of world 2");
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.remove = "MenuItemAnchor2";
+        options.frames = 130;
+        options.actions = "4:AnimateMenuGroups4;70:FocusItem2;75:rig;80:FocusItem1;125:rig";
+        const MenuRun run = RunMenu(folder, options);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
+        ASSERT_EQ(2u, run.rig.size()) << run.run.output;
+        EXPECT_NE(std::string::npos, run.rig[0].find("busy 0 open 000100000 times 1,1 holder 0,0,-18")) << run.rig[0];
+        EXPECT_NE(std::string::npos, run.rig[0].find("focus 000")) << run.rig[0];
+        EXPECT_NE(std::string::npos, run.rig[1].find("busy 0 open 000110000 times 0.65,0.65 holder -2,0,-17")) << run.rig[1];
+        EXPECT_NE(std::string::npos, run.rig[1].find("focus 100")) << run.rig[1];
+    }
+    {
+        SCOPED_TRACE("no transition controller");
+        HostTest::TempFolder folder;
+        MenuRunOptions options;
+        options.remove = "ScreenTransitionController";
+        options.follow = true;
+        options.frames = 80;
+        options.actions = "10:ChooseAndStartRoutine7;70:rig";
+        const MenuRun run = RunMenu(folder, options);
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
+        EXPECT_TRUE(run.scenes.empty()) << run.run.output;
+        ASSERT_EQ(1u, run.rig.size()) << run.run.output;
+        EXPECT_NE(std::string::npos, run.rig[0].find("busy 0")) << run.rig[0];
     }
 }

@@ -207,6 +207,47 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "hudCountdownEndObject", "levelSceneName1", "HudController::HudMessageRoutine sends it the countdown's end"},
     {ContentUse::kObject, "levelObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the level manager on it"},
     {ContentUse::kObject, "animatorObjectName", "levelSceneName1", "HudController::LayoutHudForScreen finds the character animator on it"},
+    {ContentUse::kObject, "menuPageMarkName", "menuSceneName", "MenuController::AnimateMenuGroups2 sets the page mark's sprite"},
+    {ContentUse::kObject, "menuItemTableName", "menuSceneName", "MenuController::FindMenuWidget re-lays out the item table"},
+    {ContentUse::kObject, "menuItemAnchor1Name", "menuSceneName", "MenuController::FocusItem1 and NavigateBack fly to world 1's close-up"},
+    {ContentUse::kObject, "menuItemAnchor2Name", "menuSceneName", "MenuController::FocusItem2 and NavigateBack fly to world 2's close-up"},
+    {ContentUse::kObject, "menuItemAnchor3Name", "menuSceneName", "MenuController::FocusItem3 and NavigateBack fly to world 3's close-up"},
+    {ContentUse::kObject, "menuRecordAnchor1Name", "menuSceneName", "MenuController::FocusItems aims at world 1's records"},
+    {ContentUse::kObject, "menuRecordAnchor2Name", "menuSceneName", "MenuController::FocusItems aims at world 2's records"},
+    {ContentUse::kObject, "menuRecordAnchor3Name", "menuSceneName", "MenuController::FocusItems aims at world 3's records"},
+    {ContentUse::kScene, "startSceneName1", nullptr, "MenuController::ChooseAndStartRoutine1 names it"},
+    {ContentUse::kScene, "startSceneName2", nullptr, "MenuController::ChooseAndStartRoutine2 names it"},
+    {ContentUse::kScene, "startSceneName3", nullptr, "MenuController::ChooseAndStartRoutine3 names it"},
+    {ContentUse::kScene, "startSceneName4", nullptr, "MenuController::ChooseAndStartRoutine4 names it"},
+    {ContentUse::kScene, "languageSceneA", nullptr, "MenuController::ChooseAndStartRoutine5 names it in the first language"},
+    {ContentUse::kScene, "languageSceneB", nullptr, "MenuController::ChooseAndStartRoutine5 names it in every other language"},
+    {ContentUse::kObject, "rigFollowObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets follows the body"},
+    {ContentUse::kObject, "rigBankObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the bank pivot"},
+    {ContentUse::kObject, "rigEulerSourceObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets takes the roll from it"},
+    {ContentUse::kObject, "rigModelObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets turns the model"},
+    {ContentUse::kObject, "rigYawCopyObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the yaw copy"},
+    {ContentUse::kObject, "rigYawFollowerObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets keeps the yaw follower"},
+    {ContentUse::kObject, "rigRecordedObjectName", "levelSceneName1", "RotationDynamics::SetupRotationTargets records its pose"},
+    {ContentUse::kObject, "manoeuvreSpriteNameA", "levelSceneName1", "RotationDynamics::SetupRotationTargets hides its sprite when a manoeuvre ends"},
+    {ContentUse::kObject, "manoeuvreSpriteNameB", "levelSceneName1", "RotationDynamics::SetupRotationTargets hides its sprite when a manoeuvre ends"},
+    {ContentUse::kObject, "frontStrutObjectName", "levelSceneName1", "WheelSuspension::SetupWheel moves the front strut"},
+    {ContentUse::kObject, "frontWheelObjectName", "levelSceneName1", "WheelSuspension::SetupWheel spins the front wheel"},
+    {ContentUse::kObject, "rearStrutObjectName", "levelSceneName1", "WheelSuspension::SetupWheel swings the rear strut"},
+    {ContentUse::kObject, "rearWheelObjectName", "levelSceneName1", "WheelSuspension::SetupWheel spins the rear wheel"},
+    {ContentUse::kObject, "poseMarkerObjectName", "levelSceneName1", "BodyPoseReset::FindBody parks the second body on it"},
+    {ContentUse::kObject, "poseBodyObjectName", "levelSceneName1", "LevelManager::SetupLevel finds the second body's pose reset on it"},
+    {ContentUse::kObject, "emissionSpriteObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its fill sprite"},
+    {ContentUse::kObject, "emissionEffectObjectName", "levelSceneName1", "ParticleEmitterSwitch::SetEmission1 finds its particle system"},
+    {ContentUse::kObject, "levelMarkerObjectName", "levelSceneName1", "PauseController sits on it; LevelManager::StartLevelRoutine renews the replay when it exists"},
+    {ContentUse::kObject, "pauseReplayCameraObject", "levelSceneName1", "PauseController::SetupPause keeps the replay camera"},
+    {ContentUse::kObject, "pauseBodyObject", "levelSceneName1", "PauseController::UpdatePauseState places the body rig"},
+    {ContentUse::kObject, "pauseAttachedPartObject", "levelSceneName1", "PauseController::UpdatePauseState moves the attached part"},
+    {ContentUse::kObject, "pauseControlsPanelObject", "levelSceneName1", "PauseController::SlidePauseIn slides the replay controls"},
+    {ContentUse::kObject, "pauseReplayPlayObject", "levelSceneName1", "PauseController::ReplayPlay sets its sprite"},
+    {ContentUse::kObject, "pauseSlowMotionObject", "levelSceneName1", "PauseController::ToggleSlowMotion sets its sprite"},
+    {ContentUse::kObject, "levelLightObjectName", "levelSceneName1", "PauseController::PauseRoutine switches the light off"},
+    {ContentUse::kObject, "hudPlayCameraRigObject", "levelSceneName1", "PauseController::PauseRoutine switches the play camera off"},
+    {ContentUse::kObject, "pauseTargetObjectName", "levelSceneName1", "PauseController::PauseRoutine sends the play-state message"},
     {ContentUse::kScene, "panelsSceneName", nullptr, "the slide panel sequencer's scene; its tests play it"},
     {ContentUse::kObject, "panelObjectName1", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel1 and 2 slide it"},
     {ContentUse::kObject, "panelObjectName2", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine parks it; SlidePanel3 and 4 slide it"},
@@ -387,4 +428,17 @@ TEST(GameContent, TheFirstSceneIsTheFirstLevel)
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(GameLiteral("firstSceneName"), levels[0]);
 }
+}
+
+// The menu's level starts name the scene of world w (1 to 3) and level n (1 to 5): the level-name
+// prefix, w, the join and n, and the race that name with its suffix; every one is a level.
+TEST(GameContent, EveryLevelOfTheThreeWorldsIsInTheBuildSettingsAlsoAsItsRace)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    const std::string prefix = GameLiteral("levelNamePrefix"), join = GameLiteral("levelNameJoin"), suffix = GameLiteral("levelNameSuffix");
+    for (int w = 1; w <= 3; w++)
+        for (int n = 1; n <= 5; n++)
+            for (const std::string& name : {prefix + std::to_string(w) + join + std::to_string(n), prefix + std::to_string(w) + join + std::to_string(n) + suffix})
+                EXPECT_NE(std::find(levels.begin(), levels.end(), name), levels.end()) << name << " is not in the build settings";
 }

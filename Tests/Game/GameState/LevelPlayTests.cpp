@@ -1,8 +1,10 @@
 // The first level played headless by the built player, with a probe that starts the run as the
-// flow controller would and keeps the ground contact and the accelerator as the body orientation
-// and the heads-up display would; the input script's accelerometer lines tilt. The probe's lines
-// give the body's path, the clock text, the gauge sprite and the chase rig over the frames.
+// flow controller would and holds the accelerator as the heads-up display would (the level's
+// wheels report the ground contact); the input script's accelerometer lines tilt. The probe's
+// lines give the body's path, the clock text, the gauge sprite and the chase rig over the frames,
+// and with recording on the rewind list's lines.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Game/GameState/GameTestSupport.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
@@ -47,6 +50,28 @@ struct Played
         return numbers;
     }
 };
+
+// A record line cut at every separator, empty fields kept.
+std::vector<std::string> Fields(const std::string& line, char separator)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line)
+    {
+        if (c == separator)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+float Number(const std::string& text)
+{
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    EXPECT_TRUE(!text.empty() && *end == '\0') << "\"" << text << "\" is no number";
+    return value;
+}
 
 Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160")
 {
@@ -175,4 +200,107 @@ TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarningAndTheShortFr
     // zeroes the clock.
     EXPECT_EQ("0.7 1 -0.7 0.8", played.At(10, "attachments"));
     EXPECT_EQ("True 0", played.At(10, "choices"));
+}
+
+TEST(LevelPlay, WithRecordingOnEveryFrameLeavesOneRewindLineOfTheBodyTheWheelsAndTheCrashBody)
+{
+    const Played played = Play("record", "1 accel 0 0 0\n", 64);
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
+
+    // One line a frame, counted as the list grows.
+    const std::vector<float> first = played.Numbers(20, "count"), later = played.Numbers(50, "count");
+    ASSERT_EQ(2u, first.size()) << played.At(20, "count");
+    ASSERT_EQ(2u, later.size()) << played.At(50, "count");
+    EXPECT_EQ(first[0], first[1]);
+    EXPECT_EQ(later[0], later[1]);
+    EXPECT_EQ(30, later[0] - first[0]);
+    // The wheels found the ground and report it, the level counts the body as on it.
+    EXPECT_EQ("True True", played.At(50, "contact"));
+
+    const std::string separator = GameLiteral("recordSeparator");
+    ASSERT_EQ(1u, separator.size());
+    for (int frame : {30, 50})
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const std::vector<std::string> fields = Fields(played.At(frame, "line"), separator[0]);
+        ASSERT_EQ(47u, fields.size()) << played.At(frame, "line");
+        // 0-2: the rig's position, on the body (damped within a frame's travel).
+        const std::vector<float> body = played.Numbers(frame, "rigbody");
+        ASSERT_EQ(3u, body.size());
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(body[i], Number(fields[i]), 0.5f) << "field " << i;
+        // 3-6 the rig's rotation, 8-11 the model's, 42-45 the crash body's: unit quaternions.
+        for (int at : {3, 8, 42})
+        {
+            float norm = 0;
+            for (int i = at; i < at + 4; i++)
+                norm += Number(fields[i]) * Number(fields[i]);
+            EXPECT_NEAR(1, norm, 1e-3f) << "fields " << at << " to " << at + 3;
+        }
+        for (int i : {7, 12, 13, 14, 15, 36})
+            Number(fields[i]);
+        // 16-17 the rear and front wheel spins as the wheels left them; turning on the move.
+        const std::vector<float> spins = played.Numbers(frame, "spins");
+        ASSERT_EQ(2u, spins.size());
+        EXPECT_NEAR(spins[0], Number(fields[16]), 1e-3f);
+        EXPECT_NEAR(spins[1], Number(fields[17]), 1e-3f);
+        EXPECT_GT(Number(fields[16]), 0) << "the rear wheel turns forward";
+        // 18-22 the clip texts: no clip waits, so the placeholder closes them.
+        EXPECT_EQ(GameLiteral("recordPlaceholder"), fields[22]);
+        // 23-35, 37, 38 and 46 the flags; 24 the ground flag the wheels' contact sets.
+        for (int i = 23; i <= 46; i++)
+            if (i <= 35 || i == 37 || i == 38 || i == 46)
+                EXPECT_TRUE(fields[i] == "True" || fields[i] == "False") << "field " << i << " \"" << fields[i] << "\"";
+        EXPECT_EQ("True", fields[24]);
+        EXPECT_EQ("False", fields[46]) << "no crash";
+        // 39-41: the crash body, parked on its marker over the rider.
+        const std::vector<float> crash = played.Numbers(frame, "crashbody");
+        ASSERT_EQ(3u, crash.size());
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(crash[i], Number(fields[39 + i]), 1e-3f) << "field " << 39 + i;
+        EXPECT_NEAR(Number(fields[1]) + 1.3f, crash[1], 0.2f) << "the marker sits 1.3 over the rig";
+    }
+    // The run went forward: the recorded position moved along the course.
+    EXPECT_GT(Number(Fields(played.At(50, "line"), separator[0])[2]), Number(Fields(played.At(30, "line"), separator[0])[2]));
+}
+
+// In the air the rig turns the rider on its model: a vertical-swipe manoeuvre released at once
+// turns the model a whole loop at 360 degrees a second and ends at the wrap, the rider's heading
+// turning with it while the body's stays.
+TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
+{
+    const Played played = Play("trick", "1 accel 0 0 0\n", 70);
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
+    EXPECT_EQ("True", played.At(23, "airborne"));
+    const std::vector<float> start = played.Numbers(23, "trick");
+    ASSERT_EQ(3u, start.size()) << played.At(23, "trick");
+    int ended = 0;
+    float last = 0;
+    for (int frame = 24; frame <= 60; frame++)
+    {
+        const std::vector<float> trick = played.Numbers(frame, "trick");
+        ASSERT_EQ(3u, trick.size()) << played.At(frame, "trick");
+        const bool running = played.At(frame, "trick").find("True") != std::string::npos;
+        if (!running && ended == 0)
+            ended = frame;
+        if (running)
+        {
+            // The rider's heading is the body's plus the model's turn, give or take the frame
+            // the rig lags behind.
+            const float apart = std::fmod(trick[1] - start[1] - trick[0] + 1260.0f, 360.0f) - 180.0f;
+            EXPECT_NEAR(0, apart, 14.0f) << "frame " << frame;
+            EXPECT_NEAR(start[2], trick[2], 2.0f) << "the body keeps its heading, frame " << frame;
+            EXPECT_GE(trick[0], last);
+            last = trick[0];
+        }
+    }
+    // 12 degrees a frame at 30 frames a second: 30 frames to the loop's end, the wrap in the next
+    // (the probe reads the angle a frame late); it stops there, within one frame's turn of 0.
+    EXPECT_GE(ended, 23 + 30) << "ended at frame " << ended;
+    EXPECT_LE(ended, 23 + 32) << "ended at frame " << ended;
+    const std::vector<float> done = played.Numbers(ended, "trick");
+    EXPECT_GE(done[0], 0);
+    EXPECT_LT(done[0], 12.5f);
 }

@@ -141,7 +141,23 @@ public class MenuController : MonoBehaviour
 
     public virtual void ReportScores() {}
 
-    public virtual IEnumerator RemoveSplashRoutine() { yield break; }
+    // The boot splash's objects go; the camera kept across loads waits, off, in front of the
+    // others for the next start.
+    public virtual IEnumerator RemoveSplashRoutine()
+    {
+        GameObject picture = GameObject.Find(GameLiterals.splashTextureObjectName);
+        if (picture != null)
+            Destroy(picture);
+        GameObject splashCamera = GameObject.Find(GameLiterals.splashRootObjectName);
+        if (splashCamera != null)
+            Destroy(splashCamera);
+        if (splashCameraObject != null)
+            Destroy(splashCameraObject);
+        persistentCamera.gameObject.active = false;
+        persistentCamera.depth = 99;
+        yield return new WaitForSeconds(0.5f);
+        AnimateMenuGroups1();
+    }
 
     public virtual void ShowLeaderboard() {}
 
@@ -300,23 +316,109 @@ public class MenuController : MonoBehaviour
 
     public virtual void BuildMenuScreens() {}
 
-    public virtual IEnumerator ChooseAndStartRoutine9() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine9()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine8() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine8()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, false, true, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine7() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine7()
+    {
+        yield return StartLeaving();
+        SetChoices(false, true, false, false, false);
+        GameGlobals.value22 = focusedItem;
+        GameGlobals.nextSceneName = FocusedLevelName();
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine6() { yield break; }
+    // The race: four other bodies with four different models, none of them the player's.
+    public virtual IEnumerator ChooseAndStartRoutine6()
+    {
+        yield return StartLeaving();
+        SetChoices(true, false, false, false, false);
+        GameGlobals.value22 = focusedItem;
+        float player = GameGlobals.selectedModelIndex;
+        do
+            GameGlobals.randomChoice1 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice1 == player);
+        do
+            GameGlobals.randomChoice2 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice2 == player || GameGlobals.randomChoice2 == GameGlobals.randomChoice1);
+        do
+            GameGlobals.randomChoice3 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice3 == player || GameGlobals.randomChoice3 == GameGlobals.randomChoice1 ||
+               GameGlobals.randomChoice3 == GameGlobals.randomChoice2);
+        do
+            GameGlobals.randomChoice4 = Random.Range(1, 8);
+        while (GameGlobals.randomChoice4 == player || GameGlobals.randomChoice4 == GameGlobals.randomChoice1 ||
+               GameGlobals.randomChoice4 == GameGlobals.randomChoice2 || GameGlobals.randomChoice4 == GameGlobals.randomChoice3);
+        GameGlobals.nextSceneName = FocusedLevelName() + GameLiterals.levelNameSuffix;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine5() { yield break; }
+    // The language scene's run; on the all-open page the forces stay as the page set them.
+    public virtual IEnumerator ChooseAndStartRoutine5()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.flag37 = true;
+        if (GameGlobals.selectedPage != 2)
+        {
+            GameGlobals.thrustFactor = 1.5f;
+            GameGlobals.extraForceFactor = 1.25f;
+        }
+        GameGlobals.nextSceneName = GameGlobals.languageName == GameLiterals.defaultLanguageName ? GameLiterals.languageSceneA
+                                                                                                : GameLiterals.languageSceneB;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine4() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine4()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 3;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName4;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine3() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine3()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 2;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName3;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine2() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine2()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, false);
+        GameGlobals.value22 = 1;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName2;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
-    public virtual IEnumerator ChooseAndStartRoutine1() { yield break; }
+    public virtual IEnumerator ChooseAndStartRoutine1()
+    {
+        yield return StartLeaving();
+        SetChoices(false, false, true, false, true);
+        GameGlobals.value22 = 1;
+        GameGlobals.nextSceneName = GameLiterals.startSceneName1;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
 
     public virtual void ClearFlagB() { skinSwitching = false; }
 
@@ -458,85 +560,360 @@ public class MenuController : MonoBehaviour
 
     public virtual void ShowPageRecords1() {}
 
-    public virtual void FocusItems() {}
+    // The records spot of the focused start item; with no item focused the targets stay.
+    public virtual void FocusItems()
+    {
+        if (groupsAnimating)
+            return;
+        focusedPage = 1;
+        if (focusedItem1)
+            AimAt(GameLiterals.menuRecordAnchor1Name);
+        else if (focusedItem2)
+            AimAt(GameLiterals.menuRecordAnchor2Name);
+        else if (focusedItem3)
+            AimAt(GameLiterals.menuRecordAnchor3Name);
+        ShowRecordLabels();
+    }
 
-    public virtual void FocusItem3() {}
+    public virtual void FocusItem3() { FocusItem(3); }
 
-    public virtual void FocusItem2() {}
+    public virtual void FocusItem2() { FocusItem(2); }
 
-    public virtual void FocusItem1() {}
+    public virtual void FocusItem1() { FocusItem(1); }
 
-    public virtual void NavigateBack() {}
+    // The back button steps back one state; a locked model or skin on display keeps the player
+    // on the screen until an open one is chosen.
+    public virtual void NavigateBack()
+    {
+        if (groupsAnimating)
+            return;
+        if (modelLocked || skinLocked)
+        {
+            audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click4));
+            return;
+        }
+        if (screenOpen5)
+            AnimateMenuGroups4();
+        else if (screenOpen6)
+        {
+            MoveMenuGroup13();
+            if (focusedItem1)
+                AimAt(GameLiterals.menuItemAnchor1Name);
+            else if (focusedItem2)
+                AimAt(GameLiterals.menuItemAnchor2Name);
+            else if (focusedItem3)
+                AimAt(GameLiterals.menuItemAnchor3Name);
+            MoveMenuGroup1();
+        }
+        else if (screenOpen2)
+        {
+            // The item screen is left only with an item in every one of the eight slots.
+            if (GameGlobals.savedValue90 != 0 && GameGlobals.savedValue91 != 0 && GameGlobals.savedValue92 != 0 &&
+                GameGlobals.savedValue93 != 0 && GameGlobals.savedValue94 != 0 && GameGlobals.savedValue95 != 0 &&
+                GameGlobals.savedValue96 != 0 && GameGlobals.savedValue97 != 0)
+            {
+                groupsAnimating = true;
+                AnimateMenuGroups8();
+            }
+        }
+        else
+            AnimateMenuGroups1();
+        audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click5));
+    }
 
-    public virtual void AnimateGroups2Again() {}
+    // Leaves the busy flag as it is: the model screen's change runs again now that the item
+    // screen's panel has cleared it.
+    public virtual void AnimateGroups2Again() { AnimateMenuGroups2(); }
 
-    public virtual void MoveMenuGroup13() {}
+    public virtual void MoveMenuGroup13() { Slide(panelBottomB, new Vector3(0, offscreenBottomY, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup12() {}
+    public virtual void MoveMenuGroup12() { Slide(panelBottomB, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void MoveMenuGroup11() {}
+    public virtual void MoveMenuGroup11() { Slide(panelLeftC, new Vector3(offscreenLeftX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup10() {}
+    public virtual void MoveMenuGroup10() { Slide(panelLeftC, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void MoveMenuGroup9() {}
+    public virtual void MoveMenuGroup9() { Slide(panelRightB, new Vector3(offscreenRightX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup8() {}
+    public virtual void MoveMenuGroup8() { Slide(panelRightB, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void MoveMenuGroup7() {}
+    public virtual void MoveMenuGroup7() { Slide(panelTopA, new Vector3(0, offscreenTopY, 0), 1.0f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup6() {}
+    public virtual void MoveMenuGroup6() { Slide(panelTopA, Vector3.zero, 1.0f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void MoveMenuGroup5() {}
+    // The bottom panel leaves upwards, so that its next entrance comes from above.
+    public virtual void MoveMenuGroup5() { Slide(panelBottomA, new Vector3(0, offscreenTopY, 0), 0.6f, GameLiterals.menuCarouselOutEase, GameLiterals.menuArrivalMessage12); }
 
-    public virtual void MoveMenuGroup4() {}
+    public virtual void MoveMenuGroup4() { Slide(panelBottomA, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void AnimateMenuGroups10() {}
+    public virtual void AnimateMenuGroups10()
+    {
+        Slide(panelLeftB, new Vector3(offscreenLeftX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null);
+        Slide(panelRightA, new Vector3(offscreenRightX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null);
+    }
 
-    public virtual void AnimateMenuGroups9() {}
+    public virtual void AnimateMenuGroups9()
+    {
+        Slide(panelLeftB, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null);
+        Slide(panelRightA, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null);
+    }
 
-    public virtual void MoveMenuGroup3() {}
+    public virtual void MoveMenuGroup3() { Slide(panelLeftA, new Vector3(offscreenLeftX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup2() {}
+    public virtual void MoveMenuGroup2() { Slide(panelLeftA, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
 
-    public virtual void SwitchGroupB() {}
+    public virtual void SwitchGroupB()
+    {
+        screenOpen8 = true;
+        groupsAnimating = false;
+        MoveMenuGroup8();
+        MoveMenuGroup6();
+    }
 
-    public virtual void SwitchGroupA() {}
+    public virtual void SwitchGroupA()
+    {
+        screenOpen7 = true;
+        groupsAnimating = false;
+        MoveMenuGroup10();
+        MoveMenuGroup6();
+    }
 
-    public virtual void HideGroupAndMove() {}
+    public virtual void HideGroupAndMove()
+    {
+        screenOpen6 = true;
+        groupsAnimating = false;
+        GameObject group = FocusedGroup();
+        if (group != null)
+            group.SetActiveRecursively(false);
+        MoveMenuGroup12();
+    }
 
-    public virtual void HideGroup() {}
+    public virtual void HideGroup()
+    {
+        screenOpen5 = true;
+        groupsAnimating = false;
+        hiddenGroup1.SetActiveRecursively(false);
+        GameObject group = FocusedGroup();
+        if (group != null)
+            group.SetActiveRecursively(true);
+    }
 
-    public virtual void CloseGroupAndHide() {}
+    public virtual void CloseGroupAndHide()
+    {
+        screenOpen4 = true;
+        groupsAnimating = false;
+        MoveMenuGroup6();
+        hiddenGroup1.SetActiveRecursively(true);
+        hiddenGroup2.SetActiveRecursively(false);
+        hiddenGroup3.SetActiveRecursively(false);
+        hiddenGroup4.SetActiveRecursively(false);
+    }
 
-    public virtual void OpenPlainScreen() {}
+    public virtual void OpenPlainScreen()
+    {
+        screenOpen3 = true;
+        groupsAnimating = false;
+        MoveMenuGroup6();
+    }
 
-    public virtual void FindMenuWidget() {}
+    // The item table arranges its children at its next update.
+    public virtual void FindMenuWidget()
+    {
+        screenOpen2 = true;
+        groupsAnimating = false;
+        ((UITableLayout)GameObject.Find(GameLiterals.menuItemTableName).GetComponent(typeof(UITableLayout))).repositionNow = true;
+    }
 
-    public virtual void OpenModelScreen() {}
+    public virtual void OpenModelScreen()
+    {
+        screenOpen1 = true;
+        groupsAnimating = false;
+        AnimateMenuGroups9();
+        MoveMenuGroup6();
+        EnableMainSprites(false);
+    }
 
-    public virtual void OpenMainScreen() {}
+    // The cloud and the background pictures only on the first arrival of a visit.
+    public virtual void OpenMainScreen()
+    {
+        screenOpen9 = true;
+        groupsAnimating = false;
+        MoveMenuGroup2();
+        positionTweenTime = 1.0f;
+        rotationTweenTime = 1.0f;
+        hiddenGroup5.SetActiveRecursively(false);
+        hiddenGroup7.SetActiveRecursively(false);
+        hiddenGroup6.SetActiveRecursively(false);
+        if (cloudSyncPending)
+        {
+            cloudSyncPending = false;
+            SyncProgressWithCloud();
+            SetScreenTextures();
+        }
+    }
 
-    public virtual void ClearTwoFlags() {}
+    public virtual void ClearTwoFlags()
+    {
+        screenOpen2 = false;
+        groupsAnimating = false;
+    }
 
-    public virtual void AnimateMenuGroups8() {}
+    // Only from NavigateBack, which has set the busy flag: the rig comes down with the times the
+    // item screen left and the bottom panel leaves.
+    public virtual void AnimateMenuGroups8()
+    {
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage8, modelTarget.y, pivotPositionB, false);
+        MoveMenuGroup5();
+    }
 
-    public virtual void AnimateMenuGroups7() {}
+    // The click plays before the busy test, so a refused request is heard all the same.
+    public virtual void AnimateMenuGroups7()
+    {
+        if (skinLocked || modelLocked)
+        {
+            audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click4));
+            return;
+        }
+        audioController.StartCoroutine(audioController.MusicLibraryRoutine(SignalArgA.Click3));
+        positionTweenTime = 0.85f;
+        rotationTweenTime = 0.85f;
+        if (groupsAnimating || screenOpen2)
+            return;
+        groupsAnimating = true;
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage7, modelTarget.y + 6, pivotPositionB, false);
+        BuildMenuScreens();
+        AnimateMenuGroups10();
+    }
 
-    public virtual void AnimateMenuGroups6() {}
+    public virtual void AnimateMenuGroups6()
+    {
+        SetTimes();
+        if (groupsAnimating)
+            return;
+        LeaveMainPanel();
+        StartChange();
+        modelTarget = modelPositionF;
+        pivotTarget = pivotTargetF;
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage6, float.NaN, Vector3.zero, false);
+    }
 
-    public virtual void AnimateMenuGroups5() {}
+    public virtual void AnimateMenuGroups5()
+    {
+        SetTimes();
+        if (groupsAnimating)
+            return;
+        LeaveMainPanel();
+        StartChange();
+        modelTarget = modelPositionE;
+        pivotTarget = pivotTargetE;
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage5, float.NaN, Vector3.zero, false);
+    }
 
     public virtual void ShowRecordLabels() {}
 
-    public virtual void MoveMenuGroup1() {}
+    // The focus move: the holder alone, to the target the caller set. The times are written
+    // even when the move is refused.
+    public virtual void MoveMenuGroup1()
+    {
+        positionTweenTime = 0.65f;
+        rotationTweenTime = 0.65f;
+        if (groupsAnimating || screenOpen5)
+            return;
+        groupsAnimating = true;
+        screenOpen6 = false;
+        TweenEngine.MoveTo(modelHolder, TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, modelTarget, GameLiterals.menuTweenTimeKey, 0.65f,
+                                                              GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                              GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName,
+                                                              GameLiterals.menuTweenCompletionKey, GameLiterals.menuArrivalMessage9,
+                                                              GameLiterals.menuTweenCompletionTargetKey, gameObject));
+    }
 
-    public virtual void AnimateMenuGroups4() {}
+    // On the close-up of a start item only the holder moves back, with the standard ease.
+    public virtual void AnimateMenuGroups4()
+    {
+        SetTimes();
+        if (groupsAnimating)
+            return;
+        LeaveMainPanel();
+        hiddenGroup6.SetActiveRecursively(true);
+        StartCoroutine(ShowUnlockedTexturesRoutine());
+        groupsAnimating = true;
+        screenOpen1 = false;
+        screenOpen2 = false;
+        screenOpen3 = false;
+        screenOpen4 = false;
+        screenOpen6 = false;
+        screenOpen7 = false;
+        screenOpen8 = false;
+        screenOpen9 = false;
+        focusedItem1 = false;
+        focusedItem2 = false;
+        focusedItem3 = false;
+        modelTarget = modelPositionD;
+        pivotTarget = pivotTargetD;
+        if (screenOpen5)
+            LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage4, float.NaN, Vector3.zero, true);
+        else
+            LaunchRig(GameLiterals.menuFlyInEase, GameLiterals.menuArrivalMessage4, float.NaN, Vector3.zero, false);
+        screenOpen5 = false;
+    }
 
-    public virtual void AnimateMenuGroups3() {}
+    public virtual void AnimateMenuGroups3()
+    {
+        SetTimes();
+        if (groupsAnimating)
+            return;
+        LeaveMainPanel();
+        hiddenGroup5.SetActiveRecursively(true);
+        hiddenGroup7.SetActiveRecursively(true);
+        StartChange();
+        modelTarget = modelPositionC;
+        pivotTarget = pivotTargetC;
+        LaunchRig(GameLiterals.menuFlyInEase, GameLiterals.menuArrivalMessage3, float.NaN, Vector3.zero, false);
+    }
 
-    public virtual void AnimateMenuGroups2() {}
+    // The page mark: the page-2 sprite on the all-open page, else the stored upgrade level's.
+    public virtual void AnimateMenuGroups2()
+    {
+        SetTimes();
+        if (groupsAnimating)
+            return;
+        LeaveMainPanel();
+        UIAtlasSprite mark = (UIAtlasSprite)GameObject.Find(GameLiterals.menuPageMarkName).GetComponent(typeof(UIAtlasSprite));
+        if (GameGlobals.selectedPage == 2)
+            mark.spriteName = GameLiterals.menuPageTwoSprite;
+        else
+            mark.spriteName = GameLiterals.upgradeSpritePrefix + NumberText(PlayerPrefs.GetFloat(GameLiterals.progressLevelKey));
+        StartChange();
+        modelTarget = modelPositionB;
+        pivotTarget = pivotTargetB;
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage2, float.NaN, pivotPositionB, false);
+    }
 
-    public virtual void AnimateMenuGroups1() {}
+    // The main screen keeps the times it finds: the slow ones after the start-up, 1 s later.
+    public virtual void AnimateMenuGroups1()
+    {
+        if (groupsAnimating)
+            return;
+        EnableMainSprites(true);
+        // The first open screen that matches is left; the pose C screen leaves nothing behind.
+        if (screenOpen1)
+            AnimateMenuGroups10();
+        else if (!screenOpen3)
+        {
+            if (screenOpen4)
+                hiddenGroup1.SetActiveRecursively(false);
+            else if (screenOpen7)
+                MoveMenuGroup11();
+            else if (screenOpen8)
+                MoveMenuGroup9();
+        }
+        MoveMenuGroup7();
+        StartChange();
+        modelTarget = modelPositionA;
+        pivotTarget = pivotTargetA;
+        LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage1, float.NaN, Vector3.zero, false);
+    }
 
     // The four-finger hold: every page, model and skin open and the forces of the top upgrade.
     public virtual void StartMenuRoutines()
@@ -658,7 +1035,8 @@ public class MenuController : MonoBehaviour
         activeFingerId = -3;
     }
 
-    public virtual void LoadScene(string sceneName) {}
+    // Completes at the next frame.
+    public virtual void LoadScene(string sceneName) { Application.LoadLevel(sceneName); }
 
     // The review is asked for whether or not the services are there.
     public virtual void SignInGameServices()
@@ -679,7 +1057,33 @@ public class MenuController : MonoBehaviour
             NativeDialogs.AskForReview(6, 2.0, GameLiterals.reviewTitleB, GameLiterals.reviewMessageB, GameLiterals.storeAddress);
     }
 
-    public virtual IEnumerator RefreshAfterTransitionRoutine() { yield break; }
+    // The menu comes in from the boot splash's camera on the first entry of a run (from the
+    // camera kept across loads when the splash left none), and from that camera later; a return
+    // from a level that asked for the level screen opens it, any other the main screen.
+    public virtual IEnumerator RefreshAfterTransitionRoutine()
+    {
+        yield return new WaitForSeconds(0.3f);
+        RefreshMenuLabels();
+        yield return new WaitForSeconds(0.3f);
+        ScreenTransitionController controller = ScreenTransitionController.instance;
+        GameObject splashCamera = GameGlobals.flag122 ? null : GameObject.Find(GameLiterals.splashRootObjectName);
+        Camera from = splashCamera != null ? splashCamera.camera : persistentCamera;
+        yield return controller.StartCoroutine(controller.StartCaptureTransition(from, menuCamera, 0.5f));
+        if (!GameGlobals.flag122)
+        {
+            GameGlobals.flag122 = true;
+            StartCoroutine(RemoveSplashRoutine());
+            yield break;
+        }
+        yield return new WaitForSeconds(0.5f);
+        if (GameGlobals.flag79)
+        {
+            GameGlobals.flag79 = false;
+            AnimateMenuGroups4();
+        }
+        else
+            AnimateMenuGroups1();
+    }
 
     public virtual void SpawnMenuModel()
     {
@@ -958,6 +1362,140 @@ public class MenuController : MonoBehaviour
             case 13: return GameGlobals.savedValue120;
             default: return GameGlobals.savedValue121;
         }
+    }
+
+    // The capture transition from the menu camera to the camera kept across loads, started on
+    // the registered controller; the caller waits for it.
+    Coroutine StartLeaving()
+    {
+        ScreenTransitionController controller = ScreenTransitionController.instance;
+        return controller.StartCoroutine(controller.StartCaptureTransition(menuCamera, persistentCamera, 0.5f));
+    }
+
+    static void SetChoices(bool a, bool b, bool c, bool d, bool e)
+    {
+        GameGlobals.choiceFlagA = a;
+        GameGlobals.choiceFlagB = b;
+        GameGlobals.choiceFlagC = c;
+        GameGlobals.choiceFlagD = d;
+        GameGlobals.choiceFlagE = e;
+    }
+
+    // The focused world's focused level: prefix + world + separator + level.
+    string FocusedLevelName()
+    {
+        return GameLiterals.levelNamePrefix + NumberText(focusedItem) + GameLiterals.levelNameJoin + NumberText(focusedPage);
+    }
+
+    // The next move's targets: the anchor's world place and the level screen's pivot angles.
+    void AimAt(string anchorName)
+    {
+        modelTarget = GameObject.Find(anchorName).transform.position;
+        pivotTarget = pivotTargetD;
+    }
+
+    void FocusItem(int item)
+    {
+        if (groupsAnimating)
+            return;
+        focusedItem = item;
+        AimAt(item == 1 ? GameLiterals.menuItemAnchor1Name : item == 2 ? GameLiterals.menuItemAnchor2Name : GameLiterals.menuItemAnchor3Name);
+        focusedItem1 = item == 1;
+        focusedItem2 = item == 2;
+        focusedItem3 = item == 3;
+        MoveMenuGroup1();
+    }
+
+    void SetTimes()
+    {
+        positionTweenTime = 1.0f;
+        rotationTweenTime = 1.0f;
+    }
+
+    void LeaveMainPanel()
+    {
+        if (screenOpen9)
+            MoveMenuGroup3();
+    }
+
+    void StartChange()
+    {
+        groupsAnimating = true;
+        screenOpen1 = false;
+        screenOpen2 = false;
+        screenOpen3 = false;
+        screenOpen4 = false;
+        screenOpen5 = false;
+        screenOpen6 = false;
+        screenOpen7 = false;
+        screenOpen8 = false;
+        screenOpen9 = false;
+    }
+
+    void EnableMainSprites(bool enable)
+    {
+        for (int i = 1; i <= 4; i++)
+            ((UIAtlasSprite)GameObject.Find(GameLiterals.menuMainSpritePrefix + i).GetComponent(typeof(UIAtlasSprite))).enabled = enable;
+    }
+
+    GameObject FocusedGroup()
+    {
+        if (focusedItem1)
+            return hiddenGroup2;
+        if (focusedItem2)
+            return hiddenGroup3;
+        if (focusedItem3)
+            return hiddenGroup4;
+        return null;
+    }
+
+    // A panel's slide to a local place, with the completion (if any) calling back on this object.
+    void Slide(GameObject panel, Vector3 target, float time, string ease, string completion)
+    {
+        Hashtable args = TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, target, GameLiterals.menuTweenTimeKey, time,
+                                               GameLiterals.menuTweenEaseKey, ease, GameLiterals.menuTweenLocalKey, true,
+                                               GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName);
+        if (completion != null)
+        {
+            args[GameLiterals.menuTweenCompletionKey] = completion;
+            args[GameLiterals.menuTweenCompletionTargetKey] = gameObject;
+        }
+        TweenEngine.MoveTo(panel, args);
+    }
+
+    // The rig's tweens towards modelTarget and pivotTarget: the holder's move (its world y alone
+    // when raiseY is a number) carries the arrival's completion; the holder's turn back, the
+    // pivot's turn and move and the camera's return follow unless only the holder moves.
+    void LaunchRig(string firstEase, string completion, float raiseY, Vector3 pivotPlace, bool holderOnly)
+    {
+        Hashtable move;
+        if (float.IsNaN(raiseY))
+            move = TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, modelTarget, GameLiterals.menuTweenTimeKey, positionTweenTime,
+                                         GameLiterals.menuTweenEaseKey, firstEase, GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName,
+                                         GameLiterals.menuTweenCompletionKey, completion, GameLiterals.menuTweenCompletionTargetKey, gameObject);
+        else
+            move = TweenEngine.BuildArgs(GameLiterals.menuTweenYKey, raiseY, GameLiterals.menuTweenTimeKey, positionTweenTime,
+                                         GameLiterals.menuTweenEaseKey, firstEase, GameLiterals.menuTweenSpaceKey, GameLiterals.menuTweenSpaceName,
+                                         GameLiterals.menuTweenCompletionKey, completion, GameLiterals.menuTweenCompletionTargetKey, gameObject);
+        TweenEngine.MoveTo(modelHolder, move);
+        if (holderOnly)
+            return;
+        TweenEngine.RotateTo(modelHolder, TweenEngine.BuildArgs(GameLiterals.menuTweenRotationKey, Vector3.zero, GameLiterals.menuTweenTimeKey,
+                                                                rotationTweenTime, GameLiterals.menuTweenEaseKey, firstEase,
+                                                                GameLiterals.menuTweenLocalKey, true, GameLiterals.menuTweenSpaceKey,
+                                                                GameLiterals.menuTweenSpaceName));
+        TweenEngine.RotateTo(viewPivot, TweenEngine.BuildArgs(GameLiterals.menuTweenRotationKey, pivotTarget, GameLiterals.menuTweenTimeKey,
+                                                              rotationTweenTime, GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                              GameLiterals.menuTweenLocalKey, true, GameLiterals.menuTweenSpaceKey,
+                                                              GameLiterals.menuTweenSpaceName));
+        TweenEngine.MoveTo(viewPivot, TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, pivotPlace, GameLiterals.menuTweenTimeKey,
+                                                            positionTweenTime, GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                            GameLiterals.menuTweenLocalKey, true, GameLiterals.menuTweenSpaceKey,
+                                                            GameLiterals.menuTweenSpaceName));
+        TweenEngine.MoveTo(menuCameraObject, TweenEngine.BuildArgs(GameLiterals.menuTweenPositionKey, Vector3.zero, GameLiterals.menuTweenTimeKey,
+                                                                   positionTweenTime, GameLiterals.menuTweenEaseKey, GameLiterals.menuStandardEase,
+                                                                   GameLiterals.menuTweenLocalKey, true, GameLiterals.menuTweenSpaceKey,
+                                                                   GameLiterals.menuTweenSpaceName));
     }
 
     // The carousel's tween: the group's world y alone, its completion calling back on this object.

@@ -26,6 +26,7 @@ public class HudProbe : MonoBehaviour
     static string[] s_Words = new string[0];
     bool m_Recorder;
     bool m_Applied;
+    bool m_WheelsDown;
     HudController m_Hud;
     GameObject m_Intro;
     Camera m_Rig;
@@ -44,6 +45,8 @@ public class HudProbe : MonoBehaviour
         GameGlobals.choiceFlagA = Has("choiceA");
         // The wheels' ground contact, which the level's own tick turns into flag625 from its
         // first tick on: the body rests on its wheels, and is in the air in the alternate state.
+        // The wheels confirm the ground only on their second frame (clearing the contact on the
+        // first), so KeepWheelContact holds it until they have.
         LevelManager.flag682 = LevelManager.flag683 = !Has("alt");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
@@ -137,10 +140,24 @@ public class HudProbe : MonoBehaviour
         }
     }
 
+    // Until both wheels have confirmed the ground the contact stays as set at the start; in the
+    // alternate state the body stays in the air whatever the wheels find under it.
+    void KeepWheelContact()
+    {
+        if (m_WheelsDown)
+            return;
+        bool alt = Has("alt");
+        m_WheelsDown = !alt;
+        foreach (WheelSuspension wheel in FindObjectsOfType(typeof(WheelSuspension)))
+            m_WheelsDown = m_WheelsDown && wheel.grounded && wheel.contact;
+        LevelManager.flag682 = LevelManager.flag683 = !alt;
+    }
+
     void LateUpdate()
     {
         if (m_Recorder)
             return;
+        KeepWheelContact();
         ++s_Frames;
         HudController h = m_Hud;
         if (!h.enabled)

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using VeltaEngine;
 
@@ -7,12 +8,17 @@ using VeltaEngine;
 // MENU_ACTIONS meant for that frame ("F:action", separated by ";") and logs one line:
 // "MenuProbe frame <n> time <t> touches <k> spin <s> height <h> dragging <b> finger <f> yaw <y>
 // page <p> thrust <t>". After frame 1's line it logs the start-up's results once ("MenuProbe
-// start ..."); the action "report" logs the settings ("MenuProbe settings ...").
+// start ..."); the action "report" logs the settings ("MenuProbe settings ..."). Without
+// MENU_ENTRY the menu's entry routine is stopped at frame 1.
 public class MenuProbe : MonoBehaviour
 {
     int m_Frame;
     string[] m_Actions = new string[0];
     MenuController m_Menu;
+    // With MENU_FOLLOW the probe stays across loads and logs each later scene once.
+    bool m_Follow;
+    string m_Scene;
+    readonly List<int> m_Shots = new List<int>();
 
     static string N(float value) { return value.ToString("0.###", CultureInfo.InvariantCulture); }
 
@@ -24,15 +30,65 @@ public class MenuProbe : MonoBehaviour
         string actions = Environment.GetEnvironmentVariable("MENU_ACTIONS");
         if (!string.IsNullOrEmpty(actions))
             m_Actions = actions.Split(';');
+        m_Follow = !string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MENU_FOLLOW"));
+        if (m_Follow)
+            DontDestroyOnLoad(gameObject);
+        m_Scene = Application.loadedLevelName;
+    }
+
+    // "MenuProbe scene <name> time <t> next <scene> choices <A..E> value22 <v> flag37 <b> thrust
+    // <t> extra <e> random <r1>,<r2>,<r3>,<r4> persistent <active> records <level name of the next
+    // scene>", once as each scene arrives.
+    void LogScene()
+    {
+        GameObject persistent = GameObject.Find(GameLiterals.persistentCameraObjectName);
+        Debug.Log("MenuProbe scene " + Application.loadedLevelName + " time " + Time.time.ToString("0.000", CultureInfo.InvariantCulture) +
+                  " next " + GameGlobals.nextSceneName + " choices " + B(GameGlobals.choiceFlagA) + B(GameGlobals.choiceFlagB) +
+                  B(GameGlobals.choiceFlagC) + B(GameGlobals.choiceFlagD) + B(GameGlobals.choiceFlagE) + " value22 " + N(GameGlobals.value22) +
+                  " flag37 " + B(GameGlobals.flag37) + " thrust " + N(GameGlobals.thrustFactor) + " extra " + N(GameGlobals.extraForceFactor) +
+                  " random " + N(GameGlobals.randomChoice1) + "," + N(GameGlobals.randomChoice2) + "," + N(GameGlobals.randomChoice3) + "," +
+                  N(GameGlobals.randomChoice4) + " persistent " + (persistent != null ? B(persistent.active) : "none") + " records " +
+                  LevelManager.LevelNameOf(GameGlobals.nextSceneName));
+    }
+
+    // Each one-shot click as it starts: "MenuProbe click <frame> <clip>".
+    void LogClicks()
+    {
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(AudioSource)))
+        {
+            AudioSource source = (AudioSource)found;
+            if (source.gameObject.name != "One shot audio" || m_Shots.Contains(source.GetInstanceID()))
+                continue;
+            m_Shots.Add(source.GetInstanceID());
+            Debug.Log("MenuProbe click " + m_Frame + " " + (source.clip != null ? source.clip.name : "none"));
+        }
     }
 
     void LateUpdate()
     {
         m_Frame++;
+        if (m_Follow && Application.loadedLevelName != m_Scene)
+        {
+            m_Scene = Application.loadedLevelName;
+            LogScene();
+        }
+        if (m_Scene != GameLiterals.menuSceneName)
+            return;
+        LogClicks();
         if (m_Menu == null)
             m_Menu = (MenuController)GameObject.Find("MenuHub").GetComponent(typeof(MenuController));
         if (m_Frame == 1)
+        {
             Debug.Log("MenuProbe start " + StartState());
+            // Unless the run asks for the menu's entry, its coroutine (the entry transition and
+            // the first screen change) is stopped, by switching the hub off and on again: the
+            // tests drive the screens themselves.
+            if (string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MENU_ENTRY")))
+            {
+                m_Menu.gameObject.active = false;
+                m_Menu.gameObject.active = true;
+            }
+        }
         foreach (string action in m_Actions)
         {
             string[] parts = action.Split(':');
@@ -71,6 +127,49 @@ public class MenuProbe : MonoBehaviour
             case "page": GameGlobals.selectedPage = value; break;
             case "unlock108": GameGlobals.savedValue108 = value; break;
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
+            case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
+            case "entry": Debug.Log("MenuProbe entry " + Entry()); break;
+            case "open5": m_Menu.screenOpen5 = value != 0; break;
+            case "open6": m_Menu.screenOpen6 = value != 0; break;
+            case "item": m_Menu.focusedItem = value; break;
+            case "focusedPage": m_Menu.focusedPage = value; break;
+            case "flag122": GameGlobals.flag122 = value != 0; break;
+            case "flag79": GameGlobals.flag79 = value != 0; break;
+            case "demoSeen": PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, value); break;
+            case "slots":
+                GameGlobals.savedValue90 = GameGlobals.savedValue91 = GameGlobals.savedValue92 = GameGlobals.savedValue93 = value;
+                GameGlobals.savedValue94 = GameGlobals.savedValue95 = GameGlobals.savedValue96 = GameGlobals.savedValue97 = value;
+                break;
+            case "slot95": GameGlobals.savedValue95 = value; break;
+            case "value22": GameGlobals.value22 = value; break;
+            case "forces": GameGlobals.thrustFactor = GameGlobals.extraForceFactor = value; break;
+            // The rig away from its start pose, so that a flight to pose A shows.
+            case "displace":
+                m_Menu.modelHolder.transform.position = new Vector3(0, 5, -20);
+                m_Menu.modelHolder.transform.localEulerAngles = new Vector3(0, 90, 0);
+                m_Menu.viewPivot.transform.localEulerAngles = new Vector3(10, 90, 0);
+                break;
+            case "busy": m_Menu.groupsAnimating = value != 0; break;
+            case "modelLocked": m_Menu.modelLocked = value != 0; break;
+            case "skinLocked": m_Menu.skinLocked = value != 0; break;
+            case "focus": m_Menu.focusedItem1 = value == 1; m_Menu.focusedItem2 = value == 2; m_Menu.focusedItem3 = value == 3; break;
+            case "upgrade": PlayerPrefs.SetFloat(GameLiterals.progressLevelKey, value); break;
+            case "texturesUnset": GameGlobals.flag123 = false; break;
+            case "targetUp": m_Menu.modelTarget = m_Menu.modelPositionD + new Vector3(0, value, 0); break;
+            case "arrivals":
+            {
+                // Each arrival completion literal against the controller's methods.
+                string text = "";
+                foreach (string message in new string[] { GameLiterals.menuArrivalMessage1, GameLiterals.menuArrivalMessage2,
+                                                          GameLiterals.menuArrivalMessage3, GameLiterals.menuArrivalMessage4,
+                                                          GameLiterals.menuArrivalMessage5, GameLiterals.menuArrivalMessage6,
+                                                          GameLiterals.menuArrivalMessage7, GameLiterals.menuArrivalMessage8,
+                                                          GameLiterals.menuArrivalMessage9, GameLiterals.menuArrivalMessage10,
+                                                          GameLiterals.menuArrivalMessage12 })
+                    text += " " + message + ":" + (typeof(MenuController).GetMethod(message, Type.EmptyTypes) != null);
+                Debug.Log("MenuProbe arrivals" + text);
+                break;
+            }
             case "messages":
             {
                 // Each carousel completion literal against the controller's methods.
@@ -153,6 +252,50 @@ public class MenuProbe : MonoBehaviour
                Mark(GameLiterals.menuSkinLockDisplayPrefix + 1) + "," + Mark(GameLiterals.menuSkinLockDisplayPrefix + 7) + "," +
                Mark(GameLiterals.menuSkinLockDisplayPrefix + 8) + " flags " + GameGlobals.flag74 + "," + GameGlobals.flag73 + "," +
                GameGlobals.flag20 + "," + GameGlobals.flag21;
+    }
+
+    static string V(Vector3 v) { return N(v.x) + "," + N(v.y) + "," + N(v.z); }
+
+    static string B(bool b) { return b ? "1" : "0"; }
+
+    // "time <t> busy <b> open <flags 1 to 9> times <p>,<r> holder <pos> angles <angles> pivot
+    // <angles> at <pos> camera <pos> panels <leftA x>,<leftB x>,<rightA x>,<bottomA y>,<rightB x>,
+    // <leftC x>,<topA y>,<bottomB y> hidden <groups 1 to 7 active> sprites <main sprites 1 to 4
+    // enabled> mark <page mark> sync <b> textures <b> focus <items 1 to 3> table <b>"
+    string Rig()
+    {
+        MenuController m = m_Menu;
+        string open = B(m.screenOpen1) + B(m.screenOpen2) + B(m.screenOpen3) + B(m.screenOpen4) + B(m.screenOpen5) + B(m.screenOpen6) +
+                      B(m.screenOpen7) + B(m.screenOpen8) + B(m.screenOpen9);
+        string hidden = B(m.hiddenGroup1.active) + B(m.hiddenGroup2.active) + B(m.hiddenGroup3.active) + B(m.hiddenGroup4.active) +
+                        B(m.hiddenGroup5.active) + B(m.hiddenGroup6.active) + B(m.hiddenGroup7.active);
+        string sprites = "";
+        for (int i = 1; i <= 4; i++)
+            sprites += B(((UIAtlasSprite)GameObject.Find(GameLiterals.menuMainSpritePrefix + i).GetComponent(typeof(UIAtlasSprite))).enabled);
+        UITableLayout table = (UITableLayout)GameObject.Find(GameLiterals.menuItemTableName).GetComponent(typeof(UITableLayout));
+        return "time " + Time.time.ToString("0.000", CultureInfo.InvariantCulture) + " busy " + B(m.groupsAnimating) + " open " + open +
+               " times " + N(m.positionTweenTime) + "," + N(m.rotationTweenTime) + " holder " + V(m.modelHolder.transform.position) +
+               " angles " + V(m.modelHolder.transform.localEulerAngles) + " pivot " + V(m.viewPivot.transform.localEulerAngles) + " at " +
+               V(m.viewPivot.transform.localPosition) + " camera " + V(m.menuCameraObject.transform.localPosition) + " panels " +
+               N(m.panelLeftA.transform.localPosition.x) + "," + N(m.panelLeftB.transform.localPosition.x) + "," +
+               N(m.panelRightA.transform.localPosition.x) + "," + N(m.panelBottomA.transform.localPosition.y) + "," +
+               N(m.panelRightB.transform.localPosition.x) + "," + N(m.panelLeftC.transform.localPosition.x) + "," +
+               N(m.panelTopA.transform.localPosition.y) + "," + N(m.panelBottomB.transform.localPosition.y) + " hidden " + hidden +
+               " sprites " + sprites + " mark " +
+               ((UIAtlasSprite)GameObject.Find(GameLiterals.menuPageMarkName).GetComponent(typeof(UIAtlasSprite))).spriteName + " sync " +
+               B(m.cloudSyncPending) + " textures " + B(GameGlobals.flag123) + " focus " + B(m.focusedItem1) + B(m.focusedItem2) +
+               B(m.focusedItem3) + " table " + B(table.repositionNow) + " item " + N(m.focusedItem) + " page " + N(m.focusedPage);
+    }
+
+    // "flag122 <b> flag79 <b> persistent <active>/<depth> menu <active> splash <root>/<picture>
+    // controller <registered>"
+    string Entry()
+    {
+        MenuController m = m_Menu;
+        return "flag122 " + B(GameGlobals.flag122) + " flag79 " + B(GameGlobals.flag79) + " persistent " +
+               B(m.persistentCamera.gameObject.active) + "/" + N(m.persistentCamera.depth) + " menu " + B(m.menuCamera.gameObject.active) +
+               " splash " + B(GameObject.Find(GameLiterals.splashRootObjectName) != null) + "/" +
+               B(GameObject.Find(GameLiterals.splashTextureObjectName) != null) + " controller " + B(ScreenTransitionController.instance != null);
     }
 
     string StartState()

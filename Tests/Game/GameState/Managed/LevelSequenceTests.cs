@@ -68,12 +68,16 @@ namespace BindingTests
 
     public class PoseProbe : BodyPoseReset
     {
+        // The sequences' level has no second body on a pose marker.
+        public override void RestorePose() {}
         public override void ParkBody() { SequenceJournal.Add("park"); }
         public override void LaunchBody(Vector3 velocity, Vector3 angularVelocity) { SequenceJournal.Add("launch"); }
     }
 
     public class EmitterProbe : ParticleEmitterSwitch
     {
+        // The sequences' level has no effect objects to find at start-up.
+        public override void SetEmission1() {}
         public override void SetEmission2() { SequenceJournal.Add("emission 2"); }
         public override void SetEmission4() { SequenceJournal.Add("emission 4"); }
         public override void SetEmission5() { SequenceJournal.Add("emission 5"); }

@@ -1,21 +1,30 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using VeltaEngine;
+using VeltaScript.Lang;
 
 // Added to the first level by the level tests: it plays the part of the neighbours a run needs
-// that the level does not hold yet. Before any start-up it keeps the wheels' ground contact from
-// the body's height (what the body orientation writes); once the level is built it starts a run
-// as the flow controller would (play begun, steering live, the clock running) and holds the
-// accelerator as the heads-up display would. The input script's accelerometer lines tilt. Every
-// tenth frame it logs "LevelPlayProbe <frame> <name> <value>" lines.
+// that the level does not hold yet. The body starts at rest on its wheels, which confirm the
+// ground only on their second frame (and clear the contact on the first), so until both have
+// confirmed it at the end of a frame the probe keeps the contact set, as the level would have it
+// at the start of a run; from then on the wheels report it. Once the level is built it starts a
+// run as the flow controller would (play begun, steering live, the clock running) and holds the
+// accelerator as the heads-up display would. The input script's accelerometer lines tilt. Every tenth frame it logs "LevelPlayProbe <frame> <name> <value>" lines.
 // LEVEL_PLAY_PROBE picks the run: "tilt" (tilt control, counting up), "countdown" (a 1.5 s
-// countdown of a race, choice A, that runs out), "missing" (a selected model that does not exist).
+// countdown of a race, choice A, that runs out), "missing" (a selected model that does not exist),
+// "record" (the tilt run with the simulation running and recording on, as the level's start and
+// the heads-up display turn them on at the countdown, into a rewind list made empty as the pause
+// screen makes it; at the end of every tenth frame it logs the list's count, its last line and
+// what that line should hold), "trick" (that run with a manoeuvre in the air, logging the
+// manoeuvre's angle, the rider's and the body's heading every frame).
 public class LevelPlayProbe : MonoBehaviour
 {
     string m_Mode;
     int m_Frame;
     Transform m_Body;
     bool m_Started;
+    bool m_WheelsDown;
 
     static string F(float value) { return value.ToString("0.###", CultureInfo.InvariantCulture); }
 
@@ -23,7 +32,7 @@ public class LevelPlayProbe : MonoBehaviour
     {
         m_Mode = Environment.GetEnvironmentVariable("LEVEL_PLAY_PROBE") ?? "tilt";
         m_Body = GameObject.Find(GameLiterals.levelObjectName).transform;
-        LevelManager.flag682 = true;
+        LevelManager.flag682 = LevelManager.flag683 = true;
         // The launch scene's choice of language, for the level's label texts.
         GameGlobals.languageName = GameLiterals.defaultLanguageName;
         // The tilt calibration as launch saves it: the level flow's options screen takes it back.
@@ -60,11 +69,63 @@ public class LevelPlayProbe : MonoBehaviour
         else
             LevelManager.flag638 = true;
         GameObject.Find("ChaseRig").SendMessage("ResetOffsets");
+        if (m_Mode == "record" || m_Mode == "trick")
+        {
+            // The start tap taken and the simulation running, as the heads-up display and the
+            // level's start leave them after the countdown.
+            HudController.flag849 = false;
+            LevelManager.flag589 = true;
+            PauseController.word911 = new DynamicArray();
+            PauseController.word912 = 0;
+            GameGlobals.flag81 = true;
+            StartCoroutine(LogRecordRoutine());
+        }
+    }
+
+    static string F(Vector3 value) { return F(value.x) + " " + F(value.y) + " " + F(value.z); }
+
+    // After every script of the frame, so the last line is this frame's.
+    IEnumerator LogRecordRoutine()
+    {
+        while (true)
+        {
+            yield return new WaitForEndOfFrame();
+            if (m_Frame % 10 != 0)
+                continue;
+            Log("count", PauseController.word912 + " " + PauseController.word911.Count);
+            Log("line", (string)PauseController.word911[PauseController.word911.Count - 1]);
+            Log("spins", F(GameGlobals.value60) + " " + F(GameGlobals.value61));
+            Log("rigbody", F(GameObject.Find(GameLiterals.rigFollowObjectName).transform.position));
+            Transform crash = GameObject.Find(GameLiterals.poseBodyObjectName).transform;
+            Log("crashbody", F(crash.position));
+            Log("contact", LevelManager.flag682 + " " + LevelManager.flag683);
+        }
+    }
+
+    // Thrown up at frame 20; once the wheels have lost the ground, a vertical-swipe manoeuvre
+    // as the level manager starts it for a held swipe, released at once so that it ends with its
+    // first loop.
+    void Trick()
+    {
+        if (m_Frame == 20)
+        {
+            m_Body.position = m_Body.position + new Vector3(0, 12, 0);
+            m_Body.rigidbody.velocity = Vector3.zero;
+        }
+        if (m_Frame == 23)
+        {
+            Log("airborne", (!LevelManager.flag625).ToString());
+            GameGlobals.controlSetting2 = 1;
+            RotationDynamics.vector780 = Vector3.zero;
+            LevelManager.flag663 = LevelManager.flag665 = LevelManager.flag664 = true;
+        }
+        if (m_Frame >= 23 && m_Frame <= 60)
+            Log("trick", F(RotationDynamics.vector780.y) + " " + F(GameObject.Find(GameLiterals.animatorObjectName).transform.eulerAngles.y) + " " +
+                             F(m_Body.eulerAngles.y) + " " + LevelManager.flag663);
     }
 
     void Update()
     {
-        LevelManager.flag682 = m_Body.position.y < 1.5f;
         HudController.flag828 = m_Mode != "countdown";
         if (!m_Started)
         {
@@ -72,6 +133,8 @@ public class LevelPlayProbe : MonoBehaviour
             return;
         }
         m_Frame++;
+        if (m_Mode == "trick")
+            Trick();
         if (m_Frame % 10 != 0)
             return;
         Log("body", F(m_Body.position.x) + " " + F(m_Body.position.z) + " " + F(m_Body.eulerAngles.y));
@@ -95,6 +158,16 @@ public class LevelPlayProbe : MonoBehaviour
         Transform a = GameObject.Find(GameLiterals.attachmentObjectNameA).transform;
         Transform c = GameObject.Find(GameLiterals.attachmentObjectNameC).transform;
         Log("attachments", F(a.localPosition.z) + " " + F(a.localScale.z) + " " + F(c.localPosition.z) + " " + F(c.localScale.z));
+    }
+
+    void LateUpdate()
+    {
+        if (m_WheelsDown)
+            return;
+        m_WheelsDown = true;
+        foreach (WheelSuspension wheel in FindObjectsOfType(typeof(WheelSuspension)))
+            m_WheelsDown = m_WheelsDown && wheel.grounded && wheel.contact;
+        LevelManager.flag682 = LevelManager.flag683 = true;
     }
 
     void Log(string name, string value) { Debug.Log("LevelPlayProbe " + m_Frame + " " + name + " " + value); }

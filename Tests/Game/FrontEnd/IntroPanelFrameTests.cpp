@@ -1,0 +1,38 @@
+// The introductory slide panels seen from outside: the built player plays their stage
+// (IntroPanelsTest) headless at 960 x 640; one tap advances the director by a step, so the first
+// card has slid in, the side strip with it and the depth object has moved back, and a second tap
+// while the card is still sliding changes nothing. The frame two seconds on, sampled every 4
+// pixels, is held against the reference image next to this file.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
+
+TEST(IntroPanelFrame, OneTapSlidesTheFirstCardAndTheSideStripIn)
+{
+    HostTest::TempFolder folder;
+    HostTest::WriteFile(folder.path + "/input.txt",
+                        "3 touch began 0 300 200\n4 touch ended 0 300 200\n10 touch began 0 300 200\n11 touch ended 0 300 200\n");
+    const PlayerProcessResult run = PlayGameScene("IntroPanelsTest", 60, "960x640", folder.path,
+                                                  "--input " + QuoteArgument(folder.path + "/input.txt"));
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+    ASSERT_FALSE(frames.empty());
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+    const int step = 4;
+    std::vector<uint8_t> samples;
+    for (uint32_t y = 0; y < height / step; y++)
+        for (uint32_t x = 0; x < width / step; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/intro-panels.xpm", width / step, height / step, samples);
+}

@@ -1,0 +1,89 @@
+// The pause screen seen from outside: the built player plays the first level (a copy of the
+// game's content with a probe, Probes/PauseProbe.cs) headless; the probe writes a recorded run
+// into the replay list, pauses and presses play. The replay camera's view of the replayed body
+// rig, with the replay controls slid in over the bottom of the heads-up display, is held against
+// the reference image next to this file.
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Classes/Player/PlayerProcess.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
+
+namespace
+{
+const GameProbeData& Probe()
+{
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/PauseProbe.cs", "PauseProbes", "Level", "PauseProbe");
+    return probe;
+}
+
+// The probe's lines by frame: "time index rig paused=...".
+std::map<int, std::string> ProbeLines(const std::string& output)
+{
+    std::map<int, std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string tag, rest;
+        int frame = 0;
+        words >> tag >> frame;
+        if (tag != "PauseProbe")
+            continue;
+        std::getline(words, rest);
+        lines[frame] = rest;
+    }
+    return lines;
+}
+}   // namespace
+
+TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const PlayerProcessResult run = RunPlayerProcess(
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
+                               " --frames 50 --size 960x640 --home " + QuoteArgument(folder.path) + " --capture " +
+                               QuoteArgument(folder.path + "/frames"));
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::map<int, std::string> lines = ProbeLines(run.output);
+    ASSERT_FALSE(lines.empty()) << run.output;
+    // The replay index after each frame: the first ten records as the pause begins, the view
+    // held until play, then one record per frame.
+    auto index = [&lines](int frame) {
+        const auto found = lines.find(frame);
+        if (found == lines.end())
+            return -1;
+        std::istringstream words(found->second);
+        std::string time;
+        int value = -1;
+        words >> time >> value;
+        return value;
+    };
+    EXPECT_EQ(0, index(7));
+    EXPECT_EQ(10, index(17));
+    EXPECT_EQ(10, index(30));
+    EXPECT_EQ(11, index(31));
+    EXPECT_EQ(32, index(52));
+    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+    ASSERT_FALSE(frames.empty());
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+    // Sampled every 4 pixels.
+    const int step = 4;
+    std::vector<uint8_t> samples;
+    for (uint32_t y = 0; y < height / step; y++)
+        for (uint32_t x = 0; x < width / step; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/pause-replay.xpm", width / step, height / step, samples);
+}
