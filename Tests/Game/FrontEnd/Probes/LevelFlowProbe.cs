@@ -20,7 +20,7 @@ using VeltaEngine;
 // Words: choiceA..choiceE (one choice flag), large (the large-screen layout), progress=V (the
 // saved force upgrade), page2 (the selected page that keeps the force factors), thrust=F (the
 // force factors before set-up), sound=S, music=M, source=S, control=C, control2=C, optN=V (the
-// option values), tilt=T (the saved calibration), flag626, flag37, notransition (the
+// option values), tilt=T (the saved calibration), flag37, notransition (the
 // transition camera renamed away), profile=NAME (the profile name), word45=NAME and value46=V
 // (the scene and choice of an automatic run), missing=NAME (an object renamed away), plain (the
 // intro camera draws its background colour only).
@@ -71,10 +71,6 @@ public class LevelFlowProbe : MonoBehaviour
         GameGlobals.optionOn2 = GameGlobals.optionValue2 == 1;
         GameGlobals.optionOn3 = GameGlobals.optionValue3 == 1;
         GameGlobals.optionOn4 = GameGlobals.optionValue4 == 1;
-        // The wheels' ground contact, from which the level's own tick keeps its alternate state
-        // (flag626): on the ground unless the run asks for the alternate state.
-        LevelManager.flag682 = LevelManager.flag683 = !Has("flag626");
-        LevelManager.flag626 = Has("flag626");
         GameGlobals.flag37 = Has("flag37");
         if (Word("profile") != null)
             GameGlobals.languageName = Word("profile");
