@@ -1175,6 +1175,96 @@ public static class GameLiterals
     public const string hintDelayedMessage2 = "DelayedSlideRoutine4";
     public const string hintDelayedMessage3 = "DelayedSlideRoutine2";
     public const string hintDelayedMessage4 = "DelayedSlideRoutine1";
+    // The level flow controller: the objects of the level scene it finds by name (cameras, rigs,
+    // panels, result view, large-screen layout, pausable objects, option widgets), its messages,
+    // tween keys and callbacks, sprites and labels, and the scenes it leaves for.
+    public const string flowMainCameraObject = hudMainCameraObject;
+    public const string flowIntroCameraObject = hudIntroCameraObject;
+    public const string flowPlayCameraRigObject = hudPlayCameraRigObject;
+    public const string flowTransitionCameraObject = transitionCameraObjectName;
+    public const string flowLevelManagerObject = levelObjectName;
+    public const string flowHudObject = hudObject;
+    public const string flowTargetObject = levelMarkerObjectName;
+    public const string flowPanelRigObject = "FlowPanelRig";
+    public const string flowPanelCameraObject = "FlowPanelCamera";
+    // The overlay put away while the panels are open: the HUD's camera, so no HUD draws over them.
+    public const string flowPlayOverlayObject = "HudCamera";
+    public const string flowPanelRootObject = "FlowRoot";
+    public const string flowSecondRootObject = "FlowSecondRoot";
+    public const string flowLargeScreenScaledObject = "FlowLargeScreenScaled";
+    public const string flowBackdropObject = "FlowBackdrop";
+    public const string flowLargeScreenShiftXObject = "FlowMainPanelFrame";
+    public const string flowLargeScreenShiftYObjectA = "FlowSecondPanelFrame";
+    public const string flowLargeScreenShiftYObjectB = "FlowThirdPanelFrame";
+    public const string flowLargeScreenCornerObject = "FlowCornerBadge";
+    public const string flowMainPanelObject = "FlowMainPanel";
+    public const string flowSecondPanelObject = "FlowSecondPanel";
+    public const string flowThirdPanelObject = "FlowThirdPanel";
+    public const string flowResultPanelObject = "FlowResultPanel";
+    public const string flowResultExtraPanelObject = "FlowResultExtraPanel";
+    public const string flowAltResultPanelObject = "FlowAltResultPanel";
+    public const string flowOptionalResultObject = "FlowResultBadge";
+    public const string flowResultBackdropObject = "FlowResultBackdrop";
+    public const string flowPausableObjectA = "FlowPausableA";
+    public const string flowPausableObjectB = "FlowPausableB";
+    public const string flowPausableObjectC = "FlowPausableC";
+    public const string flowPausableObjectD = "FlowPausableD";
+    public const string flowSoundToggleObject = "FlowSoundToggle";
+    public const string flowMusicToggleObject = "FlowMusicToggle";
+    public const string flowLibraryToggleObject = "FlowLibraryToggle";
+    public const string flowControlLabelObject = "FlowControlLabel";
+    public const string flowControl2LabelObject = "FlowControl2Label";
+    public const string flowOption1ToggleObject = "FlowOption1Toggle";
+    public const string flowOption2ToggleObject = "FlowOption2Toggle";
+    public const string flowOption3ToggleObject = "FlowOption3Toggle";
+    public const string flowOption4ToggleObject = "FlowOption4Toggle";
+    public const string flowOption4TargetObject = "FlowOption4Target";
+    public const string flowCalibrationSliderObject = "FlowCalibrationSlider";
+    public const string flowTopDeviceGeneration = topDeviceGenerationName;
+    public const string flowReducedRateGeneration = deviceGenerationB;
+    // The saved upgrade the force factors follow: the player's progress, as at launch.
+    public const string flowForceUpgradeKey = progressLevelKey;
+    public const string flowPlayPausedMessage = "OnFlowPlayPaused";
+    public const string flowPlayResumedMessage = "OnFlowPlayResumed";
+    public const string flowResultClosedMessage = "OnFlowResultClosed";
+    public const string flowLevelNotifyMessage = "OnFlowLevelNotify";
+    public const string flowPauseObjectsMessage = "OnFlowPause";
+    public const string flowResumeObjectsMessage = "OnFlowResume";
+    public const string flowPausedNotifyMessage = "OnFlowPausedNotify";
+    public const string flowRestartMessage = "OnFlowRestart";
+    public const string flowControlOnMessage = "OnControlOn";
+    public const string flowControlOffMessage = "OnControlOff";
+    public const string flowOption1OnMessage = "OnOption1On";
+    public const string flowOption1OffMessage = "OnOption1Off";
+    // The flow's tweens speak the game's one tween vocabulary, with the eases of the hint panel.
+    public const string flowTweenXArg = tweenXKey;
+    public const string flowTweenYArg = tweenYKey;
+    public const string flowTweenTimeArg = tweenTimeKey;
+    public const string flowTweenEaseArg = tweenEaseKey;
+    public const string flowTweenIsLocalArg = tweenLocalKey;
+    public const string flowTweenSpaceArg = tweenSpaceKey;
+    public const string flowTweenSpaceText = tweenSpaceName;
+    public const string flowTweenCompleteTargetArg = tweenCompletionTargetKey;
+    public const string flowTweenCompleteArg = tweenCompletionKey;
+    public const string flowPanelInEaseText = hintPanelInEase;
+    public const string flowPanelOutEaseText = hintPanelOutEase;
+    public const string flowMainPanelInMessage = "SetReadyFlag1";
+    public const string flowSecondPanelInMessage = "SetReadyFlag2";
+    public const string flowThirdPanelInMessage = "SetReadyFlag3";
+    public const string flowMainPanelOutMessage = "StartPlay";
+    public const string flowMainPanelOutAltMessage = "TransitionThenResultCameraRoutine";
+    public const string flowResultShownMessage = "SetReadyFlag1";
+    public const string flowToggleOnSprite = "ToggleOn";
+    public const string flowToggleOffSprite = "ToggleOff";
+    public const string flowControlMode1Text = "Buttons";
+    public const string flowControlMode2Text = "Drag";
+    public const string flowControlMode3Text = "Fixed drag";
+    public const string flowControl2Mode1Text = "Gauge off";
+    public const string flowControl2Mode2Text = "Gauge on";
+    public const string flowChoiceASceneSuffix = "Alt";
+    public const string flowProfileScene = "ProfileMenu";
+    public const string flowNoProfileScene = "NoProfileMenu";
+    public const string flowMissingObjectMessage = "Level flow: the level scene has no object ";
     // The menu's progress. The records of level (w, n) are the level name + the level's record
     // suffixes; the goals of its three modes: goal 1 the timed run, goal 2 the points run, goal 3
     // the race. The counters: items by points runs, skins by timed runs, models by stages, and

@@ -2,8 +2,9 @@
 // headless: the player's rider on its vehicle in the middle of the course, and two opponents whose
 // riders and vehicles were loaded from the resources and mounted on their rigs. The last frame is
 // held against the reference image (text, next to this file); the opponents' torso colours show
-// which models were loaded, and no model stays where its stored copy lies. The heads-up display
-// lies over it, waiting for the start tap.
+// which models were loaded, and no model stays where its stored copy lies. Until the start tap
+// the level flow shows the course from the intro camera (after its opening transition, which has
+// ended by the last frame), with the heads-up display over it.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -38,7 +39,7 @@ TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = PlayGameScene("Level1", 30, "240x160", folder.path);
+    const PlayerProcessResult run = PlayGameScene("Level1", 120, "240x160", folder.path);
     ASSERT_EQ(0, run.status) << run.output;
     // No report: every name the level's scripts look up was there, and no stored model drew.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
@@ -54,7 +55,9 @@ TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
 
     // Opponent 1 took model 1 (red), opponent 2 model 2 (blue); the other six never show.
     EXPECT_GT(CountNear(rgba, 0.85f, 0.2f, 0.15f), 6);
-    EXPECT_GT(CountNear(rgba, 0.15f, 0.45f, 0.85f), 6);
+    // In the intro view the blue one stands under the trick pad's idle tint: (0.15, 0.45, 0.85)
+    // through it reads (0.39, 0.40, 0.65).
+    EXPECT_GT(CountNear(rgba, 0.39f, 0.40f, 0.65f), 6);
     EXPECT_EQ(0, CountNear(rgba, 0.2f, 0.7f, 0.3f));
     EXPECT_EQ(0, CountNear(rgba, 0.6f, 0.25f, 0.75f));
 }

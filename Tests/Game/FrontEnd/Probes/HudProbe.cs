@@ -50,6 +50,9 @@ public class HudProbe : MonoBehaviour
         LevelManager.flag682 = LevelManager.flag683 = !Has("alt");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
+        // The HUD's hand-over is timed alone: without its transition camera the level flow plays
+        // no opening transition (in play that one has ended before the start tap is armed).
+        GameObject.Find(GameLiterals.flowTransitionCameraObject).name = GameLiterals.flowTransitionCameraObject + "Away";
         // An object the layout needs, renamed before the HUD starts.
         string missing = Word("missing");
         if (missing != null)
@@ -60,6 +63,9 @@ public class HudProbe : MonoBehaviour
     {
         if (m_Recorder)
             return;
+        // The HUD's timelines are counted in frames of 1/30 s; the level flow's awake asks for 60
+        // frames a second on this device.
+        Application.targetFrameRate = 30;
         s_AddingRecorder = true;
         foreach (string name in kRecorded)
             GameObject.Find(name).AddComponent<HudProbe>();

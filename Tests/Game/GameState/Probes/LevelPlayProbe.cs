@@ -35,6 +35,8 @@ public class LevelPlayProbe : MonoBehaviour
         LevelManager.flag682 = LevelManager.flag683 = true;
         // The launch scene's choice of language, for the level's label texts.
         GameGlobals.languageName = GameLiterals.defaultLanguageName;
+        // The tilt calibration as launch saves it: the level flow's options screen takes it back.
+        PlayerPrefs.SetFloat(GameLiterals.tiltKey, 1);
         GameGlobals.choiceFlagA = m_Mode == "countdown";
         if (m_Mode == "missing")
         {
