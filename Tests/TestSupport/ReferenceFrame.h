@@ -58,3 +58,17 @@ inline void ExpectPixelsMatchReference(const std::string& reference, uint32_t wi
     if (how.exactCount != nullptr)
         *how.exactCount = exact;
 }
+
+// A large frame at the size of its reference: the middle pixel of every step x step cell, row by
+// row.
+inline std::vector<uint8_t> SamplePixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t step)
+{
+    std::vector<uint8_t> samples;
+    for (uint32_t y = 0; y < height / step; y++)
+        for (uint32_t x = 0; x < width / step; x++)
+        {
+            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
+            samples.insert(samples.end(), pixel, pixel + 4);
+        }
+    return samples;
+}

@@ -466,12 +466,7 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
         const int step = 4;
         std::vector<uint8_t> samples;
-        for (uint32_t y = 0; y < h / step; y++)
-            for (uint32_t x = 0; x < w / step; x++)
-            {
-                const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
-                samples.insert(samples.end(), pixel, pixel + 4);
-            }
+        samples = SamplePixels(rgba, w, h, step);
         ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + shot.reference, w / step, h / step, samples);
     }
 }

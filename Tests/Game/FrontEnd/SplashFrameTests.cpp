@@ -86,13 +86,7 @@ bool SampleFrame(const std::string& png, int step, uint32_t& width, uint32_t& he
         return false;
     width = w / step;
     height = h / step;
-    samples.clear();
-    for (uint32_t y = 0; y < height; y++)
-        for (uint32_t x = 0; x < width; x++)
-        {
-            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
-            samples.insert(samples.end(), pixel, pixel + 4);
-        }
+    samples = SamplePixels(rgba, w, h, step);
     return true;
 }
 

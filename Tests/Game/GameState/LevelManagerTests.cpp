@@ -13,7 +13,7 @@ namespace
 class LevelManagerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngineScript(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
     void TearDown() override
     {
         EXPECT_MANAGED_PASS("LevelManagerTests", "Clear");

@@ -53,7 +53,7 @@ std::string ManagedLevelOfScene()
 class LevelSequence : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngineScript(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
 
     void SetUp() override
     {

@@ -33,7 +33,7 @@ BindingTestNatives g_SteerNatives(&RegisterNatives);
 class LevelSteering : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngineScript(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
     void TearDown() override
     {
         EXPECT_MANAGED_PASS(kFixture, "Clear");

@@ -62,16 +62,6 @@ void RegisterNatives()
 BindingTestNatives g_Natives(&RegisterNatives);
 } // namespace
 
-void RegisterTweenEngineScript()
-{
-    const int tweenAssembly = 4;
-    if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
-        return;
-    MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(tweenAssembly), "", "TweenEngine");
-    if (klass != nullptr)
-        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
-}
-
 LevelWorld::LevelWorld(double frameSeconds) : m_Clock(GetMonotonicTime()), m_Frame(frameSeconds)
 {
     TestScriptManager();

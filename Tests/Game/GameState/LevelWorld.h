@@ -5,12 +5,10 @@
 // its per-frame update act in the next frame's physics step. Everything is in the manager table
 // while the world lives.
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Tests/TestSupport/TweenEngineScript.h"
 
 class GameManager;
 
-// The tween engine's component, known by class name as a player's data lists it (the scripts add
-// it by name).
-void RegisterTweenEngineScript();
 
 class LevelWorld
 {

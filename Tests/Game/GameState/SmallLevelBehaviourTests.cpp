@@ -14,7 +14,7 @@ void Call(const char* method) { EXPECT_MANAGED_PASS(kFixture, method); }
 class SmallLevelBehaviourTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterTweenEngineScript(); }
+    static void SetUpTestSuite() { RegisterTweenEngineComponent(); }
 
     void TearDown() override
     {

@@ -131,12 +131,7 @@ void ExpectFrameMatches(const std::string& png, int step, const std::string& ref
     ASSERT_TRUE(HostTest::DecodePNG(png, w, h, rgba)) << png;
     const uint32_t width = w / step, height = h / step;
     std::vector<uint8_t> samples;
-    for (uint32_t y = 0; y < height; y++)
-        for (uint32_t x = 0; x < width; x++)
-        {
-            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * w + (size_t)x * step + step / 2) * 4];
-            samples.insert(samples.end(), pixel, pixel + 4);
-        }
+    samples = SamplePixels(rgba, w, h, step);
     FrameComparison how;
     how.opaque = false;
     ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Menu/" + referenceName + ".xpm", width, height, samples, how);

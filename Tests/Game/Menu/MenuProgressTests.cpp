@@ -22,6 +22,7 @@
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/TweenEngineScript.h"
 
 namespace
 {
@@ -30,17 +31,6 @@ typedef std::map<std::string, double> Values;
 
 const char* kFixture = "MenuProgressTests";
 const char* kScreens = "MenuScreenBuildTests";
-
-// The tween engine as a script component, so that the hub's moves add it to the holder.
-void RegisterTweenEngine()
-{
-    const int tweenAssembly = 4;
-    if (TestScriptManager().FindScriptByClassName("TweenEngine") != nullptr)
-        return;
-    MonoClass* klass = mono_class_from_name(TestScriptManager().GetAssemblyImage(tweenAssembly), "", "TweenEngine");
-    if (klass != nullptr)
-        TestScriptManager().RegisterScript(CreateMonoScriptForClass(klass));
-}
 
 std::string Screens(const char* method, void** arguments = nullptr)
 {
@@ -427,7 +417,7 @@ TEST_F(MenuProgress, TheItemScreenPlacesTheItemsAndUnlocksButtonsByProgress)
 // buttons' textures are checked in the menu's headless run, with the scene's materials.)
 TEST_F(MenuProgress, TheLevelScreenShowsTheFocusedLevelsRecords)
 {
-    RegisterTweenEngine();
+    RegisterTweenEngineComponent();   // the hub's moves add it to the holder
     Screens("MakeLevelScreen");
     const auto focus = [](float item, bool busy, bool recordsOpen) {
         ScriptingBool b = busy, r = recordsOpen;

@@ -28,11 +28,6 @@ TEST(IntroPanelFrame, OneTapSlidesTheFirstCardAndTheSideStripIn)
     ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
     const int step = 4;
     std::vector<uint8_t> samples;
-    for (uint32_t y = 0; y < height / step; y++)
-        for (uint32_t x = 0; x < width / step; x++)
-        {
-            const uint8_t* pixel = &rgba[(((size_t)y * step + step / 2) * width + (size_t)x * step + step / 2) * 4];
-            samples.insert(samples.end(), pixel, pixel + 4);
-        }
+    samples = SamplePixels(rgba, width, height, step);
     ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/intro-panels.xpm", width / step, height / step, samples);
 }

@@ -53,6 +53,9 @@ public class TrickPadProbe : MonoBehaviour
 
     void Start()
     {
+        // The pad's timelines are counted in frames of 1/30 s; the level flow's awake asks for 60
+        // frames a second on these devices.
+        Application.targetFrameRate = 30;
         m_Pad = GameObject.Find(GameLiterals.eventTableObjectName).GetComponent<TrickPad>();
         m_Grid = GameObject.Find(GameLiterals.padGridObjectName);
         // The body held still high above the course, out of its wheels' reach.
