@@ -1,6 +1,7 @@
 #include "Tools/VeltaData/ContentAssets.h"
 
 #include <yaml-cpp/yaml.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -38,6 +39,178 @@ bool ReadColour(const YAML::Node& node, const std::string& file, RGBA& colour, s
 
 UInt8 ToByte(float value) { return (UInt8)std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f); }
 
+// A filled shape painted over an image's base, in fractions of the image (x right, y up from the
+// bottom row), blended by its colour's alpha. Fractions keep one picture alike at every size.
+struct Shape
+{
+    enum Kind
+    {
+        kRect,
+        kEllipse,
+        kPolygon
+    } kind = kRect;
+    std::vector<float> points; // rect and ellipse: x, y, width, height; polygon: x, y pairs
+    RGBA colour;
+};
+
+bool ReadFractions(const YAML::Node& node, const std::string& file, size_t minimum, bool pairs, std::vector<float>& out, std::string& error)
+{
+    const char* expected = pairs ? "points is a list of at least three [x, y] pairs" : "a shape needs at and size, each [x, y]";
+    if (!node || !node.IsSequence() || node.size() < minimum)
+    {
+        error = DescribeAt(file, node, expected);
+        return false;
+    }
+    for (size_t i = 0; i < node.size(); i++)
+    {
+        float x = 0, y = 0;
+        if (!node[i].IsSequence() || node[i].size() != 2 || !YAML::convert<float>::decode(node[i][0], x) ||
+            !YAML::convert<float>::decode(node[i][1], y) || !std::isfinite(x) || !std::isfinite(y))
+        {
+            error = DescribeAt(file, node[i], expected);
+            return false;
+        }
+        out.push_back(x);
+        out.push_back(y);
+    }
+    return true;
+}
+
+bool ReadShapes(const YAML::Node& shapes, const std::string& file, std::vector<Shape>& list, std::string& error)
+{
+    if (!shapes.IsSequence())
+    {
+        error = DescribeAt(file, shapes, "shapes is a list of shapes (rect, ellipse, polygon)");
+        return false;
+    }
+    for (size_t i = 0; i < shapes.size(); i++)
+    {
+        const YAML::Node node = shapes[i];
+        if (!node.IsMap() || !node["shape"])
+        {
+            error = DescribeAt(file, node, "a shape is a map with shape (rect, ellipse, polygon) and color");
+            return false;
+        }
+        Shape shape;
+        const std::string kind = node["shape"].Scalar();
+        for (YAML::const_iterator it = node.begin(); it != node.end(); ++it)
+        {
+            const std::string key = it->first.Scalar();
+            const bool known = key == "shape" || key == "color" || (kind == "polygon" ? key == "points" : key == "at" || key == "size");
+            if (!known)
+            {
+                error = DescribeAt(file, it->first, "a " + kind + " has no " + key);
+                return false;
+            }
+        }
+        if (kind == "rect" || kind == "ellipse")
+        {
+            shape.kind = kind == "rect" ? Shape::kRect : Shape::kEllipse;
+            YAML::Node corners(YAML::NodeType::Sequence);
+            if (node["at"])
+                corners.push_back(node["at"]);
+            if (node["size"])
+                corners.push_back(node["size"]);
+            if (!node["at"] || !node["size"])
+            {
+                error = DescribeAt(file, node, "a shape needs at and size, each [x, y]");
+                return false;
+            }
+            if (!ReadFractions(corners, file, 2, false, shape.points, error))
+                return false;
+            if (shape.points[2] <= 0 || shape.points[3] <= 0)
+            {
+                error = DescribeAt(file, node["size"], "a shape's size is above 0 in both directions");
+                return false;
+            }
+        }
+        else if (kind == "polygon")
+        {
+            shape.kind = Shape::kPolygon;
+            if (!ReadFractions(node["points"], file, 3, true, shape.points, error))
+                return false;
+        }
+        else
+        {
+            error = DescribeAt(file, node["shape"], "unknown shape " + kind + " (rect, ellipse, polygon)");
+            return false;
+        }
+        if (!node["color"])
+        {
+            error = DescribeAt(file, node, "a shape needs a color");
+            return false;
+        }
+        if (!ReadColour(node["color"], file, shape.colour, error))
+            return false;
+        list.push_back(shape);
+    }
+    return true;
+}
+
+// Whether the centre of a pixel, in fractions of the image, lies inside the shape (even-odd rule
+// for polygons).
+bool Covers(const Shape& shape, float x, float y)
+{
+    const std::vector<float>& p = shape.points;
+    if (shape.kind == Shape::kRect)
+        return x >= p[0] && x < p[0] + p[2] && y >= p[1] && y < p[1] + p[3];
+    if (shape.kind == Shape::kEllipse)
+    {
+        const float dx = (x - (p[0] + p[2] * 0.5f)) / (p[2] * 0.5f);
+        const float dy = (y - (p[1] + p[3] * 0.5f)) / (p[3] * 0.5f);
+        return dx * dx + dy * dy <= 1.0f;
+    }
+    bool inside = false;
+    const size_t n = p.size() / 2;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const float xi = p[2 * i], yi = p[2 * i + 1], xj = p[2 * j], yj = p[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+void PaintShape(const Shape& shape, UInt8* pixels, int width, int height, TextureFormat format)
+{
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    if (shape.kind == Shape::kPolygon)
+        for (size_t i = 0; i + 1 < shape.points.size(); i += 2)
+        {
+            minX = std::fmin(minX, shape.points[i]);
+            maxX = std::fmax(maxX, shape.points[i]);
+            minY = std::fmin(minY, shape.points[i + 1]);
+            maxY = std::fmax(maxY, shape.points[i + 1]);
+        }
+    else
+    {
+        minX = shape.points[0];
+        minY = shape.points[1];
+        maxX = minX + shape.points[2];
+        maxY = minY + shape.points[3];
+    }
+    // Only the pixels whose centres can lie inside the bounds are tested.
+    const int x0 = std::max(0, (int)std::floor(minX * width)), x1 = std::min(width - 1, (int)std::ceil(maxX * width));
+    const int y0 = std::max(0, (int)std::floor(minY * height)), y1 = std::min(height - 1, (int)std::ceil(maxY * height));
+    const int bytesPerPixel = format == kTexFormatAlpha8 ? 1 : format == kTexFormatRGB24 ? 3 : 4;
+    const float a = shape.colour.c[3];
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++)
+        {
+            if (!Covers(shape, (x + 0.5f) / width, (y + 0.5f) / height))
+                continue;
+            UInt8* p = pixels + ((size_t)y * width + x) * bytesPerPixel;
+            // Channel order in memory: alpha alone, RGB, RGBA or ARGB.
+            const int alphaAt = bytesPerPixel == 1 ? 0 : format == kTexFormatARGB32 ? 0 : bytesPerPixel == 4 ? 3 : -1;
+            const int colourAt = format == kTexFormatARGB32 ? 1 : 0;
+            if (bytesPerPixel > 1)
+                for (int i = 0; i < 3; i++)
+                    p[colourAt + i] = ToByte((p[colourAt + i] / 255.0f) * (1.0f - a) + shape.colour.c[i] * a);
+            if (alphaAt >= 0)
+                p[alphaAt] = ToByte(a + (p[alphaAt] / 255.0f) * (1.0f - a));
+        }
+}
+
 // A small integer hash: the same seed gives the same noise on every machine.
 float Noise(UInt32 x, UInt32 y, UInt32 seed)
 {
@@ -58,9 +231,9 @@ bool MakeTextureFromDescription(const YAML::Node& image, const std::string& file
     for (YAML::const_iterator it = image.begin(); it != image.end(); ++it)
     {
         const std::string key = it->first.Scalar();
-        if (key != "kind" && key != "size" && key != "format" && key != "colors" && key != "cells" && key != "seed")
+        if (key != "kind" && key != "size" && key != "format" && key != "colors" && key != "cells" && key != "seed" && key != "shapes")
         {
-            error = DescribeAt(file, it->first, "an image has no " + key + " (kind, size, format, colors, cells, seed)");
+            error = DescribeAt(file, it->first, "an image has no " + key + " (kind, size, format, colors, cells, seed, shapes)");
             return false;
         }
     }
@@ -146,6 +319,14 @@ bool MakeTextureFromDescription(const YAML::Node& image, const std::string& file
                 for (int i = 0; i < bytesPerPixel; i++)
                     p[i] = ToByte(c[i]);
         }
+    if (const YAML::Node shapes = image["shapes"])
+    {
+        std::vector<Shape> list;
+        if (!ReadShapes(shapes, file, list, error))
+            return false;
+        for (const Shape& shape : list)
+            PaintShape(shape, pixels, width, height, format->second);
+    }
     return true;
 }
 

@@ -114,13 +114,16 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         int step;
         const char* reference;
         int quality;
+        // The picture is filtered as the quality level of the moment filters textures: the top
+        // generation's 9 with anisotropy until the menu's 6 takes over, without it from then on.
+        const char* splashReference = nullptr;
     };
     // The launch picks 6 on a 4:3 screen and elsewhere 6, or 9 and 8 for the two high-detail
     // generations; the splash raises the top generation (iPhone4,1) to 9, and the menu, whose
     // level is the one stored at exit, gives every 4:3 screen 6 again.
     const Row rows[] = {
         {"2048 wide, another generation: the large picture, quality as launched", "iPad3,1", "2048x1536", 16, "splash-large", 6},
-        {"2048 wide, the top generation: the large picture, quality 6 from the menu", "iPhone4,1", "2048x1536", 16, "splash-large", 6},
+        {"2048 wide, the top generation: the large picture, quality 6 from the menu", "iPhone4,1", "2048x1536", 16, "splash-large", 6, "splash-large-anisotropic"},
         {"the top generation at 960 x 640: its own picture", "iPhone4,1", "960x640", 8, "splash-top-device", 9},
         {"a standard device: the standard picture", "iPhone3,1", "960x640", 8, "splash-standard", 6},
         {"the other high-detail generation: standard picture, quality as launched", "iPad3,1", "960x640", 8, "splash-standard", 8},
@@ -154,7 +157,7 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         // The fourth present is well inside the splash; the last one shows the menu's frame with the
         // splash still drawn over it.
         ASSERT_GE(run.captures.size(), (size_t)kFrames - 2);
-        ExpectFrameMatches(run.captures[3], row.step, row.reference);
+        ExpectFrameMatches(run.captures[3], row.step, row.splashReference ? row.splashReference : row.reference);
         ExpectFrameMatches(run.captures.back(), row.step, row.reference);
     }
 }

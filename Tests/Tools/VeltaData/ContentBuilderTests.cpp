@@ -153,6 +153,20 @@ TEST(ContentAssets, TexturesAreMadeFromTheirDescriptions)
          "ff0000 ff0000 0000ff 0000ff 0000ff 0000ff ff0000 ff0000"},
         {"{kind: gradient, size: [1, 3], format: Alpha8, colors: [[1, 1, 1, 0], [1, 1, 1, 1]]}", "00 80 ff"},
         {"{kind: solid, size: [2, 1], colors: [[0, 1, 0, 0.5]]}", "00ff0080 00ff0080"},
+        // Shapes in fractions of the image over its base: a rect takes the pixels whose centres it
+        // holds, half alpha blends, an ellipse leaves a square's corners, a polygon its far side.
+        {"{kind: solid, size: [4, 2], format: RGB24, colors: [[0, 0, 0]], shapes: [{shape: rect, at: [0.5, 0], size: [0.5, 0.5], color: [1, 0, 0]}]}",
+         "000000 000000 ff0000 ff0000 000000 000000 000000 000000"},
+        {"{kind: solid, size: [1, 1], colors: [[1, 1, 1, 0]], shapes: [{shape: rect, at: [0, 0], size: [1, 1], color: [0, 0, 1, 0.5]}]}",
+         "8080ff80"},
+        {"{kind: solid, size: [4, 4], format: Alpha8, colors: [[0, 0, 0, 0]], shapes: [{shape: ellipse, at: [0, 0], size: [1, 1], color: [1, 1, 1]}]}",
+         "00ffff00 ffffffff ffffffff 00ffff00"},
+        {"{kind: solid, size: [3, 3], format: Alpha8, colors: [[0, 0, 0, 0]], shapes: [{shape: polygon, points: [[0, 0], [1, 0], [0, 0.9]], color: [1, 1, 1]}]}",
+         "ffff00 ff0000 000000"},
+        // Later shapes paint over earlier ones; a shape outside the image changes nothing.
+        {"{kind: solid, size: [2, 1], format: RGB24, colors: [[0, 0, 0]], shapes: [{shape: rect, at: [0, 0], size: [1, 1], color: [1, 0, 0]}, "
+         "{shape: rect, at: [0.5, 0], size: [2, 1], color: [0, 1, 0]}, {shape: ellipse, at: [3, 3], size: [1, 1], color: [0, 0, 1]}]}",
+         "ff0000 00ff00"},
     };
     for (const Case& c : cases)
     {
@@ -174,7 +188,14 @@ TEST(ContentAssets, TexturesAreMadeFromTheirDescriptions)
     DestroySingleObject(second);
 
     for (const char* bad :
-         {"{kind: stripes, size: [2, 2]}", "{size: [0, 2]}", "{size: [2, 2], colors: [[2, 0, 0]]}", "{size: [2, 2], depth: 3}"})
+         {"{kind: stripes, size: [2, 2]}", "{size: [0, 2]}", "{size: [2, 2], colors: [[2, 0, 0]]}", "{size: [2, 2], depth: 3}",
+          "{size: [2, 2], shapes: {shape: rect}}", "{size: [2, 2], shapes: [{shape: star, color: [1, 1, 1]}]}",
+          "{size: [2, 2], shapes: [{shape: rect, at: [0, 0], color: [1, 1, 1]}]}",
+          "{size: [2, 2], shapes: [{shape: rect, at: [0, 0], size: [0, 1], color: [1, 1, 1]}]}",
+          "{size: [2, 2], shapes: [{shape: ellipse, at: [0, 0], size: [1, 1]}]}",
+          "{size: [2, 2], shapes: [{shape: ellipse, at: [0, 0], size: [1, 1], color: [1, 1, 1], points: [[0, 0]]}]}",
+          "{size: [2, 2], shapes: [{shape: polygon, points: [[0, 0], [1, 1]], color: [1, 1, 1]}]}",
+          "{size: [2, 2], shapes: [{shape: polygon, points: [[0, 0], [1, 1], [0, one]], color: [1, 1, 1]}]}"})
     {
         Texture2D* texture = Produce<Texture2D>();
         EXPECT_FALSE(MakeTextureFromDescription(YAML::Load(bad), "t.yaml", *texture, error)) << bad;
