@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/TextImage.h"
 
 struct FrameComparison
@@ -71,4 +72,14 @@ inline std::vector<uint8_t> SamplePixels(const std::vector<uint8_t>& rgba, uint3
             samples.insert(samples.end(), pixel, pixel + 4);
         }
     return samples;
+}
+
+// A frame the player presented (a PNG it wrote) against its reference, sampled every step pixels.
+inline void ExpectFrameMatchesReference(const std::string& png, uint32_t step, const std::string& reference,
+                                        const FrameComparison& how = FrameComparison())
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(png, width, height, rgba)) << png;
+    ExpectPixelsMatchReference(reference, width / step, height / step, step == 1 ? rgba : SamplePixels(rgba, width, height, step), how);
 }

@@ -77,27 +77,11 @@ SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, con
     return result;
 }
 
-// The frame sampled every step pixels, in the middle of each block.
-bool SampleFrame(const std::string& png, int step, uint32_t& width, uint32_t& height, std::vector<uint8_t>& samples)
-{
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (!HostTest::DecodePNG(png, w, h, rgba))
-        return false;
-    width = w / step;
-    height = h / step;
-    samples = SamplePixels(rgba, w, h, step);
-    return true;
-}
-
 void ExpectFrameMatches(const std::string& png, int step, const std::string& referenceName)
 {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> samples;
-    ASSERT_TRUE(SampleFrame(png, step, w, h, samples)) << png;
     FrameComparison how;
     how.tolerance = kTolerance;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm", w, h, samples, how);
+    ExpectFrameMatchesReference(png, step, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + referenceName + ".xpm", how);
 }
 
 // One row per screen and device: the picture drawn (its cells tell the picture and its inset),

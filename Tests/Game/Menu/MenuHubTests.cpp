@@ -126,15 +126,9 @@ MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
 // Tests/Game/Menu/<name>.xpm; VELTA_TEST_FRAMES=<dir> writes the samples seen there.
 void ExpectFrameMatches(const std::string& png, int step, const std::string& referenceName)
 {
-    uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(png, w, h, rgba)) << png;
-    const uint32_t width = w / step, height = h / step;
-    std::vector<uint8_t> samples;
-    samples = SamplePixels(rgba, w, h, step);
     FrameComparison how;
     how.opaque = false;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Menu/" + referenceName + ".xpm", width, height, samples, how);
+    ExpectFrameMatchesReference(png, step, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Menu/" + referenceName + ".xpm", how);
 }
 
 // The value after "key " in a start-up or settings line.

@@ -23,11 +23,5 @@ TEST(IntroPanelFrame, OneTapSlidesTheFirstCardAndTheSideStripIn)
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
     ASSERT_FALSE(frames.empty());
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
-    const int step = 4;
-    std::vector<uint8_t> samples;
-    samples = SamplePixels(rgba, width, height, step);
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/intro-panels.xpm", width / step, height / step, samples);
+    ExpectFrameMatchesReference(frames.back(), 4, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/intro-panels.xpm");
 }

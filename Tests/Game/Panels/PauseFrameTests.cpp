@@ -73,12 +73,6 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     EXPECT_EQ(32, index(52));
     const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
     ASSERT_FALSE(frames.empty());
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
     // Sampled every 4 pixels.
-    const int step = 4;
-    std::vector<uint8_t> samples;
-    samples = SamplePixels(rgba, width, height, step);
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm", width / step, height / step, samples);
+    ExpectFrameMatchesReference(frames.back(), 4, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm");
 }
