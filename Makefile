@@ -36,21 +36,27 @@ test: build
 
 # The whole suite again under the address and undefined-behaviour sanitizers, in a build of its
 # own. It compiles lighter (-O1, line tables only, no benchmarks) to keep CI short. Undefined
-# behaviour stops the test. The player processes some tests start load the GL driver, which is
-# unloaded before their leak check can name its frames: those run without the leak check. A test
-# whose only fault is a crash of the leak check itself runs again (scripts/sanitize-ctest.sh).
+# behaviour stops the test. Each test executable runs whole, once (the first pass already ran every
+# test in a process of its own): most of a game test's time is its player runs and its content
+# build, which one process shares. The player processes some tests start load the GL driver, which
+# is unloaded before their leak check can name its frames: those run without the leak check, and
+# the rest of their executable one by one with it. A test whose only fault is a crash of the leak
+# check itself runs again (scripts/sanitize-ctest.sh).
 SANITIZE_BUILD_DIR ?= build-asan
 SANITIZE_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_BUILD_BENCH=OFF \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 SANITIZE_ENV := UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/TestSupport/LeakSuppressions.txt
-PLAYER_PROCESS_TESTS := ^PlayerRun\.|^ApplicationRun\.|^TestClassesPlayer\.WholeProgram$$
+PLAYER_PROCESS_TESTS := ^PlayerRun\.|^ApplicationRun\.
+PLAYER_PROCESS_EXECUTABLE := TestClassesPlayer
+SANITIZE_CTEST := bash $(CURDIR)/scripts/sanitize-ctest.sh --output-on-failure -j $(JOBS) --timeout 300
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SANITIZE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
-	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) bash $(CURDIR)/scripts/sanitize-ctest.sh --output-on-failure -j $(JOBS) --timeout 300 -E '$(PLAYER_PROCESS_TESTS)'
-	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 bash $(CURDIR)/scripts/sanitize-ctest.sh --output-on-failure -j $(JOBS) --timeout 300 -R '$(PLAYER_PROCESS_TESTS)'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -R '\.WholeProgram$$' -E '^$(PLAYER_PROCESS_EXECUTABLE)\.WholeProgram$$'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -L '^$(PLAYER_PROCESS_EXECUTABLE)$$' -E '$(PLAYER_PROCESS_TESTS)'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_CTEST) -R '$(PLAYER_PROCESS_TESTS)'
 
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks

@@ -9,5 +9,6 @@ function(velta_area_tests dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE VeltaTestMain VeltaEngine GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELTA_TEST_SOURCE_DIR="${dir}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Each test is labelled with its executable, so a run can take one executable's tests.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()
