@@ -149,6 +149,10 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     // A device of neither high-detail kind with a 240-wide screen: quality level 6.
     EXPECT_EQ("6", played.At(10, "quality"));
     EXPECT_EQ("0.6 1 -0.6 1", played.At(10, "attachments"));
+    // Outside a race no distance is kept, so no opponent counts as nearer the target: the
+    // position label shows first place of the five riders all the way.
+    EXPECT_EQ("Place 1 / 5", played.At(10, "position"));
+    EXPECT_EQ("Place 1 / 5", played.At(190, "position"));
 }
 
 TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
@@ -176,6 +180,8 @@ TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
     const std::vector<float> distance = played.Numbers(10, "distance");
     ASSERT_EQ(1u, distance.size());
     EXPECT_NEAR(370, distance[0], 1.0f);
+    // All four opponents start ahead of the player, nearer the target: last of five.
+    EXPECT_EQ("Place 5 / 5", played.At(10, "position"));
 }
 
 TEST(LevelPlay, AScreenExactly2048WideTakesQualityLevel7)
@@ -304,3 +310,4 @@ TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
     EXPECT_GE(done[0], 0);
     EXPECT_LT(done[0], 12.5f);
 }
+
