@@ -73,7 +73,8 @@ float Number(const std::string& text)
     return value;
 }
 
-Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160")
+Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160",
+            const std::string& scene = "Level1")
 {
     Played played;
     if (!Probe().error.empty())
@@ -89,7 +90,7 @@ Played Play(const std::string& mode, const std::string& input, int frames, const
         arguments = "--input " + QuoteArgument(home.path + "/input.txt");
     }
     setenv("LEVEL_PLAY_PROBE", mode.c_str(), 1);
-    const int level = GameLevelIndex("Level1");
+    const int level = GameLevelIndex(scene);
     played.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(level) +
                                                          " --frames " + std::to_string(frames) + " --size " + size + " --home " +
                                                          QuoteArgument(home.path) + " " + arguments);
@@ -311,3 +312,35 @@ TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
     EXPECT_LT(done[0], 12.5f);
 }
 
+// A level with a ramp on its track (the first practice level: one ramp 10 degrees up, its low
+// end 65 ahead of the start, its lip 1.7 high): the accelerated body (resting 0.3 above the
+// ground) climbs it, leaves its lip in the air and comes down again beyond it.
+TEST(LevelPlay, TheBodyRidesUpARampOfALevelThatHasOneAndComesDownBeyondIt)
+{
+    const Played played = Play("tilt", "1 accel 0 0 0\n", 300, "240x160", "Practice1");
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
+    float highest = 0, highestZ = 0;
+    int highestFrame = 0, downFrame = 0;
+    for (int frame = 10; frame <= 300; frame += 10)
+    {
+        const std::vector<float> body = played.Numbers(frame, "body");
+        const std::vector<float> height = played.Numbers(frame, "height");
+        ASSERT_EQ(3u, body.size()) << frame;
+        ASSERT_EQ(1u, height.size()) << frame;
+        if (body[1] < 60)
+            EXPECT_NEAR(0.3f, height[0], 0.1f) << "on the flat before the ramp, frame " << frame;
+        if (height[0] > highest)
+        {
+            highest = height[0];
+            highestZ = body[1];
+            highestFrame = frame;
+        }
+        if (highestFrame != 0 && downFrame == 0 && height[0] < 1.0f && body[1] > 80)
+            downFrame = frame;
+    }
+    EXPECT_GT(highest, 2.0f) << "up on the ramp";
+    EXPECT_GT(highestZ, 65.0f);
+    EXPECT_LT(highestZ, 90.0f);
+    EXPECT_GT(downFrame, highestFrame) << "came down beyond the ramp";
+}

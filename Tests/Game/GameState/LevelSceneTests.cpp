@@ -65,3 +65,34 @@ TEST(LevelScene, TheRiderAndTheFourOpponentsStandOnTheCourseWithTheirModels)
     EXPECT_EQ(0, CountNear(rgba, 0.1f, 0.7f, 0.7f));
 }
 
+// Levels of the second and third worlds, made from the same template with their own parameters:
+// a desert under a warm sky and a snow field under a dusk sky, each with its own ramps ahead on
+// the track, against their references; the skies of the intro view tell the worlds apart.
+TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
+{
+    struct World
+    {
+        const char* scene;
+        const char* reference;
+        float sky[3];   // the intro view's sky, at the top left corner
+    } worlds[] = {
+        {"World2-3", "world2-level.xpm", {0.9f, 0.68f, 0.45f}},
+        {"World3-5", "world3-level.xpm", {0.28f, 0.24f, 0.5f}},
+    };
+    for (const World& world : worlds)
+    {
+        HostTest::TempFolder folder;
+        const PlayerProcessResult run = PlayGameScene(world.scene, 120, "240x160", folder.path);
+        ASSERT_EQ(0, run.status) << world.scene << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty()) << world.scene;
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+        FrameComparison how;
+        how.tolerance = kTolerance;
+        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/" + world.reference, width, height, rgba, how);
+        EXPECT_EQ(0, CountNear(rgba, 0.4f, 0.55f, 0.8f)) << world.scene << ": the first world's sky";
+    }
+}
