@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <cstring>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,54 @@
 
 namespace fs = std::filesystem;
 
+bool SubstituteSceneParameters(const std::string& text, const std::map<std::string, std::string>& values, std::string& result,
+                               std::set<std::string>& used, int& line, std::string& reason)
+{
+    result.clear();
+    result.reserve(text.size());
+    line = 1;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t open = text.find("${", at);
+        const size_t copied = open == std::string::npos ? text.size() : open;
+        line += (int)std::count(text.begin() + at, text.begin() + copied, '\n');
+        result.append(text, at, copied - at);
+        if (open == std::string::npos)
+            break;
+        const size_t lineEnd = std::min(text.find('\n', open), text.size());
+        const size_t close = text.find('}', open);
+        if (close == std::string::npos || close > lineEnd)
+        {
+            reason = "the parameter \"" + text.substr(open, lineEnd - open) + "\" is not closed by \"}\" on its line";
+            return false;
+        }
+        const std::string inside = text.substr(open + 2, close - open - 2);
+        const size_t equals = inside.find('=');
+        const std::string name = inside.substr(0, equals);
+        const bool nameOK = !name.empty() && (isalpha((unsigned char)name[0]) || name[0] == '_') &&
+                            std::all_of(name.begin(), name.end(), [](char c) { return isalnum((unsigned char)c) || c == '_'; });
+        if (!nameOK)
+        {
+            reason = "\"${" + inside + "}\" does not name a parameter (letters, digits and _)";
+            return false;
+        }
+        const auto value = values.find(name);
+        if (value != values.end())
+            result += value->second;
+        else if (equals != std::string::npos)
+            result.append(inside, equals + 1, std::string::npos);
+        else
+        {
+            reason = "no value for the parameter " + name + ", which has no default";
+            return false;
+        }
+        used.insert(name);
+        at = close + 1;
+    }
+    return true;
+}
+
 namespace
 {
 const char* const kSharedAssetsFile = "sharedassets0.assets";
@@ -81,6 +130,14 @@ struct ContentObject
     int atlas = -1;   // a packed atlas's texture: its index
 };
 
+// The parameters a level gives the scene text it is made from, with where the settings give each.
+struct LevelParameters
+{
+    std::string level, file;
+    std::map<std::string, std::string> values;
+    std::map<std::string, YAML::Node> at;
+};
+
 struct Output
 {
     std::string fileName;
@@ -114,8 +171,8 @@ private:
         error = DescribeAt(file, at, reason);
         return false;
     }
-    bool LoadYAML(const std::string& path, YAML::Node& root);
-    bool ReadList(const std::string& path, size_t output, bool managers);
+    bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr);
+    bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr);
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
     bool AddAtlas(const std::string& file, const YAML::Node& entry, size_t output);
     static YAML::Node FontHolder(const std::string& atlasName, const PackedFont& font);
@@ -162,13 +219,29 @@ Builder::~Builder()
         PhysicsManager::CleanupClass();
 }
 
-bool Builder::LoadYAML(const std::string& path, YAML::Node& root)
+bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters)
 {
     std::string text;
     if (!ReadStringFromFile(&text, path))
     {
         error = path + ":0: could not read the file";
         return false;
+    }
+    if (parameters != nullptr)
+    {
+        std::string filled, reason;
+        std::set<std::string> used;
+        int line = 0;
+        if (!SubstituteSceneParameters(text, parameters->values, filled, used, line, reason))
+        {
+            error = Format("%s:%d: %s (level %s)", path.c_str(), line, reason.c_str(), parameters->level.c_str());
+            return false;
+        }
+        // A parameter the text never asks for is most likely misspelt.
+        for (const auto& [name, at] : parameters->at)
+            if (used.count(name) == 0)
+                return Fail(parameters->file, at, "the scene " + path + " has no parameter " + name);
+        text.swap(filled);
     }
     try
     {
@@ -393,10 +466,10 @@ bool Builder::CheckSpriteNames()
     return true;
 }
 
-bool Builder::ReadList(const std::string& path, size_t output, bool managers)
+bool Builder::ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters)
 {
     YAML::Node root;
-    if (!LoadYAML(path, root))
+    if (!LoadYAML(path, root, parameters))
         return false;
     for (const YAML::Node& entry : root)
     {
@@ -852,22 +925,40 @@ bool Builder::Run()
     // the scene text it is made from ({level: Scenes/A.level, from: Scenes/Template.yaml}), so
     // that one text gives several levels. The build settings keep the paths only.
     std::vector<std::string> levels, levelSources;
+    std::vector<LevelParameters> levelParameters;
     if (YAML::Node levelList = buildSettings.fields["levels"]; levelList && levelList.IsSequence())
         for (size_t i = 0; i < levelList.size(); i++)
         {
             YAML::Node item = levelList[i];
             std::string source;
+            LevelParameters parameters;
+            parameters.file = settingsFile;
             if (item.IsMap())
             {
-                const YAML::Node path = item["level"], from = item["from"];
-                if (!path || !path.IsScalar() || !from || !from.IsScalar() || item.size() != 2)
+                const YAML::Node path = item["level"], from = item["from"], with = item["with"];
+                if (!path || !path.IsScalar() || !from || !from.IsScalar() || item.size() != (with ? 3u : 2u))
                     return Fail(settingsFile, item, "a level given as a map names its level and the scene it is made from");
+                if (with && !with.IsMap())
+                    return Fail(settingsFile, with, "the parameters of level " + path.Scalar() + " are a map of names and values");
+                if (with)
+                    for (const auto& entry : with)
+                    {
+                        const std::string name = entry.first.Scalar();
+                        if (!entry.second.IsScalar() || entry.second.Scalar().find_first_of("\r\n") != std::string::npos)
+                            return Fail(settingsFile, entry.second, "the parameter " + name + " of level " + path.Scalar() + " is not a one-line value");
+                        parameters.values[name] = entry.second.Scalar();
+                        parameters.at[name] = entry.first;
+                    }
+                parameters.level = path.Scalar();
                 source = from.Scalar();
                 levelList[i] = path.Scalar();
                 item = levelList[i];
             }
             if (!item.IsScalar())
                 continue;
+            if (parameters.level.empty())
+                parameters.level = item.Scalar();
+            levelParameters.push_back(parameters);
             levels.push_back(item.Scalar());
             if (source.empty())
             {
@@ -913,7 +1004,7 @@ bool Builder::Run()
             m_Outputs.emplace_back(new Output{Format("level%d", (int)level - 1), {}, {}});
             m_Outputs.emplace_back(new Output{Format("sharedassets%d.assets", (int)level), {}, {}});
         }
-        if (!ReadList(source, output, false))
+        if (!ReadList(source, output, false, &levelParameters[level]))
             return false;
     }
     if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !AddUnusedScripts() || !Encode())

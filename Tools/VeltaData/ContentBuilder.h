@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <set>
 #include <string>
 
 // Builds a Data folder from the text sources of a content folder:
@@ -19,5 +21,15 @@
 // the class's type tree names them; references are object names. A GameObject lists its
 // components under "components" and is active unless its m_IsActive says otherwise. Everything is written into a temporary folder beside the
 // Data folder, which replaces the Data folder only when the whole build succeeded.
+// A level made from another scene text may give that text parameters
+// ({level: Scenes/A.level, from: Scenes/Template.yaml, with: {name: value, ...}}): the text's
+// "${name}" becomes the value, "${name=default}" the value or else the default.
 // Returns the exit status: 0, or 1 with "FILE:LINE: reason" in error.
 int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error);
+
+// The parameters of a scene text put in: every "${name}" or "${name=default}" replaced by the
+// value of name (or its default), the names used added to used. A value holds one line, so the
+// lines of the text keep their numbers. On failure returns false with the 1-based line of the
+// fault in line and the reason in reason.
+bool SubstituteSceneParameters(const std::string& text, const std::map<std::string, std::string>& values, std::string& result,
+                               std::set<std::string>& used, int& line, std::string& reason);

@@ -310,7 +310,11 @@ const ContentRow kContentRows[] = {
     {ContentUse::kScene, "flowNoProfileScene", nullptr, "GameFlowController::TransitionThenPanelsCameraRoutine loads it without one"},
     {ContentUse::kScene, "loadingSceneName", nullptr, "GameFlowController::TransitionThenLoadRoutine leaves the level through it"},
     {ContentUse::kResource, "menuLockedTexturePath", nullptr, "MenuController::ShowUnlockedTexturesRoutine gives locked level buttons this texture"},
-    {ContentUse::kObject, "menuItemTableName", "menuSceneName", "MenuController::BuildMenuScreens moves the item screen's objects under it"},
+    {ContentUse::kObject, "menuItemTableName", "menuSceneName", "MenuController::BuildMenuScreens moves the item screen's objects under it"},    {ContentUse::kObject, "positionLabelObjectName", "levelSceneName1", "ObjectLinker::LinkObjects shows the counts in its label"},
+    {ContentUse::kObject, "linkerBodyObjectName1", "levelSceneName1", "ObjectLinker::LinkObjects counts it"},
+    {ContentUse::kObject, "linkerBodyObjectName2", "levelSceneName1", "ObjectLinker::LinkObjects counts it"},
+    {ContentUse::kObject, "linkerBodyObjectName3", "levelSceneName1", "ObjectLinker::LinkObjects counts it"},
+    {ContentUse::kObject, "linkerBodyObjectName4", "levelSceneName1", "ObjectLinker::LinkObjects counts it"},
 };
 
 std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }

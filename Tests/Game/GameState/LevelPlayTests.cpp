@@ -73,7 +73,8 @@ float Number(const std::string& text)
     return value;
 }
 
-Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160")
+Played Play(const std::string& mode, const std::string& input, int frames, const std::string& size = "240x160",
+            const std::string& scene = "Level1")
 {
     Played played;
     if (!Probe().error.empty())
@@ -89,7 +90,7 @@ Played Play(const std::string& mode, const std::string& input, int frames, const
         arguments = "--input " + QuoteArgument(home.path + "/input.txt");
     }
     setenv("LEVEL_PLAY_PROBE", mode.c_str(), 1);
-    const int level = GameLevelIndex("Level1");
+    const int level = GameLevelIndex(scene);
     played.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(level) +
                                                          " --frames " + std::to_string(frames) + " --size " + size + " --home " +
                                                          QuoteArgument(home.path) + " " + arguments);
@@ -149,6 +150,10 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     // A device of neither high-detail kind with a 240-wide screen: quality level 6.
     EXPECT_EQ("6", played.At(10, "quality"));
     EXPECT_EQ("0.6 1 -0.6 1", played.At(10, "attachments"));
+    // Outside a race no distance is kept, so no opponent counts as nearer the target: the
+    // position label shows first place of the five riders all the way.
+    EXPECT_EQ("Place 1 / 5", played.At(10, "position"));
+    EXPECT_EQ("Place 1 / 5", played.At(190, "position"));
 }
 
 TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
@@ -176,6 +181,8 @@ TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
     const std::vector<float> distance = played.Numbers(10, "distance");
     ASSERT_EQ(1u, distance.size());
     EXPECT_NEAR(370, distance[0], 1.0f);
+    // All four opponents start ahead of the player, nearer the target: last of five.
+    EXPECT_EQ("Place 5 / 5", played.At(10, "position"));
 }
 
 TEST(LevelPlay, AScreenExactly2048WideTakesQualityLevel7)
@@ -303,4 +310,37 @@ TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
     const std::vector<float> done = played.Numbers(ended, "trick");
     EXPECT_GE(done[0], 0);
     EXPECT_LT(done[0], 12.5f);
+}
+
+// A level with a ramp on its track (the first practice level: one ramp 10 degrees up, its low
+// end 65 ahead of the start, its lip 1.7 high): the accelerated body (resting 0.3 above the
+// ground) climbs it, leaves its lip in the air and comes down again beyond it.
+TEST(LevelPlay, TheBodyRidesUpARampOfALevelThatHasOneAndComesDownBeyondIt)
+{
+    const Played played = Play("tilt", "1 accel 0 0 0\n", 300, "240x160", "Practice1");
+    ASSERT_EQ(0, played.run.status) << played.run.output;
+    EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
+    float highest = 0, highestZ = 0;
+    int highestFrame = 0, downFrame = 0;
+    for (int frame = 10; frame <= 300; frame += 10)
+    {
+        const std::vector<float> body = played.Numbers(frame, "body");
+        const std::vector<float> height = played.Numbers(frame, "height");
+        ASSERT_EQ(3u, body.size()) << frame;
+        ASSERT_EQ(1u, height.size()) << frame;
+        if (body[1] < 60)
+            EXPECT_NEAR(0.3f, height[0], 0.1f) << "on the flat before the ramp, frame " << frame;
+        if (height[0] > highest)
+        {
+            highest = height[0];
+            highestZ = body[1];
+            highestFrame = frame;
+        }
+        if (highestFrame != 0 && downFrame == 0 && height[0] < 1.0f && body[1] > 80)
+            downFrame = frame;
+    }
+    EXPECT_GT(highest, 2.0f) << "up on the ramp";
+    EXPECT_GT(highestZ, 65.0f);
+    EXPECT_LT(highestZ, 90.0f);
+    EXPECT_GT(downFrame, highestFrame) << "came down beyond the ramp";
 }

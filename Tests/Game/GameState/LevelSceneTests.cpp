@@ -1,5 +1,5 @@
 // The first level of the game's content, made from the level template, run by the built player
-// headless: the player's rider on its vehicle in the middle of the course, and two opponents whose
+// headless: the player's rider on its vehicle in the middle of the course, and four opponents whose
 // riders and vehicles were loaded from the resources and mounted on their rigs. The last frame is
 // held against the reference image (text, next to this file); the opponents' torso colours show
 // which models were loaded, and no model stays where its stored copy lies. Until the start tap
@@ -35,7 +35,7 @@ int CountNear(const std::vector<uint8_t>& rgba, float r, float g, float b)
 }
 }   // namespace
 
-TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
+TEST(LevelScene, TheRiderAndTheFourOpponentsStandOnTheCourseWithTheirModels)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
@@ -53,11 +53,46 @@ TEST(LevelScene, TheRiderAndBothOpponentsStandOnTheCourseWithTheirModels)
     how.tolerance = kTolerance;
     ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-scene.xpm", width, height, rgba, how);
 
-    // Opponent 1 took model 1 (red), opponent 2 model 2 (blue); the other six never show.
+    // Opponent n took model n: 1 red, 2 blue, 3 yellow, 4 green; the other four never show.
     EXPECT_GT(CountNear(rgba, 0.85f, 0.2f, 0.15f), 6);
-    // In the intro view the blue one stands under the trick pad's idle tint: (0.15, 0.45, 0.85)
-    // through it reads (0.39, 0.40, 0.65).
+    // In the intro view the others stand under the trick pad's idle tint: blue (0.15, 0.45, 0.85)
+    // through it reads (0.39, 0.40, 0.65), yellow (0.95, 0.75, 0.1) (0.94, 0.59, 0.13); green
+    // reads like the lit grass under the tint and is left to the reference.
     EXPECT_GT(CountNear(rgba, 0.39f, 0.40f, 0.65f), 6);
+    EXPECT_GT(CountNear(rgba, 0.94f, 0.59f, 0.13f), 6);
     EXPECT_EQ(0, CountNear(rgba, 0.2f, 0.7f, 0.3f));
     EXPECT_EQ(0, CountNear(rgba, 0.6f, 0.25f, 0.75f));
+    EXPECT_EQ(0, CountNear(rgba, 0.1f, 0.7f, 0.7f));
+}
+
+// Levels of the second and third worlds, made from the same template with their own parameters:
+// a desert under a warm sky and a snow field under a dusk sky, each with its own ramps ahead on
+// the track, against their references; the skies of the intro view tell the worlds apart.
+TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
+{
+    struct World
+    {
+        const char* scene;
+        const char* reference;
+        float sky[3];   // the intro view's sky, at the top left corner
+    } worlds[] = {
+        {"World2-3", "world2-level.xpm", {0.9f, 0.68f, 0.45f}},
+        {"World3-5", "world3-level.xpm", {0.28f, 0.24f, 0.5f}},
+    };
+    for (const World& world : worlds)
+    {
+        HostTest::TempFolder folder;
+        const PlayerProcessResult run = PlayGameScene(world.scene, 120, "240x160", folder.path);
+        ASSERT_EQ(0, run.status) << world.scene << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty()) << world.scene;
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+        FrameComparison how;
+        how.tolerance = kTolerance;
+        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/" + world.reference, width, height, rgba, how);
+        EXPECT_EQ(0, CountNear(rgba, 0.4f, 0.55f, 0.8f)) << world.scene << ": the first world's sky";
+    }
 }

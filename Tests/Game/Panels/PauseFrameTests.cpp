@@ -4,6 +4,7 @@
 // rig, with the replay controls slid in over the bottom of the heads-up display, is held against
 // the reference image next to this file.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,6 +74,32 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     EXPECT_EQ(32, index(52));
     const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
     ASSERT_FALSE(frames.empty());
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
     // Sampled every 4 pixels.
-    ExpectFrameMatchesReference(frames.back(), 4, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm");
+    const int step = 4;
+    std::vector<uint8_t> samples;
+    samples = SamplePixels(rgba, width, height, step);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm", width / step, height / step, samples);
+    // The course wears the materials its loaders put on at the start, not the scene's own: the
+    // lit full-detail ground of a device that is not a high-detail one, and the plain reduced
+    // track (0.78, 0.66, 0.46).
+    const auto sample = [&](int x, int y) {
+        const uint8_t* p = &samples[((size_t)y * (width / step) + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const auto near = [](const std::vector<int>& got, const std::vector<int>& want) {
+        bool ok = true;
+        for (int c = 0; c < 3; c++)
+            ok = ok && std::abs(got[c] - want[c]) <= 8;
+        return ok;
+    };
+    for (const auto& at : {std::pair{230, 60}, std::pair{10, 60}})
+    {
+        EXPECT_TRUE(near(sample(at.first, at.second), {107, 150, 66})) << "ground at " << at.first << "," << at.second;
+        EXPECT_FALSE(near(sample(at.first, at.second), {140, 158, 102})) << "the scene's own ground colour";
+    }
+    EXPECT_TRUE(near(sample(120, 125), {199, 168, 117})) << "track";
+    EXPECT_TRUE(near(sample(60, 120), {199, 168, 117})) << "track";
 }

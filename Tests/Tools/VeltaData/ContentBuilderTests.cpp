@@ -23,6 +23,7 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/HexBytes.h"
 #include "Tools/VeltaData/ContentAssets.h"
+#include "Tools/VeltaData/ContentBuilder.h"
 #include "Tools/VeltaData/ScriptCompiler.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 #include "Tools/VeltaData/TypeTreeFill.h"
@@ -475,6 +476,109 @@ TEST(ContentBuild, ALevelMayBeMadeFromAnotherLevelsSceneText)
     const RunResult missing = small.Build();
     EXPECT_EQ(1, missing.status);
     EXPECT_NE(missing.output.find("the level Scenes/Second.level has no source"), std::string::npos) << missing.output;
+}
+
+// A scene text's parameters: the value where the level gives one, else the default; a fault
+// names its line and the parameter.
+TEST(ContentSceneParameters, ValuesAndDefaultsReplaceTheirPlaceholdersAndFaultsNameTheirLine)
+{
+    const std::map<std::string, std::string> values = {{"sky", "0.2, 0.3, 0.4"}, {"count", "3"}, {"empty", ""}};
+    struct Case
+    {
+        const char* text;
+        const char* result;   // null: fails
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"a: [${sky}, 1]\nb: ${count}\n", "a: [0.2, 0.3, 0.4, 1]\nb: 3\n", 0, ""},
+        {"a: ${count=9} ${height=2.5}\n", "a: 3 2.5\n", 0, ""},
+        {"a: ${empty=7}|${blank=}|\n", "a: ||\n", 0, ""},
+        {"no parameters { } $ here\n", "no parameters { } $ here\n", 0, ""},
+        {"a: 1\nb: 2\nc: ${length}\n", nullptr, 3, "no value for the parameter length, which has no default"},
+        {"a: 1\nb: ${sky\n}\n", nullptr, 2, "the parameter \"${sky\" is not closed by \"}\" on its line"},
+        {"a: ${9lives=1}\n", nullptr, 1, "\"${9lives=1}\" does not name a parameter (letters, digits and _)"},
+        {"a: ${=1}\n", nullptr, 1, "\"${=1}\" does not name a parameter (letters, digits and _)"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string result, reason;
+        std::set<std::string> used;
+        int line = 0;
+        const bool ok = SubstituteSceneParameters(c.text, values, result, used, line, reason);
+        EXPECT_EQ(c.result != nullptr, ok) << c.text << reason;
+        if (c.result != nullptr)
+            EXPECT_EQ(c.result, result) << c.text;
+        else
+        {
+            EXPECT_EQ(c.line, line) << c.text;
+            EXPECT_EQ(c.reason, reason) << c.text;
+        }
+    }
+    std::string result, reason;
+    std::set<std::string> used;
+    int line = 0;
+    ASSERT_TRUE(SubstituteSceneParameters("${sky} ${height=1} ${sky}\n", values, result, used, line, reason));
+    EXPECT_EQ((std::set<std::string>{"height", "sky"}), used);
+}
+
+// Levels made from one scene text with parameters differ: each level's objects take its values,
+// a level without them the defaults; a missing value, a misspelt or a many-line parameter ends
+// the build with the file and line of the fault.
+TEST(ContentBuild, ALevelGivesTheSceneTextItIsMadeFromItsParameters)
+{
+    SmallContent small;
+    small.Scene("- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_LocalPosition: [0, ${height=1}, 0] }\n"
+                "- GameObject:\n    m_Name: ${lid=Lid}\n    components:\n      - Transform: { m_Father: Box }\n"
+                "- GameObject:\n    m_Name: Ramp\n    m_IsActive: ${ramp=false}\n    components:\n      - Transform: {}\n");
+    const std::string tail = "\n- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n";
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level,\n"
+              "             {level: Scenes/Second.level, from: Scenes/Level.yaml, with: {lid: Cap, height: 4.5, ramp: true}}]" + tail);
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    const RunResult first = RunVeltaData("dump " + small.data + "/mainData");
+    const RunResult second = RunVeltaData("dump " + small.data + "/level0");
+    EXPECT_NE(first.output.find("Name: \"Lid\""), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find("Name: \"Cap\""), std::string::npos) << first.output;
+    EXPECT_NE(second.output.find("Name: \"Cap\""), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("Name: \"Lid\""), std::string::npos) << second.output;
+
+    struct Bad
+    {
+        const char* with;
+        const char* where;   // after the content folder
+        const char* reason;
+    } bad[] = {
+        {"{lid: Cap, hieght: 2}", "/ProjectSettings.yaml:3: ", "the scene "},
+        {"[lid, Cap]", "/ProjectSettings.yaml:3: ", "the parameters of level Scenes/Second.level are a map of names and values"},
+        {"{lid: [a, b]}", "/ProjectSettings.yaml:3: ", "the parameter lid of level Scenes/Second.level is not a one-line value"},
+        {"{lid: \"a\\nb\"}", "/ProjectSettings.yaml:3: ", "the parameter lid of level Scenes/Second.level is not a one-line value"},
+    };
+    for (const Bad& b : bad)
+    {
+        WriteText(small.content + "/ProjectSettings.yaml", std::string("- BuildSettings:\n    levels: [Scenes/Level.level,\n"
+                                                                       "             {level: Scenes/Second.level, from: Scenes/Level.yaml, with: ") +
+                                                               b.with + "}]" + tail);
+        const RunResult failed = small.Build();
+        EXPECT_EQ(1, failed.status) << b.with;
+        EXPECT_NE(failed.output.find(small.content + b.where + b.reason), std::string::npos) << b.with << "\n" << failed.output;
+        if (std::strstr(b.with, "hieght") != nullptr)
+        {
+            EXPECT_NE(failed.output.find("/Scenes/Level.yaml has no parameter hieght"), std::string::npos) << failed.output;
+        }
+    }
+
+    // A value the scene text needs and neither the level nor the text gives: the text's line.
+    small.Scene("- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_LocalPosition: [0, ${height}, 0] }\n");
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [{level: Scenes/Level.level, from: Scenes/Level.yaml, with: {height: 2}},\n"
+              "             {level: Scenes/Second.level, from: Scenes/Level.yaml}]" + tail);
+    const RunResult missing = small.Build();
+    EXPECT_EQ(1, missing.status);
+    EXPECT_NE(missing.output.find(small.content + "/Scenes/Level.yaml:4: no value for the parameter height, which has no default "
+                                                  "(level Scenes/Second.level)"),
+              std::string::npos)
+        << missing.output;
 }
 
 // A behaviour's script may be a class of an assembly the build compiled beside the engine's, and

@@ -146,6 +146,8 @@ public class LevelPlayProbe : MonoBehaviour
                        F(pivot.localPosition.z));
         Log("state", GameGlobals.runInProgress + " " + GameGlobals.runEnded + " " + LevelManager.flag625 + " " + LevelManager.flag637);
         Log("title", ((UITextWidget)GameObject.Find(GameLiterals.resultTitleObjectName).GetComponent(typeof(UITextWidget))).text);
+        Log("height", F(m_Body.position.y));
+        Log("position", ((UITextWidget)GameObject.Find(GameLiterals.positionLabelObjectName).GetComponent(typeof(UITextWidget))).text);
         Transform holder = GameObject.Find(GameLiterals.modelHolderObjectName).transform;
         string model = "none";
         foreach (Transform child in holder)
