@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -19,18 +20,23 @@
 // One fixed step of 500 unit boxes resting in a pile of columns on a ground box: through the
 // engine's fixed step (kit scene with its reports, poses copied into the Transforms, message
 // delivery) against a bare Bullet world with the same bodies and step. Sleeping is off in both,
-// so every step solves every contact. The counter "top" (the highest body) shows both piles stand.
+// so every step solves every contact. The engine row has its physics manager, as the player
+// has: the manager gives the scene's colliders without a material their friction, and without
+// it the pile has none and slides apart. The counters "top" (the highest body) and "inPlace"
+// (bodies still on their columns) show both piles stand.
 namespace
 {
-// The pile's highest body after each row, printed as a figure: the two rows simulate the same
-// scene when the engine's top matches bare Bullet's.
+// The pile's outcome after each row, printed as figures: the two rows simulate the same scene
+// when the engine's matches bare Bullet's.
 RatioReporter* g_Reporter = nullptr;
 float g_EngineTop = 0.0f, g_BareTop = 0.0f;
+int g_EngineInPlace = 0, g_BareInPlace = 0;
 
 const int kBodies = 500;
 const int kColumns = 10;   // 10 x 10 columns, 5 boxes high
 const float kStep = 0.02f;
 const int kSettleSteps = 100;
+const float kNoMaterialFriction = 0.6f;
 
 Vector3f BodyPosition(int i)
 {
@@ -39,9 +45,22 @@ Vector3f BodyPosition(int i)
     return Vector3f(1.5f * (float)(column % kColumns), 0.5f + 1.05f * (float)level, 1.5f * (float)(column / kColumns));
 }
 
+// A body is in place while its column holds it: it may settle down by the gaps between the
+// boxes (0.05 m a level) and creep a little, but not slide or tip off its column.
+bool InPlace(int i, const Vector3f& position)
+{
+    const Vector3f start = BodyPosition(i);
+    const float dx = position.x - start.x, dz = position.z - start.z;
+    return dx * dx + dz * dz < 0.25f * 0.25f && position.y <= start.y + 0.01f &&
+           position.y > start.y - 0.05f * (float)(i / (kColumns * kColumns)) - 0.05f;
+}
+
 void BM_EngineFixedStep(benchmark::State& state)
 {
     PhysicsManager::InitializeClass();
+    GameManager* manager = CreateGameManager(PhysicsManager::GetClassIDStatic());
+    SetManagerInContext(kPhysicsManagerSlot, manager);
+    manager->AwakeAfterLoad(0);
     PhysicsManager::GetSDK()->SetParameter(kPhysicsParamSleepLinearVelocitySq, 0.0f);
     PhysicsManager::GetSDK()->SetParameter(kPhysicsParamSleepAngularVelocitySq, 0.0f);
     std::vector<Velta::GameObject*> objects;
@@ -63,10 +82,17 @@ void BM_EngineFixedStep(benchmark::State& state)
     float top = 0.0f;
     for (Velta::GameObject* object : objects)
         top = std::max(top, GetTransformOf(*object)->GetPosition().y);
+    int inPlace = 0;
+    for (int i = 0; i < kBodies; i++)
+        inPlace += InPlace(i, GetTransformOf(*objects[i + 1])->GetPosition()) ? 1 : 0;
     state.counters["top"] = top;
+    state.counters["inPlace"] = inPlace;
     g_EngineTop = top;
+    g_EngineInPlace = inPlace;
     for (Velta::GameObject* object : objects)
         DestroyObjectImmediate(object);
+    SetManagerInContext(kPhysicsManagerSlot, nullptr);
+    DestroySingleObject(manager);
     PhysicsManager::CleanupClass();
 }
 
@@ -97,6 +123,10 @@ void BM_BareBulletStep(benchmark::State& state)
         bodies.push_back(new btRigidBody(info));
         bodies.back()->setSleepingThresholds(0.0f, 0.0f);
     }
+    // The engine's colliders without a material have friction 0.6, averaged per contact; Bullet
+    // multiplies the two bodies' frictions.
+    for (btRigidBody* body : bodies)
+        body->setFriction(std::sqrt(kNoMaterialFriction));
     for (btRigidBody* body : bodies)
         world.addRigidBody(body);
     for (int i = 0; i < kSettleSteps; i++)
@@ -106,8 +136,16 @@ void BM_BareBulletStep(benchmark::State& state)
     float top = 0.0f;
     for (btRigidBody* body : bodies)
         top = std::max(top, (float)body->getWorldTransform().getOrigin().y());
+    int inPlace = 0;
+    for (int i = 0; i < kBodies; i++)
+    {
+        const btVector3& p = bodies[i + 1]->getWorldTransform().getOrigin();
+        inPlace += InPlace(i, Vector3f(p.x(), p.y(), p.z())) ? 1 : 0;
+    }
     state.counters["top"] = top;
+    state.counters["inPlace"] = inPlace;
     g_BareTop = top;
+    g_BareInPlace = inPlace;
     for (btRigidBody* body : bodies)
     {
         world.removeRigidBody(body);
@@ -126,7 +164,10 @@ void BM_PileOutcome(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(g_EngineTop);
     if (g_Reporter != nullptr && g_BareTop > 0.0f)
+    {
         g_Reporter->AddFigure("BM_EngineFixedStep top of the pile", g_EngineTop, g_BareTop, "m");
+        g_Reporter->AddFigure("BM_EngineFixedStep bodies in place", g_EngineInPlace, g_BareInPlace, "");
+    }
 }
 }
 

@@ -3,7 +3,10 @@
 // a compound of its shapes, and two global Bullet hooks look at the compound children: the
 // child-pair callback drops pairs whose layers the group table keeps apart (and trigger shapes,
 // which never make contacts), and the contact-added callback gives each new contact point the
-// friction and restitution combined from the two children's materials.
+// friction and restitution combined from the two children's materials. An actor whose lone solid
+// shape sits at its centre of mass gives the body that shape directly (the compound still holds
+// it for poses and queries): Bullet then pairs it without the compound's child search, and for
+// two such bodies the dispatcher's near callback makes the child-pair test.
 //
 // Coulomb friction: Bullet's solver has one coefficient per contact, used both to hold and to
 // slide. The kit passes the combined static friction, so that a body at rest stays where the
@@ -73,6 +76,17 @@ bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
     if (firstTrigger || secondTrigger)
         return false;
     return first->Owner().Scene().GetGroupCollisionFlag(first->GetGroup(), second->GetGroup());
+}
+
+// Two actors that each hold a lone shape directly meet no compound, so the child-pair test is
+// made here for them.
+void ShapePairNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const btCollisionShape* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getCollisionShape();
+    const btCollisionShape* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getCollisionShape();
+    if (!a->isCompound() && !b->isCompound() && !ChildPairCollides(a, b))
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 float Combine(float a, float b, int mode)
@@ -267,6 +281,7 @@ BulletScene::BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc)
 {
     m_Configuration = new btDefaultCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
+    m_Dispatcher->setNearCallback(&ShapePairNearCallback);
     m_Broadphase = new btDbvtBroadphase();
     m_Solver = new btSequentialImpulseConstraintSolver();
     m_World = new BulletWorld(*this, m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);

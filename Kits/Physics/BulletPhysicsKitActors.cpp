@@ -92,6 +92,7 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDesc& desc)
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (m_Dynamic)
         MoveCenterOfMass(SolidCenter());
+    ChooseBodyShape();
     ApplyBodyFlags();
 }
 
@@ -125,6 +126,22 @@ BulletActor::~BulletActor()
         delete m_Shapes[i];
 }
 
+BulletShape::BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
+    : m_Actor(actor), m_Shape(shape), m_Mesh(static_cast<const BulletTriangleMesh*>(desc.mesh)), m_Group(desc.group),
+      m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData),
+      m_Skeleton(static_cast<BulletCCDSkeleton*>(desc.ccdSkeleton))
+{
+    if (m_Skeleton != nullptr)
+        m_Actor.Scene().CountSweptShape(1);
+}
+
+BulletShape::~BulletShape()
+{
+    if (m_Skeleton != nullptr)
+        m_Actor.Scene().CountSweptShape(-1);
+    delete m_Shape;
+}
+
 PhysicsActor& BulletShape::GetActor() const { return m_Actor; }
 
 void BulletShape::GetWorldBounds(Vector3f& minimum, Vector3f& maximum) const
@@ -143,7 +160,10 @@ void BulletShape::SetFlags(uint32_t flags)
     const bool isTrigger = (flags & kPhysicsShapeFlagTrigger) != 0;
     m_Flags = flags;
     if (wasTrigger != isTrigger)
+    {
         m_Actor.RefreshMass();
+        m_Actor.ChooseBodyShape();
+    }
 }
 
 void BulletActor::RefreshMass()
@@ -278,6 +298,7 @@ void BulletActor::MoveCenterOfMass(const Vector3f& position)
     btTransform shifted = interpolation;
     shifted.setOrigin(interpolation.getOrigin() + interpolation.getBasis() * delta);
     m_Body->setInterpolationWorldTransform(shifted);
+    ChooseBodyShape();
 }
 
 // The volume-weighted centre of the solid shapes (their bounds standing in for them), in the
@@ -487,6 +508,8 @@ void BulletActor::ReleaseShape(PhysicsShape& shape)
     if (at == m_Shapes.size())
         return;
     m_Scene.ForgetShape(*owned);
+    // The body must not hold a shape that goes.
+    SetBodyShape(m_Compound);
     m_Compound->removeChildShape(owned->Shape());
     m_Shapes.removeAtIndex(at);
     delete owned;
@@ -501,6 +524,7 @@ void BulletActor::ReplaceGeometry(BulletShape& shape, btCollisionShape* geometry
         delete geometry;
         return;
     }
+    SetBodyShape(m_Compound);
     // The compound moves its last child into the gap, as the shape list does: both stay in step.
     const btTransform local = m_Compound->getChildTransform(at);
     m_Compound->removeChildShapeByIndex(at);
@@ -537,12 +561,46 @@ void BulletActor::ShapesChanged()
     if (m_Dynamic)
         ApplyMassProperties();
     m_Compound->recalculateLocalAabb();
+    ChooseBodyShape();
     if (inWorld)
     {
         world.addRigidBody(m_Body);
         m_Scene.ApplyParameters();
     }
     m_Body->activate(true);
+}
+
+// A lone solid shape whose frame is the body's own is the body's collision shape: Bullet then
+// pairs it straight with the other bodies' shapes, without the compound's search of its
+// children, its algorithm and manifold per child pair. The compound keeps the shape as its child
+// for everything else (poses, queries, sweeps, mass). Triggers, several shapes and shapes off
+// the centre of mass stay in the compound.
+void BulletActor::ChooseBodyShape()
+{
+    btCollisionShape* wanted = m_Compound;
+    if (m_Shapes.size() == 1 && m_Compound->getNumChildShapes() == 1 && (m_Shapes[0]->GetFlags() & kPhysicsShapeFlagTrigger) == 0)
+    {
+        const btTransform& local = m_Compound->getChildTransform(0);
+        if (local.getOrigin().isZero() && local.getBasis() == btMatrix3x3::getIdentity())
+            wanted = m_Compound->getChildShape(0);
+    }
+    SetBodyShape(wanted);
+}
+
+void BulletActor::SetBodyShape(btCollisionShape* shape)
+{
+    if (m_Body->getCollisionShape() == shape)
+        return;
+    btDiscreteDynamicsWorld& world = m_Scene.World();
+    const bool inWorld = m_Body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        world.removeRigidBody(m_Body);
+    m_Body->setCollisionShape(shape);
+    if (inWorld)
+    {
+        world.addRigidBody(m_Body);
+        m_Scene.ApplyParameters();
+    }
 }
 
 Vector3f BulletActor::GetLinearVelocity() const { return FromBullet(m_Body->getLinearVelocity()); }

@@ -80,6 +80,13 @@ void BulletSDK::ReleaseCCDSkeleton(PhysicsCCDSkeleton& skeleton)
 
 void BulletWorld::integrateTransforms(btScalar timeStep)
 {
+    // Most scenes sweep no shape: their bodies go straight to the plain integration.
+    if (m_Scene.SweptShapeCount() == 0)
+    {
+        if (m_nonStaticRigidBodies.size() > 0)
+            integrateTransformsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+        return;
+    }
     m_Unswept.resize(0);
     for (int i = 0; i < m_nonStaticRigidBodies.size(); i++)
     {
@@ -96,6 +103,12 @@ bool BulletWorld::IntegrateSwept(BulletActor& actor, btScalar timeStep)
 {
     btRigidBody* body = actor.Body();
     if (!body->isActive() || body->isStaticOrKinematicObject() || !actor.CollisionsEnabled())
+        return false;
+    // Most bodies sweep no shape: they skip the prediction, which the plain integration makes.
+    bool sweeps = false;
+    for (int i = 0; i < actor.GetShapeCount() && !sweeps; i++)
+        sweeps = actor.Child(i)->Skeleton() != nullptr && (actor.Child(i)->GetFlags() & kPhysicsShapeFlagTrigger) == 0;
+    if (!sweeps)
         return false;
     btTransform predicted;
     body->predictIntegratedTransform(timeStep, predicted);

@@ -86,12 +86,9 @@ private:
 class BulletShape : public PhysicsShape, public BulletKitObject
 {
 public:
-    BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape)
-        : m_Actor(actor), m_Shape(shape), m_Mesh(static_cast<const BulletTriangleMesh*>(desc.mesh)), m_Group(desc.group),
-          m_Material(desc.materialIndex), m_Flags(desc.flags), m_UserData(desc.userData),
-          m_Skeleton(static_cast<BulletCCDSkeleton*>(desc.ccdSkeleton))
-    {}
-    ~BulletShape() override { delete m_Shape; }
+    // A shape with a skeleton is counted by its actor's scene while it lives.
+    BulletShape(BulletActor& actor, const PhysicsShapeDesc& desc, btCollisionShape* shape);
+    ~BulletShape() override;
     PhysicsActor& GetActor() const override;
     uint16_t GetGroup() const override { return m_Group; }
     void SetGroup(uint16_t group) override { m_Group = group < 32 ? group : 31; }
@@ -188,6 +185,9 @@ public:
     void ApplyDrag(float step);
     // Mass properties again after a shape changed its trigger flags.
     void RefreshMass();
+    // The body's collision shape: a lone solid shape at the body's centre directly, else the
+    // compound. Setting it re-enters the world when it changes, as Bullet requires.
+    void ChooseBodyShape();
 
     // Adds the shape to the compound; false (nothing kept) when the descriptor makes none.
     bool AddShape(const PhysicsShapeDesc& desc);
@@ -201,6 +201,7 @@ public:
 private:
     // Mass properties after the shapes changed, with the body re-entered so the world sees them.
     void ShapesChanged();
+    void SetBodyShape(btCollisionShape* shape);
     btTransform ActorTransform() const;
     void PlaceActor(const btTransform& actor, bool teleport);
     void MoveCenterOfMass(const Vector3f& position);
@@ -309,6 +310,9 @@ public:
     // unless the shape has kPhysicsShapeFlagDynamicCCD); false when it meets none.
     bool SweepSphere(const BulletActor& mover, const BulletShape& shape, const btVector3& from, const btVector3& to, btScalar radius,
                      btScalar& fraction) const;
+    // The shapes with a skeleton: without any, the step's integration sweeps nothing.
+    void CountSweptShape(int delta) { m_SweptShapes += delta; }
+    int SweptShapeCount() const { return m_SweptShapes; }
     BulletSDK& SDK() const { return m_SDK; }
     btDiscreteDynamicsWorld& World() const { return *m_World; }
     const btAlignedObjectArray<BulletActor*>& Actors() const { return m_Actors; }
@@ -342,6 +346,7 @@ private:
     BulletWorld* m_World;
     float m_MaxTimestep;
     uint32_t m_MaxIterations;
+    int m_SweptShapes = 0;
     uint32_t m_GroupCollide[32];
     uint32_t m_PairFlags[32][32] = {};
     btAlignedObjectArray<BulletMaterial*> m_Materials;   // by index; released ones are null

@@ -56,6 +56,19 @@ bool ShapesOverlap(const BulletShape& a, const BulletShape& b)
 }
 
 bool Resting(const BulletActor& actor) { return !actor.Body()->isActive(); }
+
+// A pair's first actor is the one that entered the broad phase later. Bullet keeps a pair's
+// proxies in the order they entered, and the nested algorithms of two compounds give their
+// manifolds the later body first; a body holding its lone shape directly gets a manifold the
+// other way round. The reports keep the one order whatever shapes the bodies hold.
+BulletScene::ObjectPair ReportedPair(BulletActor* a, BulletActor* b)
+{
+    const btBroadphaseProxy* proxyA = a->Body()->getBroadphaseHandle();
+    const btBroadphaseProxy* proxyB = b->Body()->getBroadphaseHandle();
+    if (proxyA != nullptr && proxyB != nullptr && proxyA->m_uniqueId < proxyB->m_uniqueId)
+        return BulletScene::ObjectPair{b, a};
+    return BulletScene::ObjectPair{a, b};
+}
 }
 
 void BulletScene::NoteTriggerCandidate(BulletShape& trigger, BulletShape& other)
@@ -153,7 +166,7 @@ void BulletScene::ReportContacts(float step)
         BulletActor* b = ActorOf(manifold.getBody1());
         if (manifold.getNumContacts() == 0 || a == nullptr || b == nullptr)
             continue;
-        const ObjectPair pair = {a, b};
+        const ObjectPair pair = ReportedPair(a, b);
         if (const int* at = inNow.find(pair))
             pairOf[i] = *at;
         else

@@ -314,3 +314,45 @@ TEST_F(BulletKitReportTest, TheCentreOfMassLiesInTheSolidShapesWhileTheActorKeep
     ASSERT_NE(nullptr, body->CreateShape(more));
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), body->GetCMassLocalPosition());
 }
+
+// A body holding a lone centred shape pairs with the ground without a compound; with a second
+// shape it goes back into one, and out again when that shape goes. Its side of the reports, its
+// rest and its group's notifications stay the same throughout.
+TEST_F(BulletKitReportTest, ABodyKeepsItsSideOfTheReportsWhateverShapesItHolds)
+{
+    PhysicsActor* ground = Ground();
+    PhysicsActor* box = Box(Vector3f(0.0f, 0.55f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f);
+    scene->SetActorGroupPairFlags(1, 0, kPhysicsNotifyOnStartTouch | kPhysicsNotifyOnEndTouch | kPhysicsNotifyOnTouch);
+    scene->SetActorGroupPairFlags(0, 1, kPhysicsNotifyOnStartTouch | kPhysicsNotifyOnEndTouch | kPhysicsNotifyOnTouch);
+    box->SetGroup(1);
+    auto restsFirstInItsReports = [&](const char* what) {
+        contacts.reports.clear();
+        Run(0.5f);
+        ASSERT_FALSE(contacts.reports.empty()) << what;
+        for (const RecordedContact& report : contacts.reports)
+        {
+            EXPECT_EQ(box, report.actors[0]) << what << ": the body entered the scene after the ground";
+            EXPECT_EQ(ground, report.actors[1]) << what;
+        }
+        const RecordedContact& resting = contacts.reports.back();
+        EXPECT_EQ(kPhysicsNotifyOnTouch, resting.events) << what;
+        EXPECT_NEAR(9.81f, resting.normalForce.y, 1.0f) << what << ": the ground holds the body up";
+        for (const PhysicsContactPoint& point : resting.points)
+        {
+            EXPECT_EQ(box->GetShape(0), point.shapes[0]) << what;
+            EXPECT_EQ(ground->GetShape(0), point.shapes[1]) << what;
+        }
+        EXPECT_NEAR(0.5f, box->GetGlobalPosition().y, 0.06f) << what;
+    };
+    restsFirstInItsReports("a lone shape");
+
+    PhysicsShapeDesc inner;
+    inner.type = kPhysicsShapeSphere;
+    inner.dimensions = Vector3f(0.2f, 0.0f, 0.0f);
+    inner.localPosition = Vector3f(0.2f, 0.0f, 0.0f);
+    PhysicsShape* added = box->CreateShape(inner);
+    ASSERT_NE(nullptr, added);
+    restsFirstInItsReports("two shapes");
+    box->ReleaseShape(*added);
+    restsFirstInItsReports("a lone shape again");
+}

@@ -266,3 +266,59 @@ TEST_F(ColliderOnBulletTest, AFastSmallSphereStopsAtAThinWallOnlyWithContinuousC
         PhysicsManager::CleanupClass();
     }
 }
+
+// A box without a material on a 20 degree slope: the manager gives the scene's colliders without
+// a material their friction (0.6, above tan 20 = 0.36), whether the body holds its lone box
+// directly or a compound of two halves; without a manager the scene's own material has none.
+TEST_F(ColliderOnBulletTest, ABoxWithoutAMaterialHoldsOnASlopeByTheManagersFriction)
+{
+    const struct
+    {
+        const char* name;
+        bool manager;
+        bool halves;
+        bool holds;
+    } cases[] = {{"lone box", true, false, true}, {"two halves", true, true, true}, {"no manager", false, false, false}};
+    const float slope = 20.0f;
+    const float radians = slope * 3.1415927f / 180.0f;
+    const Vector3f normal(-std::sin(radians), std::cos(radians), 0.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartKit();
+        if (c.manager)
+            MakeManager();
+        PhysicsManager::GetScene()->SetGravity(Vector3f(0.0f, -9.81f, 0.0f));
+        {
+            HierarchyScope hierarchy;
+            Transform* ground = hierarchy.Make("ground");
+            ground->SetRotation(AboutZ(slope));
+            Add<BoxCollider>(ground).SetSize(Vector3f(20.0f, 1.0f, 20.0f));
+
+            Transform* box = hierarchy.Make("box");
+            box->SetPosition(normal * 1.005f);
+            box->SetRotation(AboutZ(slope));
+            Rigidbody& body = Add<Rigidbody>(box);
+            if (c.halves)
+                for (float y : {-0.25f, 0.25f})
+                {
+                    Transform* half = hierarchy.Make("half", box);
+                    half->SetLocalPosition(Vector3f(0.0f, y, 0.0f));
+                    half->SetLocalRotation(Quaternionf::identity());
+                    Add<BoxCollider>(half).SetSize(Vector3f(1.0f, 0.5f, 1.0f));
+                }
+            else
+                Add<BoxCollider>(box);
+            ASSERT_EQ(c.halves ? 2 : 1, body.GetActor()->GetShapeCount());
+            for (int step = 0; step < 100; step++)
+                GetPhysicsManagerInterface().Simulate();
+            const Vector3f moved = body.GetActor()->GetGlobalPosition() - normal * 1.0f;
+            if (c.holds)
+                EXPECT_LT(Magnitude(moved), 0.02f) << moved.x << " " << moved.y;
+            else
+                EXPECT_GT(Magnitude(moved), 1.0f) << "slid down the slope";
+        }
+        SetManagerInContext(kPhysicsManagerSlot, nullptr);
+        PhysicsManager::CleanupClass();
+    }
+}
