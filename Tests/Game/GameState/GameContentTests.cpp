@@ -103,7 +103,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "resultValueObjectName", "levelSceneName1", "the level's set-up finds the result value"},
     {ContentUse::kScene, "helpersTestSceneName", nullptr, "the scene helpers' tests play it"},
     {ContentUse::kObject, "slotReceiverName", "helpersTestSceneName", "FindAndSendMessage::SendValue and SendRelease forward to it"},
-    {ContentUse::kScene, "languageSceneB", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},    {ContentUse::kObject, "menuCameraObjectName", "menuSceneName", "LayoutMenuForDevice takes the menu camera"},
+    {ContentUse::kScene, "languageSceneB", nullptr, "SceneTransition::TransitionAndLoadRoutine1 sends the loading scene on to it"},
+    {ContentUse::kObject, "menuCameraObjectName", "menuSceneName", "LayoutMenuForDevice takes the menu camera"},
     {ContentUse::kObject, "menuSecondCameraObjectName", "menuSceneName", "LayoutMenuForDevice widens it on 4:3 screens"},
     {ContentUse::kObject, "menuInterfaceCameraObjectName", "menuSceneName", "LayoutMenuForDevice sets its size on 4:3 screens"},
     {ContentUse::kObject, "persistentCameraObjectName", "menuSceneName", "LayoutMenuForDevice keeps its camera across loads"},
@@ -434,6 +435,34 @@ TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
         }
         EXPECT_TRUE(found) << row.literal << " \"" << text << "\" (" << row.usedBy << ") is no object of " << scene << "\n" << dump;
     }
+}
+
+// Every scene of the game in the build settings is held by the table above: a scene the scripts
+// load or one whose objects they look up, or a level of the three worlds (the test below). A scene
+// added to the game without its rows fails here. The test scenes ("...Test") are their own tests'.
+TEST(GameContent, EveryBuiltSceneIsCoveredByTheChecks)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    std::vector<std::string> covered;
+    for (const ContentRow& row : kContentRows)
+    {
+        if (row.use == ContentUse::kScene)
+            covered.push_back(GameLiteral(row.literal));
+        else if (row.use == ContentUse::kObject)
+            covered.push_back(GameLiteral(row.scene));
+    }
+    const std::string prefix = GameLiteral("levelNamePrefix"), join = GameLiteral("levelNameJoin"), suffix = GameLiteral("levelNameSuffix");
+    for (int w = 1; w <= 3; w++)
+        for (int n = 1; n <= 5; n++)
+        {
+            covered.push_back(prefix + std::to_string(w) + join + std::to_string(n));
+            covered.push_back(prefix + std::to_string(w) + join + std::to_string(n) + suffix);
+        }
+    const std::string testSuffix = "Test";
+    for (const std::string& level : levels)
+        if (level.size() <= testSuffix.size() || level.compare(level.size() - testSuffix.size(), testSuffix.size(), testSuffix) != 0)
+            EXPECT_NE(std::find(covered.begin(), covered.end(), level), covered.end()) << level << " is in the build settings but no content row checks it";
 }
 
 // The game object GameGlobals sits on is the first scene's: its scene is entry 0.
