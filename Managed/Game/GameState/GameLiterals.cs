@@ -1185,6 +1185,8 @@ public static class GameLiterals
     public const string flowLevelManagerObject = levelObjectName;
     public const string flowHudObject = hudObject;
     public const string flowTargetObject = levelMarkerObjectName;
+    // The flow controller's own object, which the end of a run finds to open the result view.
+    public const string flowControllerObject = "FlowController";
     public const string flowPanelRigObject = "FlowPanelRig";
     public const string flowPanelCameraObject = "FlowPanelCamera";
     // The overlay put away while the panels are open: the HUD's camera, so no HUD draws over them.

@@ -440,6 +440,36 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
     EXPECT_EQ("", Mismatch(run, 6.4, "main=-1056 f590=0 rig=0/0/2/1"));
 }
 
+// The end of a run as the level manager's result routines tell it (their message to the tracking
+// object) opens the result view through the link there: the panel view over the play with its
+// render-texture transition, the run's result panel and the extra panel down, the view reached and
+// the panels open; the buttons of the extra panel then reach their handlers by touch: restart
+// consumes the result view and sends the restart message after its transition, next changes the
+// scene (here to the level again, by the level's prefix) through the loading scene. Touches in
+// view points: restart at (-90, -200) from the screen's middle, next at (90, -200).
+TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandlers)
+{
+    ASSERT_EQ("", Probe().error);
+    const char* input = "130 touch began 0 195 260\n131 touch ended 0 195 260\n"   // restart
+                        "200 touch began 0 285 260\n201 touch ended 0 285 260\n";  // next
+    const FlowRun run = PlayFlow("iPhone3,1", "", "1.0 send=LevelTracking:OnRunEnd;1.0 LevelManager.levelKeyPrefix=Level1", 4.0, input);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find("Result view: ")) << run.run.output;
+    EXPECT_EQ("", Mismatch(run, 1.0, "f590=1 f404=1 rig=1/1/2/1 backdrop=1 ready=0"));
+    EXPECT_EQ("", Mismatch(run, 2.1, "ready=1 result=704 resultAlt=0 resultExtra=0"));
+    EXPECT_EQ("", Mismatch(run, 2.25, "f404=0 f77=1"));
+    // The restart's receiver plays the level again in the scene (its sound event 10 and its 1 s
+    // transition from the intro camera); the next button's looping sound stop and capture
+    // transition come between.
+    EXPECT_EQ("LevelReplayMarker OnFlowRestart -\nPersistentAudio SelectTrackForState 9\nPersistentAudio SelectTrackForState 10\n",
+              From(run.messages, 0.9));
+    EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nCapture2 Main_Camera FlowPanelCamera 0.5\nRenderTexture IntroCamera Main_Camera 1\n"
+              "Capture Main_Camera TransitionCamera 0.5\n",
+              From(run.transitions, 0.9));
+    EXPECT_EQ("Loading\n", Joined(run.scenes));
+}
+
 // The open panels at 960 x 640, sampled every 4 pixels: the main panel with its three buttons over
 // the level, then the options panel with its toggles and labels; the heads-up display is put away
 // with the play overlay.

@@ -9,7 +9,7 @@ using VeltaEngine;
 // ("TIME STEP;TIME STEP", a step being a handler name sent to the flow's object, or
 // Type.field=value for a static of GameGlobals, LevelManager or GameFlowController, slider=S,
 // playcam=1 to switch the play rig's camera on, mode=N to start the start-of-play routine in mode
-// N, or panel=N to tween the panels of mode N)
+// N, panel=N to tween the panels of mode N, or send=OBJECT:MESSAGE to send a message to an object)
 // and logs at the end of every frame one "FlowFrame FRAME key=value ..." line of the flow's
 // state. Recorder copies on the message targets log every message they receive, one
 // "FlowMessage TIME OBJECT NAME ARGUMENT" line each (the control messages carry the control label
@@ -160,6 +160,12 @@ public class LevelFlowProbe : MonoBehaviour
         if (key == "panel")
         {
             m_Flow.TweenPanels(int.Parse(value, CultureInfo.InvariantCulture));
+            return;
+        }
+        if (key == "send")
+        {
+            int colon = value.IndexOf(':');
+            GameObject.Find(value.Substring(0, colon)).SendMessage(value.Substring(colon + 1));
             return;
         }
         if (key == "slider")

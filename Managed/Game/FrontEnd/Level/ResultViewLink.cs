@@ -1,0 +1,28 @@
+using VeltaEngine;
+
+// The hand-over from the end of a run to the level's flow. The level manager's result routines
+// tell the tracking object that the run is over; this component on that object opens the flow's
+// result view: the panel view comes over the play (its rig on, the render-texture transition),
+// the result panels come down, and the result view counts as reached. The result view is one of
+// the flow's panel views, so the panels are marked open: the result panels' buttons then pass the
+// flow's panel guard once a panel has arrived, and the HUD's pause corner stays shut meanwhile.
+public class ResultViewLink : MonoBehaviour
+{
+    void OnRunEnd()
+    {
+        // A result view that is already up, or panels that are open, keep the screen as it is.
+        if (GameFlowController.flag404 || LevelManager.flag590)
+            return;
+        GameObject found = GameObject.Find(GameLiterals.flowControllerObject);
+        GameFlowController flow = found != null ? found.GetComponent<GameFlowController>() : null;
+        if (flow == null || !flow.setupDone)
+        {
+            Debug.LogError("Result view: the level scene has no ready " + GameLiterals.flowControllerObject);
+            return;
+        }
+        LevelManager.flag590 = true;
+        flow.StartCoroutine(flow.TransitionThenResultCameraRoutine());
+        flow.TweenResultPanel();
+        flow.SetFlowState();
+    }
+}
