@@ -42,7 +42,7 @@ namespace
 
     const char* const kUsage =
         "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
-        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR] [--level N] [--bench] [--help]";
+        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--record FILE] [--home DIR] [--level N] [--bench] [--help]";
 
     int StartFailure(const std::string& text)
     {
