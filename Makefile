@@ -16,18 +16,18 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The build writes the sample Data folder beside the player (<build>/Data, with the assemblies in
-# Data/Managed) through `VeltaData build`. With a display the window backend opens; without one
-# the player runs headless for a few seconds and leaves its frames as PNG files.
+# Data/Managed) and the game's (<build>/Game/Data) through `VeltaData build`. With a display the
+# game opens in the window backend (RECORD=FILE writes what you play as an input script); without
+# one the player plays the recorded run scripts/recorded-run.txt headless and leaves its frames as
+# PNG files.
 RUN_FRAMES ?= $(BUILD_DIR)/frames
-RUN_HEADLESS_FRAMES ?= 150
+RECORD ?=
 
 run: build
 	@if [ -n "$$DISPLAY" ]; then \
-		./$(BUILD_DIR)/VeltaPlayer --backend window; \
+		./$(BUILD_DIR)/VeltaPlayer --data $(BUILD_DIR)/Game/Data --backend window $(if $(RECORD),--record $(RECORD)); \
 	else \
-		rm -rf $(RUN_FRAMES) && mkdir -p $(RUN_FRAMES) && \
-		./$(BUILD_DIR)/VeltaPlayer --backend headless --frames $(RUN_HEADLESS_FRAMES) --capture $(RUN_FRAMES) && \
-		echo "No display: ran headless for $(RUN_HEADLESS_FRAMES) frames; the frames are in $(RUN_FRAMES)/frame-NNNNNN.png ($$(ls $(RUN_FRAMES) | wc -l) files)"; \
+		bash scripts/play-recorded.sh $(BUILD_DIR) $(RUN_FRAMES); \
 	fi
 
 # Each test executable runs per test and once more whole ("<executable>.WholeProgram").

@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/HostToEngine.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Export/ScriptingRandom.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Thread.h"
@@ -42,7 +43,7 @@ namespace
 
     const char* const kUsage =
         "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
-        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--home DIR] [--level N] [--bench] [--help]";
+        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--record FILE] [--home DIR] [--level N] [--bench] [--help]";
 
     int StartFailure(const std::string& text)
     {
@@ -112,6 +113,10 @@ int main(int argc, char** argv)
     // Start reports its own failures (a bad input script line, an unwritable capture folder).
     if (!HostKit::Start(options, &error))
         return 1;
+    // A run on the virtual clock repeats exactly, the scripts' random draws with it (else they
+    // start from the calendar time).
+    if (HostKit::Clock() == HostKit::ClockMode::kVirtual)
+        SeedScriptingRandomForRepeatableRun();
     // The input script's network lines, for tests that run this player as a second peer.
     InstallNetworkTestPeer();
     // The engine's device queries (machine name, generation) answer for the device the host

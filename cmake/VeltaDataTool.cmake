@@ -88,8 +88,8 @@ add_dependencies(VeltaGameData VeltaSampleData)
 # and the built game data against the literal tables, the widget toolkit's frame tests on its test
 # scene, the effects on the transition, shadow and water scenes, the front end through its scene
 # flow, the menu through its screens, the panels (information, pause and intro panels) on their
-# scenes; most on a copy of the game's content with a probe.
-foreach(area GameState WidgetToolkit Effects FrontEnd Menu Panels)
+# scenes, the whole game from its first scene; most on a copy of the game's content with a probe.
+foreach(area GameState WidgetToolkit Effects FrontEnd Menu Panels Whole)
   if(TARGET TestGame${area})
     add_dependencies(TestGame${area} VeltaPlayer VeltaData VeltaGameData)
     target_compile_definitions(TestGame${area} PRIVATE

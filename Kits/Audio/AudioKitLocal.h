@@ -187,6 +187,11 @@ struct SystemRec
     // none; release waits for it, so the callback never outlives what its sound's user data
     // names.
     std::atomic<uintptr_t> readingSound{ 0 };
+    // Held across one stream fill, read callback included, by whoever fills (the stream thread,
+    // or a render-to-buffer mix on its caller's thread): a user read callback has a position of
+    // its own and must never run twice at once. Taken before the kit lock, or tried while
+    // holding it (the stream thread), never waited for while holding it.
+    std::mutex streamFill;
 
     int OutputChannels() const;
     // Mixes frames into out (interleaved, OutputChannels() wide) and advances the clock.
@@ -195,6 +200,10 @@ struct SystemRec
     void StartStreamThread();
     void StopStreamThread();
 };
+
+// Render-to-buffer: fills every playing stream's ring on the calling thread, which must not hold
+// the kit lock (the read callbacks run without it).
+void FillStreamsForRender(uintptr_t systemHandle);
 
 // Handles: values that map to records in one table; a value is never given out twice.
 uintptr_t NewHandle(HandleKind kind, void* record);

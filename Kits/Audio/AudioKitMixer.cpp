@@ -554,7 +554,9 @@ void SystemRec::StartStreamThread()
                 s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
                 if (s == nullptr || s->streamStop)
                     return;
-                if (sound != nullptr)
+                // A render-to-buffer mix fills on its own thread just now: leave it to that.
+                std::unique_lock<std::mutex> fill(s->streamFill, std::try_to_lock);
+                if (sound != nullptr && fill.owns_lock())
                     FillOneStream(*s, *sound, lock);
             }
             s = As<SystemRec>(reinterpret_cast<void*>(self), kKindSystem);
@@ -563,6 +565,51 @@ void SystemRec::StartStreamThread()
             s->streamWake.wait_for(lock, std::chrono::milliseconds(5));
         }
     });
+}
+
+// Render-to-buffer mixes on the caller's thread; what a stream gives must not depend on how far
+// the stream thread got meanwhile, or two runs of one script would sound different. So the
+// caller tops every playing stream's ring up itself before each block, the read callbacks
+// running unlocked as on the stream thread, never beside one of the stream thread's (the fill
+// mutex).
+void FillStreamsForRender(uintptr_t systemHandle)
+{
+    std::mutex* fillMutex = nullptr;
+    {
+        Guard guard(KitLock());
+        SystemRec* system = As<SystemRec>(reinterpret_cast<void*>(systemHandle), kKindSystem);
+        if (system == nullptr)
+            return;
+        fillMutex = &system->streamFill;
+    }
+    // The system is released only on this thread, so the mutex outlives the wait.
+    std::lock_guard<std::mutex> fill(*fillMutex);
+    std::unique_lock<std::recursive_mutex> lock(KitLock());
+    SystemRec* s = As<SystemRec>(reinterpret_cast<void*>(systemHandle), kKindSystem);
+    if (s == nullptr)
+        return;
+    std::vector<uintptr_t> streams;
+    for (SoundRec* sound : s->sounds)
+        if (sound->stream && Playing(*s, sound))
+            streams.push_back(sound->handle);
+    for (uintptr_t h : streams)
+    {
+        // Each fill adds at most one chunk: repeat until the ring is full or the stream ends.
+        for (;;)
+        {
+            s = As<SystemRec>(reinterpret_cast<void*>(systemHandle), kKindSystem);
+            SoundRec* sound = As<SoundRec>(reinterpret_cast<void*>(h), kKindSound);
+            if (s == nullptr)
+                return;
+            if (sound == nullptr)
+                break;
+            const uint64_t before = sound->ringWritten;
+            FillOneStream(*s, *sound, lock);
+            sound = As<SoundRec>(reinterpret_cast<void*>(h), kKindSound);
+            if (sound == nullptr || sound->ringWritten == before)
+                break;
+        }
+    }
 }
 
 // The caller must not hold the kit lock: the thread needs it to see the stop.

@@ -5,6 +5,7 @@
 // table never gives a value out twice (a 64-bit counter), which keeps stale handles from
 // aliasing new records. Outputs are stopped without the lock held: an output's callback thread
 // takes the lock for each block and its device close waits for that thread.
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include "Kits/Audio/AudioKitLocal.h"
@@ -543,14 +544,33 @@ FMOD_RESULT System::release()
 
 FMOD_RESULT System::mixToBuffer(float* out, unsigned int frames)
 {
-    KIT_SYSTEM("System::mixToBuffer");
-    if (!s->initialized)
-        return FMOD_ERR_UNINITIALIZED;
-    if (s->outputType != FMOD_OUTPUTTYPE_BUFFER)
-        return FMOD_ERR_UNSUPPORTED;
-    if (out == nullptr && frames != 0)
-        return FMOD_ERR_INVALID_PARAM;
-    s->Mix(out, frames);
+    unsigned block = 1;
+    size_t outChannels = 0;
+    uintptr_t handle = 0;
+    {
+        KIT_SYSTEM("System::mixToBuffer");
+        if (!s->initialized)
+            return FMOD_ERR_UNINITIALIZED;
+        if (s->outputType != FMOD_OUTPUTTYPE_BUFFER)
+            return FMOD_ERR_UNSUPPORTED;
+        if (out == nullptr && frames != 0)
+            return FMOD_ERR_INVALID_PARAM;
+        block = std::max(1u, s->bufferLength);
+        outChannels = static_cast<size_t>(s->OutputChannels());
+        handle = s->handle;
+    }
+    // Block by block, each after the streams were topped up on this thread (without the lock).
+    for (unsigned done = 0; done < frames;)
+    {
+        const unsigned n = std::min(frames - done, block);
+        FillStreamsForRender(handle);
+        Guard guard(KitLock());
+        SystemRec* s = As<SystemRec>(this, kKindSystem);
+        if (s == nullptr)
+            return FMOD_ERR_INVALID_HANDLE;
+        s->Mix(out + static_cast<size_t>(done) * outChannels, n);
+        done += n;
+    }
     return FMOD_OK;
 }
 } // namespace FMOD

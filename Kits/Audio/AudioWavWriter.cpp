@@ -15,6 +15,9 @@ bool AudioWavWriter::Open(const std::string& path, int sampleRate, int channels,
         error = sf_strerror(nullptr);
         return false;
     }
+    // No PEAK chunk: it carries the time of writing, and a capture must be the same file for
+    // the same sound.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     m_File = file;
     return true;
 }

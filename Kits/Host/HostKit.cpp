@@ -127,6 +127,22 @@ bool Start(const Options& options, std::string* error)
             return false;
         }
     }
+    std::unique_ptr<FILE, FileCloser> record;
+    if (!options.recordPath.empty())
+    {
+        if (options.backend != BackendKind::kWindow)
+        {
+            ReportError("--record is for the window backend: the others take their input from a script", error);
+            return false;
+        }
+        record.reset(fopen(options.recordPath.c_str(), "w"));
+        if (record == nullptr)
+        {
+            ReportError("The input recording " + options.recordPath + " cannot be written: " + strerror(errno), error);
+            return false;
+        }
+        fprintf(record.get(), "# Recorded in the window backend; play it with --input.\n");
+    }
     HostBackendImpl* backend =
         options.backend == BackendKind::kWindow ? CreateWindowBackend() : CreateHeadlessBackend(options.backend == BackendKind::kHeadless);
     std::string reason;
@@ -143,6 +159,7 @@ bool Start(const Options& options, std::string* error)
     clock_gettime(CLOCK_MONOTONIC, &g.clock.realStart);
     g.loop.script = std::move(script);
     g.loop.scriptNext = 0;
+    g.record.file = std::move(record);
     g.input.deviceOrientation = options.device.deviceOrientation;
     g.started = true;
     return true;

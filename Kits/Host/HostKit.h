@@ -48,11 +48,12 @@ struct Options
     uint32_t frames = 0;               // stop after this many frames; 0: no limit
     std::string inputPath;             // input script, headless and nogfx only
     std::string capturePath;           // folder for presented frames; empty: none
+    std::string recordPath;            // window backend: the user's input written as an input script
     DeviceFacts device;
 };
 
 // Reads the host's options: --backend headless|window|nogfx, --frames N, --input FILE,
-// --clock virtual|real, --size WxH, --device MODEL, --capture DIR. Other arguments (and the
+// --clock virtual|real, --size WxH, --device MODEL, --capture DIR, --record FILE. Other arguments (and the
 // value after an unknown "--name" option) are passed through to `others`. False with the reason
 // on a bad value.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error, KitVector<std::string>* others);

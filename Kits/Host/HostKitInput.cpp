@@ -2,7 +2,9 @@
 // that the run loop delivers one by one; touches, sensors and orientation state live here.
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include "Kits/Host/HostKitLocal.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -171,6 +173,25 @@ void HandleInputEvent(const InputEvent& event)
 
 }
 
+namespace
+{
+// Each line is flushed, so that a window closed by force still leaves the run so far.
+void RecordInputEvent(const InputEvent& event)
+{
+    RecordState& record = G().record;
+    if (record.file == nullptr || record.failed)
+        return;
+    const std::string line = FormatInputEvent(event);
+    if (line.empty())
+        return;
+    if (fprintf(record.file.get(), "%s\n", line.c_str()) < 0 || fflush(record.file.get()) != 0)
+    {
+        record.failed = true;
+        ErrorString("The input recording " + G().options.recordPath + " cannot be written: " + strerror(errno));
+    }
+}
+}
+
 void SetNetworkCommandHandler(std::function<void(const InputEvent&)> handler) { NetworkHandler() = std::move(handler); }
 
 void QueueInputEvent(const InputEvent& event)
@@ -178,15 +199,21 @@ void QueueInputEvent(const InputEvent& event)
     G().loop.pending.push_back([event]() { HandleInputEvent(event); });
 }
 
-void PollBackend()
+void PollBackend(bool inTick)
 {
     KitState& g = G();
     if (g.backend == nullptr)
         return;
     InputEventList events;
     g.backend->PollEvents(events);
-    for (const InputEvent& event : events)
+    for (InputEvent& event : events)
+    {
+        // A script delivers frame F's events just before the F-th callback: those taken in a
+        // tick belong to it, the others to the next.
+        event.frame = g.link.frameCount + (inTick ? 0u : 1u);
+        RecordInputEvent(event);
         QueueInputEvent(event);
+    }
 }
 
 void QueueScriptEvents(uint32_t frame)

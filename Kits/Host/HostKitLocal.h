@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -129,6 +130,17 @@ struct URLState
     KitVector<std::string> opened;
 };
 
+// --record: the window's input as it is handed to the run loop, one script line each.
+struct FileCloser
+{
+    void operator()(FILE* file) const { fclose(file); }
+};
+struct RecordState
+{
+    std::unique_ptr<FILE, FileCloser> file;
+    bool failed = false;   // reported once
+};
+
 struct KitState
 {
     bool started = false;
@@ -142,6 +154,7 @@ struct KitState
     AlertState alerts;
     ViewState views;
     GLState gl;
+    RecordState record;
 };
 
 // Survives Shutdown: what was opened stays readable after the run.
@@ -157,7 +170,9 @@ void SleepReal(double seconds);
 void QueueInputEvent(const InputEvent& event);
 void QueueScriptEvents(uint32_t frame);
 void QueueAccelerometerSamples();
-void PollBackend();
+// Takes the backend's events into the run loop (and the recording). `inTick`: called inside the
+// display link's tick, before its callback, so the events belong to the current frame, not the next.
+void PollBackend(bool inTick = false);
 bool RunOnePending();
 void SetActive(bool active);
 

@@ -114,6 +114,16 @@ const OptionRule kOptionRules[] = {
          parsed.options.capturePath = value;
          return true;
      }},
+    {"--record",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         if (value.empty())
+         {
+             error = "--record needs a file name";
+             return false;
+         }
+         parsed.options.recordPath = value;
+         return true;
+     }},
 };
 
 const OptionRule* FindOptionRule(const std::string& name)

@@ -64,7 +64,7 @@ void FireTick()
     ++g.link.frameCount;
     QueueAccelerometerSamples();
     QueueScriptEvents(g.link.frameCount);
-    PollBackend();
+    PollBackend(true);
     std::function<void()> callback = g.link.callback;
     if (callback)
         callback();

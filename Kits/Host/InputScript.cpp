@@ -308,4 +308,50 @@ bool LoadInputScript(const std::string& path, InputEventList& events, std::strin
     }
     return true;
 }
+
+std::string FormatInputEvent(const InputEvent& event)
+{
+    char text[160];
+    const char* simple = nullptr;
+    for (const Simple& s : kSimpleEvents)
+        if (s.kind == event.kind)
+            simple = s.word;
+    const unsigned frame = event.frame;
+    // Nine significant digits bring every float back exactly.
+    switch (event.kind)
+    {
+        case InputEventKind::kTouch:
+            if (event.phase < kTouchBegan || event.phase > kTouchCancelled)
+                return std::string();
+            snprintf(text, sizeof(text), "%u touch %s %d %.9g %.9g", frame, kPhaseNames[event.phase], event.finger, event.x, event.y);
+            return text;
+        case InputEventKind::kAccelerometer:
+        case InputEventKind::kGyroscope:
+            snprintf(text, sizeof(text), "%u %s %.9g %.9g %.9g", frame, event.kind == InputEventKind::kGyroscope ? "gyro" : "accel",
+                     event.x, event.y, event.z);
+            return text;
+        case InputEventKind::kKeyText:
+        {
+            const size_t first = event.text.find_first_not_of(" \t");
+            if (first == std::string::npos || event.text.find_first_of("\r\n") != std::string::npos)
+                return std::string();
+            return std::to_string(frame) + " key text " + event.text.substr(first);
+        }
+        case InputEventKind::kKeyReturn:
+        case InputEventKind::kKeyDone:
+            return std::to_string(frame) + (event.kind == InputEventKind::kKeyReturn ? " key return" : " key done");
+        case InputEventKind::kOrientation:
+            return std::to_string(frame) + " orientation " + std::to_string(event.value);
+        case InputEventKind::kAlertButton:
+            return std::to_string(frame) + " alert " + std::to_string(event.value);
+        case InputEventKind::kNetworkServer:
+            return std::to_string(frame) + " network server " + std::to_string(event.value);
+        case InputEventKind::kNetworkConnect:
+            return std::to_string(frame) + " network connect " + event.text + " " + std::to_string(event.value);
+        case InputEventKind::kNetworkDisconnect:
+            return std::to_string(frame) + " network disconnect";
+        default:
+            return simple != nullptr ? std::to_string(frame) + " " + simple : std::string();
+    }
+}
 }

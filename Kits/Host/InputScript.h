@@ -61,4 +61,9 @@ bool ParseInputScript(const std::string& text, InputEventList& events, std::stri
 
 // Reads and parses a file; errors read "PATH:N: reason" (or "PATH: reason" when unreadable).
 bool LoadInputScript(const std::string& path, InputEventList& events, std::string& error);
+
+// The script line that gives `event` at its frame, without the line end; ParseInputScript reads
+// it back as the same event (positions to float precision). Empty for an event that no line can
+// give: typed text with a line break or nothing but blanks.
+std::string FormatInputEvent(const InputEvent& event);
 }

@@ -5,6 +5,9 @@
 
 namespace
 {
+// Any fixed value does; this one is the engine generators' own first seed.
+const uint32_t kRepeatableRunSeed = 1;
+
 struct ScriptingRandomState
 {
     Rand random{ static_cast<uint32_t>(std::time(nullptr)) };
@@ -13,5 +16,7 @@ ScriptingRandomState g_State;
 }
 
 Rand& GetScriptingRandom() { return g_State.random; }
+
+void SeedScriptingRandomForRepeatableRun() { g_State.random = Rand(kRepeatableRunSeed); }
 
 void SetScriptingRandomSeedForTests(uint32_t seed) { g_State.random = Rand(seed); }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Kits/Audio/AudioKit.h"
+#include "Kits/Audio/AudioWavWriter.h"
+#include "Tests/Kits/Host/HostTestSupport.h"
 
 // The mixer through the render-to-buffer output: exact samples for tones at the output rate,
 // exact start frames, handle checks, channel stealing, group trees and DSP chains, 3D.
@@ -427,6 +429,53 @@ TEST_F(AudioKitTest, StreamsAreFilledByTheStreamThreadAndPlayInOrder)
     const std::vector<float> out = Render(200);
     for (int i = 0; i < 200; i++)
         ASSERT_EQ(static_cast<float>(i), out[i * 2]) << i;
+}
+
+// Render-to-buffer tops the streams up itself before each block: a stream mixed at once after it
+// starts, over more frames than its ring holds, plays every sample in order, whatever the stream
+// thread did meanwhile (so headless runs sound the same every time).
+TEST_F(AudioKitTest, RenderingToABufferNeverWaitsForTheStreamThread)
+{
+    StreamSource source;
+    FMOD_CREATESOUNDEXINFO info;
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    info.length = 8000 * sizeof(float);
+    info.pcmreadcallback = CountingRead;
+    info.userdata = &source;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound));
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    const std::vector<float> out = Render(5000);
+    for (int i = 0; i < 5000; i++)
+        ASSERT_EQ(static_cast<float>(i), out[i * 2]) << i;
+}
+
+// The captured sound's file: the header written by hand (RIFF, a 16-byte float format chunk, the
+// frame count, the library's zero padding where a peak chunk with the time of writing would be,
+// the data), then the samples; nothing in it depends on when it was written.
+TEST(AudioWavWriter, WritesFloatFramesUnderAFixedHeader)
+{
+    HostTest::TempFolder folder;
+    const std::string path = folder.path + "/sound.wav";
+    {
+        AudioWavWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(path, 44100, 2, error)) << error;
+        const float frames[] = {0.5f, -0.5f, 1.0f, 0.0f};
+        ASSERT_TRUE(writer.Write(frames, 2));
+    }
+    const std::vector<uint8_t> expected = {
+        'R', 'I', 'F', 'F', 96, 0, 0, 0, 'W', 'A', 'V', 'E',
+        'f', 'm', 't', ' ', 16, 0, 0, 0, 3, 0, 2, 0, 0x44, 0xac, 0, 0, 0x20, 0x62, 0x05, 0, 8, 0, 32, 0,
+        'f', 'a', 'c', 't', 4, 0, 0, 0, 2, 0, 0, 0,
+        'P', 'A', 'D', ' ', 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        'd', 'a', 't', 'a', 16, 0, 0, 0,
+        0, 0, 0, 0x3f, 0, 0, 0, 0xbf, 0, 0, 0x80, 0x3f, 0, 0, 0, 0,
+    };
+    EXPECT_EQ(expected, HostTest::ReadFile(path));
 }
 
 TEST(AudioKitNoSound, TheClockAdvancesAndChannelsEndWithNothingHeard)

@@ -140,3 +140,38 @@ TEST(InputScript, FileErrorsNameThePathAndLine)
     EXPECT_EQ(folder + "/missing.txt: No such file or directory", error);
 }
 }
+
+// What --record writes: each event as the line that gives it back. The lines are written by
+// hand; parsing one and formatting the event must give the same text.
+TEST(InputScript, EachEventFormatsAsTheLineThatGivesItBack)
+{
+    const char* const lines[] = {
+        "0 touch began 3 12.5 -40",   "7 touch moved 3 1000.25 0.100000001", "7 touch stationary 3 1 2",
+        "8 touch ended 3 1 2",        "9 touch began 1023 0 0",             "9 touch cancelled 1023 0 0",
+        "10 accel -0.5 0 -0.866025388", "11 gyro 0.125 2 3",                "12 key text hello  world",
+        "12 key return",              "12 key done",                        "13 pause",
+        "13 resume",                  "14 background",                      "14 foreground",
+        "15 memorywarning",           "16 orientation 6",                   "17 alert 2",
+        "18 network server 4000",     "18 network connect 127.0.0.1 4000",  "18 network disconnect",
+        "19 terminate",
+    };
+    std::string script;
+    for (const char* line : lines)
+        script += std::string(line) + "\n";
+    InputEventList events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(script, events, error)) << error;
+    ASSERT_EQ(sizeof(lines) / sizeof(lines[0]), events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(lines[i], FormatInputEvent(events[i]));
+
+    // Text that no line can hold gives no line.
+    InputEvent typed;
+    typed.kind = InputEventKind::kKeyText;
+    typed.text = "two\nlines";
+    EXPECT_EQ("", FormatInputEvent(typed));
+    typed.text = " \t ";
+    EXPECT_EQ("", FormatInputEvent(typed));
+    typed.text = "  leading";
+    EXPECT_EQ("0 key text leading", FormatInputEvent(typed));
+}

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include "Tests/Kits/Host/HostTestSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 
 using namespace HostKit;
 
@@ -291,5 +293,84 @@ TEST_F(WindowBackend, FocusPausesAndClosingTerminates)
     EXPECT_LT(Now() - start, 5.0);
     const std::vector<std::string> expected = {"active", "resign", "active", "terminate"};
     EXPECT_EQ(expected, log);
+}
+
+// --record: the window's input as an input script, each event at the frame before whose callback
+// it arrived, which the headless player reads back as the same run of events.
+TEST_F(WindowBackend, RecordWritesTheInputAsAScriptTheHeadlessPlayerReads)
+{
+    Shutdown();
+    HostTest::TempFolder folder;
+    Options options;
+    options.backend = BackendKind::kWindow;
+    options.clockSet = true;
+    options.clock = ClockMode::kReal;
+    options.frames = 4;
+    options.recordPath = folder.path + "/run.txt";
+    std::string error;
+    ASSERT_TRUE(Start(options, &error)) << error;
+    ASSERT_TRUE(screen.Create(480, 320, 2.0f, true));
+    screen.glView->SetTouchDelegate(this);
+    SetAccelerometerDelegate(this);
+    DrainInput();
+
+    struct App : ApplicationDelegate
+    {
+        void DidFinishLaunching() override
+        {
+            StartDisplayLink(
+                []() {
+                    // Pushed during frame 2's callback: taken in before frame 3's.
+                    if (FrameCount() == 2)
+                    {
+                        PushMouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+                        PushMouse(SDL_MOUSEMOTION, 121, 65);
+                        PushKey(SDL_KEYDOWN, SDLK_RIGHT);
+                    }
+                    if (FrameCount() == 3)
+                    {
+                        PushMouse(SDL_MOUSEBUTTONUP, 121, 65);
+                        PushKey(SDL_KEYUP, SDLK_RIGHT);
+                    }
+                },
+                1);
+        }
+    } app;
+    EXPECT_EQ(0, RunApplication(&app));
+    Shutdown();
+
+    // The server may move the focus on its own; those lines are left out here.
+    const std::vector<uint8_t> bytes = HostTest::ReadFile(options.recordPath);
+    std::string text;
+    for (size_t start = 0; start < bytes.size();)
+    {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n')
+            ++end;
+        const std::string line(bytes.begin() + (long)start, bytes.begin() + (long)std::min(end + 1, bytes.size()));
+        if (line.find(" resume\n") == std::string::npos && line.find(" pause\n") == std::string::npos)
+            text += line;
+        start = end + 1;
+    }
+    EXPECT_EQ("# Recorded in the window backend; play it with --input.\n"
+              "3 touch began 0 50 25\n"
+              "3 touch moved 0 60.5 32.5\n"
+              "3 accel 0.5 0 -0.866025388\n"
+              "4 touch ended 0 60.5 32.5\n"
+              "4 accel 0 0 -1\n",
+              text);
+    InputEventList events;
+    ASSERT_TRUE(LoadInputScript(options.recordPath, events, error)) << error;
+    EXPECT_LE(5u, events.size());
+
+    // The other backends take their input from a script and record nothing.
+    options.backend = BackendKind::kHeadless;
+    ExpectReport refused("--record is for the window backend");
+    EXPECT_FALSE(Start(options, &error));
+    EXPECT_FALSE(IsStarted());
+    // The fixture's tear-down shuts a started host down; start one for it.
+    Options plain;
+    plain.backend = BackendKind::kWindow;
+    ASSERT_TRUE(Start(plain, &error)) << error;
 }
 }
