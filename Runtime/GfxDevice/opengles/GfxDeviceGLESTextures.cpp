@@ -143,15 +143,9 @@ void GfxDeviceGLES::SetTextureParams(int texture, int dimension, int filter,
                                      int) {
   const GraphicsCaps &caps = GetGraphicsCaps();
   SetTexture(0, texture, dimension);
-  // Anisotropy chooses among mip levels along the footprint's long axis; a
-  // texture without mip maps gains nothing from it on the device, while a
-  // software rasteriser takes up to 16 base-level samples a pixel for it (the
-  // forced anisotropy of the top quality level tripled the menu's frame
-  // time). Such a texture gets 1.
   if (caps.hasAnisoFilter)
-    GLES().TexParameterf(
-        GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-        hasMipMaps ? (float)std::min(anisoLevel, caps.maxAnisoLevel) : 1.0f);
+    GLES().TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                         (float)std::min(anisoLevel, caps.maxAnisoLevel));
   const GLint wrapGL = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   GLES().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapGL);
   GLES().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapGL);

@@ -139,22 +139,6 @@ TEST_F(TextureUnitsOnFakeGL, AnisotropyIsCappedAndNeedsTheExtension) {
   EXPECT_EQ(gl.Named("glTexParameterf")[0].args[2], 2);
 }
 
-// Without mip maps there is no level to choose along the footprint: whatever
-// the quality settings ask, the texture samples once (a software rasteriser
-// would otherwise take up to 16 samples a pixel for nothing).
-TEST_F(TextureUnitsOnFakeGL, ATextureWithoutMipMapsGetsNoAnisotropy) {
-  GetGraphicsCaps().hasAnisoFilter = true;
-  GetGraphicsCaps().maxAnisoLevel = 16;
-  for (int filter : {kTexFilterBilinear, kTexFilterTrilinear}) {
-    gl.Clear();
-    device->SetTextureParams(4, 2, filter, kTexWrapRepeat, 9, false, 0);
-    EXPECT_EQ(gl.Named("glTexParameterf"),
-              (Calls{Call("glTexParameterf",
-                          {GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1})}))
-        << filter;
-  }
-}
-
 TEST_F(TextureUnitsOnFakeGL,
        TheBiasIsCachedPerUnitAndSentOnlyWithTheExtension) {
   EXPECT_EQ(device->GetState().textures[1].bias, 1000000.0f);
