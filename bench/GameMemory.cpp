@@ -18,9 +18,10 @@
 // times, the way the game's flow does (menu, loading scene, level, loading scene, menu), driven by
 // a probe script (GameProbes/MemoryLoopProbe.cs) added to a copy of the game's content, headless
 // at 480x320 on the virtual clock. The probe logs the process's resident size each time the menu
-// has been shown for a second. The figure is the resident size at the 50th return to the menu
-// against the first return's (the first level's loads and first uploads are behind both): the
-// goal is a ratio of at most 1.05. The row's time (the whole run) is no figure of its own.
+// has been shown for a second, with the number of objects loaded. The figure is the resident size
+// at the 50th return to the menu against the first return's (the first level's loads and first
+// uploads are behind both): the goal is a ratio of at most 1.05. The row's time (the whole run)
+// is no figure of its own.
 namespace
 {
 const int kLoops = 50;
@@ -137,6 +138,7 @@ void GameMemory(benchmark::State& state)
         return;
     }
     std::map<int, double> residentMB;   // cycle -> MB
+    std::map<int, long> objects;        // cycle -> objects loaded
     for (auto _ : state)
     {
         std::string output;
@@ -147,9 +149,12 @@ void GameMemory(benchmark::State& state)
         for (std::string line; std::getline(lines, line);)
         {
             int cycle = 0;
-            long kilobytes = 0;
-            if (std::sscanf(line.c_str(), "GameMemory %d %ld", &cycle, &kilobytes) == 2)
+            long kilobytes = 0, count = 0;
+            if (std::sscanf(line.c_str(), "GameMemory %d %ld %ld", &cycle, &kilobytes, &count) == 3)
+            {
                 residentMB[cycle] = (double)kilobytes / 1024.0;
+                objects[cycle] = count;
+            }
         }
         if (status != 0 || residentMB.count(1) == 0 || residentMB.count(kLoops) == 0)
         {
@@ -163,6 +168,9 @@ void GameMemory(benchmark::State& state)
     state.counters["first_return_MB"] = residentMB[1];
     state.counters["tenth_return_MB"] = residentMB.count(10) ? residentMB[10] : 0.0;
     state.counters["last_return_MB"] = residentMB[kLoops];
+    // Objects that stay behind show here before they show in the resident size.
+    state.counters["first_return_objects"] = (double)objects[1];
+    state.counters["last_return_objects"] = (double)objects[kLoops];
     if (g_Reporter != nullptr)
         g_Reporter->AddFigure("GameMemory resident at the 50th return to the menu", residentMB[kLoops], residentMB[1], "MB");
 }
