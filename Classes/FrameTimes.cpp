@@ -1,6 +1,6 @@
 // Frame times are taken from the steady clock whatever clock the host runs on, so a headless run
-// on the virtual clock still reports what the frames cost. The first 60 frames (loading, first
-// uploads, the JIT compiling the scripts) are left out.
+// on the virtual clock still reports what the frames cost. By default the first 60 frames
+// (loading, first uploads, the JIT compiling the scripts) are left out.
 #include "Classes/FrameTimes.h"
 
 #include <algorithm>
@@ -18,13 +18,12 @@
 
 namespace
 {
-const int kFirstFrame = 61;
-const int kLastFrame = 360;
-
 struct FrameTimeState
 {
     bool enabled = false;
     int frame = 0;
+    int firstFrame = FrameTimes::kDefaultFirstFrame;
+    int lastFrame = FrameTimes::kDefaultLastFrame;
     std::chrono::steady_clock::time_point start;
     std::vector<double> milliseconds;
     // Per frame: draw calls of the frame presented in it, material changes and GL state calls
@@ -59,12 +58,14 @@ double Median(std::vector<double> values)
 
 namespace FrameTimes
 {
-void Enable()
+void Enable(int firstFrame, int lastFrame)
 {
     g_Times = FrameTimeState();
     g_Times.enabled = true;
+    g_Times.firstFrame = firstFrame;
+    g_Times.lastFrame = lastFrame;
     SetPlayerLoopStepTiming(true);
-    g_Times.milliseconds.reserve(kLastFrame - kFirstFrame + 1);
+    g_Times.milliseconds.reserve((size_t)(lastFrame - firstFrame + 1));
 }
 
 bool IsEnabled() { return g_Times.enabled; }
@@ -93,12 +94,12 @@ void EndFrame()
     if (!g_Times.enabled)
         return;
     ++g_Times.frame;
-    if (g_Times.frame == kFirstFrame - 1)
+    if (g_Times.frame == g_Times.firstFrame - 1)
     {
         std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtStart);
         std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtStart);
     }
-    if (g_Times.frame < kFirstFrame || g_Times.frame > kLastFrame)
+    if (g_Times.frame < g_Times.firstFrame || g_Times.frame > g_Times.lastFrame)
         return;
     std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtEnd);
     std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtEnd);

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,7 +44,7 @@ namespace
 
     const char* const kUsage =
         "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
-        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--record FILE] [--home DIR] [--level N] [--bench] [--help]";
+        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--record FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--help]";
 
     int StartFailure(const std::string& text)
     {
@@ -83,6 +84,16 @@ int main(int argc, char** argv)
         }
         else if (others[i] == "--bench")
             FrameTimes::Enable();
+        else if (others[i] == "--bench-frames" && hasValue)
+        {
+            // The frames the report times, in place of 61 to 360 (implies --bench).
+            int first = 0, last = 0;
+            char tail = 0;
+            const std::string& range = others[++i];
+            if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &tail) != 2 || first < 2 || last < first || last > 1000000)
+                return StartFailure("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '" + range + "'");
+            FrameTimes::Enable(first, last);
+        }
         else if (others[i] == "--help")
         {
             PrintConsole("%s\n", kUsage);

@@ -53,31 +53,47 @@ const float kZeroTimeScale = 1e-6f;
 // Particle systems skip frames shorter than this.
 const float kMinParticleDeltaTime = 1e-4f;
 
-// The subsystem totals of the bench report, kept only while step timing is on.
+// The subsystem totals of the bench report, kept only while step timing is on. A sample taken
+// inside another (a widget behaviour inside the scripts' update) counts for itself alone: its
+// time is taken back from the sample around it, so the shares add up to the timed time.
 struct SubsystemTiming
 {
     bool on = false;
     uint64_t nanoseconds[kLoopSubsystemCount] = {};
+    int current = -1;
 };
 SubsystemTiming g_SubsystemTiming;
+}
 
-// Adds the time of its scope to one subsystem's total.
-struct SubsystemTime
+PlayerLoopSubsystemSample::PlayerLoopSubsystemSample(int subsystem) : m_Subsystem(subsystem)
 {
-    explicit SubsystemTime(int subsystem) : which(subsystem)
-    {
-        if (g_SubsystemTiming.on)
-            start = std::chrono::steady_clock::now();
-    }
-    ~SubsystemTime()
-    {
-        if (g_SubsystemTiming.on && start != std::chrono::steady_clock::time_point())
-            g_SubsystemTiming.nanoseconds[which] +=
-                (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    }
-    int which;
-    std::chrono::steady_clock::time_point start;
-};
+    if (!g_SubsystemTiming.on || subsystem < 0 || subsystem >= kLoopSubsystemCount)
+        return;
+    m_Timed = true;
+    m_Outer = g_SubsystemTiming.current;
+    g_SubsystemTiming.current = subsystem;
+    m_Start = std::chrono::steady_clock::now();
+}
+
+PlayerLoopSubsystemSample::~PlayerLoopSubsystemSample()
+{
+    // Timing switched off (or reset) meanwhile: the totals are not this sample's any more.
+    if (!m_Timed || !g_SubsystemTiming.on)
+        return;
+    const uint64_t spent =
+        (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_Start).count();
+    g_SubsystemTiming.nanoseconds[m_Subsystem] += spent;
+    // Unsigned: the outer sample adds its whole time when it ends, which leaves its own share.
+    if (m_Outer >= 0)
+        g_SubsystemTiming.nanoseconds[m_Outer] -= spent;
+    g_SubsystemTiming.current = m_Outer;
+}
+
+bool IsPlayerLoopSubsystemTimingOn() { return g_SubsystemTiming.on; }
+
+namespace
+{
+typedef PlayerLoopSubsystemSample SubsystemTime;
 
 // The subsystems one loop talks to, fetched once per loop.
 struct LoopContext
@@ -148,8 +164,12 @@ void BeginFrame(LoopContext& loop)
 {
     if (!g_Player.firstFramePending)
     {
+        // The present waits for the driver to finish drawing the frame when timed: rendering.
         if (!loop.batchMode)
+        {
+            SubsystemTime rendering(kLoopSubsystemRendering);
             loop.device.PresentFrame();
+        }
         loop.device.BeginFrameStats();
     }
     loop.device.BeginFrame();
@@ -397,7 +417,7 @@ const uint64_t* PlayerLoopStepNanoseconds() { return g_StepTiming.nanoseconds; }
 
 const char* PlayerLoopSubsystemName(int subsystem)
 {
-    static const char* const kNames[kLoopSubsystemCount] = {"scripts", "physics", "animation", "particles", "audio", "rendering"};
+    static const char* const kNames[kLoopSubsystemCount] = {"scripts", "physics", "animation", "particles", "audio", "rendering", "widget panels"};
     return subsystem >= 0 && subsystem < kLoopSubsystemCount ? kNames[subsystem] : "";
 }
 

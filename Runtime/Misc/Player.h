@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 // The player: the per-frame PlayerLoop, the pause state with its "OnApplicationPause" messages,
@@ -51,10 +52,31 @@ enum PlayerLoopSubsystem
     kLoopSubsystemParticles,
     kLoopSubsystemAudio,
     kLoopSubsystemRendering,
+    // The interface widget toolkit's behaviours, taken out of the scripts' share.
+    kLoopSubsystemWidgetPanels,
     kLoopSubsystemCount
 };
 const char* PlayerLoopSubsystemName(int subsystem);
 const uint64_t* PlayerLoopSubsystemNanoseconds();
+bool IsPlayerLoopSubsystemTimingOn();
+
+// Adds the time of its scope to one subsystem's total while step timing is on; a sample inside
+// another counts only for its own subsystem (the outer one's total loses that time). Nothing is
+// read from the clock while timing is off.
+class PlayerLoopSubsystemSample
+{
+public:
+    explicit PlayerLoopSubsystemSample(int subsystem);
+    ~PlayerLoopSubsystemSample();
+    PlayerLoopSubsystemSample(const PlayerLoopSubsystemSample&) = delete;
+    PlayerLoopSubsystemSample& operator=(const PlayerLoopSubsystemSample&) = delete;
+
+private:
+    int m_Subsystem;
+    int m_Outer = -1;
+    bool m_Timed = false;
+    std::chrono::steady_clock::time_point m_Start;
+};
 
 // Incremented once per loop; the font glyph caches stamp entries with it.
 uint32_t PlayerFrameCount();

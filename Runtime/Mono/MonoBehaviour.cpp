@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
@@ -273,10 +274,24 @@ void MonoBehaviour::CallStart()
         InvokeMethodOrCoroutineChecked(method, nullptr);
 }
 
+namespace
+{
+// The interface toolkit the game's panels are made of: while the player loop is timed, its
+// behaviours' updates are the widget panels' share rather than the scripts'.
+const char* const kWidgetPanelAssembly = "WidgetToolkit.dll";
+
+int TimedSubsystemOf(const MonoScript* script)
+{
+    return script != nullptr && script->GetAssemblyName() == kWidgetPanelAssembly ? kLoopSubsystemWidgetPanels : -1;
+}
+}
+
 void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (GetCachedScriptingObject() == nullptr)
         return;
+    // Only a timed loop pays for the look-up; an untimed sample reads no clock.
+    PlayerLoopSubsystemSample sample(IsPlayerLoopSubsystemTimingOn() ? TimedSubsystemOf(GetScript()) : -1);
     CallStart();
     if (IsInstanceAlive())
         CallMethod(slot);

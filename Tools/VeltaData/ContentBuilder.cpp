@@ -315,6 +315,10 @@ bool Builder::AddAtlas(const std::string& file, const YAML::Node& description, s
     const std::string textureName = atlas.name + kAtlasTextureSuffix, materialName = atlas.name + kAtlasMaterialSuffix;
     YAML::Node texture;
     texture["Texture2D"]["m_Name"] = textureName;
+    // An atlas is drawn flat on the screen, its sprites often stretched far along one axis: a
+    // quality level that forces anisotropy would have a software rasteriser take 16 samples a
+    // pixel for it and gain nothing. Its texture asks for none.
+    texture["Texture2D"]["m_TextureSettings"]["m_Aniso"] = 0;
     YAML::Node material;
     material["Material"]["m_Name"] = materialName;
     material["Material"]["m_Shader"] = atlas.shader;

@@ -447,9 +447,25 @@ TEST(PlayerRun, TheBenchOptionPrintsTheFrameTimesOfFramesFromTheSixtyFirst)
     const size_t subsystems = run.output.find("\nbench scene: subsystems (mean ms, share of the mean frame) scripts ");
     ASSERT_NE(subsystems, std::string::npos) << run.output;
     const std::string subsystemLine = run.output.substr(subsystems + 1, run.output.find('\n', subsystems + 1) - subsystems - 1);
-    for (const char* subsystem : {"scripts ", ", physics ", ", animation ", ", particles ", ", audio ", ", rendering "})
+    for (const char* subsystem : {"scripts ", ", physics ", ", animation ", ", particles ", ", audio ", ", rendering ", ", widget panels "})
         EXPECT_NE(subsystemLine.find(subsystem), std::string::npos) << subsystem << " in " << subsystemLine;
-    EXPECT_EQ(std::count(subsystemLine.begin(), subsystemLine.end(), '%'), 6) << subsystemLine;
+    EXPECT_EQ(std::count(subsystemLine.begin(), subsystemLine.end(), '%'), 7) << subsystemLine;
+}
+
+// --bench-frames FIRST-LAST times those frames in place of 61 to 360; a bad range stops the start.
+TEST(PlayerRun, TheBenchFramesOptionTimesTheFramesItNames)
+{
+    PlayerResult run = RunPlayer("--backend nogfx --frames 12 --bench-frames 5-9");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("bench scene: median frame "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" ms, 5 frames\n"), std::string::npos) << run.output;
+    for (const char* bad : {"9-5", "1-5", "5", "5-x", "5-9x"})
+    {
+        run = RunPlayer(std::string("--backend nogfx --frames 2 --bench-frames ") + bad);
+        EXPECT_EQ(run.status, 1) << bad;
+        EXPECT_NE(run.output.find(std::string("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '") + bad + "'"), std::string::npos)
+            << run.output;
+    }
 }
 
 // The benchmark scene's 1000 cubes share ten materials and one small mesh: the opaque draws

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 
 #include "Tests/Runtime/Misc/PlayerTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
@@ -196,4 +197,53 @@ TEST_F(PlayerLoopTest, WithoutSubsystemsTheLoopRunsOnDefaults)
     EXPECT_EQ(3u, PlayerFrameCount());
     EXPECT_EQ(3, time->GetFrameCount());
     EXPECT_EQ("", console.str());
+}
+
+namespace
+{
+    void SpinFor(std::chrono::microseconds span)
+    {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end)
+        {
+        }
+    }
+}
+
+// A sample inside another counts for its own subsystem only: the widget panels' time inside the
+// scripts' sample is taken out of the scripts' total, so the shares add up to the time taken.
+// With timing off nothing is added.
+TEST(PlayerLoopSubsystemSampleTest, AnInnerSampleIsTakenOutOfTheOuterOne)
+{
+    SetPlayerLoopStepTiming(false);
+    {
+        PlayerLoopSubsystemSample untimed(kLoopSubsystemScripts);
+    }
+    EXPECT_EQ(PlayerLoopSubsystemNanoseconds()[kLoopSubsystemScripts], 0u);
+
+    SetPlayerLoopStepTiming(true);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        PlayerLoopSubsystemSample scripts(kLoopSubsystemScripts);
+        SpinFor(std::chrono::microseconds(300));
+        {
+            PlayerLoopSubsystemSample widgets(kLoopSubsystemWidgetPanels);
+            SpinFor(std::chrono::microseconds(2000));
+            // A sample of the same subsystem nested in itself is counted once.
+            PlayerLoopSubsystemSample again(kLoopSubsystemWidgetPanels);
+            SpinFor(std::chrono::microseconds(100));
+        }
+        // Out of range: not a sample.
+        PlayerLoopSubsystemSample none(-1);
+    }
+    const uint64_t whole =
+        (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const uint64_t* totals = PlayerLoopSubsystemNanoseconds();
+    const uint64_t scripts = totals[kLoopSubsystemScripts], widgets = totals[kLoopSubsystemWidgetPanels];
+    EXPECT_GE(widgets, 2100000u);
+    EXPECT_GE(scripts, 300000u);
+    // Counted twice, the inner time would make the sum exceed the time taken.
+    EXPECT_LE(scripts + widgets, whole);
+    EXPECT_STREQ(PlayerLoopSubsystemName(kLoopSubsystemWidgetPanels), "widget panels");
+    SetPlayerLoopStepTiming(false);
 }

@@ -1393,6 +1393,28 @@ public class MenuController : MonoBehaviour
 
     public virtual void SubscribeDialogEvent() { NativeDialogEvents.AddHandlerD(new NativeDialogEvents.ButtonHandler(StartProgressRoutines)); }
 
+    // The camera kept across loads is the first visit's: every visit's scene brings a copy of it
+    // under the same name, and keeping each would add one camera a visit for the rest of the run.
+    // A later visit's copies go; the kept one stays whether it is active or not.
+    static Camera s_KeptCamera;
+
+    public virtual Camera KeepPersistentCamera()
+    {
+        if (s_KeptCamera == null)
+        {
+            s_KeptCamera = GameObject.Find(GameLiterals.persistentCameraObjectName).camera;
+            DontDestroyOnLoad(s_KeptCamera);
+            return s_KeptCamera;
+        }
+        foreach (Object found in FindObjectsOfType(typeof(Camera)))
+        {
+            Camera camera = (Camera)found;
+            if (camera != s_KeptCamera && camera.gameObject.name == GameLiterals.persistentCameraObjectName)
+                Destroy(camera.gameObject);
+        }
+        return s_KeptCamera;
+    }
+
     public virtual void LayoutMenuForDevice()
     {
         if (GameGlobals.largeScreenDevice)
@@ -1421,9 +1443,8 @@ public class MenuController : MonoBehaviour
         GameGlobals.flag43 = false;
         GameGlobals.flag44 = false;
         audioController = (AudioController)GameObject.Find(GameLiterals.audioObjectName).GetComponent(typeof(AudioController));
-        persistentCamera = GameObject.Find(GameLiterals.persistentCameraObjectName).camera;
+        persistentCamera = KeepPersistentCamera();
         menuCamera = GameObject.Find(GameLiterals.menuCameraObjectName).camera;
-        DontDestroyOnLoad(persistentCamera);
 
         if (GameGlobals.largeScreenDevice)
         {
