@@ -5,7 +5,8 @@
 // hand-over of a contended line costs more than a short job:
 // - One idle worker at a time watches an atomic count of pending jobs for a few tens of
 //   microseconds before it sleeps (so bursts of jobs pay no wake-up each); the other idle
-//   workers sleep on the job semaphore. A worker that takes jobs while more are pending wakes
+//   workers sleep on the job semaphore, except those whose last jobs were long ones, which
+//   watch too. A worker that takes jobs while more are pending wakes
 //   one more when the pending jobs, at the jobs' recent mean run time, take longer than a
 //   wake-up: the number of busy workers follows the work instead of every worker fighting over
 //   jobs shorter than the hand-over of one.
@@ -75,6 +76,12 @@ const int kMaxJobBatch = 16;
 // assumed before any job was timed.
 const int64_t kWakeWorthNanoseconds = 50000;
 const int64_t kInitialJobNanoseconds = 100000;
+
+// A worker whose last jobs ran at least this long on average watches for more even when another
+// worker already does: jobs that long come in parallel loops (a frame's particles), whose next
+// loop follows within the spin and would otherwise pay a wake-up per worker, each one a system
+// call on the submitting thread. Tiny jobs keep a single watcher, which they do not outrun.
+const int64_t kLongJobNanoseconds = 2000;
 
 // How long an idle worker, or a thread waiting for its group, spins before it sleeps.
 const std::chrono::microseconds kSpinBeforeSleep(50);
@@ -237,6 +244,7 @@ void* JobScheduler::WorkerLoop(void* self)
 {
     JobScheduler& scheduler = *static_cast<JobScheduler*>(self);
     Job* batch[kMaxJobBatch];
+    bool ranLongJobs = false;
     LockJobs();
     while (!scheduler.m_Quit.load())
     {
@@ -258,6 +266,7 @@ void* JobScheduler::WorkerLoop(void* self)
             // Slow to rise, quick to fall: a batch stretched by the worker's preemption should not
             // wake every worker for jobs that are short.
             scheduler.m_JobNanoseconds.store(mean + (perJob - mean) / (perJob > mean ? 8 : 2), std::memory_order_relaxed);
+            ranLongJobs = perJob >= kLongJobNanoseconds;
             LockJobs();
             for (int i = 0; i < count; ++i)
                 scheduler.FinishJob(batch[i]);
@@ -265,12 +274,18 @@ void* JobScheduler::WorkerLoop(void* self)
         }
         UnlockJobs();
         int noneSpinning = 0;
-        if (scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1))
+        bool spin = scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1);
+        if (!spin && ranLongJobs)
+        {
+            scheduler.m_SpinningWorkers.fetch_add(1);
+            spin = true;
+        }
+        if (spin)
         {
             const bool found = scheduler.SpinForPendingJobs();
             // Cleared before the mutex is taken again: a submission that saw this worker watching
             // (and so woke nobody) is found pending below.
-            scheduler.m_SpinningWorkers.store(0);
+            scheduler.m_SpinningWorkers.fetch_sub(1);
             LockJobs();
             if (found)
                 continue;
