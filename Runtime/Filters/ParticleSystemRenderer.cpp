@@ -123,7 +123,7 @@ void RenderQuads(const ParticleSystem& system, const ParticleRenderParameters& p
             part.out = out + 4 * (from - start);
             GenerateGeometryJob(&part);
         };
-        ParticleParallelFor::Run(scheduler, start, n, n, quads);
+        ParticleParallelFor::Run(scheduler, start, n, kMaxParticlesPerChunk, quads);
         vbo->ReleaseChunk((uint32_t)(4 * n), 0);
         device.SetViewMatrix(Matrix4x4f::identity);
         vbo->DrawChunk(channels, (uint32_t)(2 * n));

@@ -5,8 +5,8 @@
 // hand-over of a contended line costs more than a short job:
 // - One idle worker at a time watches an atomic count of pending jobs for a few tens of
 //   microseconds before it sleeps (so bursts of jobs pay no wake-up each); the other idle
-//   workers sleep on the job semaphore, except those whose last jobs were long ones, which
-//   watch too. A worker that takes jobs while more are pending wakes
+//   workers sleep on the job semaphore, except while long jobs have been running lately,
+//   when they all watch. A worker that takes jobs while more are pending wakes
 //   one more when the pending jobs, at the jobs' recent mean run time, take longer than a
 //   wake-up: the number of busy workers follows the work instead of every worker fighting over
 //   jobs shorter than the hand-over of one.
@@ -77,11 +77,19 @@ const int kMaxJobBatch = 16;
 const int64_t kWakeWorthNanoseconds = 50000;
 const int64_t kInitialJobNanoseconds = 100000;
 
-// A worker whose last jobs ran at least this long on average watches for more even when another
-// worker already does: jobs that long come in parallel loops (a frame's particles), whose next
-// loop follows within the spin and would otherwise pay a wake-up per worker, each one a system
-// call on the submitting thread. Tiny jobs keep a single watcher, which they do not outrun.
+// While some worker has run jobs at least this long on average within the window, every idle
+// worker watches for more, not only one: jobs that long come in parallel loops (a frame's
+// particles), whose next loop follows within the spin and would otherwise pay a wake-up per
+// worker, a system call each on the submitting thread, and find the workers late. (A worker
+// that came late and found its loop done ran only a short job: the window, not its own jobs,
+// keeps it watching.) Tiny jobs keep a single watcher, which they do not outrun.
 const int64_t kLongJobNanoseconds = 2000;
+const int64_t kLongJobWindowNanoseconds = 2000000;
+
+int64_t NanosecondsOf(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 // How long an idle worker, or a thread waiting for its group, spins before it sleeps.
 const std::chrono::microseconds kSpinBeforeSleep(50);
@@ -206,6 +214,7 @@ JobScheduler::JobScheduler(int workerCount)
     , m_PendingJobs(0)
     , m_SpinningWorkers(0)
     , m_JobNanoseconds(kInitialJobNanoseconds)
+    , m_LastLongJobEnd(INT64_MIN / 2)
 {
     if (m_WorkerCount > 0)
     {
@@ -244,7 +253,6 @@ void* JobScheduler::WorkerLoop(void* self)
 {
     JobScheduler& scheduler = *static_cast<JobScheduler*>(self);
     Job* batch[kMaxJobBatch];
-    bool ranLongJobs = false;
     LockJobs();
     while (!scheduler.m_Quit.load())
     {
@@ -261,12 +269,14 @@ void* JobScheduler::WorkerLoop(void* self)
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < count; ++i)
                 scheduler.RunJob(batch[i]);
-            const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() / count;
+            const auto end = std::chrono::steady_clock::now();
+            const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count() / count;
+            if (perJob >= kLongJobNanoseconds)
+                scheduler.m_LastLongJobEnd.store(NanosecondsOf(end), std::memory_order_relaxed);
             const int64_t mean = scheduler.m_JobNanoseconds.load(std::memory_order_relaxed);
             // Slow to rise, quick to fall: a batch stretched by the worker's preemption should not
             // wake every worker for jobs that are short.
             scheduler.m_JobNanoseconds.store(mean + (perJob - mean) / (perJob > mean ? 8 : 2), std::memory_order_relaxed);
-            ranLongJobs = perJob >= kLongJobNanoseconds;
             LockJobs();
             for (int i = 0; i < count; ++i)
                 scheduler.FinishJob(batch[i]);
@@ -275,7 +285,7 @@ void* JobScheduler::WorkerLoop(void* self)
         UnlockJobs();
         int noneSpinning = 0;
         bool spin = scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1);
-        if (!spin && ranLongJobs)
+        if (!spin && NanosecondsOf(std::chrono::steady_clock::now()) - scheduler.m_LastLongJobEnd.load(std::memory_order_relaxed) < kLongJobWindowNanoseconds)
         {
             scheduler.m_SpinningWorkers.fetch_add(1);
             spin = true;

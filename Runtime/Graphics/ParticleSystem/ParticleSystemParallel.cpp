@@ -86,7 +86,9 @@ uint32_t HelperJob(void* data)
 void ParticleParallelFor::Run(JobScheduler* scheduler, size_t first, size_t count, size_t segmentLength, Body body, void* context)
 {
     size_t threads = scheduler != nullptr ? (size_t)scheduler->GetWorkerCount() + 1 : 1;
-    threads = std::min(std::min(threads, kMaxThreads), count / kMinShareParticles);
+    // As many threads as a segment has shares worth one: the same for a system's update as for
+    // its full chunks of quads, so that both cut alike.
+    threads = std::min(std::min(threads, kMaxThreads), std::min(count, segmentLength != 0 ? segmentLength : count) / kMinShareParticles);
     const JobScheduler::JobGroupID group = threads > 1 ? scheduler->BeginGroup(kParallelJobPriority) : -1;
     if (group < 0)
     {

@@ -20,7 +20,9 @@ class ParticleParallelFor
 {
 public:
     typedef void (*Body)(void* context, size_t from, size_t to);
-    // Without a scheduler or workers, or for a short range, body runs once for the whole range.
+    // segmentLength 0 is one segment. A segment gets one share per thread (the caller and the
+    // workers) as long as each share has kMinShareParticles. Without a scheduler, workers or a
+    // free job group, or for a short range, body runs here over the blocks in order.
     static void Run(JobScheduler* scheduler, size_t first, size_t count, size_t segmentLength, Body body, void* context);
 
     template<class F> static void Run(JobScheduler* scheduler, size_t first, size_t count, size_t segmentLength, F& f)
