@@ -16,6 +16,7 @@
 // - WaitForGroup spins as long before it sleeps on the group's semaphore: the last running
 //   jobs of a group of short jobs end within that time.
 #include <chrono>
+#include <thread>
 #include <new>
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -156,6 +157,9 @@ bool SpinUntil(Done done)
         }
         if (std::chrono::steady_clock::now() >= end)
             return done();
+        // With more runnable threads than cores, the thread this one waits for may be queued
+        // behind it on this core.
+        std::this_thread::yield();
     }
 }
 
