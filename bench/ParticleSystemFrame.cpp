@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 #include "BenchEngineMain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -170,17 +172,33 @@ void BM_PlainLoopBaseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleFrame)->Arg(1)->Arg(3)->Arg((int)std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMicrosecond)->UseRealTime();
+// One worker, three, eight, and as many as the player makes (one fewer than the processors).
+std::vector<int> WorkerCounts()
+{
+    std::vector<int> counts = {1, 3, 8};
+    const int player = (int)std::max(2u, std::thread::hardware_concurrency()) - 1;
+    if (std::find(counts.begin(), counts.end(), player) == counts.end())
+        counts.push_back(player);
+    return counts;
+}
+
+void FrameArguments(benchmark::internal::Benchmark* b)
+{
+    for (int workers : WorkerCounts())
+        b->Arg(workers);
+}
+
+BENCHMARK(BM_ParticleFrame)->Apply(FrameArguments)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
-    const std::string all = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
-    reporter.AddRatio("BM_ParticleFrame/1/real_time", "BM_PlainLoopBaseline");
-    reporter.AddRatio("BM_ParticleFrame/3/real_time", "BM_PlainLoopBaseline");
-    reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_PlainLoopBaseline");
-    // More workers must not make the frame slower.
-    reporter.AddRatio("BM_ParticleFrame/3/real_time", "BM_ParticleFrame/1/real_time");
-    reporter.AddRatio("BM_ParticleFrame/" + all + "/real_time", "BM_ParticleFrame/1/real_time");
+    const std::string one = "BM_ParticleFrame/1/real_time";
+    for (int workers : WorkerCounts())
+        reporter.AddRatio("BM_ParticleFrame/" + std::to_string(workers) + "/real_time", "BM_PlainLoopBaseline");
+    // More workers must make the frame faster.
+    for (int workers : WorkerCounts())
+        if (workers != 1)
+            reporter.AddRatio("BM_ParticleFrame/" + std::to_string(workers) + "/real_time", one);
     return RunEngineBenchmarks(argc, argv, false, &reporter);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParallel.h"
 #include "Runtime/Graphics/ParticleSystem/SortParticles.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const int16_t kGeometryJobPriority = 0;
 // Mesh copies: vertices and indices of one chunk.
 const size_t kMaxMeshChunkVertices = 65536;
 const size_t kMaxMeshChunkIndices = 32000;
@@ -108,24 +108,22 @@ void RenderQuads(const ParticleSystem& system, const ParticleRenderParameters& p
         if (!vbo->GetChunk(kParticleVertexChannels, (uint32_t)(4 * n), 0, kDrawQuads, &vertices, &indices) || vertices == nullptr)
             return;
         ParticleVertex* out = static_cast<ParticleVertex*>(vertices);
-        ParticleGeometryJob jobs[kMaxParticlesPerChunk / kParticlesPerGeometryJob + 1];
-        const size_t jobCount = PlanGeometryJobs(n, jobs);
-        for (size_t j = 0; j < jobCount; ++j)
-        {
-            jobs[j].parameters = &parameters;
-            jobs[j].particles = &ps;
-            jobs[j].values = &values;
-            jobs[j].out = out + 4 * jobs[j].first;
-            jobs[j].first += start;
-            jobs[j].system = &system;
-        }
-        JobScheduler* scheduler = jobCount > 1 ? ParticleSystem::GetJobScheduler() : nullptr;
-        const JobScheduler::JobGroupID group = scheduler != nullptr ? scheduler->BeginGroup(kGeometryJobPriority) : -1;
-        for (size_t j = 0; j < jobCount; ++j)
-            if (group < 0 || !scheduler->SubmitJob(group, &GenerateGeometryJob, &jobs[j], nullptr))
-                GenerateGeometryJob(&jobs[j]);
-        if (group >= 0)
-            scheduler->WaitForGroup(group);
+        ParticleGeometryJob job;
+        job.parameters = &parameters;
+        job.particles = &ps;
+        job.values = &values;
+        job.system = &system;
+        // A chunk too small for jobs is filled here; a larger one is cut as the system's update
+        // cut it, so each thread writes the quads of the particles it moved.
+        JobScheduler* scheduler = n >= kMinParticlesForJobs ? ParticleSystem::GetJobScheduler() : nullptr;
+        auto quads = [&](size_t from, size_t to) {
+            ParticleGeometryJob part = job;
+            part.first = from;
+            part.count = to - from;
+            part.out = out + 4 * (from - start);
+            GenerateGeometryJob(&part);
+        };
+        ParticleParallelFor::Run(scheduler, start, n, kMaxParticlesPerChunk, quads);
         vbo->ReleaseChunk((uint32_t)(4 * n), 0);
         device.SetViewMatrix(Matrix4x4f::identity);
         vbo->DrawChunk(channels, (uint32_t)(2 * n));

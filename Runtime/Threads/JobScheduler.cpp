@@ -5,7 +5,8 @@
 // hand-over of a contended line costs more than a short job:
 // - One idle worker at a time watches an atomic count of pending jobs for a few tens of
 //   microseconds before it sleeps (so bursts of jobs pay no wake-up each); the other idle
-//   workers sleep on the job semaphore. A worker that takes jobs while more are pending wakes
+//   workers sleep on the job semaphore, except while long jobs have been running lately,
+//   when they all watch. A worker that takes jobs while more are pending wakes
 //   one more when the pending jobs, at the jobs' recent mean run time, take longer than a
 //   wake-up: the number of busy workers follows the work instead of every worker fighting over
 //   jobs shorter than the hand-over of one.
@@ -15,6 +16,7 @@
 // - WaitForGroup spins as long before it sleeps on the group's semaphore: the last running
 //   jobs of a group of short jobs end within that time.
 #include <chrono>
+#include <thread>
 #include <new>
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -75,6 +77,20 @@ const int kMaxJobBatch = 16;
 // assumed before any job was timed.
 const int64_t kWakeWorthNanoseconds = 50000;
 const int64_t kInitialJobNanoseconds = 100000;
+
+// While some worker has run jobs at least this long on average within the window, every idle
+// worker watches for more, not only one: jobs that long come in parallel loops (a frame's
+// particles), whose next loop follows within the spin and would otherwise pay a wake-up per
+// worker, a system call each on the submitting thread, and find the workers late. (A worker
+// that came late and found its loop done ran only a short job: the window, not its own jobs,
+// keeps it watching.) Tiny jobs keep a single watcher, which they do not outrun.
+const int64_t kLongJobNanoseconds = 2000;
+const int64_t kLongJobWindowNanoseconds = 2000000;
+
+int64_t NanosecondsOf(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 // How long an idle worker, or a thread waiting for its group, spins before it sleeps.
 const std::chrono::microseconds kSpinBeforeSleep(50);
@@ -141,6 +157,9 @@ bool SpinUntil(Done done)
         }
         if (std::chrono::steady_clock::now() >= end)
             return done();
+        // With more runnable threads than cores, the thread this one waits for may be queued
+        // behind it on this core.
+        std::this_thread::yield();
     }
 }
 
@@ -199,6 +218,7 @@ JobScheduler::JobScheduler(int workerCount)
     , m_PendingJobs(0)
     , m_SpinningWorkers(0)
     , m_JobNanoseconds(kInitialJobNanoseconds)
+    , m_LastLongJobEnd(INT64_MIN / 2)
 {
     if (m_WorkerCount > 0)
     {
@@ -253,7 +273,10 @@ void* JobScheduler::WorkerLoop(void* self)
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < count; ++i)
                 scheduler.RunJob(batch[i]);
-            const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count() / count;
+            const auto end = std::chrono::steady_clock::now();
+            const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count() / count;
+            if (perJob >= kLongJobNanoseconds)
+                scheduler.m_LastLongJobEnd.store(NanosecondsOf(end), std::memory_order_relaxed);
             const int64_t mean = scheduler.m_JobNanoseconds.load(std::memory_order_relaxed);
             // Slow to rise, quick to fall: a batch stretched by the worker's preemption should not
             // wake every worker for jobs that are short.
@@ -265,12 +288,18 @@ void* JobScheduler::WorkerLoop(void* self)
         }
         UnlockJobs();
         int noneSpinning = 0;
-        if (scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1))
+        bool spin = scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1);
+        if (!spin && NanosecondsOf(std::chrono::steady_clock::now()) - scheduler.m_LastLongJobEnd.load(std::memory_order_relaxed) < kLongJobWindowNanoseconds)
+        {
+            scheduler.m_SpinningWorkers.fetch_add(1);
+            spin = true;
+        }
+        if (spin)
         {
             const bool found = scheduler.SpinForPendingJobs();
             // Cleared before the mutex is taken again: a submission that saw this worker watching
             // (and so woke nobody) is found pending below.
-            scheduler.m_SpinningWorkers.store(0);
+            scheduler.m_SpinningWorkers.fetch_sub(1);
             LockJobs();
             if (found)
                 continue;

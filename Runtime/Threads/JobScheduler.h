@@ -58,6 +58,8 @@ private:
     std::atomic<int> m_SpinningWorkers;
     // Recent mean run time of a job on the workers, in nanoseconds.
     std::atomic<int64_t> m_JobNanoseconds;
+    // When a worker last ended a batch of long jobs (steady clock, nanoseconds).
+    std::atomic<int64_t> m_LastLongJobEnd;
 };
 
 // The number of the device's processors. The platform layer sets the hook at start-up, before

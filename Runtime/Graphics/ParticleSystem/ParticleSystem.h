@@ -131,14 +131,13 @@ private:
     void SpawnParticles(size_t start, const Vector3f& velocity, const Matrix4x4f& matrix, const EmissionAccumulator& accumulator,
                         float step, float t1, int timedCount);
     void UpdateParticles(size_t from, float dt);
-    // UpdateParticles' modules and integration spread over jobs of the split scheduler, the dead
-    // then removed here in the order the plain loop removes them; false when the update is too
-    // small or a module needs the particles in order (nothing was done then).
+    // UpdateParticles' modules and integration spread over this thread and the split
+    // scheduler's workers (ParticleParallelFor), the dead then removed here in the order the
+    // plain loop removes them; false when the update is too small or a module needs the
+    // particles in order (nothing was done then).
     bool UpdateParticlesSplit(size_t from, float dt);
-    // One job's share: the over-lifetime modules, then lifetimes and motion; counts its dead.
+    // One block of it: the over-lifetime modules, then lifetimes and motion; counts its dead.
     void UpdateRange(size_t from, size_t to, float dt, size_t& dead);
-    struct SplitRange;
-    static uint32_t UpdateRangeJob(void* range);
     void UpdateMaxSize();
     void UpdateOverLifetimeModules(size_t from, size_t to, float dt);
     void UpdateEventModules(size_t from, size_t to, float dt);

@@ -4,8 +4,11 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParallel.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -193,25 +196,8 @@ void ParticleSystem::UpdateParticles(size_t from, float dt)
 // would give it when it examines the slot again. The bytes are the same either way.
 namespace
 {
-const size_t kParticlesPerSplitJob = 2048;
-const size_t kMaxSplitJobs = 64;
-// Above the frame's system jobs: the thread that waits for these holds up the whole frame.
-const int16_t kSplitJobPriority = 1;
-}
-
-struct ParticleSystem::SplitRange
-{
-    ParticleSystem* system;
-    size_t from, to;
-    float dt;
-    size_t dead;
-};
-
-uint32_t ParticleSystem::UpdateRangeJob(void* data)
-{
-    SplitRange& range = *static_cast<SplitRange*>(data);
-    range.system->UpdateRange(range.from, range.to, range.dt, range.dead);
-    return 0;
+// Below this many particles the update runs on its own thread.
+const size_t kMinParticlesToSplit = 4096;
 }
 
 void ParticleSystem::UpdateRange(size_t from, size_t to, float dt, size_t& dead)
@@ -236,28 +222,23 @@ bool ParticleSystem::UpdateParticlesSplit(size_t from, float dt)
     JobScheduler* scheduler = m_SplitScheduler;
     ParticleSystemParticles& ps = m_Particles;
     const size_t count = ps.array_size();
-    if (scheduler == nullptr || scheduler->GetWorkerCount() == 0 || count < from + 2 * kParticlesPerSplitJob)
+    if (scheduler == nullptr || scheduler->GetWorkerCount() == 0 || count < from + kMinParticlesToSplit)
         return false;
     // Its own generator gives each particle the next values in turn.
     if (m_ForceModule->enabled && m_ForceModule->randomizePerFrame)
         return false;
-    const size_t total = count - from;
-    const size_t jobs = std::min(kMaxSplitJobs, (total + kParticlesPerSplitJob - 1) / kParticlesPerSplitJob);
-    const JobScheduler::JobGroupID group = scheduler->BeginGroup(kSplitJobPriority);
-    if (group < 0)
-        return false;
-    SplitRange ranges[kMaxSplitJobs];
-    for (size_t j = 0; j < jobs; ++j)
-        ranges[j] = SplitRange{this, from + total * j / jobs, from + total * (j + 1) / jobs, dt, 0};
-    for (size_t j = 1; j < jobs; ++j)
-        if (!scheduler->SubmitJob(group, &UpdateRangeJob, &ranges[j], nullptr))
-            UpdateRangeJob(&ranges[j]);
-    UpdateRangeJob(&ranges[0]);
-    scheduler->WaitForGroup(group);
+    // Cut as the renderer cuts its quads (chunk by chunk), so each thread moves the particles it
+    // will write the quads of.
+    std::atomic<size_t> deadTotal{0};
+    auto range = [&](size_t a, size_t b) {
+        size_t dead = 0;
+        UpdateRange(a, b, dt, dead);
+        if (dead != 0)
+            deadTotal.fetch_add(dead, std::memory_order_relaxed);
+    };
+    ParticleParallelFor::Run(scheduler, from, count - from, kMaxParticlesPerChunk, range);
 
-    size_t dead = 0;
-    for (size_t j = 0; j < jobs; ++j)
-        dead += ranges[j].dead;
+    const size_t dead = deadTotal.load();
     if (dead == 0)
         return true;
     size_t left = count;
