@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchPlayerReport.h"
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 #include "Tests/TestSupport/GameLevels.h"
 
@@ -107,90 +109,21 @@ PlayerRun RunPlayer(const Scene& scene)
         std::ofstream(path) << scene.input;
         arguments.insert(arguments.end(), {"--input", path});
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-    {
-        RemoveHome(home);
-        return run;
-    }
-    const pid_t pid = fork();
-    if (pid < 0)
-    {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        RemoveHome(home);
-        return run;
-    }
-    if (pid == 0)
-    {
-        cpu_set_t allowed, one;
-        CPU_ZERO(&one);
-        if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
-            for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-                if (CPU_ISSET(cpu, &allowed))
-                {
-                    CPU_SET(cpu, &one);
-                    sched_setaffinity(0, sizeof(one), &one);
-                    break;
-                }
-        dup2(pipeFds[1], STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            dup2(devNull, STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
+    BenchProcess how;
+    how.oneCore = true;
     std::string output;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-        output.append(buffer, (size_t)got);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = RunBenchProcess(std::move(arguments), output, how);
     RemoveHome(home);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (status != 0)
         return run;
-    const char* median = std::strstr(output.c_str(), "bench scene: median frame ");
-    if (median == nullptr || std::sscanf(median, "bench scene: median frame %lf ms, p90 %lf ms", &run.medianMs, &run.p90Ms) != 2)
+    PlayerBenchReport report;
+    if (!ReadPlayerBenchReport(output, report) || report.p90Ms <= 0.0)
         return run;
-    const char* subsystems = std::strstr(output.c_str(), "share of the mean frame) ");
-    if (subsystems != nullptr)
-    {
-        subsystems += std::strlen("share of the mean frame) ");
-        run.subsystems.assign(subsystems, std::strcspn(subsystems, "\n"));
-    }
+    run.medianMs = report.medianMs;
+    run.p90Ms = report.p90Ms;
+    run.subsystems = report.subsystems;
     run.ok = true;
     return run;
-}
-
-// "scripts 0.01 (0%), physics 0.07 (1%), ..." gives one counter per subsystem.
-void AddShares(benchmark::State& state, const std::string& subsystems)
-{
-    size_t at = 0;
-    while (at < subsystems.size())
-    {
-        const size_t end = std::min(subsystems.find(", ", at), subsystems.size());
-        const std::string part = subsystems.substr(at, end - at);
-        const size_t open = part.find(" (");
-        const size_t space = open == std::string::npos ? std::string::npos : part.rfind(' ', open - 1);
-        if (open != std::string::npos && space != std::string::npos)
-        {
-            std::string name = part.substr(0, space);
-            std::replace(name.begin(), name.end(), ' ', '_');
-            state.counters[name + "%"] = std::atof(part.c_str() + open + 2);
-        }
-        at = end + 2;
-    }
 }
 
 double Median(std::vector<double> values)
@@ -218,7 +151,7 @@ void GameFrames(benchmark::State& state)
         p90s.push_back(last.p90Ms);
     }
     state.counters["p90_ms"] = Median(p90s);
-    AddShares(state, last.subsystems);
+    AddSubsystemShares(state, last.subsystems);
     // The same figures against the 60 frames a second budget (medians over the runs).
     if (g_Reporter != nullptr)
     {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 
 // The game's memory over a long run: the built player plays the first level and leaves it 50
@@ -44,44 +45,13 @@ struct Folder
     }
 };
 
-// Runs a program with a fixed argument list (no shell), its standard output kept; the exit
-// status, or -1.
-int Run(std::vector<std::string> arguments, std::string& output, const std::vector<std::string>& environment = {})
+// Runs a program of the build, its standard output and errors kept; the exit status, or -1.
+int Run(std::vector<std::string> arguments, std::string& output, const std::vector<std::pair<std::string, std::string>>& environment = {})
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid < 0)
-    {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return -1;
-    }
-    if (pid == 0)
-    {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        for (const std::string& variable : environment)
-            putenv(const_cast<char*>(variable.c_str()));
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-        output.append(buffer, (size_t)got);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    BenchProcess how;
+    how.keepErrors = true;
+    how.environment.insert(how.environment.end(), environment.begin(), environment.end());
+    return RunBenchProcess(std::move(arguments), output, how);
 }
 
 std::string ReadText(const std::string& path)
@@ -144,7 +114,7 @@ void GameMemory(benchmark::State& state)
         std::string output;
         const int status = Run({VELTA_PLAYER_EXECUTABLE, "--data", folder.path + "/Data", "--backend", "headless", "--size", "480x320",
                                 "--home", folder.path, "--frames", std::to_string(kLoops * 1000)},
-                               output, {"LP_NATIVE_VECTOR_WIDTH=128", "MEMORY_LOOPS=" + std::to_string(kLoops)});
+                               output, {{"MEMORY_LOOPS", std::to_string(kLoops)}});
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);)
         {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 
 // Start-up of the built player to its first frame, headless on the sample data: one iteration
@@ -32,52 +33,23 @@ struct Run
 Run RunPlayer(const std::vector<const char*>& arguments, const char* marker)
 {
     Run run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return run;
-    std::vector<const char*> argv = { VELTA_PLAYER_EXECUTABLE };
+    std::vector<std::string> argv = {VELTA_PLAYER_EXECUTABLE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-    {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return run;
-    }
-    if (pid == 0)
-    {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            dup2(devNull, STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-        execv(argv[0], const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t got;
     bool seen = false;
-    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-    {
-        output.append(buffer, (size_t)got);
+    const auto start = std::chrono::steady_clock::now();
+    BenchProcess how;
+    how.onOutput = [&](const std::string& output) {
         if (!seen && marker != nullptr && output.find(marker) != std::string::npos && output.find('\n', output.find(marker)) != std::string::npos)
         {
             seen = true;
             run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    };
+    std::string output;
+    const int status = RunBenchProcess(std::move(argv), output, how);
     if (marker == nullptr)
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || (marker != nullptr && !seen))
+    if (status != 0 || (marker != nullptr && !seen))
         return run;
     if (marker != nullptr)
         run.cpuMilliseconds = std::atof(output.c_str() + output.find(marker) + std::strlen(marker));

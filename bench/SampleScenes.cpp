@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchPlayerReport.h"
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 
 // The sample levels as a player runs them: one iteration is one headless run of the built
@@ -33,79 +35,21 @@ struct PlayerRun
 PlayerRun RunPlayer(int level)
 {
     PlayerRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return run;
-    const std::string levelText = std::to_string(level), framesText = std::to_string(kFrames);
-    const pid_t pid = fork();
-    if (pid < 0)
-    {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        return run;
-    }
-    if (pid == 0)
-    {
-        cpu_set_t allowed, one;
-        CPU_ZERO(&one);
-        if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
-            for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-                if (CPU_ISSET(cpu, &allowed))
-                {
-                    CPU_SET(cpu, &one);
-                    sched_setaffinity(0, sizeof(one), &one);
-                    break;
-                }
-        dup2(pipeFds[1], STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-            dup2(devNull, STDERR_FILENO);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
-        setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-        const char* argv[] = {VELTA_PLAYER_EXECUTABLE, "--backend", "headless", "--size", "960x640", "--level", levelText.c_str(),
-                              "--frames", framesText.c_str(), "--bench", nullptr};
-        execv(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    close(pipeFds[1]);
+    BenchProcess how;
+    how.oneCore = true;
     std::string output;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
-        output.append(buffer, (size_t)got);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const int status = RunBenchProcess({VELTA_PLAYER_EXECUTABLE, "--backend", "headless", "--size", "960x640", "--level", std::to_string(level),
+                                        "--frames", std::to_string(kFrames), "--bench"},
+                                       output, how);
+    if (status != 0)
         return run;
-    const char* median = std::strstr(output.c_str(), "bench scene: median frame ");
-    if (median == nullptr || std::sscanf(median, "bench scene: median frame %lf ms", &run.medianMs) != 1)
+    PlayerBenchReport report;
+    if (!ReadPlayerBenchReport(output, report))
         return run;
-    const char* subsystems = std::strstr(output.c_str(), "share of the mean frame) ");
-    if (subsystems != nullptr)
-    {
-        subsystems += std::strlen("share of the mean frame) ");
-        run.subsystems.assign(subsystems, std::strcspn(subsystems, "\n"));
-    }
+    run.medianMs = report.medianMs;
+    run.subsystems = report.subsystems;
     run.ok = true;
     return run;
-}
-
-// "scripts 0.01 (0%), physics 0.07 (1%), ..." gives one counter per subsystem.
-void AddShares(benchmark::State& state, const std::string& subsystems)
-{
-    size_t at = 0;
-    while (at < subsystems.size())
-    {
-        const size_t end = std::min(subsystems.find(", ", at), subsystems.size());
-        const std::string part = subsystems.substr(at, end - at);
-        const size_t open = part.find(" (");
-        const size_t space = part.rfind(' ', open == std::string::npos ? std::string::npos : open - 1);
-        if (open != std::string::npos && space != std::string::npos)
-            state.counters[part.substr(0, space) + "%"] = std::atof(part.c_str() + open + 2);
-        at = end + 2;
-    }
 }
 
 void SampleLevel(benchmark::State& state)
@@ -121,7 +65,7 @@ void SampleLevel(benchmark::State& state)
         }
         state.SetIterationTime(last.medianMs / 1000.0);
     }
-    AddShares(state, last.subsystems);
+    AddSubsystemShares(state, last.subsystems);
 }
 }
 
