@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include "Runtime/Misc/PlayerLoopSubsystems.h"
 
 // The player: the per-frame PlayerLoop, the pause state with its "OnApplicationPause" messages,
 // the orderly shut-down with "OnApplicationQuit", the target frame rate and frame pacing. The
@@ -42,41 +43,7 @@ const char* PlayerLoopStepName(int step);
 void SetPlayerLoopStepTiming(bool on);
 const uint64_t* PlayerLoopStepNanoseconds();
 
-// The subsystems whose calls the loop times inside its steps, with the same switch. A script
-// message sent from inside another subsystem (a trigger during the physics step) counts there.
-enum PlayerLoopSubsystem
-{
-    kLoopSubsystemScripts,
-    kLoopSubsystemPhysics,
-    kLoopSubsystemAnimation,
-    kLoopSubsystemParticles,
-    kLoopSubsystemAudio,
-    kLoopSubsystemRendering,
-    // The interface widget toolkit's behaviours, taken out of the scripts' share.
-    kLoopSubsystemWidgetPanels,
-    kLoopSubsystemCount
-};
-const char* PlayerLoopSubsystemName(int subsystem);
-const uint64_t* PlayerLoopSubsystemNanoseconds();
-bool IsPlayerLoopSubsystemTimingOn();
-
-// Adds the time of its scope to one subsystem's total while step timing is on; a sample inside
-// another counts only for its own subsystem (the outer one's total loses that time). Nothing is
-// read from the clock while timing is off.
-class PlayerLoopSubsystemSample
-{
-public:
-    explicit PlayerLoopSubsystemSample(int subsystem);
-    ~PlayerLoopSubsystemSample();
-    PlayerLoopSubsystemSample(const PlayerLoopSubsystemSample&) = delete;
-    PlayerLoopSubsystemSample& operator=(const PlayerLoopSubsystemSample&) = delete;
-
-private:
-    int m_Subsystem;
-    int m_Outer = -1;
-    bool m_Timed = false;
-    std::chrono::steady_clock::time_point m_Start;
-};
+// The subsystems the loop times (PlayerLoopSubsystems.h): a subsystem may time its own calls.
 
 // Incremented once per loop; the font glyph caches stamp entries with it.
 uint32_t PlayerFrameCount();
