@@ -486,3 +486,38 @@ TEST(GameContent, EveryLevelOfTheThreeWorldsIsInTheBuildSettingsAlsoAsItsRace)
             for (const std::string& name : {prefix + std::to_string(w) + join + std::to_string(n), prefix + std::to_string(w) + join + std::to_string(n) + suffix})
                 EXPECT_NE(std::find(levels.begin(), levels.end(), name), levels.end()) << name << " is not in the build settings";
 }
+
+// Each level of the three worlds names the level after it (its level manager's key: the unlock
+// key a finish writes and the result's next button's scene), the race as well as the timed
+// level; the last level of the last world names none. The name is a serialized string: its
+// length in four little-endian bytes, then its characters.
+TEST(GameContent, EachLevelOfTheWorldsNamesTheLevelAfterIt)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    const std::string prefix = GameLiteral("levelNamePrefix"), join = GameLiteral("levelNameJoin"), suffix = GameLiteral("levelNameSuffix");
+    auto stored = [](const std::string& text) {
+        const uint32_t size = (uint32_t)text.size();
+        return std::string(reinterpret_cast<const char*>(&size), 4) + text;
+    };
+    for (int w = 1; w <= 3; w++)
+        for (int n = 1; n <= 5; n++)
+        {
+            const std::string level = prefix + std::to_string(w) + join + std::to_string(n);
+            const std::string next = n < 5 ? prefix + std::to_string(w) + join + std::to_string(n + 1)
+                                           : (w < 3 ? prefix + std::to_string(w + 1) + join + "1" : std::string());
+            if (!next.empty())
+                EXPECT_NE(std::find(levels.begin(), levels.end(), next), levels.end()) << next;
+            for (const std::string& name : {level, level + suffix})
+            {
+                const auto at = std::find(levels.begin(), levels.end(), name);
+                ASSERT_NE(at, levels.end()) << name;
+                std::ifstream in(GameData("level" + std::to_string(at - levels.begin() - 1)), std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (next.empty())
+                    EXPECT_EQ(std::string::npos, bytes.find(stored(prefix + "4" + join + "1"))) << name << " names a level after the last";
+                else
+                    EXPECT_NE(std::string::npos, bytes.find(stored(next))) << name << " does not name " << next << " as the level after it";
+            }
+        }
+}
