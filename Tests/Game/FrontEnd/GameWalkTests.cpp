@@ -180,6 +180,23 @@ void ExpectTheWalk(const WalkRun& walk)
     EXPECT_EQ("f590=0 next=Menu f79=1", last);
 }
 
+// The result panels stand still from their arrival on; the level behind them is left out (the
+// panels let a little of it through, hence the wider tolerance). In samples of 4 pixels: the
+// result panel 460 x 260 pixels in the middle, the extra panel 360 x 90 pixels 200 below it, each
+// taken 2 samples inside its edge.
+FrameComparison ResultPanels()
+{
+    FrameComparison panels;
+    panels.tolerance = 24;
+    panels.skip = [](size_t i) {
+        const int x = (int)(i % 240), y = (int)(i / 240);
+        const bool result = x >= 65 && x < 175 && y >= 50 && y < 110;
+        const bool extra = x >= 77 && x < 163 && y >= 121 && y < 139;
+        return !result && !extra;
+    };
+    return panels;
+}
+
 std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + name + ".xpm"; }
 
 // The captured frame at index (1 the first present), or "".
@@ -294,7 +311,12 @@ TEST(GameWalk, TheWholeGameWalksFromTheSplashThroughALevelAndItsResultBackToTheM
         SCOPED_TRACE(moment.reference);
         const std::string png = Frame(walk, moment.frame);
         ASSERT_NE("", png) << moment.frame;
-        ExpectFrameMatchesReference(png, 4, Reference(moment.reference));
+        // The level is loaded on the loading thread, so the frame it arrives in follows the
+        // machine's speed, while the input script's taps come at fixed frames: how long the ride
+        // went before its forced end varies, and with it the view behind the result panels.
+        // Only the panels are held there, as in the window below.
+        ExpectFrameMatchesReference(png, 4, Reference(moment.reference),
+                                    std::string(moment.reference) == "walk-result" ? ResultPanels() : FrameComparison());
     }
 }
 
@@ -316,24 +338,13 @@ TEST(GameWalk, TheSameWalkRunsInThePlayersWindow)
     EXPECT_EQ(3u, walk.taps.size()) << walk.run.output;
     ExpectTheWalk(walk);
     ASSERT_GE((int)walk.frames.size(), kFrames);
-    // The result panels stand still from their arrival to the click, and the menu at the end. The
-    // level behind the panels is left out: the clicks come a few frames later than the input
-    // script's taps, so the play camera stands a little elsewhere, and the panels' frames let a
-    // little of it through (hence the wider tolerance). The panels, in samples of 4 pixels: the
-    // result panel 460 x 260 pixels in the middle, the extra panel 360 x 90 pixels 200 below it,
-    // each taken 2 samples inside its edge.
+    // The result panels stand still from their arrival to the click, and the menu at the end; the
+    // clicks come a few frames later than the input script's taps, so the play camera stands a
+    // little elsewhere behind the panels.
     const int level = SceneFrame(walk, "World1-1");
     {
         SCOPED_TRACE("walk-result");
-        FrameComparison panels;
-        panels.tolerance = 24;
-        panels.skip = [](size_t i) {
-            const int x = (int)(i % 240), y = (int)(i / 240);
-            const bool result = x >= 65 && x < 175 && y >= 50 && y < 110;
-            const bool extra = x >= 77 && x < 163 && y >= 121 && y < 139;
-            return !result && !extra;
-        };
-        ExpectFrameMatchesReference(Frame(walk, level + 232), 4, Reference("walk-result"), panels);
+        ExpectFrameMatchesReference(Frame(walk, level + 232), 4, Reference("walk-result"), ResultPanels());
     }
     {
         SCOPED_TRACE("walk-menu-again");
