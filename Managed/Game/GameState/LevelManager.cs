@@ -1149,6 +1149,16 @@ public partial class LevelManager : MonoBehaviour
         body.isKinematic = true;
     }
 
+    // The countdown's end (sent by the heads-up display's countdown as its last image shows):
+    // touch play comes on and the run's clock starts. An automatic run or the choice without a
+    // countdown switches play on in the display itself and never gets here.
+    void CountdownEnded()
+    {
+        flag593 = true;
+        flag589 = true;
+        GameGlobals.runInProgress = true;
+    }
+
     // Slot 34: also called by the heads-up display's routine through its reference to us.
     public virtual void TweenFoundObject()
     {
