@@ -405,22 +405,32 @@ FMOD_RESULT CountingRead(FMOD::Sound* sound, void* data, unsigned bytes)
         out[i] = static_cast<float>(source->next++);
     return FMOD_OK;
 }
+
+// A mono float stream of frames samples counting up from 0, playing.
+class AudioKitStreamTest : public AudioKitTest
+{
+protected:
+    void PlayCountingStream(StreamSource& source, int frames)
+    {
+        FMOD_CREATESOUNDEXINFO info;
+        info.numchannels = 1;
+        info.defaultfrequency = kRate;
+        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+        info.length = (unsigned)frames * sizeof(float);
+        info.pcmreadcallback = CountingRead;
+        info.userdata = &source;
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound));
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    }
+};
 }
 
-TEST_F(AudioKitTest, StreamsAreFilledByTheStreamThreadAndPlayInOrder)
+TEST_F(AudioKitStreamTest, StreamsAreFilledByTheStreamThreadAndPlayInOrder)
 {
     StreamSource source;
-    FMOD_CREATESOUNDEXINFO info;
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    info.length = 4000 * sizeof(float);
-    info.pcmreadcallback = CountingRead;
-    info.userdata = &source;
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound));
-    FMOD::Channel* channel = nullptr;
-    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    ASSERT_NO_FATAL_FAILURE(PlayCountingStream(source, 4000));
     // The stream thread runs on its own: render only once it has delivered (no mixing
     // before, so the channel stays at frame 0).
     for (int tries = 0; tries < 2000 && source.next < 256; tries++)
@@ -434,20 +444,10 @@ TEST_F(AudioKitTest, StreamsAreFilledByTheStreamThreadAndPlayInOrder)
 // Render-to-buffer tops the streams up itself before each block: a stream mixed at once after it
 // starts, over more frames than its ring holds, plays every sample in order, whatever the stream
 // thread did meanwhile (so headless runs sound the same every time).
-TEST_F(AudioKitTest, RenderingToABufferNeverWaitsForTheStreamThread)
+TEST_F(AudioKitStreamTest, RenderingToABufferNeverWaitsForTheStreamThread)
 {
     StreamSource source;
-    FMOD_CREATESOUNDEXINFO info;
-    info.numchannels = 1;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-    info.length = 8000 * sizeof(float);
-    info.pcmreadcallback = CountingRead;
-    info.userdata = &source;
-    FMOD::Sound* sound = nullptr;
-    ASSERT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &info, &sound));
-    FMOD::Channel* channel = nullptr;
-    ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel));
+    ASSERT_NO_FATAL_FAILURE(PlayCountingStream(source, 8000));
     const std::vector<float> out = Render(5000);
     for (int i = 0; i < 5000; i++)
         ASSERT_EQ(static_cast<float>(i), out[i * 2]) << i;
