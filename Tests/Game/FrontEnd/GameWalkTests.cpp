@@ -202,45 +202,6 @@ std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) 
 // The captured frame at index (1 the first present), or "".
 std::string Frame(const WalkRun& walk, int index) { return index >= 1 && index <= (int)walk.frames.size() ? walk.frames[index - 1] : ""; }
 
-// Starts a virtual X display of its own and ends it with the test; the display's number.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_Server = fork();
-        if (m_Server == 0)
-        {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd p = {fds[0], POLLIN, 0};
-        char c;
-        while (m_Server > 0 && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            m_Number += c;
-        close(fds[0]);
-    }
-    ~VirtualDisplay()
-    {
-        if (m_Server > 0)
-        {
-            kill(m_Server, SIGTERM);
-            waitpid(m_Server, nullptr, 0);
-        }
-    }
-    std::string Name() const { return m_Number.empty() ? "" : ":" + m_Number; }
-
-private:
-    pid_t m_Server = -1;
-    std::string m_Number;
-};
-
 // The player in its window on display, its output read as it comes: each tap the probe asks for
 // becomes a mouse press and release at that pixel of the player's window.
 PlayerProcessResult RunInWindow(const std::string& display, const std::string& arguments, const std::string& prefix)
@@ -328,7 +289,7 @@ TEST(GameWalk, TheSameWalkRunsInThePlayersWindow)
     ASSERT_EQ("", Probe().error);
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/packages.txt lists both)";
-    VirtualDisplay display;
+    HostTest::VirtualDisplay display;
     ASSERT_NE("", display.Name()) << "Xvfb could not be started";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";

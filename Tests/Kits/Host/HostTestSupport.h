@@ -1,5 +1,8 @@
 #pragma once
 #include <png.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -119,5 +122,44 @@ struct Screen
         HostKit::DestroyView(window);
         glView = window = nullptr;
     }
+};
+// A virtual X server of its own (Xvfb picks a free display and tells its number), ended with
+// the object; Name() is ":N", or empty when it could not be started.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_Server = fork();
+        if (m_Server == 0)
+        {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd p = {fds[0], POLLIN, 0};
+        char c;
+        while (m_Server > 0 && poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            m_Number += c;
+        close(fds[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGTERM);
+            waitpid(m_Server, nullptr, 0);
+        }
+    }
+    std::string Name() const { return m_Number.empty() ? "" : ":" + m_Number; }
+
+private:
+    pid_t m_Server = -1;
+    std::string m_Number;
 };
 }

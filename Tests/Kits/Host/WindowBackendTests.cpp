@@ -21,36 +21,15 @@ class WindowBackend : public ::testing::Test, public TouchDelegate, public Accel
 protected:
     static void SetUpTestSuite()
     {
-        int fds[2];
-        ASSERT_EQ(0, pipe(fds));
-        s_Server = fork();
-        ASSERT_GE(s_Server, 0);
-        if (s_Server == 0)
-        {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p = {fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb could not be started";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        s_Display = new HostTest::VirtualDisplay();
+        ASSERT_NE("", s_Display->Name()) << "Xvfb could not be started";
+        setenv("DISPLAY", s_Display->Name().c_str(), 1);
     }
 
     static void TearDownTestSuite()
     {
-        if (s_Server > 0)
-        {
-            kill(s_Server, SIGTERM);
-            waitpid(s_Server, nullptr, 0);
-            s_Server = -1;
-        }
+        delete s_Display;
+        s_Display = nullptr;
     }
 
     void SetUp() override
@@ -132,11 +111,11 @@ protected:
         }
     }
 
-    static pid_t s_Server;
+    static HostTest::VirtualDisplay* s_Display;
     HostTest::Screen screen;
     std::vector<std::string> log;
 };
-pid_t WindowBackend::s_Server = -1;
+HostTest::VirtualDisplay* WindowBackend::s_Display = nullptr;
 
 TEST_F(WindowBackend, MakesAnOpenGLES11ContextAndPresentsIntoTheWindow)
 {
