@@ -30,13 +30,21 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-            {
-                const std::string name = run.benchmark_name();
-                if (m_Times.count(name) == 0)
-                    m_Order.push_back(name);
-                m_Times[name] = Time{ run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit), run.time_unit };
-            }
+        {
+            if (run.error_occurred)
+                continue;
+            // With repetitions the figure is the rows' median, not whichever repetition came last.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && !(run.run_type == Run::RT_Iteration && run.iterations > 0))
+                continue;
+            const std::string name = run.run_name.str();
+            auto known = m_Times.find(name);
+            if (known == m_Times.end())
+                m_Order.push_back(name);
+            else if (known->second.median && !median)
+                continue;
+            m_Times[name] = Time{ run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit), run.time_unit, median };
+        }
     }
 
     void Finalize() override
@@ -69,6 +77,7 @@ private:
         double value;
         const char* unitText;
         benchmark::TimeUnit unit;
+        bool median;
     };
     struct Figure
     {
