@@ -859,19 +859,53 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
         SCOPED_TRACE(row.what);
         RunRigRow(row);
     }
-    // The same by the menu's buttons, tapped through the input script (view points, half the
-    // pixels): the main screen's level button, world 2's button, then the back button on the
-    // top panel.
-    MenuRunOptions options;
-    options.input = "240 touch began 0 115 150\n241 touch ended 0 115 150\n320 touch began 0 240 160\n321 touch ended 0 240 160\n"
-                    "380 touch began 0 90 60\n381 touch ended 0 90 60\n";
-    RunRigRow({"the buttons", "2:AnimateMenuGroups1",
-               {{235, {"busy 0 open 000000001"}},
-                {310, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}},
-                {370, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "focus 010", "item 2"}},
-                {450, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
-               "Click5"},
-              "", options);
+    // The same by the menu's buttons, tapped through the input script (view points): the main
+    // screen's level button, world 2's button, then the back button on the top panel. A screen
+    // of 480 x 320 pixels at scale 1 has the points of 960 x 640 at scale 2; at scale 2 it has
+    // half of them.
+    struct ButtonRow
+    {
+        const char* what;
+        const char* device;
+        const char* size;
+        int divisor;   // of the taps' points
+    };
+    const ButtonRow buttonRows[] = {
+        {"the buttons at 960 x 640, scale 2", "iPhone3,1", "960x640", 1},
+        {"the buttons at 480 x 320, scale 1", "iPhone2,1", "480x320", 1},
+        {"the buttons at 480 x 320, scale 2", "iPhone3,1", "480x320", 2},
+    };
+    for (const ButtonRow& buttons : buttonRows)
+    {
+        auto tap = [&](int frame, int x, int y) {
+            const std::string at = " 0 " + std::to_string(x / buttons.divisor) + " " + std::to_string(y / buttons.divisor) + "\n";
+            return std::to_string(frame) + " touch began" + at + std::to_string(frame + 1) + " touch ended" + at;
+        };
+        MenuRunOptions options;
+        options.device = buttons.device;
+        options.size = buttons.size;
+        options.input = tap(240, 115, 150) + tap(320, 240, 160) + tap(380, 90, 60);
+        RunRigRow({buttons.what, "2:AnimateMenuGroups1",
+                   {{235, {"busy 0 open 000000001"}},
+                    {310, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}},
+                    {370, {"busy 0 open 000110000 times 0.65,0.65 holder 0,0,-16.5", "focus 010", "item 2"}},
+                    {450, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010", "focus 000"}}},
+                   "Click5"},
+                  "", options);
+    }
+    // The whole road on the small screen: the launch, the menu's own entry (its first flight
+    // takes 3.2 s, which a 60-frame device plays in about 190 frames), then the level button.
+    // Probe frames count from the menu's arrival, the input's from the launch.
+    MenuRunOptions launch;
+    launch.device = "iPhone2,1";
+    launch.size = "480x320";
+    launch.throughLaunch = true;
+    launch.entry = true;
+    launch.frames = 540;
+    launch.input = "400 touch began 0 115 150\n401 touch ended 0 115 150\n";
+    RunRigRow({"the level button after the entry at 480 x 320", "",
+               {{330, {"busy 0 open 000000001"}}, {480, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}}}},
+              "", launch);
 }
 
 // The menu's own entry once the menu scene has started: the capture transition into the menu
