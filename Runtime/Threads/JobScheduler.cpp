@@ -233,9 +233,19 @@ JobScheduler::JobScheduler(int workerCount)
 
 JobScheduler::~JobScheduler()
 {
-    m_Quit.store(true);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    for (int i = 0; i < m_WorkerCount; ++i)
+    // Only the sleeping workers are woken: the others see the flag before they would sleep. The
+    // job semaphore outlives the scheduler, and a count left in it would wake a later
+    // scheduler's worker that nobody counted as woken, so that scheduler would count one worker
+    // more asleep than there is and stop waking its workers for short jobs.
+    int sleeping = 0;
+    {
+        JobLock lock;
+        m_Quit.store(true);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        sleeping = m_SleepingWorkers;
+        m_SleepingWorkers = 0;
+    }
+    for (int i = 0; i < sleeping; ++i)
         g_JobSemaphore.Signal();
     for (int i = 0; i < m_WorkerCount; ++i)
         m_Workers[i].WaitForExit(true);
@@ -355,10 +365,13 @@ Job* JobScheduler::FetchNextJob()
 
 // Under the job mutex: the next jobs in fetch order, as many as a fair share of the pending
 // ones (at least one when any is pending), so that a worker takes the mutex once for several
-// short jobs while the others, and the thread waiting for the group, still find work.
+// short jobs while the others, and the thread waiting for the group, still find work. The share
+// is of the threads that are on the jobs (the awake workers and the waiting thread), not of all
+// workers: sleeping workers take nothing, and counting them would only cut the awake workers'
+// batches, and so make more holds of the mutex, the more workers there are.
 int JobScheduler::FetchJobs(Job** jobs, int capacity)
 {
-    int share = m_PendingJobs.load(std::memory_order_relaxed) / (m_WorkerCount + 1);
+    int share = m_PendingJobs.load(std::memory_order_relaxed) / (m_WorkerCount - m_SleepingWorkers + 1);
     share = share < 1 ? 1 : (share > capacity ? capacity : share);
     int count = 0;
     while (count < share)

@@ -224,6 +224,56 @@ TEST_F(JobSchedulerFixture, SleepingWorkersWakeAndTwoCallersWaitAtOnce)
     EXPECT_EQ("", g_Console);
 }
 
+uint32_t Count(void* data)
+{
+    ++*static_cast<std::atomic<int>*>(data);
+    return 0;
+}
+
+// A few microseconds: while jobs this long ran lately, every idle worker watches for more.
+uint32_t CountSlowly(void* data)
+{
+    volatile uint32_t x = 1;
+    for (int i = 0; i < 20000; ++i)
+        x = x * 1664525u + 1013904223u;
+    return Count(data);
+}
+
+TEST_F(JobSchedulerFixture, SchedulersMadeInTurnKeepTheirWorkersCountedRight)
+{
+    // Each scheduler goes while its workers are awake; the next one's workers must still be
+    // counted right (asleep or not): it runs its short jobs, and a job submitted while its
+    // workers sleep is taken by a worker without the caller's wait.
+    for (int workers : {1, 3, 7, 2, 1})
+    {
+        JobScheduler scheduler(workers);
+        std::atomic<int> sum{0};
+        for (int round = 0; round < 20; ++round)
+        {
+            int group = scheduler.BeginGroup(1);
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(scheduler.SubmitJob(group, Count, &sum, nullptr));
+            scheduler.WaitForGroup(group);
+        }
+        EXPECT_EQ(2000, sum.load()) << workers << " workers";
+
+        Thread::Sleep(0.01);  // the workers find nothing and sleep
+        std::atomic<int> alone{0};
+        int group = scheduler.BeginGroup(1);
+        ASSERT_TRUE(scheduler.SubmitJob(group, Count, &alone, nullptr));
+        for (int i = 0; i < 5000 && alone.load() == 0; ++i)
+            Thread::Sleep(0.001);
+        EXPECT_EQ(1, alone.load()) << workers << " workers: no worker woke for the job";
+        scheduler.WaitForGroup(group);
+
+        group = scheduler.BeginGroup(1);
+        for (int i = 0; i < 4 * workers; ++i)
+            ASSERT_TRUE(scheduler.SubmitJob(group, CountSlowly, &sum, nullptr));
+        scheduler.WaitForGroup(group);
+    }
+    EXPECT_EQ("", g_Console);
+}
+
 static int SixProcessors() { return 6; }
 
 // The count comes from the hook the platform layer sets; without one there is one processor.
