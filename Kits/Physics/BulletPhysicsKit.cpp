@@ -109,12 +109,10 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
     const BulletShape* second = ChildOf(wrap1);
     if (first == nullptr || second == nullptr)
         return false;
+    // The scene's material 0 always exists, so every index names a material.
     const BulletScene& scene = first->Owner().Scene();
-    const BulletMaterial* a = scene.Material(first->GetMaterial());
-    const BulletMaterial* b = scene.Material(second->GetMaterial());
-    const PhysicsMaterialDesc none;
-    const PhysicsMaterialDesc& da = a != nullptr ? a->Desc() : none;
-    const PhysicsMaterialDesc& db = b != nullptr ? b->Desc() : none;
+    const PhysicsMaterialDesc& da = scene.Material(first->GetMaterial())->Desc();
+    const PhysicsMaterialDesc& db = scene.Material(second->GetMaterial())->Desc();
     const bool frictionless = ((da.flags | db.flags) & kPhysicsMaterialDisableFriction) != 0;
     point.m_combinedFriction =
         frictionless ? 0.0f : Combine(da.staticFriction, db.staticFriction, CombineMode(da.frictionCombineMode, db.frictionCombineMode));

@@ -206,7 +206,9 @@ void BulletActor::PlaceActor(const btTransform& actor, bool teleport)
     }
 }
 
-Vector3f BulletActor::GetGlobalPosition() const { return FromBullet(ActorTransform().getOrigin()); }
+// The origin of ActorTransform() without its rotation product, which the poses copied after
+// every step do not need (the same arithmetic, so the same value).
+Vector3f BulletActor::GetGlobalPosition() const { return FromBullet(m_Body->getWorldTransform()(-ToBullet(m_CenterOfMass))); }
 
 void BulletActor::SetGlobalPosition(const Vector3f& position)
 {

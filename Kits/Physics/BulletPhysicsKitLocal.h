@@ -83,7 +83,7 @@ private:
     uint32_t m_TriangleCount;
 };
 
-class BulletShape : public PhysicsShape, public BulletKitObject
+class BulletShape final : public PhysicsShape, public BulletKitObject
 {
 public:
     // A shape with a skeleton is counted by its actor's scene while it lives.
@@ -126,7 +126,7 @@ private:
 };
 
 // One body with a compound of its shapes, so that each shape keeps its own layer and material.
-class BulletActor : public PhysicsActor, public BulletKitObject
+class BulletActor final : public PhysicsActor, public BulletKitObject
 {
 public:
     BulletActor(BulletScene& scene, const PhysicsActorDesc& desc);
@@ -332,6 +332,29 @@ public:
         bool equals(const ObjectPair& other) const { return (a == other.a && b == other.b) || (a == other.b && b == other.a); }
     };
 
+    // Pairs, each with an index, by open addressing (either order of a pair finds it): the
+    // contact reports fill one with every touching pair after each step, and its storage is
+    // kept from step to step.
+    class PairTable
+    {
+    public:
+        // Empties the table, with room for this many pairs (no more may be inserted).
+        void Reset(int pairs);
+        // The index kept with the pair, or null.
+        const int* Find(const ObjectPair& pair) const;
+        // Adds a pair the table does not hold yet.
+        void Insert(const ObjectPair& pair, int index);
+
+    private:
+        struct Slot
+        {
+            ObjectPair pair;
+            int index;
+        };
+        btAlignedObjectArray<Slot> m_Slots;
+        unsigned int m_Mask = 0;
+    };
+
 private:
     // After a step: the enter, stay and leave of trigger overlaps and of touching actor pairs,
     // found by comparing with the step before.
@@ -362,6 +385,20 @@ private:
     // Touching actor pairs of the step before, and the scratch of the reports.
     btAlignedObjectArray<ObjectPair> m_Touching;
     btAlignedObjectArray<PhysicsContactPoint> m_ContactPoints;
+    // The pairs of m_Touching (the table of the step that found them, kept for the next one);
+    // stale once a pair was taken out of m_Touching between two steps.
+    // The tables take turns: one holds the pairs of m_Touching, the other is filled by the next
+    // step.
+    PairTable m_PairTables[2];
+    int m_TouchingTable = 0;
+    bool m_TouchingTableStale = false;
+    // Scratch of the contact reports, kept so that a step allocates nothing.
+    btAlignedObjectArray<ObjectPair> m_Now;
+    btAlignedObjectArray<ObjectPair> m_Ended;
+    btAlignedObjectArray<int> m_PairOf;
+    btAlignedObjectArray<int> m_PairStart;
+    btAlignedObjectArray<int> m_PairFill;
+    btAlignedObjectArray<int> m_ByPair;
 };
 
 class BulletSDK : public PhysicsSDK, public BulletKitObject

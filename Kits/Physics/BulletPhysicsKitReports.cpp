@@ -93,7 +93,45 @@ void BulletScene::ForgetActor(const BulletActor& actor)
         ForgetShape(*actor.Child(i));
     for (int i = m_Touching.size() - 1; i >= 0; i--)
         if (m_Touching[i].a == &actor || m_Touching[i].b == &actor)
+        {
             m_Touching.removeAtIndex(i);
+            m_TouchingTableStale = true;
+        }
+}
+
+void BulletScene::PairTable::Reset(int pairs)
+{
+    unsigned int capacity = 16;
+    while (capacity < 2u * (unsigned int)pairs)
+        capacity *= 2;
+    m_Slots.resize((int)capacity);
+    for (int i = 0; i < m_Slots.size(); i++)
+        m_Slots[i].pair.a = nullptr;
+    m_Mask = capacity - 1;
+}
+
+const int* BulletScene::PairTable::Find(const ObjectPair& pair) const
+{
+    if (m_Slots.size() == 0)
+        return nullptr;
+    for (unsigned int i = pair.getHash() & m_Mask;; i = (i + 1) & m_Mask)
+    {
+        const Slot& slot = m_Slots[(int)i];
+        if (slot.pair.a == nullptr)
+            return nullptr;
+        if (slot.pair.equals(pair))
+            return &slot.index;
+    }
+}
+
+// Reset made room for twice the pairs, so a look-up meets an empty slot soon.
+void BulletScene::PairTable::Insert(const ObjectPair& pair, int index)
+{
+    unsigned int i = pair.getHash() & m_Mask;
+    while (m_Slots[(int)i].pair.a != nullptr)
+        i = (i + 1) & m_Mask;
+    m_Slots[(int)i].pair = pair;
+    m_Slots[(int)i].index = index;
 }
 
 void BulletScene::ReportTriggers()
@@ -155,50 +193,66 @@ void BulletScene::ReportContacts(float step)
 {
     btDispatcher& dispatcher = *m_World->getDispatcher();
     const int manifoldCount = dispatcher.getNumManifolds();
-    btAlignedObjectArray<ObjectPair> now;
-    PairIndex inNow;
-    btAlignedObjectArray<int> pairOf;
-    pairOf.resize(manifoldCount, -1);
+    btAlignedObjectArray<ObjectPair>& now = m_Now;
+    now.resize(0);
+    PairTable& inNow = m_PairTables[1 - m_TouchingTable];
+    inNow.Reset(manifoldCount);
+    btAlignedObjectArray<int>& pairOf = m_PairOf;
+    pairOf.resize(manifoldCount);
     for (int i = 0; i < manifoldCount; i++)
     {
+        pairOf[i] = -1;
         const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
         BulletActor* a = ActorOf(manifold.getBody0());
         BulletActor* b = ActorOf(manifold.getBody1());
         if (manifold.getNumContacts() == 0 || a == nullptr || b == nullptr)
             continue;
         const ObjectPair pair = ReportedPair(a, b);
-        if (const int* at = inNow.find(pair))
+        if (const int* at = inNow.Find(pair))
             pairOf[i] = *at;
         else
         {
             pairOf[i] = now.size();
-            inNow.insert(pair, now.size());
+            inNow.Insert(pair, now.size());
             now.push_back(pair);
         }
     }
-    PairIndex before;
+    PairTable& before = m_PairTables[m_TouchingTable];
+    if (m_TouchingTableStale)
+    {
+        before.Reset(m_Touching.size());
+        for (int i = 0; i < m_Touching.size(); i++)
+            before.Insert(m_Touching[i], i);
+        m_TouchingTableStale = false;
+    }
+    btAlignedObjectArray<ObjectPair>& ended = m_Ended;
+    ended.resize(0);
     for (int i = 0; i < m_Touching.size(); i++)
-        before.insert(m_Touching[i], i);
-    btAlignedObjectArray<ObjectPair> ended;
-    for (int i = 0; i < m_Touching.size(); i++)
-        if (inNow.find(m_Touching[i]) == nullptr)
+        if (inNow.Find(m_Touching[i]) == nullptr)
             ended.push_back(m_Touching[i]);
     m_Touching = now;
+    // This step's table holds m_Touching now; the step before's is read below and then refilled
+    // by the next step.
+    m_TouchingTable = 1 - m_TouchingTable;
     if (m_Contact == nullptr)
         return;
 
     // The manifolds of each pair, in their order: a counting sort by pair.
-    btAlignedObjectArray<int> start;
-    start.resize(now.size() + 1, 0);
+    btAlignedObjectArray<int>& start = m_PairStart;
+    start.resize(now.size() + 1);
+    for (int p = 0; p <= now.size(); p++)
+        start[p] = 0;
     for (int i = 0; i < manifoldCount; i++)
         if (pairOf[i] >= 0)
             start[pairOf[i] + 1]++;
     for (int p = 0; p < now.size(); p++)
         start[p + 1] += start[p];
-    btAlignedObjectArray<int> fill;
-    fill.resize(now.size(), 0);
-    btAlignedObjectArray<int> byPair;
-    byPair.resize(start[now.size()], 0);
+    btAlignedObjectArray<int>& fill = m_PairFill;
+    fill.resize(now.size());
+    for (int p = 0; p < now.size(); p++)
+        fill[p] = 0;
+    btAlignedObjectArray<int>& byPair = m_ByPair;
+    byPair.resize(start[now.size()]);
     for (int i = 0; i < manifoldCount; i++)
         if (pairOf[i] >= 0)
             byPair[start[pairOf[i]] + fill[pairOf[i]]++] = i;
@@ -208,8 +262,10 @@ void BulletScene::ReportContacts(float step)
     {
         BulletActor* first = static_cast<BulletActor*>(const_cast<void*>(now[p].a));
         BulletActor* second = static_cast<BulletActor*>(const_cast<void*>(now[p].b));
-        uint32_t events = kPhysicsNotifyOnTouch | (before.find(now[p]) == nullptr ? kPhysicsNotifyOnStartTouch : 0);
-        events &= GetActorGroupPairFlags(first->GetGroup(), second->GetGroup());
+        const uint32_t flags = GetActorGroupPairFlags(first->GetGroup(), second->GetGroup());
+        if ((flags & (kPhysicsNotifyOnTouch | kPhysicsNotifyOnStartTouch)) == 0)
+            continue;
+        const uint32_t events = (kPhysicsNotifyOnTouch | (before.Find(now[p]) == nullptr ? kPhysicsNotifyOnStartTouch : 0)) & flags;
         if (events == 0)
             continue;
         PhysicsContactPair report;

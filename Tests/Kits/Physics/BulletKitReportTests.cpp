@@ -192,6 +192,41 @@ TEST_F(BulletKitReportTest, ABodyLandingOnTheGroundIsReportedAsItsGroupsAsk)
     EXPECT_EQ(1u, contacts.reports.size());
 }
 
+TEST_F(BulletKitReportTest, ReleasingATouchingBodyKeepsTheOthersTouchesAndANewBodyStartsItsOwn)
+{
+    // The reports remember the pairs of the step before: a body released between two steps takes
+    // its pairs with it and leaves the others' as they were, and a body made afterwards (which may
+    // take the released one's memory) starts touching anew.
+    scene->SetActorGroupPairFlags(0, 0, kPhysicsNotifyOnStartTouch | kPhysicsNotifyOnEndTouch | kPhysicsNotifyOnTouch);
+    PhysicsActor* ground = Ground();
+    std::vector<PhysicsActor*> boxes;
+    for (int i = 0; i < 4; i++)
+        boxes.push_back(Box(Vector3f(-3.0f + 2.0f * (float)i, 0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f));
+    Run(0.5f);
+    contacts.reports.clear();
+    scene->ReleaseActor(*boxes[1]);
+    Run(kStep);
+    ASSERT_EQ(3u, contacts.reports.size());
+    for (const RecordedContact& report : contacts.reports)
+    {
+        EXPECT_EQ(kPhysicsNotifyOnTouch, report.events);
+        EXPECT_TRUE(report.actors[0] == ground || report.actors[1] == ground);
+    }
+
+    contacts.reports.clear();
+    PhysicsActor* added = Box(Vector3f(-1.0f, 0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 1.0f);
+    Run(kStep);
+    ASSERT_EQ(4u, contacts.reports.size());
+    int starts = 0;
+    for (const RecordedContact& report : contacts.reports)
+    {
+        const bool isAdded = report.actors[0] == added || report.actors[1] == added;
+        EXPECT_EQ(isAdded ? kPhysicsNotifyOnStartTouch | kPhysicsNotifyOnTouch : kPhysicsNotifyOnTouch, report.events);
+        starts += isAdded;
+    }
+    EXPECT_EQ(1, starts);
+}
+
 TEST_F(BulletKitReportTest, ABodyPassingThroughATriggerEntersStaysAndLeaves)
 {
     PhysicsActorDesc desc;
