@@ -219,6 +219,7 @@ JobScheduler::JobScheduler(int workerCount)
     , m_SpinningWorkers(0)
     , m_JobNanoseconds(kInitialJobNanoseconds)
     , m_LastLongJobEnd(INT64_MIN / 2)
+    , m_LongJobsLately(false)
 {
     if (m_WorkerCount > 0)
     {
@@ -274,7 +275,7 @@ void* JobScheduler::WorkerLoop(void* self)
         {
             // More is pending than this worker took: one more worker joins, when none watches.
             const bool wakeAnother = scheduler.m_SleepingWorkers > 0 && scheduler.m_SpinningWorkers.load() == 0
-                                     && scheduler.PendingWorkIsWorthAWakeUp();
+                                     && (scheduler.PendingWorkIsWorthAWakeUp() || scheduler.m_LongJobsLately.load(std::memory_order_relaxed));
             if (wakeAnother)
                 --scheduler.m_SleepingWorkers;
             UnlockJobs();
@@ -286,7 +287,10 @@ void* JobScheduler::WorkerLoop(void* self)
             const auto end = std::chrono::steady_clock::now();
             const int64_t perJob = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count() / count;
             if (perJob >= kLongJobNanoseconds)
+            {
                 scheduler.m_LastLongJobEnd.store(NanosecondsOf(end), std::memory_order_relaxed);
+                scheduler.m_LongJobsLately.store(true, std::memory_order_relaxed);
+            }
             const int64_t mean = scheduler.m_JobNanoseconds.load(std::memory_order_relaxed);
             // Slow to rise, quick to fall: a batch stretched by the worker's preemption should not
             // wake every worker for jobs that are short.
@@ -297,9 +301,12 @@ void* JobScheduler::WorkerLoop(void* self)
             continue;
         }
         UnlockJobs();
+        const bool longJobsLately =
+            NanosecondsOf(std::chrono::steady_clock::now()) - scheduler.m_LastLongJobEnd.load(std::memory_order_relaxed) < kLongJobWindowNanoseconds;
+        scheduler.m_LongJobsLately.store(longJobsLately, std::memory_order_relaxed);
         int noneSpinning = 0;
         bool spin = scheduler.m_SpinningWorkers.compare_exchange_strong(noneSpinning, 1);
-        if (!spin && NanosecondsOf(std::chrono::steady_clock::now()) - scheduler.m_LastLongJobEnd.load(std::memory_order_relaxed) < kLongJobWindowNanoseconds)
+        if (!spin && longJobsLately)
         {
             scheduler.m_SpinningWorkers.fetch_add(1);
             spin = true;
@@ -365,13 +372,16 @@ Job* JobScheduler::FetchNextJob()
 
 // Under the job mutex: the next jobs in fetch order, as many as a fair share of the pending
 // ones (at least one when any is pending), so that a worker takes the mutex once for several
-// short jobs while the others, and the thread waiting for the group, still find work. The share
-// is of the threads that are on the jobs (the awake workers and the waiting thread), not of all
-// workers: sleeping workers take nothing, and counting them would only cut the awake workers'
-// batches, and so make more holds of the mutex, the more workers there are.
+// short jobs while the others, and the thread waiting for the group, still find work. Short
+// jobs are shared among the threads awake on them (the awake workers and the waiting thread):
+// counting the sleeping workers would only cut the batches, and so add holds of the mutex, the
+// more workers there are. Long jobs are shared among all workers, which they wake: a worker
+// that took more than its share of them would hold up the loop they come in.
 int JobScheduler::FetchJobs(Job** jobs, int capacity)
 {
-    int share = m_PendingJobs.load(std::memory_order_relaxed) / (m_WorkerCount - m_SleepingWorkers + 1);
+    const int sharers = m_JobNanoseconds.load(std::memory_order_relaxed) < kLongJobNanoseconds ? m_WorkerCount - m_SleepingWorkers + 1
+                                                                                               : m_WorkerCount + 1;
+    int share = m_PendingJobs.load(std::memory_order_relaxed) / sharers;
     share = share < 1 ? 1 : (share > capacity ? capacity : share);
     int count = 0;
     while (count < share)
@@ -455,9 +465,12 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunction function, void* use
         group.unfinished.fetch_add(1, std::memory_order_relaxed);
         m_PendingJobs.fetch_add(1, std::memory_order_relaxed);
         // A worker that is awake comes to the job after its own; more are woken only for
-        // pending work that is worth a wake-up.
+        // pending work that is worth a wake-up, or while long jobs ran lately: those come in
+        // parallel loops, which every worker would be watching for had the gap before this one
+        // been shorter than its spin.
         if (m_SleepingWorkers > 0
-            && (m_SleepingWorkers == m_WorkerCount || (m_SpinningWorkers.load() == 0 && PendingWorkIsWorthAWakeUp())))
+            && (m_SleepingWorkers == m_WorkerCount
+                || (m_SpinningWorkers.load() == 0 && (PendingWorkIsWorthAWakeUp() || m_LongJobsLately.load(std::memory_order_relaxed)))))
         {
             --m_SleepingWorkers;
             wake = true;

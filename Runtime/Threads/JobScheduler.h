@@ -60,6 +60,9 @@ private:
     std::atomic<int64_t> m_JobNanoseconds;
     // When a worker last ended a batch of long jobs (steady clock, nanoseconds).
     std::atomic<int64_t> m_LastLongJobEnd;
+    // Whether that was within the window, as the last worker to go idle saw it: read by
+    // submissions, which do not read the clock.
+    std::atomic<bool> m_LongJobsLately;
 };
 
 // The number of the device's processors. The platform layer sets the hook at start-up, before
