@@ -88,6 +88,21 @@ public class WalkProbe : MonoBehaviour
         return panel != null ? panel.transform.localPosition.y.ToString("0.#", CultureInfo.InvariantCulture) : "-";
     }
 
+    // The pause screen: paused, the time scale, the replay ready and running, its index, the
+    // corner's flag, the body held (kinematic) and the run clock in hundredths.
+    static string PauseState()
+    {
+        GameObject marker = GameObject.Find(GameLiterals.levelMarkerObjectName);
+        PauseController pause = marker != null ? marker.GetComponent<PauseController>() : null;
+        GameObject body = GameObject.Find(GameLiterals.levelObjectName);
+        if (pause == null || body == null)
+            return "";
+        return " paused=" + (GameGlobals.paused ? 1 : 0) + " scale=" + Time.timeScale.ToString("0.0#", CultureInfo.InvariantCulture) +
+               " f916=" + (PauseController.flag916 ? 1 : 0) + " f917=" + (PauseController.flag917 ? 1 : 0) + " index=" + pause.frameIndex +
+               " f76=" + (GameGlobals.flag76 ? 1 : 0) + " held=" + (body.rigidbody.isKinematic ? 1 : 0) +
+               " clock=" + Mathf.Floor(LevelManager.value597).ToString(CultureInfo.InvariantCulture);
+    }
+
     void LogState()
     {
         GameObject flowObject = GameObject.Find(GameLiterals.flowControllerObject);
@@ -102,7 +117,7 @@ public class WalkProbe : MonoBehaviour
                     " f589=" + (LevelManager.flag589 ? 1 : 0) + " ended=" + (GameGlobals.runEnded ? 1 : 0) + " running=" + (GameGlobals.runInProgress ? 1 : 0) +
                     " levelEnd=" + (GameGlobals.levelEndFlag ? 1 : 0) + " result=" + PanelY(GameLiterals.flowResultPanelObject) +
                     " resultAlt=" + PanelY(GameLiterals.flowAltResultPanelObject) + " resultExtra=" + PanelY(GameLiterals.flowResultExtraPanelObject) +
-                    " f79=" + (GameGlobals.flag79 ? 1 : 0);
+                    " f79=" + (GameGlobals.flag79 ? 1 : 0) + PauseState();
         Debug.Log(line);
     }
 }
