@@ -4,8 +4,8 @@ using VeltaEngine;
 // sequences talk to. The corner's tap opens the pause screen: the replay marker's pause sequence.
 // The pause stops the level's forces and its clock but not the physics, so the player's body is
 // held where the tap found it (kinematic, its velocities kept) until the resume sequence has
-// ended; then the ride goes on from there, the replay controls slide down and the corner answers
-// again.
+// ended; the resume puts the replayed rig back where the ride was, then the ride goes on from
+// there, the replay controls slide down and the corner answers again.
 public class PauseTargetLink : MonoBehaviour
 {
     Rigidbody m_Body;
@@ -30,6 +30,19 @@ public class PauseTargetLink : MonoBehaviour
             m_Holding = true;
         }
         marker.SendMessage(GameLiterals.pauseRequestMessage);
+    }
+
+    // The resume sequence has begun: the replay goes to its last usable record, the ride's state
+    // two steps before the pause, so that the ride goes on from there and not from wherever the
+    // replay was left (its first records after back to the start).
+    void OnResumeBegin()
+    {
+        GameObject marker = GameObject.Find(GameLiterals.levelMarkerObjectName);
+        PauseController pause = marker != null ? marker.GetComponent<PauseController>() : null;
+        if (pause == null || PauseController.word914 <= 0)
+            return;
+        pause.frameIndex = PauseController.word914 - 1;
+        PauseController.flag917 = true;
     }
 
     // Sent at the end of the pause sequence and at the end of the resume sequence.
