@@ -1087,6 +1087,7 @@ public static class GameLiterals
     // names, so a message starts the sequence as a coroutine.
     public const string pauseRequestMessage = "PauseRoutine";
     public const string pauseResumeRequestMessage = "ResumeRoutine";
+    public const string pauseSlideOutMessage = "SlidePauseOut";
     public const string pauseWrapModeOnceText = "Once";
     public const string pauseWrapModeLoopText = "Loop";
     public const string tweenYArg = "y";

@@ -312,3 +312,130 @@ TEST(GameWalk, TheSameWalkRunsInThePlayersWindow)
         ExpectFrameMatchesReference(Frame(walk, kFrames), 4, Reference("walk-menu-again"));
     }
 }
+
+namespace
+{
+// The pause screen in the walk: into world 1, level 1 as above, its start and message taps, the
+// countdown and a ride with a finger held on the lower bar; then a tap in the pause corner (the
+// top right: the input system's y grows upwards and the corner is where both coordinates are
+// largest), the replay's play button, its back-to-the-start button and the
+// resume button above the replay bar (the bar 60 pixels over the bottom, one unit a pixel: play
+// 45 left of the middle, back to the start 225).
+const char* const kPauseSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Menu+2 menu:ChooseAndStartRoutine9";
+const char* const kPauseTaps = "210 touch began 0 240 160\n211 touch ended 0 240 160\n"
+                               "270 touch began 0 240 160\n271 touch ended 0 240 160\n"
+                               "420 touch began 1 192 240\n640 touch ended 1 192 240\n"
+                               "660 touch began 0 385 16\n661 touch ended 0 385 16\n"
+                               "760 touch began 0 217 290\n761 touch ended 0 217 290\n"
+                               "860 touch began 0 127 290\n861 touch ended 0 127 290\n"
+                               "900 touch began 0 240 247\n901 touch ended 0 240 247\n";
+const int kPauseFrames = 1060;
+
+// The state logged at the last logged frame at or before frame ("key=value" pairs of want), or
+// the first mismatch.
+std::string StateBefore(const WalkRun& walk, int frame, const std::string& want)
+{
+    int at = -1;
+    for (const auto& state : walk.states)
+        if (state.first <= frame && state.second.count("paused"))
+            at = state.first;
+    return at < 0 ? "no pause state at or before frame " + std::to_string(frame) : StateMismatch(walk, at, want);
+}
+
+float StateNumber(const WalkRun& walk, int frame, const char* key)
+{
+    for (const auto& state : walk.states)
+        if (state.first >= frame && state.second.count(key))
+            return std::stof(state.second.at(key));
+    return -1e9f;
+}
+
+// In samples of 4 pixels: the replay bar (560 x 100 pixels, 60 over the bottom) and the resume
+// button over it, 2 samples inside their edges; the replayed view behind them depends on how long
+// the ride went before the pause, which follows the frame the level arrived in.
+FrameComparison ReplayControls()
+{
+    FrameComparison controls;
+    controls.skip = [](size_t i) {
+        const int x = (int)(i % 240), y = (int)(i / 240);
+        const bool bar = x >= 52 && x < 188 && y >= 135 && y < 155;
+        const bool resume = x >= 103 && x < 137 && y >= 119 && y < 128;
+        return !bar && !resume;
+    };
+    return controls;
+}
+
+// The play view's interface back after the resume: the trick pad down the left (two columns of
+// 160 pixels); the course beside it moves on with the ride.
+FrameComparison PlayInterface()
+{
+    FrameComparison play;
+    play.tolerance = 24;
+    play.skip = [](size_t i) {
+        const int x = (int)(i % 240), y = (int)(i / 240);
+        return !(x >= 2 && x < 78 && y >= 42 && y < 158);
+    };
+    return play;
+}
+}   // namespace
+
+// The pause in the ride: the corner opens the pause screen (the replay camera, the controls slid
+// up, the game paused at time scale 1, the body held), play runs the instant replay at 0.9, back
+// to the start stops it and shows the first records again, and resume brings the play view back
+// at time scale 1 with the run's clock going on from where it stood; the log holds no exception,
+// error or warning.
+TEST(GameWalk, ThePauseCornerOpensTheInstantReplayAndResumeRidesOn)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    HostTest::WriteFile(folder.path + "/input.txt", kPauseTaps);
+    std::string arguments = Arguments(folder.path + "/home", capture);
+    arguments.replace(arguments.find(std::to_string(kFrames)), std::to_string(kFrames).size(), std::to_string(kPauseFrames));
+    const WalkRun walk = Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
+                                                 "--backend headless " + arguments + " --input " + QuoteArgument(folder.path + "/input.txt"),
+                                                 "WALK_STEPS=" + QuoteArgument(kPauseSteps) + " "),
+                                capture);
+    ASSERT_EQ(0, walk.run.status) << walk.run.output;
+    EXPECT_EQ(std::string::npos, walk.run.output.find("Exception")) << walk.run.output;
+    EXPECT_EQ(std::string::npos, walk.run.output.find("Error")) << walk.run.output;
+    EXPECT_EQ(std::string::npos, walk.run.output.find("Warning")) << walk.run.output;
+    EXPECT_EQ("Launch Menu Loading World1-1 ", SceneList(walk)) << walk.run.output;
+    ASSERT_GE((int)walk.frames.size(), kPauseFrames);
+    // Riding before the corner: not paused, the body free, the run clock going.
+    EXPECT_EQ("", StateBefore(walk, 655, "paused=0 scale=1.0 f916=0 held=0 f590=0 f593=1")) << walk.run.output;
+    EXPECT_NE(StateNumber(walk, 640, "clock"), StateNumber(walk, 560, "clock")) << walk.run.output;
+    // Paused: the replay ready and standing after its first ten records, the corner taken, the
+    // body held and the clock standing, the flow's panels closed.
+    EXPECT_EQ("", StateBefore(walk, 755, "paused=1 scale=1.0 f916=1 f917=0 index=10 f76=1 held=1 f590=0")) << walk.run.output;
+    EXPECT_EQ(StateNumber(walk, 690, "clock"), StateNumber(walk, 895, "clock")) << walk.run.output;
+    // The replay runs at 0.9 from the first records on.
+    EXPECT_EQ("", StateBefore(walk, 855, "paused=1 scale=0.9 f916=1 f917=1")) << walk.run.output;
+    EXPECT_GT(StateNumber(walk, 850, "index"), StateNumber(walk, 780, "index")) << walk.run.output;
+    // Back to the start: stopped, and the first ten records shown once more.
+    EXPECT_EQ("", StateBefore(walk, 895, "paused=1 scale=0.9 f916=1 f917=0 index=10")) << walk.run.output;
+    EXPECT_LT(StateNumber(walk, 865, "index"), 10) << walk.run.output;
+    // Resumed: time scale 1, the pause over, the corner free again, the body let go and the
+    // clock going on.
+    EXPECT_EQ("", StateBefore(walk, 1000, "paused=0 scale=1.0 f916=0 f917=0 f76=0 held=0 f590=0")) << walk.run.output;
+    EXPECT_NE(StateNumber(walk, 1050, "clock"), StateNumber(walk, 1000, "clock")) << walk.run.output;
+
+    struct Moment
+    {
+        const char* reference;
+        int frame;
+        FrameComparison how;
+    };
+    const Moment moments[] = {
+        {"pause-paused", 750, ReplayControls()},
+        {"pause-replay", 850, ReplayControls()},
+        {"pause-resumed", 1050, PlayInterface()},
+    };
+    for (const Moment& moment : moments)
+    {
+        SCOPED_TRACE(moment.reference);
+        const std::string png = Frame(walk, moment.frame);
+        ASSERT_NE("", png) << moment.frame;
+        ExpectFrameMatchesReference(png, 4, Reference(moment.reference), moment.how);
+    }
+}

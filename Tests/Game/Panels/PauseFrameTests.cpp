@@ -100,6 +100,6 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
         EXPECT_TRUE(near(sample(at.first, at.second), {107, 150, 66})) << "ground at " << at.first << "," << at.second;
         EXPECT_FALSE(near(sample(at.first, at.second), {140, 158, 102})) << "the scene's own ground colour";
     }
-    EXPECT_TRUE(near(sample(120, 125), {199, 168, 117})) << "track";
+    EXPECT_TRUE(near(sample(150, 115), {199, 168, 117})) << "track, beside the resume button";
     EXPECT_TRUE(near(sample(60, 120), {199, 168, 117})) << "track";
 }

@@ -265,6 +265,27 @@ TEST_F(PauseReplay, ResumeSequenceTimeline)
               Text("Heard"));
 }
 
+// A pause in the ride (the run not over) resumes without the result clip, which only the run's
+// end started: the ride's own animation goes on. Everything else resumes as above.
+TEST_F(PauseReplay, ResumeInTheRidePlaysNoResultClip)
+{
+    Start();
+    CallWith("FillRecords", 30);
+    Call("Pause");
+    Frames(22);
+    CallWith("SetResult", "Finish");
+    Call("InTheRide");
+    Text("Heard");
+    Call("Resume");
+    Frames(41);   // 1.28 s
+    const std::string state = Text("State");
+    EXPECT_EQ("0", Field(state, "paused")) << state;
+    EXPECT_EQ("1", Field(state, "idle")) << state;
+    EXPECT_EQ("1", Field(state, "scale")) << state;
+    EXPECT_EQ("PauseTarget OnPauseStateChanged,PauseTarget OnResumeBegin,CrashBody OnBodyResume,PauseTarget OnPauseStateChanged",
+              Text("Heard"));
+}
+
 // With no touches the shown controls arm a 4-second timer of game time and slide out once it
 // has passed; the out position on a screen 2048 pixels wide is a quarter of its height down.
 TEST_F(PauseReplay, ControlsHideAfterFourSecondsWithoutTouches)

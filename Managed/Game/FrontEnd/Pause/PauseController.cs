@@ -101,7 +101,10 @@ public partial class PauseController : MonoBehaviour
         replayCameraObject.SetActiveRecursively(false);
         attachedPartTransform.localPosition = Vector3.zero;
         attachedPartTransform.localEulerAngles = Vector3.zero;
-        characterAnimator.PlayStateClip7(GameGlobals.levelResultValue, (WrapMode)kWrapLoop, kResumeClipFade);
+        // The result state the run's end started plays again; a pause in the ride has none, and
+        // the ride's own animation goes on.
+        if (GameGlobals.runEnded && !string.IsNullOrEmpty(GameGlobals.levelResultValue))
+            characterAnimator.PlayStateClip7(GameGlobals.levelResultValue, (WrapMode)kWrapLoop, kResumeClipFade);
         Send(GameLiterals.rigRecordedObjectName, GameLiterals.pauseBodyResumeMessage);
         flag916 = false;
         GameGlobals.paused = false;
@@ -234,9 +237,11 @@ public partial class PauseController : MonoBehaviour
         SlidePauseOut();
     }
 
+    // The replay step and the touches act while a pause has made the replay ready, in the ride as
+    // after its end: the pause corner opens the pause screen mid-ride, when the run is not over.
     public virtual void HandlePauseTouch()
     {
-        if (!GameGlobals.runEnded || !flag916)
+        if (!flag916)
             return;
         Touch[] touches = Input.touches;
         UpdateControls(touches.Length);
@@ -246,7 +251,7 @@ public partial class PauseController : MonoBehaviour
 
     public virtual void UpdatePauseState()
     {
-        if (!GameGlobals.runEnded || !flag916)
+        if (!flag916)
             return;
         if (!flag917 && !(GameGlobals.paused && frameIndex < kFirstRecordsShown))
         {

@@ -88,6 +88,32 @@ public class WalkProbe : MonoBehaviour
         return panel != null ? panel.transform.localPosition.y.ToString("0.#", CultureInfo.InvariantCulture) : "-";
     }
 
+    static string Position(string name)
+    {
+        GameObject found = GameObject.Find(name);
+        if (found == null)
+            return "-";
+        Vector3 p = found.transform.position;
+        return p.x.ToString("0.00", CultureInfo.InvariantCulture) + "," + p.y.ToString("0.00", CultureInfo.InvariantCulture) + "," +
+               p.z.ToString("0.00", CultureInfo.InvariantCulture);
+    }
+
+    // The pause screen: paused, the time scale, the replay ready and running, its index, the
+    // corner's flag, the body held (kinematic), the run clock in hundredths and the body rig's
+    // position.
+    static string PauseState()
+    {
+        GameObject marker = GameObject.Find(GameLiterals.levelMarkerObjectName);
+        PauseController pause = marker != null ? marker.GetComponent<PauseController>() : null;
+        GameObject body = GameObject.Find(GameLiterals.levelObjectName);
+        if (pause == null || body == null)
+            return "";
+        return " paused=" + (GameGlobals.paused ? 1 : 0) + " scale=" + Time.timeScale.ToString("0.0#", CultureInfo.InvariantCulture) +
+               " f916=" + (PauseController.flag916 ? 1 : 0) + " f917=" + (PauseController.flag917 ? 1 : 0) + " index=" + pause.frameIndex +
+               " f76=" + (GameGlobals.flag76 ? 1 : 0) + " held=" + (body.rigidbody.isKinematic ? 1 : 0) +
+               " clock=" + Mathf.Floor(LevelManager.value597).ToString(CultureInfo.InvariantCulture) + " bodyRig=" + Position(GameLiterals.pauseBodyObject);
+    }
+
     void LogState()
     {
         GameObject flowObject = GameObject.Find(GameLiterals.flowControllerObject);
@@ -102,7 +128,7 @@ public class WalkProbe : MonoBehaviour
                     " f589=" + (LevelManager.flag589 ? 1 : 0) + " ended=" + (GameGlobals.runEnded ? 1 : 0) + " running=" + (GameGlobals.runInProgress ? 1 : 0) +
                     " levelEnd=" + (GameGlobals.levelEndFlag ? 1 : 0) + " result=" + PanelY(GameLiterals.flowResultPanelObject) +
                     " resultAlt=" + PanelY(GameLiterals.flowAltResultPanelObject) + " resultExtra=" + PanelY(GameLiterals.flowResultExtraPanelObject) +
-                    " f79=" + (GameGlobals.flag79 ? 1 : 0);
+                    " f79=" + (GameGlobals.flag79 ? 1 : 0) + PauseState();
         Debug.Log(line);
     }
 }

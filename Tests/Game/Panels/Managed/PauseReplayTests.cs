@@ -342,11 +342,15 @@ namespace BindingTests
             Check.Equal(0, s_Pause.frameIndex, "no step with two records");
             Near(new Vector3(-1, -1, -1), GameObject.Find(GameLiterals.pauseBodyObject).transform.position, "nothing applied");
 
-            // Not paused, not running, or the level not running: nothing.
+            // A pause in the ride (the run not over) replays as well; without a pause that made
+            // the replay ready, nothing.
             Paused(30);
             GameGlobals.runEnded = false;
             s_Pause.UpdatePauseState();
-            Check.Equal(0, s_Pause.frameIndex, "the replay acts only while the level's run flag is set");
+            Check.Equal(1, s_Pause.frameIndex, "the replay acts in the ride too");
+            PauseController.flag916 = false;
+            s_Pause.UpdatePauseState();
+            Check.Equal(1, s_Pause.frameIndex, "the replay acts only while a pause has made it ready");
             GameGlobals.runEnded = true;
         }
 
@@ -521,6 +525,7 @@ namespace BindingTests
         public static void FillRecords(int count) { Records(count); }
         public static void SetTimeScale(float scale) { Time.timeScale = scale; }
         public static void SetResult(string clip) { GameGlobals.levelResultValue = clip; }
+        public static void InTheRide() { GameGlobals.runEnded = false; }
 
         static string B(bool value) { return value ? "1" : "0"; }
 
