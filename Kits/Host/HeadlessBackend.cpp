@@ -1,11 +1,18 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES/gl.h>
 #include "Kits/Host/HostBackend.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 // The headless backend: Mesa's surfaceless EGL platform. There is no window: the screen the
 // shell draws into is a framebuffer object of its own, and presenting only counts (and maybe
 // captures) the frame. Without GL it is the nogfx backend.
+//
+// A window's swap makes the shell wait for its frames; here nothing would, and the shell would
+// run ahead of the driver's rasterizer threads, which queue the frames given to them (each
+// queued frame holds memory the driver keeps for reuse, so a long run's size would follow the
+// longest queue it ever had). Presenting therefore waits until at most two frames are still
+// being drawn, as a swap chain lets them queue.
 namespace HostKit
 {
 namespace
@@ -42,6 +49,12 @@ public:
             return false;
         }
         const char* displayExtensions = eglQueryString(m_Display, EGL_EXTENSIONS);
+        if (ExtensionListHas(displayExtensions, "EGL_KHR_fence_sync"))
+        {
+            m_CreateSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+            m_ClientWaitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+            m_DestroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        }
         if (!ExtensionListHas(displayExtensions, "EGL_KHR_surfaceless_context"))
         {
             error = "The EGL display cannot make a context current without a surface (EGL_KHR_surfaceless_context)";
@@ -73,6 +86,8 @@ public:
     {
         if (m_Display == EGL_NO_DISPLAY)
             return;
+        for (int i = 0; i < kFramesInFlight; ++i)
+            WaitForFrame(i);
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglTerminate(m_Display);
         eglReleaseThread();
@@ -106,7 +121,24 @@ public:
         return m_WithGL ? reinterpret_cast<void*>(eglGetProcAddress(name)) : nullptr;
     }
 
-    bool ShowFrame(GLContext&, GLuint, int32_t, int32_t) override { return true; }
+    bool ShowFrame(GLContext&, GLuint, int32_t, int32_t) override
+    {
+        if (!HasGL())
+            return true;
+        if (m_CreateSync == nullptr || m_ClientWaitSync == nullptr || m_DestroySync == nullptr)
+        {
+            // Without fences each frame is waited for.
+            glFinish();
+            return true;
+        }
+        // The slot of the frame presented two frames ago: it is waited for and takes this one.
+        m_NextFrame = (m_NextFrame + 1) % kFramesInFlight;
+        WaitForFrame(m_NextFrame);
+        m_Frames[m_NextFrame] = m_CreateSync(m_Display, EGL_SYNC_FENCE_KHR, nullptr);
+        if (m_Frames[m_NextFrame] == EGL_NO_SYNC_KHR)
+            glFinish();
+        return true;
+    }
 
 private:
     static std::string Describe(const char* what)
@@ -116,7 +148,23 @@ private:
         return std::string(what) + code;
     }
 
+    // Waits until the frame whose fence a slot holds is drawn, and empties the slot.
+    void WaitForFrame(int slot)
+    {
+        if (m_Frames[slot] == EGL_NO_SYNC_KHR)
+            return;
+        m_ClientWaitSync(m_Display, m_Frames[slot], EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        m_DestroySync(m_Display, m_Frames[slot]);
+        m_Frames[slot] = EGL_NO_SYNC_KHR;
+    }
+
+    static const int kFramesInFlight = 2;
     bool m_WithGL;
+    PFNEGLCREATESYNCKHRPROC m_CreateSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC m_ClientWaitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC m_DestroySync = nullptr;
+    EGLSyncKHR m_Frames[kFramesInFlight] = {EGL_NO_SYNC_KHR, EGL_NO_SYNC_KHR};
+    int m_NextFrame = 0;
     EGLDisplay m_Display = EGL_NO_DISPLAY;
     EGLConfig m_Config = nullptr;
 };

@@ -87,6 +87,11 @@ Object* DereferenceInstanceID(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
+    // A reader on a loading thread (a script behaviour finding its script while it is read) takes
+    // the loading thread's way: the main thread's load would read the object beside the batch's
+    // own read of it, and the map would turn the batch's copy away, never to be freed.
+    if (!Thread::CurrentThreadIsMainThread())
+        return InstanceIDToObjectThreadSafe(instanceID);
     if (Object* object = LookupObjectByInstanceID(instanceID))
         return object;
     return LoadPersistentObject(instanceID);

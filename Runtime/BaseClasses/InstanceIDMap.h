@@ -34,7 +34,8 @@ Object* LookupObjectByInstanceID(int32_t instanceID);
 Object* LookupObjectByInstanceIDLocked(int32_t instanceID);
 // Null below 1; otherwise the persistent manager's load and activation of the ID.
 Object* LoadPersistentObject(int32_t instanceID);
-// Null for 0; the mapped object, else LoadPersistentObject.
+// Null for 0; the mapped object, else LoadPersistentObject. Off the main thread it is
+// InstanceIDToObjectThreadSafe.
 Object* DereferenceInstanceID(int32_t instanceID);
 // DereferenceInstanceID on the main thread; elsewhere a locked lookup, else the off-main-thread load.
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID);

@@ -1,4 +1,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <string>
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
@@ -332,6 +335,12 @@ void CollectUnusedAssets()
     UnlockObjectMap();
     if (persistent != nullptr)
         persistent->Unlock();
+#if defined(__GLIBC__)
+    // What the unloaded assets held is free now, but the C heap keeps freed pages for reuse:
+    // after a level is left they would stay resident, more of them the more the level's
+    // allocations were spread over the heap. They go back to the system here.
+    malloc_trim(0);
+#endif
 
     const double elapsedMs = (GetMonotonicTime() - start) * 1000.0;
     PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d. Operation took %f ms.\n", countBefore - countAfter,

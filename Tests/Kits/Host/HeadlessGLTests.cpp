@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "Kits/Host/PngWriter.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
@@ -116,6 +120,76 @@ TEST_F(HeadlessGL, ClearedFramebufferReadsBackExactlyAndAsPng)
         EXPECT_EQ(640u, ph);
         EXPECT_TRUE(decoded.size() == pixels.size() && memcmp(decoded.data(), pixels.data(), pixels.size()) == 0);
     }
+}
+
+// Nothing on screen waits for a headless frame: the present does, or the driver's rasterizer
+// threads would be handed frame after frame (and keep the memory of the longest queue). A
+// heavy frame is drawn by the time two more have been presented. The tests draw on the calling
+// thread (TestMain), where no queue forms, so the check runs in a child of this program with a
+// rasterizer thread of the driver's own.
+TEST(HeadlessPresent, AFrameIsDrawnOnceTwoMoreArePresented)
+{
+    const char* const kSelf = "--gtest_filter=HeadlessPresent.AFrameIsDrawnOnceTwoMoreArePresented";
+    const char* threads = getenv("LP_NUM_THREADS");
+    if (threads == nullptr || strcmp(threads, "1") != 0)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            setenv("LP_NUM_THREADS", "1", 1);
+            freopen("/dev/null", "w", stdout);
+            execl("/proc/self/exe", "TestKitsHost", kSelf, (char*)nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(0, WEXITSTATUS(status)) << "1: a frame was still being drawn; 2: no headless GL";
+        return;
+    }
+
+    // The child. It leaves by _exit: the leak check's tracer does not cope with the rasterizer
+    // thread (TestMain).
+    HostTest::PinRasterizer();
+    std::string error;
+    HostTest::Screen screen;
+    if (!Start(Options(), &error) || !screen.Create(480, 320, 2.0f, true))
+        _exit(2);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    auto syncStatus = reinterpret_cast<PFNEGLGETSYNCATTRIBKHRPROC>(eglGetProcAddress("eglGetSyncAttribKHR"));
+    if (createSync == nullptr || syncStatus == nullptr)
+        _exit(2);
+
+    // Blended quads over the whole screen: work for the rasterizer (a clear would only be noted).
+    screen.Clear(0, 0, 0);
+    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 60; ++i)
+    {
+        glColor4f((float)(i % 7) / 7.0f, 0.5f, 0.25f, 0.1f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisable(GL_BLEND);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const EGLSyncKHR heavyFrame = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
+    bool presented = heavyFrame != EGL_NO_SYNC_KHR && PresentRenderbuffer(screen.context);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        screen.Clear(0, 0, 0);
+        presented = presented && PresentRenderbuffer(screen.context);
+    }
+    EGLint status = 0;
+    const bool drawn = syncStatus(display, heavyFrame, EGL_SYNC_STATUS_KHR, &status) && status == EGL_SIGNALED_KHR;
+    _exit(!presented ? 2 : drawn ? 0 : 1);
 }
 
 TEST_F(HeadlessGL, StorageNeedsASizedLayerAndABoundRenderbuffer)

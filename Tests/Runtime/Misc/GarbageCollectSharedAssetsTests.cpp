@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
@@ -185,5 +189,47 @@ TEST_F(UnusedAssetCollectionTest, UnreferencedPrefabGoesWithItsComponentsARefere
     EXPECT_NE(text.find("Dependency GameObject Used\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Dependency Transform Used\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Marking game object for unloading BUG"), std::string::npos) << text;
+}
+
+// Freed memory in the middle of the C heap stays resident until it is given back: a collection
+// gives it back, so that a level's memory goes with the level. Heap blocks of 4000 bytes, one
+// in 16 kept so the freed runs lie between live ones, as a level's do.
+TEST_F(UnusedAssetCollectionTest, GivesTheFreedHeapBackToTheSystem)
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the C heap here is not glibc's";
+#else
+    auto residentMB = [] {
+        long size = 0, resident = 0;
+        FILE* f = fopen("/proc/self/statm", "r");
+        if (f == nullptr || fscanf(f, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        if (f != nullptr)
+            fclose(f);
+        return (double)resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+    };
+    const int kBlocks = 16384;
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks)
+    {
+        block = malloc(4000);
+        ASSERT_NE(nullptr, block);
+        memset(block, 1, 4000);
+    }
+    for (int i = 0; i < kBlocks; ++i)
+        if (i % 16 != 15)
+        {
+            free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    const double before = residentMB();
+    ConsoleCapture console;
+    CollectUnusedAssets();
+    const double after = residentMB();
+    for (void* block : blocks)
+        free(block);
+    // About 58 MB were freed; most of it lies in whole pages.
+    EXPECT_GT(before - after, 40.0) << before << " MB before, " << after << " MB after";
+#endif
 }
 }

@@ -2,9 +2,11 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -33,12 +35,14 @@ void Note(const std::string& what)
     ProbeLog().push_back(what);
 }
 
+std::atomic<int> g_LiveThreadProbes(0);
+
 class ThreadProbe : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(ThreadProbe, EditorExtension, 216)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    ThreadProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    ThreadProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) { ++g_LiveThreadProbes; }
     void CheckConsistency() override { Note("check"); }
     void AwakeAfterLoadThreaded(int mode) override
     {
@@ -52,13 +56,37 @@ public:
     SInt32 m_Value = 0;
 
 protected:
-    ~ThreadProbe() override {}
+    ~ThreadProbe() override { --g_LiveThreadProbes; }
 };
 
 template<class TransferFunction> void ThreadProbe::Transfer(TransferFunction& transfer) { transfer.Transfer(m_Value, "m_Value"); }
+
+// Resolves the object it refers to while it is read, as a script behaviour finds its script
+// before its fields are read.
+class ReferrerProbe : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(ReferrerProbe, EditorExtension, 217)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    ReferrerProbe(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+    PPtr<Object> m_Target;
+    Object* m_ResolvedWhileRead = nullptr;
+
+protected:
+    ~ReferrerProbe() override {}
+};
+
+template<class TransferFunction> void ReferrerProbe::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Target, "m_Target");
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        m_ResolvedWhileRead = m_Target.Get();
+}
 }
 IMPLEMENT_OBJECT_SERIALIZE(ThreadProbe)
 IMPLEMENT_OBJECT_CLASS_FULL(ThreadProbe, ThreadProbe, nullptr, nullptr)
+IMPLEMENT_OBJECT_SERIALIZE(ReferrerProbe)
+IMPLEMENT_OBJECT_CLASS_FULL(ReferrerProbe, ReferrerProbe, nullptr, nullptr)
 
 namespace
 {
@@ -112,6 +140,7 @@ protected:
         if (!probeRegistered)
         {
             RegisterClass_ThreadProbe();
+            RegisterClass_ReferrerProbe();
             InitializeAllClasses();
             probeRegistered = true;
         }
@@ -272,6 +301,41 @@ TEST_F(ThreadedLoadingTest, BatchesSkipObjectsThatAreLiveOrAlreadyReadOnTheThrea
     EXPECT_EQ(0, ids[0]);
     EXPECT_EQ(0, ids[1]);
     EXPECT_EQ(0, ids[2]);
+}
+
+TEST_F(ThreadedLoadingTest, AnObjectResolvedWhileItsReferrerIsReadOnTheThreadIsReadOnceAndNotLeaked)
+{
+    // Local ID 1 refers to local ID 2 of the same file (file ID 0), which the batch reads after it.
+    TestFileSpec spec;
+    PutLE32(spec.data, 0);
+    PutLE32(spec.data, 2);
+    spec.objects.push_back({1, 0, 8, 217});
+    PutLE32(spec.data, 7);
+    spec.objects.push_back({2, 8, 4, 216});
+    const std::string path = m_Folder.Write("referring", spec.Build());
+    const SInt32 referrerID = ID(path, 1);
+    const SInt32 targetID = ID(path, 2);
+
+    const int liveBefore = g_LiveThreadProbes.load();
+    RunOnThread([&] { m_Manager.LoadFileObjectsThreaded(path, nullptr, nullptr, -1, false, nullptr); });
+    // The target was read once, on the thread, and waits for integration like the batch's own.
+    EXPECT_EQ(liveBefore + 1, g_LiveThreadProbes.load());
+    EXPECT_EQ(2u, m_Manager.GetThreadedObjectCount());
+    EXPECT_EQ(nullptr, LookupObjectByInstanceID(targetID));
+    Object* threadedTarget = m_Manager.FindThreadedObject(targetID);
+    ASSERT_NE(nullptr, threadedTarget);
+
+    m_Manager.IntegrateAllThreadedObjects();
+    ReferrerProbe* referrer = dynamic_cast<ReferrerProbe*>(LookupObjectByInstanceID(referrerID));
+    ASSERT_NE(nullptr, referrer);
+    EXPECT_EQ(threadedTarget, referrer->m_ResolvedWhileRead);
+    EXPECT_EQ(threadedTarget, LookupObjectByInstanceID(targetID));
+    EXPECT_EQ(liveBefore + 1, g_LiveThreadProbes.load());
+    {
+        ObjectMapAutoLock lock;
+        DeleteObject(threadedTarget);
+    }
+    EXPECT_EQ(liveBefore, g_LiveThreadProbes.load());
 }
 
 TEST_F(ThreadedLoadingTest, PreallocatedObjectsAreNotPersistentAndAMissingFileLoadsNothing)
