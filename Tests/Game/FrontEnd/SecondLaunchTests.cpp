@@ -2,10 +2,11 @@
 // device: the first launch chooses in the menu the second model and the second skin on the model
 // screen, switches the sound off, the music on and the interface language to the second one in
 // the settings row of the main screen, and quits; the second launch shows those choices in the
-// menu and starts world 2, level 1 through the level screen and the loading scene. A probe in
-// the first scene (Probes/ChoicesProbe.cs) stays across the loads and logs the shared state, the
-// menu's sprites and the model and skin on show, and the scenes; on quit it logs the state and
-// stores a marker, so the saved file tells that the store was written after the quit message.
+// menu, opens world 1's records, where its finished levels show, and starts world 2, level 1
+// through the level screen and the loading scene. A probe in the first scene
+// (Probes/ChoicesProbe.cs) stays across the loads and logs the shared state, the menu's sprites
+// and the model and skin on show, and the scenes; on quit it logs the state and stores a marker,
+// so the saved file tells that the store was written after the quit message.
 //
 // Between the launches the test writes world 1's level states into the saved preferences, with
 // the engine's own preference store, as a player who finished the timed run of each of its five
@@ -47,12 +48,17 @@ const char* const kFirstLaunch = "300 touch began 0 45 150\n301 touch ended 0 45
                                  "650 touch began 0 425 65\n651 touch ended 0 425 65\n"
                                  "720 terminate\n";
 const int kFirstFrames = 800;   // beyond the terminate line: the script ends the run
-// The second launch: the level button, world 2, its records panel and the timed start.
+// The second launch: the level button, world 1 and its records panel, the back button twice (to
+// world 1's close-up, then to the level screen), world 2, its records panel and the timed start.
 const char* const kSecondLaunch = "300 touch began 0 115 150\n301 touch ended 0 115 150\n"
-                                  "400 touch began 0 240 160\n401 touch ended 0 240 160\n"
+                                  "400 touch began 0 165 160\n401 touch ended 0 165 160\n"
                                   "480 touch began 0 240 210\n481 touch ended 0 240 210\n"
-                                  "620 touch began 0 202 260\n621 touch ended 0 202 260\n";
-const int kSecondFrames = 860;
+                                  "560 touch began 0 90 60\n561 touch ended 0 90 60\n"
+                                  "640 touch began 0 90 60\n641 touch ended 0 90 60\n"
+                                  "740 touch began 0 240 160\n741 touch ended 0 240 160\n"
+                                  "820 touch began 0 240 210\n821 touch ended 0 240 210\n"
+                                  "960 touch began 0 202 260\n961 touch ended 0 202 260\n";
+const int kSecondFrames = 1200;
 
 typedef std::map<std::string, std::string> State;
 
@@ -273,12 +279,17 @@ TEST(SecondLaunch, TheSecondLaunchShowsTheFirstLaunchsChoicesAndStartsALevelOfWo
                                              "musicSprite=ToggleOff flag=FlagGerman shownModel=Model2LowBody shownSkin=Skin2Band"));
     // The restored main screen: as the first launch left it, but for the music toggle.
     ExpectFrame(second, 280, "choices-restored-menu");
+    // World 1's records show its first level's timed goal reached (the goals' sprites: timed,
+    // points, race), world 2's first level none yet.
+    EXPECT_EQ("", StateMismatch(second, 540, "scene=Menu goals=ToggleOn,ToggleOff,ToggleOff"));
+    ExpectFrame(second, 550, "choices-world1-records");
+    EXPECT_EQ("", StateMismatch(second, 900, "scene=Menu goals=ToggleOff,ToggleOff,ToggleOff"));
     // World 2, level 1 through the loading scene, named by the timed start; the level's scene
     // arrives from the loading thread, at a frame that follows the machine's speed, so its
     // frame is taken counting from its arrival.
     EXPECT_EQ("Launch Menu Loading World2-1 ", SceneList(second)) << second.run.output;
     const int loading = SceneFrame(second, "Loading"), level = SceneFrame(second, "World2-1");
-    ASSERT_GT(loading, 620) << second.run.output;
+    ASSERT_GT(loading, 960) << second.run.output;
     ASSERT_GT(level, loading) << second.run.output;
     EXPECT_EQ("", StateMismatch(second, loading, "next=World2-1 model=2/Model2 skin=2/Skin2"));
     EXPECT_EQ("", StateMismatch(second, level, "scene=World2-1 sound=2 language=German model=2/Model2 skin=2/Skin2"));

@@ -5,10 +5,10 @@ using VeltaEngine;
 // plays nothing (the touches come from the input script) and only reads. It logs one
 // "ChoicesProbe scene NAME frame F" line for each scene and, every 30 frames and in the frame of
 // each scene change, "ChoicesProbe state FRAME key=value ...": the settings and choices as the
-// shared state holds them, the menu's toggle and flag sprites and the model and skin on show
-// (the first child of each mounted copy). On quit it logs "ChoicesProbe quit FRAME" with the
-// state and stores a marker value, so that the saved file tells whether the store was written
-// after the quit message went round.
+// shared state holds them, the menu's toggle and flag sprites, the model and skin on show (the
+// first child of each mounted copy) and the records panel's three goal sprites. On quit it logs
+// "ChoicesProbe quit FRAME" with the state and stores a marker value, so that the saved file
+// tells whether the store was written after the quit message went round.
 public class ChoicesProbe : MonoBehaviour
 {
     string m_Scene;
@@ -58,6 +58,7 @@ public class ChoicesProbe : MonoBehaviour
                " skin=" + Number(GameGlobals.selectedSkinIndex) + "/" + GameGlobals.selectedSkinName +
                " soundSprite=" + Sprite(GameLiterals.menuSoundToggleName) + " musicSprite=" + Sprite(GameLiterals.menuMusicToggleName) +
                " flag=" + Sprite(GameLiterals.menuFlagObjectName) + " shownModel=" + Shown(GameLiterals.menuModelInstanceName) +
-               " shownSkin=" + Shown(GameLiterals.menuSkinInstanceName) + " next=" + GameGlobals.nextSceneName;
+               " shownSkin=" + Shown(GameLiterals.menuSkinInstanceName) + " goals=" + Sprite(GameLiterals.menuGoalDisplayPrefix + 1) + "," +
+               Sprite(GameLiterals.menuGoalDisplayPrefix + 2) + "," + Sprite(GameLiterals.menuGoalDisplayPrefix + 3) + " next=" + GameGlobals.nextSceneName;
     }
 }
