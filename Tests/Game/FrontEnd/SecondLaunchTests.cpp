@@ -271,7 +271,7 @@ TEST(SecondLaunch, TheSecondLaunchShowsTheFirstLaunchsChoicesAndStartsALevelOfWo
     SeedFinishedWorld1(home);
 
     // ---- The second launch: the shared state filled from the file in the first scene, the menu
-    // showing it; then the level screen, world 2 and its first level.
+    // showing it; then the level screen, world 1's records, world 2 and its first level.
     const LaunchRun second = Launch(home, folder.path + "/second", kSecondLaunch, kSecondFrames);
     ExpectCleanLaunch(second);
     EXPECT_EQ("", StateMismatch(second, 1, "scene=Launch sound=2 music=2 language=German model=2/Model2 skin=2/Skin2"));
