@@ -8,7 +8,9 @@
 // and logs each scene and the flow's state. The walk runs once headless on the virtual clock with
 // its taps in an input script, its frames at each moment held against the reference images
 // beside this file, and once in the player's window under a virtual X display, where the taps are
-// real mouse clicks into the window.
+// real mouse clicks into the window. A third run, on a phone whose music is on, goes as far as the
+// level's countdown and holds the sound it rendered: the menu's music and the countdown's beeps
+// at the moments of its four images, which its frames show.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
