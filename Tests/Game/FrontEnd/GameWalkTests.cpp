@@ -8,14 +8,19 @@
 // and logs each scene and the flow's state. The walk runs once headless on the virtual clock with
 // its taps in an input script, its frames at each moment held against the reference images
 // beside this file, and once in the player's window under a virtual X display, where the taps are
-// real mouse clicks into the window.
+// real mouse clicks into the window. A third run, on a phone whose music is on, goes as far as the
+// level's countdown and holds the sound it rendered: the menu's music and the countdown's beeps
+// at the moments of its four images, which its frames show.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,6 +57,15 @@ struct SceneVisit
 {
     std::string name;
     int frame = 0;
+    double time = 0;   // the scene clock at its first frame
+};
+
+// A change the probe logged: at frame, at the scene clock's time, to value ("-" for none).
+struct ProbeChange
+{
+    int frame = 0;
+    double time = 0;
+    std::string value;
 };
 
 struct WalkRun
@@ -61,6 +75,7 @@ struct WalkRun
     std::vector<std::pair<int, std::map<std::string, std::string>>> states;   // frame -> key -> value
     std::vector<std::string> taps;                                              // "X Y", asked by the probe
     std::vector<std::string> frames;                                            // the captured PNGs
+    std::vector<ProbeChange> countdown, music;                                  // the countdown's image, the playing music clip
 };
 
 void ParseLine(const std::string& line, WalkRun& walk)
@@ -71,7 +86,7 @@ void ParseLine(const std::string& line, WalkRun& walk)
         std::istringstream words(line.substr(at + 16));
         SceneVisit visit;
         std::string word;
-        words >> visit.name >> word >> visit.frame;
+        words >> visit.name >> word >> visit.frame >> word >> visit.time;
         walk.scenes.push_back(visit);
     }
     at = line.find("WalkProbe state ");
@@ -92,6 +107,17 @@ void ParseLine(const std::string& line, WalkRun& walk)
     at = line.find("WalkProbe tap ");
     if (at != std::string::npos)
         walk.taps.push_back(line.substr(at + 14));
+    for (const char* kind : {"countdown", "music"})
+    {
+        const std::string key = std::string("WalkProbe ") + kind + " ";
+        at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + key.size()));
+        ProbeChange change;
+        words >> change.frame >> change.time >> change.value;
+        (std::string(kind) == "music" ? walk.music : walk.countdown).push_back(change);
+    }
 }
 
 WalkRun Parsed(const PlayerProcessResult& run, const std::string& capture)
@@ -437,5 +463,225 @@ TEST(GameWalk, ThePauseCornerOpensTheInstantReplayAndResumeRidesOn)
         const std::string png = Frame(walk, moment.frame);
         ASSERT_NE("", png) << moment.frame;
         ExpectFrameMatchesReference(png, 4, Reference(moment.reference), moment.how);
+    }
+}
+
+namespace
+{
+// ---- The sound of a run ------------------------------------------------------------------------
+
+// The builder writes each clip of Content/Game/Assets/Audio.yaml as a tone: its frequency and
+// peak amplitude by clip name.
+struct Tone
+{
+    double frequency = 0, amplitude = 0;
+};
+
+std::map<std::string, Tone> ContentTones()
+{
+    std::map<std::string, Tone> tones;
+    std::istringstream lines(ReadWholeText(std::string(VELTA_GAME_CONTENT_DIR) + "/Assets/Audio.yaml"));
+    std::string name;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("m_Name: ");
+        if (at != std::string::npos)
+            name = line.substr(at + 8);
+        const size_t frequency = line.find("frequency: "), amplitude = line.find("amplitude: ");
+        if (!name.empty() && frequency != std::string::npos && amplitude != std::string::npos)
+            tones[name] = Tone{std::atof(line.c_str() + frequency + 11), std::atof(line.c_str() + amplitude + 11)};
+    }
+    return tones;
+}
+
+// The clip a field of the first scene's audio controller names ("eventClip10: Event10").
+std::string AudioControllerClip(const std::string& field)
+{
+    const std::string text = ReadWholeText(std::string(VELTA_GAME_CONTENT_DIR) + "/Scenes/Launch.yaml");
+    const size_t at = text.find(" " + field + ": ");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + field.size() + 3;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+// The captured sound: the first channel of the float WAV the player writes.
+struct Sound
+{
+    int rate = 0;
+    std::vector<float> samples;
+};
+
+Sound ReadSound(const std::string& path)
+{
+    Sound sound;
+    const std::string bytes = ReadWholeText(path);
+    const size_t data = bytes.find("data", 12);
+    if (bytes.size() < 44 || data == std::string::npos || bytes.size() < data + 8)
+        return sound;
+    uint16_t format = 0, channels = 0;
+    uint32_t rate = 0;
+    std::memcpy(&format, bytes.data() + 20, 2);
+    std::memcpy(&channels, bytes.data() + 22, 2);
+    std::memcpy(&rate, bytes.data() + 24, 4);
+    if (format != 3 || channels == 0)
+        return sound;
+    sound.rate = static_cast<int>(rate);
+    const size_t frames = (bytes.size() - data - 8) / (4 * channels);
+    sound.samples.resize(frames);
+    for (size_t i = 0; i < frames; ++i)
+        std::memcpy(&sound.samples[i], bytes.data() + data + 8 + i * 4 * channels, 4);
+    return sound;
+}
+
+// The peak amplitude of the frequency in the sound from second `from` to second `to` (a Goertzel
+// filter), and the window's own peak for a pure tone (its root mean square times the root of 2).
+struct Heard
+{
+    double tone = 0, whole = 0;
+};
+
+Heard Listen(const Sound& sound, double frequency, double from, double to)
+{
+    const size_t begin = static_cast<size_t>(std::max(0.0, from) * sound.rate);
+    const size_t end = std::min(sound.samples.size(), static_cast<size_t>(to * sound.rate));
+    Heard heard;
+    if (end <= begin + 16)
+        return heard;
+    const double c = 2 * std::cos(2 * M_PI * frequency / sound.rate);
+    double s1 = 0, s2 = 0, energy = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const double s = sound.samples[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+        energy += static_cast<double>(sound.samples[i]) * sound.samples[i];
+    }
+    const double n = static_cast<double>(end - begin);
+    heard.tone = std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) * 2 / n;
+    heard.whole = std::sqrt(energy / n) * std::sqrt(2.0);
+    return heard;
+}
+
+// The countdown sprite's box in the heads-up display's atlas text ("name: Countdown1, ...
+// size: [48, 48]"), in display units (640 over the screen's height).
+int CountdownSize(const std::string& sprite)
+{
+    const std::string text = ReadWholeText(std::string(VELTA_GAME_CONTENT_DIR) + "/Assets/HudAtlas.yaml");
+    const size_t at = text.find("name: " + sprite + ",");
+    const size_t size = at != std::string::npos ? text.find("size: [", at) : std::string::npos;
+    return size != std::string::npos ? std::atoi(text.c_str() + size + 7) : 0;
+}
+
+// The countdown runs on a phone whose music is on at the first launch (the player's own device
+// has it off) and whose levels run at 60 frames a second, at 480 x 320 (scale 1). The level
+// arrives about frame 232 and takes the start tap from about 100 frames later; the message tap
+// comes two seconds after the start tap, and the countdown's 4.4 s end near frame 808.
+const char* const kSoundSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Menu+2 menu:ChooseAndStartRoutine9";
+const char* const kSoundTaps = "420 touch began 0 240 160\n421 touch ended 0 240 160\n"
+                               "540 touch began 0 240 160\n541 touch ended 0 240 160\n";
+const int kSoundFrames = 830;
+// The music source's volume (the audio controller's own) and the share of the window a tone of
+// the expected clip must reach.
+const double kMusicVolume = 0.2;
+const double kHeardShare = 0.5;
+}   // namespace
+
+// The sound of a headless run on the virtual clock, held against the clips the builder made from
+// the content's text: while the menu is up the music source plays its clip (the window's sound is
+// that clip's tone at the music's volume); in the level the countdown shows its four images a
+// second apart, each 0.4 s after its own sound event's clip (the four beeps of the audio
+// controller's clips 10 to 13, each heard alone and only at its moment), and each image is drawn
+// where the heads-up display puts it. Times come from the probe's log of the scene clock, on
+// which the sound is mixed, so the level's arrival frame does not matter.
+TEST(GameWalk, TheMenuMusicAndTheCountdownsFourSoundsAndImagesAreHeardAndSeen)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    HostTest::WriteFile(folder.path + "/input.txt", kSoundTaps);
+    const WalkRun walk = Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
+                                                 "--backend headless --device iPhone3,1 --size 480x320 --data " + QuoteArgument(Probe().data) +
+                                                     " --clock virtual --frames " + std::to_string(kSoundFrames) + " --home " +
+                                                     QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture) +
+                                                     " --input " + QuoteArgument(folder.path + "/input.txt"),
+                                                 "WALK_STEPS=" + QuoteArgument(kSoundSteps) + " "),
+                                capture);
+    ASSERT_EQ(0, walk.run.status) << walk.run.output;
+    EXPECT_EQ(std::string::npos, walk.run.output.find("Exception")) << walk.run.output;
+    ASSERT_EQ("Launch Menu Loading World1-1 ", SceneList(walk)) << walk.run.output;
+    const std::map<std::string, Tone> tones = ContentTones();
+    const Sound sound = ReadSound(capture + "/audio.wav");
+    ASSERT_GT(sound.rate, 0);
+
+    // The menu: from its arrival (or the music's start, the first clip comes 0.6 s after launch)
+    // to the loading scene, the clip the music source plays is what is heard.
+    double menu = 0, loading = 0;
+    for (const SceneVisit& visit : walk.scenes)
+    {
+        if (visit.name == "Menu")
+            menu = visit.time;
+        else if (visit.name == "Loading")
+            loading = visit.time;
+    }
+    ASSERT_GT(loading, menu);
+    ASSERT_FALSE(walk.music.empty()) << walk.run.output;
+    const ProbeChange& menuMusic = walk.music.front();
+    ASSERT_EQ(1u, tones.count(menuMusic.value)) << menuMusic.value;
+    const double musicEnd = walk.music.size() > 1 ? walk.music[1].time : loading;
+    const double from = std::max(menu, menuMusic.time) + 0.05, to = std::min(loading, musicEnd) - 0.05;
+    EXPECT_GT(to - from, 2.0) << "the music plays while the menu is up";
+    const Tone music = tones.at(menuMusic.value);
+    int windows = 0;
+    for (double t = from; t + 0.1 <= to; t += 0.1, ++windows)
+    {
+        const Heard heard = Listen(sound, music.frequency, t, t + 0.1);
+        EXPECT_GT(heard.tone, kHeardShare * music.amplitude * kMusicVolume) << menuMusic.value << " at " << t << " s";
+        EXPECT_GT(heard.tone, 0.9 * heard.whole) << "only " << menuMusic.value << " at " << t << " s";
+    }
+    EXPECT_GE(windows, 20);
+
+    // The countdown: four images, a second apart, then none a second after the last.
+    std::vector<std::string> images;
+    for (const ProbeChange& change : walk.countdown)
+        images.push_back(change.value);
+    ASSERT_EQ((std::vector<std::string>{"Countdown1", "Countdown2", "Countdown3", "Countdown4", "-"}), images) << walk.run.output;
+    for (size_t i = 1; i < walk.countdown.size(); ++i)
+        EXPECT_NEAR(1.0, walk.countdown[i].time - walk.countdown[i - 1].time, 0.02) << walk.countdown[i].value;
+    std::vector<Tone> beeps;
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string clip = AudioControllerClip("eventClip" + std::to_string(10 + k));
+        ASSERT_EQ(1u, tones.count(clip)) << "eventClip" << 10 + k << ": " << clip;
+        beeps.push_back(tones.at(clip));
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(walk.countdown[k].value);
+        const double image = walk.countdown[k].time;
+        // Its sound 0.4 s before the image, alone: the other beeps are not in it.
+        const Heard own = Listen(sound, beeps[k].frequency, image - 0.37, image - 0.2);
+        EXPECT_GT(own.tone, kHeardShare * beeps[k].amplitude);
+        for (int other = 0; other < 4; ++other)
+        {
+            if (other == k)
+                continue;
+            EXPECT_LT(Listen(sound, beeps[other].frequency, image - 0.37, image - 0.2).tone, 0.1 * own.tone) << "beep " << other + 1;
+        }
+        // After the beep (a quarter of a second) up to the next one: no beep.
+        for (const Tone& beep : beeps)
+            EXPECT_LT(Listen(sound, beep.frequency, image - 0.1, image + 0.5).tone, 0.02) << beep.frequency << " Hz";
+
+        // The image, drawn in the middle of the screen 40 units up, at its atlas size; only the
+        // sprite's box is held (the level behind it moves with the arrival frame).
+        const int half = CountdownSize(walk.countdown[k].value) / 4;   // pixels at 480 x 320
+        ASSERT_GT(half, 0);
+        FrameComparison box;
+        box.skip = [half](size_t i) {
+            const int x = (int)(i % 240) * 2 + 1, y = (int)(i / 240) * 2 + 1;
+            return std::abs(x - 240) > half - 2 || std::abs(y - 140) > half - 2;
+        };
+        const std::string reference = "walk-countdown-" + std::to_string(k + 1);
+        ExpectFrameMatchesReference(Frame(walk, walk.countdown[k].frame + 6), 2, Reference(reference.c_str()), box);
     }
 }

@@ -10,7 +10,10 @@ using VeltaEngine;
 // level manager's own result routine), tap X Y asks the test for a click at that window pixel
 // ("WalkProbe tap X Y": the window takes no input script), and state logs the state. It logs one "WalkProbe scene
 // NAME frame F time T" line for each scene and "WalkProbe state FRAME key=value ..." lines: at each
-// step and every 15 frames in a level. Touches come from the input script.
+// step and every 15 frames in a level. Touches come from the input script. For the sound it logs
+// "WalkProbe countdown FRAME TIME SPRITE" at each change of the countdown's image (SPRITE "-" when
+// it is hidden, "missing:NAME" for a name its atlas lacks) and "WalkProbe music FRAME TIME CLIP"
+// at each change of the music source's playing clip ("-" when it is silent).
 public class WalkProbe : MonoBehaviour
 {
     string m_Scene;
@@ -18,6 +21,8 @@ public class WalkProbe : MonoBehaviour
     int m_Frame;
     string[] m_Steps = new string[0];
     bool[] m_Done = new bool[0];
+    string m_Countdown = "-";
+    string m_Music = "-";
 
     void Awake()
     {
@@ -52,6 +57,32 @@ public class WalkProbe : MonoBehaviour
         }
         if (GameObject.Find(GameLiterals.flowControllerObject) != null && m_Frame % 15 == 0)
             LogState();
+        LogSoundAndCountdown();
+    }
+
+    void LogSoundAndCountdown()
+    {
+        GameObject countdownObject = GameObject.Find(GameLiterals.hudCountdownObject);
+        UIAtlasSprite sprite = countdownObject != null ? countdownObject.GetComponent<UIAtlasSprite>() : null;
+        string countdown = "-";
+        if (sprite != null && sprite.enabled)
+            {
+            bool known = !string.IsNullOrEmpty(sprite.spriteName) && sprite.atlas != null && sprite.atlas.GetSprite(sprite.spriteName) != null;
+            countdown = known ? sprite.spriteName : "missing:" + sprite.spriteName;
+        }
+        if (countdown != m_Countdown)
+        {
+            m_Countdown = countdown;
+            Debug.Log("WalkProbe countdown " + m_Frame + " " + Seconds(Time.time) + " " + countdown);
+        }
+        GameObject audioObject = GameObject.Find(GameLiterals.audioObjectName);
+        AudioController audio = audioObject != null ? audioObject.GetComponent<AudioController>() : null;
+        string music = audio != null && audio.musicSource.isPlaying && audio.musicSource.clip != null ? audio.musicSource.clip.name : "-";
+        if (music != m_Music)
+        {
+            m_Music = music;
+            Debug.Log("WalkProbe music " + m_Frame + " " + Seconds(Time.time) + " " + music);
+        }
     }
 
     void Play(string step)
