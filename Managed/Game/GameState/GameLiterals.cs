@@ -895,10 +895,11 @@ public static class GameLiterals
     public const string hudTweenCompleteArg = "onend";
     public const string hudMissingObjectMessage = "Heads-up display: the level scene has no object ";
 
-    // The level start relay's two start messages (to the level manager's and the heads-up
-    // display's objects); the position label's object, its four bodies and its texts.
+    // The level relay's two messages when it ends the run at the finish: to the level manager's
+    // object, and the heads-up display's reset (its controls let go); the position label's
+    // object, its four bodies and its texts.
     public const string relayLevelStartMessage = "OnLevelRelayStart";
-    public const string relayHudStartMessage = "OnHudRelayStart";
+    public const string relayHudStartMessage = hudResetMessage;
     public const string positionLabelObjectName = "PositionLabel";
     public const string linkerBodyObjectName1 = "OpponentBody1";
     public const string linkerBodyObjectName2 = "OpponentBody2";
@@ -1206,6 +1207,11 @@ public static class GameLiterals
     public const string flowResultPanelObject = "FlowResultPanel";
     public const string flowResultExtraPanelObject = "FlowResultExtraPanel";
     public const string flowAltResultPanelObject = "FlowAltResultPanel";
+    // The run's time and points on both result panels (the panel's name and these suffixes).
+    public const string flowResultTimeSuffix = "Time";
+    public const string flowResultPointsSuffix = "Points";
+    public const string flowResultTimePrefix = "Time ";
+    public const string flowResultPointsPrefix = "Points ";
     public const string flowOptionalResultObject = "FlowResultBadge";
     public const string flowResultBackdropObject = "FlowResultBackdrop";
     public const string flowPausableObjectA = "FlowPausableA";

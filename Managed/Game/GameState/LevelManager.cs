@@ -1159,6 +1159,10 @@ public partial class LevelManager : MonoBehaviour
         GameGlobals.runInProgress = true;
     }
 
+    // The level's end relayed (the finish line's relay has just set the run over): on the ground
+    // the result follows at once; in the air the landing's routine starts it once the body is down.
+    void OnLevelRelayStart() { StartEndOfRunIfOver(); }
+
     // Slot 34: also called by the heads-up display's routine through its reference to us.
     public virtual void TweenFoundObject()
     {

@@ -169,7 +169,7 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "trailObjectNameB", "levelSceneName1", "LevelManager::SetupLevel plays its particles"},
     {ContentUse::kObject, "speedParticlesObjectName", "levelSceneName1", "LevelManager::UpdateLevelState switches its particles with the speed"},
     {ContentUse::kObject, "rampEffectObjectName", "levelSceneName1", "LevelManager::SetupLevel keeps its screen effect"},
-    {ContentUse::kObject, "placementObjectName", "levelSceneName1", "LevelManager::SetupLevel keeps it for the finish"},
+    {ContentUse::kObject, "placementObjectName", "levelSceneName1", "LevelManager::SetupLevel keeps it for the landings"},
     {ContentUse::kObject, "sequenceAnchorObjectName", "levelSceneName1", "LevelManager::SetupLevel keeps it for the sequences"},
     {ContentUse::kObject, "hideOnLaunchObjectName", "levelSceneName1", "LevelManager::UpdateLevelFlags hides it at the launch"},
     {ContentUse::kObject, "showOnLaunchObjectName", "levelSceneName1", "LevelManager::UpdateLevelFlags shows it at the launch"},

@@ -213,6 +213,18 @@ TEST_F(LevelSequence, ARestartWhileTheFinishWaitsEndsItAtItsNextCheck)
     EXPECT_MANAGED_PASS(kFixture, "FinishGaveUp");
 }
 
+// The finish line's relay tells the level manager the run is over: the result follows at once
+// on the ground, and not in the air or before the run is over.
+TEST_F(LevelSequence, TheFinishLinesRelayStartsTheResultOnTheGroundOnceTheRunIsOver)
+{
+    EXPECT_MANAGED_PASS(kFixture, "RelayedEndTooEarly");
+    world->RunFor(0.7);
+    EXPECT_MANAGED_PASS(kFixture, "NothingEnded");
+    EXPECT_MANAGED_PASS(kFixture, "RelayedEndOnTheGround");
+    world->RunFor(0.7);
+    EXPECT_MANAGED_PASS(kFixture, "OneRunEnd");
+}
+
 TEST_F(LevelSequence, TheEndRunsOnlyOnTheGroundBeforeTheLaunchAndOncePerRun)
 {
     EXPECT_MANAGED_PASS(kFixture, "EndGuards");

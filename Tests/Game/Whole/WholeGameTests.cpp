@@ -10,11 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
+#include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
 {
@@ -430,4 +434,209 @@ TEST(WholeGameScenes, ALevelWhoseSceneFileIsMissingGivesTheLoadErrorAndTheGameSt
     EXPECT_EQ(0, changes(at, log.size())) << log;
     EXPECT_EQ(std::string::npos, log.find("couldn't be loaded", at + error.size())) << "the loading scene asks once";
 }
+}
+
+// ---- Recorded play-through 1: the first launch, ridden to the finish -------------------------
+
+namespace
+{
+// The game with a probe in its first scene that only watches (Probes/RideProbe.cs): the scenes
+// it sees, the moments play begins, the run ends and the result view opens, and the level's
+// state every 10 frames.
+const GameProbeData& RideProbe()
+{
+    static GameProbeData probe("Tests/Game/Whole/Probes/RideProbe.cs", "RideProbes", "Launch", "RideProbe");
+    return probe;
+}
+
+struct RideLog
+{
+    std::vector<std::pair<std::string, int>> scenes;                            // name, first frame
+    std::map<std::string, int> events;                                          // name -> frame
+    std::vector<std::pair<int, std::map<std::string, std::string>>> states;   // frame -> key -> value
+    size_t probeLines = 0;
+};
+
+RideLog ReadRideLog(const std::string& output)
+{
+    RideLog log;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("RideProbe ");
+        if (at == std::string::npos)
+            continue;
+        ++log.probeLines;
+        std::istringstream words(line.substr(at + 10));
+        std::string kind, name, word;
+        int frame = 0;
+        words >> kind;
+        if (kind == "scene" && words >> name >> word >> frame)
+            log.scenes.emplace_back(name, frame);
+        else if (kind == "event" && words >> name >> word >> frame)
+            log.events.emplace(name, frame);
+        else if (kind == "state" && words >> frame)
+        {
+            std::map<std::string, std::string> values;
+            for (std::string pair; words >> pair;)
+            {
+                const size_t eq = pair.find('=');
+                if (eq != std::string::npos)
+                    values[pair.substr(0, eq)] = pair.substr(eq + 1);
+            }
+            log.states.emplace_back(frame, values);
+        }
+    }
+    return log;
+}
+
+// The first frame of the scene's visit number visit (0 the first), or -1.
+int VisitFrame(const RideLog& log, const std::string& scene, int visit = 0)
+{
+    for (const auto& [name, frame] : log.scenes)
+        if (name == scene && visit-- == 0)
+            return frame;
+    return -1;
+}
+
+// The value logged under key at the first state at or after frame, or "".
+std::string StateAt(const RideLog& log, int frame, const std::string& key)
+{
+    for (const auto& [at, values] : log.states)
+        if (at >= frame)
+        {
+            const auto found = values.find(key);
+            return found != values.end() ? found->second : "";
+        }
+    return "";
+}
+
+// "MM:SS.HH" in hundredths, or -1.
+int Hundredths(const std::string& clock)
+{
+    int minutes = 0, seconds = 0, hundredths = 0;
+    char colon = 0, dot = 0;
+    std::istringstream in(clock);
+    if (!(in >> minutes >> colon >> seconds >> dot >> hundredths) || colon != ':' || dot != '.')
+        return -1;
+    return (minutes * 60 + seconds) * 100 + hundredths;
+}
+
+float SavedFloat(const SavedValues& values, const std::string& key)
+{
+    const auto found = values.find(key);
+    float value = -1;
+    if (found != values.end() && found->second.kind == 2 && found->second.bytes.size() == 4)
+        std::memcpy(&value, found->second.bytes.data(), 4);
+    return value;
+}
+
+std::string PlayThroughReference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + name + ".xpm"; }
+
+}   // namespace
+
+// The first launch played by its recorded input script (play-through-1.txt), the way a player
+// meets the game: the boot splash, the menu's level screen, world 1 and the timed start of its
+// first level; in World1-1 the start tap, the message tap and the countdown, then a ride with a
+// finger on the thrust button and the device tilted to and fro over the ramp to the finish line,
+// which ends the run; the result view with the run's time and points; its menu button back to the
+// menu's level screen, where world 1's first level now shows as done. Frames at four moments,
+// each taken at its distance from the event that begins it (the level's arrival frame varies),
+// against their references; the clock and the points during the ride; the saved records; a log
+// with nothing in it but the probe's own lines.
+TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
+{
+    ASSERT_EQ("", RideProbe().error);
+    HostTest::TempFolder folder;
+    GameRunOptions options;
+    options.data = RideProbe().data;
+    options.backend = "headless";
+    options.frames = 2300;
+    options.capture = true;
+    options.small = false;
+    options.device = nullptr;
+    options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/play-through-1.txt";
+    const GameRun game = PlayGame(folder.path, options);
+    ExpectCleanRun(game.run);
+    const std::string& output = game.run.output;
+    const RideLog log = ReadRideLog(output);
+
+    // Every report of the run is one of the probe's own lines.
+    size_t reports = 0;
+    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
+        ++reports;
+    EXPECT_EQ(log.probeLines, reports) << output;
+
+    std::string scenes;
+    for (const auto& scene : log.scenes)
+        scenes += scene.first + " ";
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu ", scenes) << output;
+    ASSERT_EQ(3u, log.events.size()) << output;
+    const int level = VisitFrame(log, "World1-1"), play = log.events.at("play"), end = log.events.at("end"),
+              result = log.events.at("result"), menu = VisitFrame(log, "Menu", 1);
+    ASSERT_LT(level, play);
+    ASSERT_LT(play, end);
+    ASSERT_LE(end, result);
+    ASSERT_LT(result, menu);
+
+    // The countdown ends with the clock at the timed run's two minutes; during the ride the clock
+    // counts down and the points grow from the ramp's jump; the run ends at the finish line
+    // (World1-1's is 270 down the course) with the clock stopped.
+    EXPECT_EQ("02:00.00", StateAt(log, play - 20, "clock"));
+    std::set<std::string> clocks, points;
+    for (const auto& [frame, values] : log.states)
+        if (frame > play && frame < end)
+        {
+            clocks.insert(values.at("clock"));
+            points.insert(values.at("points"));
+        }
+    EXPECT_LE(15u, clocks.size());
+    EXPECT_LE(2u, points.size());
+    EXPECT_EQ(1u, points.count("0"));
+    const std::string endClock = StateAt(log, end + 5, "clock");
+    EXPECT_EQ(endClock, StateAt(log, result + 100, "clock"));
+    EXPECT_LE(269, std::atof(StateAt(log, end, "z").c_str()));
+    const int elapsed = 12000 - Hundredths(endClock);
+    EXPECT_LT(1000, elapsed);
+    EXPECT_GT(6000, elapsed);
+
+    // The result view: the level's result panel with the outcome, the flow's result panel with
+    // the run's time and points.
+    char time[32];
+    std::snprintf(time, sizeof(time), "Time_%02d:%02d.%02d", elapsed / 6000, elapsed / 100 % 60, elapsed % 100);
+    const std::string finalPoints = StateAt(log, end, "points");
+    EXPECT_NE("0", finalPoints);
+    EXPECT_EQ("Well_done!", StateAt(log, result + 60, "title"));
+    EXPECT_EQ("First_success!_Next_level_unlocked!", StateAt(log, result + 60, "value"));
+    EXPECT_EQ(time, StateAt(log, result + 60, "runTime"));
+    EXPECT_EQ("Points_" + finalPoints, StateAt(log, result + 60, "runPoints"));
+
+    // The records: the level's best time (the time the clock counted), the level and its timed
+    // run done, the next level open.
+    SavedValues saved;
+    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(game.home)), saved)) << output;
+    EXPECT_NEAR(elapsed, SavedFloat(saved, "World1-1TimeRecord"), 1.0);
+    EXPECT_EQ(2, SavedFloat(saved, "World1-1Unlocked"));
+    EXPECT_EQ(2, SavedFloat(saved, "World1-1TimedDone"));
+    EXPECT_EQ(1, SavedFloat(saved, "World1-2Unlocked"));
+
+    // The countdown's third image (the start panel going), the ride ten seconds in (the start
+    // panel gone), the result view, and the menu's level screen with world 1's first level done.
+    const std::vector<std::string> frames = CapturedFrames(game.frames);
+    const struct
+    {
+        const char* reference;
+        int frame;
+    } moments[] = {
+        {"play-through-1-countdown", play - 15},
+        {"play-through-1-ride", play + 300},
+        {"play-through-1-result", result + 60},
+        {"play-through-1-menu-record", menu + 120},
+    };
+    for (const auto& moment : moments)
+    {
+        SCOPED_TRACE(moment.reference);
+        ASSERT_LE(moment.frame, (int)frames.size());
+        ExpectFrameMatchesReference(frames[moment.frame - 1], 4, PlayThroughReference(moment.reference));
+    }
 }

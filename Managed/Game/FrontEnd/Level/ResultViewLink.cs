@@ -6,6 +6,7 @@ using VeltaEngine;
 // the result panels come down, and the result view counts as reached. The result view is one of
 // the flow's panel views, so the panels are marked open: the result panels' buttons then pass the
 // flow's panel guard once a panel has arrived, and the HUD's pause corner stays shut meanwhile.
+// The result panels show the run's time and points.
 public class ResultViewLink : MonoBehaviour
 {
     void OnRunEnd()
@@ -21,8 +22,39 @@ public class ResultViewLink : MonoBehaviour
             return;
         }
         LevelManager.flag590 = true;
+        ShowTheRun();
         flow.StartCoroutine(flow.TransitionThenResultCameraRoutine());
         flow.TweenResultPanel();
         flow.SetFlowState();
+    }
+
+    // The run's time (what its clock counted, up from 0 or down from the mode's limit) and its
+    // points on both result panels, whichever of them comes down.
+    static void ShowTheRun()
+    {
+        GameObject found = GameObject.Find(GameLiterals.levelObjectName);
+        LevelManager level = found != null ? found.GetComponent<LevelManager>() : null;
+        if (level == null)
+            return;
+        float time = LevelManager.value597;
+        if (GameGlobals.choiceFlagB)
+            time = level.timeLimitB - time;
+        else if (GameGlobals.choiceFlagD)
+            time = level.timeLimitD - time;
+        string timeText = GameLiterals.flowResultTimePrefix + level.TimeText(Mathf.Max(time, 0));
+        string pointsText = GameLiterals.flowResultPointsPrefix + level.BuildText(TrickScorer.value1077);
+        foreach (string panel in new[] { GameLiterals.flowResultPanelObject, GameLiterals.flowAltResultPanelObject })
+        {
+            SetText(panel + GameLiterals.flowResultTimeSuffix, timeText);
+            SetText(panel + GameLiterals.flowResultPointsSuffix, pointsText);
+        }
+    }
+
+    static void SetText(string objectName, string text)
+    {
+        GameObject found = GameObject.Find(objectName);
+        UITextWidget label = found != null ? found.GetComponent<UITextWidget>() : null;
+        if (label != null)
+            label.text = text;
     }
 }

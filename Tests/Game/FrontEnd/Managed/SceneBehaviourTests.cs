@@ -19,7 +19,7 @@ namespace BindingTests
     {
         public static readonly List<string> heard = new List<string>();
         void OnLevelRelayStart() { heard.Add(name + " level"); }
-        void OnHudRelayStart() { heard.Add(name + " hud"); }
+        void ResetHudState() { heard.Add(name + " hud"); }
     }
 
     // A transition that records its cameras and runs until the test releases it.

@@ -753,6 +753,39 @@ namespace BindingTests
             Check.True(!SequenceJournal.Has(GameLiterals.trackingObjectName + "." + GameLiterals.trackingResumeMessage), "not resumed");
         }
 
+        // ---- The finish line's relay ----
+
+        // The relayed end in the air, and on the ground before the run is over: nothing starts
+        // (in the air the landing's routine starts the result once the body is down).
+        public static void RelayedEndTooEarly()
+        {
+            MakeLevel();
+            GameGlobals.choiceFlagB = true;
+            LevelManager.flag637 = false;
+            GameGlobals.runEnded = true;
+            LevelManager.flag625 = false;
+            s_Manager.SendMessage(GameLiterals.relayLevelStartMessage);
+            Check.True(!s_Manager.endSequenceStarted, "in the air");
+            GameGlobals.runEnded = false;
+            LevelManager.flag625 = true;
+            s_Manager.SendMessage(GameLiterals.relayLevelStartMessage);
+            Check.True(!s_Manager.endSequenceStarted, "before the run is over");
+        }
+
+        // On the ground once the run is over: the result, once.
+        public static void RelayedEndOnTheGround()
+        {
+            GameGlobals.runEnded = true;
+            s_Manager.SendMessage(GameLiterals.relayLevelStartMessage);
+            Check.True(s_Manager.endSequenceStarted, "the result started");
+            s_Manager.SendMessage(GameLiterals.relayLevelStartMessage);
+        }
+
+        public static void OneRunEnd()
+        {
+            Check.Equal(1, SequenceJournal.Count(GameLiterals.trackingObjectName + "." + GameLiterals.runEndMessage), "one end: " + SequenceJournal.Text());
+        }
+
         // ---- End of a run ----
 
         // EndLevelRoutine runs only on the ground, before the launch, and once per run.
