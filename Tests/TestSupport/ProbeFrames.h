@@ -8,35 +8,48 @@
 
 typedef std::map<int, std::map<std::string, std::string>> ProbeFrames;   // frame -> key -> value
 
+// The "key=value" words left in a line, into values (a word without "=" is skipped).
+inline void ReadProbePairs(std::istream& words, std::map<std::string, std::string>& values)
+{
+    for (std::string pair; words >> pair;)
+    {
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos)
+            values[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+}
+
 // The rest of a frame line after its tag: the frame number, then its pairs.
 inline void ReadProbeFrame(std::istream& words, ProbeFrames& frames)
 {
     int frame = 0;
     words >> frame;
-    for (std::string pair; words >> pair;)
-    {
-        const size_t eq = pair.find('=');
-        if (eq != std::string::npos)
-            frames[frame][pair.substr(0, eq)] = pair.substr(eq + 1);
-    }
+    ReadProbePairs(words, frames[frame]);
 }
 
-// "" when every "key=value" of want holds in the frame, else the first mismatch.
-inline std::string ProbeFrameMismatch(const ProbeFrames& frames, int frame, const std::string& want)
+// "" when every "key=value" of want holds in values, else the first mismatch.
+inline std::string ProbePairsMismatch(const std::map<std::string, std::string>& values, const std::string& want)
 {
-    const auto found = frames.find(frame);
-    if (found == frames.end())
-        return "no frame " + std::to_string(frame);
     std::istringstream pairs(want);
     for (std::string pair; pairs >> pair;)
     {
         const size_t eq = pair.find('=');
         const std::string key = pair.substr(0, eq), value = eq == std::string::npos ? "" : pair.substr(eq + 1);
-        const auto have = found->second.find(key);
-        if (have == found->second.end())
-            return "frame " + std::to_string(frame) + " has no " + key;
+        const auto have = values.find(key);
+        if (have == values.end())
+            return "no " + key;
         if (have->second != value)
-            return "frame " + std::to_string(frame) + ": " + key + "=" + have->second + ", want " + value;
+            return key + "=" + have->second + ", want " + value;
     }
     return "";
+}
+
+// As ProbePairsMismatch, for one frame of the table.
+inline std::string ProbeFrameMismatch(const ProbeFrames& frames, int frame, const std::string& want)
+{
+    const auto found = frames.find(frame);
+    if (found == frames.end())
+        return "no frame " + std::to_string(frame);
+    const std::string mismatch = ProbePairsMismatch(found->second, want);
+    return mismatch.empty() ? "" : "frame " + std::to_string(frame) + ": " + mismatch;
 }

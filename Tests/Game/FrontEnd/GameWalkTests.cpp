@@ -29,6 +29,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 #include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
@@ -96,12 +97,7 @@ void ParseLine(const std::string& line, WalkRun& walk)
         int frame = 0;
         words >> frame;
         std::map<std::string, std::string> values;
-        for (std::string pair; words >> pair;)
-        {
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos)
-                values[pair.substr(0, eq)] = pair.substr(eq + 1);
-        }
+        ReadProbePairs(words, values);
         walk.states.emplace_back(frame, values);
     }
     at = line.find("WalkProbe tap ");
@@ -155,16 +151,8 @@ std::string StateMismatch(const WalkRun& walk, int frame, const std::string& wan
     {
         if (state.first < frame)
             continue;
-        std::istringstream pairs(want);
-        for (std::string pair; pairs >> pair;)
-        {
-            const size_t eq = pair.find('=');
-            const auto have = state.second.find(pair.substr(0, eq));
-            if (have == state.second.end() || have->second != pair.substr(eq + 1))
-                return "frame " + std::to_string(state.first) + ": " + pair + ", have " +
-                       (have == state.second.end() ? std::string("nothing") : have->second);
-        }
-        return "";
+        const std::string mismatch = ProbePairsMismatch(state.second, want);
+        return mismatch.empty() ? "" : "frame " + std::to_string(state.first) + ": " + mismatch;
     }
     return "no state at or after frame " + std::to_string(frame);
 }

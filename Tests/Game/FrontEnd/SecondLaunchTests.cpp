@@ -24,6 +24,7 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 #include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
@@ -74,12 +75,7 @@ struct LaunchRun
 State ParseState(std::istringstream& words)
 {
     State values;
-    for (std::string pair; words >> pair;)
-    {
-        const size_t eq = pair.find('=');
-        if (eq != std::string::npos)
-            values[pair.substr(0, eq)] = pair.substr(eq + 1);
-    }
+    ReadProbePairs(words, values);
     return values;
 }
 
@@ -127,15 +123,7 @@ LaunchRun Launch(const std::string& home, const std::string& folder, const std::
 // "" when every "key=value" of want matches the state, else the first mismatch.
 std::string Mismatch(const State& state, const std::string& want)
 {
-    std::istringstream pairs(want);
-    for (std::string pair; pairs >> pair;)
-    {
-        const size_t eq = pair.find('=');
-        const auto have = state.find(pair.substr(0, eq));
-        if (have == state.end() || have->second != pair.substr(eq + 1))
-            return pair + ", have " + (have == state.end() ? std::string("nothing") : have->second);
-    }
-    return "";
+    return ProbePairsMismatch(state, want);
 }
 
 // The state logged at frame (the probe logs every 30th frame and at each scene change).

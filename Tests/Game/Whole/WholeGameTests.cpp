@@ -18,6 +18,7 @@
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"
 #include "Tests/TestSupport/GameProbeData.h"
+#include "Tests/TestSupport/ProbeFrames.h"
 #include "Tests/TestSupport/ReferenceFrame.h"
 
 namespace
@@ -478,12 +479,7 @@ RideLog ReadRideLog(const std::string& output)
         else if (kind == "state" && words >> frame)
         {
             std::map<std::string, std::string> values;
-            for (std::string pair; words >> pair;)
-            {
-                const size_t eq = pair.find('=');
-                if (eq != std::string::npos)
-                    values[pair.substr(0, eq)] = pair.substr(eq + 1);
-            }
+            ReadProbePairs(words, values);
             log.states.emplace_back(frame, values);
         }
     }
