@@ -284,9 +284,10 @@ const FlowCase kPanelCases[] = {
     {"under choice A the extra panel stays away and restart does nothing", "iPhone3,1", "choiceA",
      "1.0 GameGlobals.levelEndFlag=1;1.0 SetFlowState;1.0 TweenResultPanel;1.1 TransitionRestartRoutine", 2.2,
      {{2.1, "result=0 resultExtra=704 f404=1 f77=0"}}, 0.9},
-    {"restart consumes flag404 once: one transition, then the restart message to the replay marker", "iPhone3,1", "",
-     "1.0 SetFlowState;1.1 TransitionRestartRoutine;1.1 TransitionRestartRoutine", 1.9,
-     {{1.15, "f404=0 f77=1"}}, 0.9, {"LevelReplayMarker OnFlowRestart -"}, {"Capture2 Main_Camera FlowPanelCamera 0.5"}},
+    {"restart consumes flag404 once: one transition, then the restart message to the replay marker, whose receiver loads the level "
+     "again through the loading scene",
+     "iPhone3,1", "", "1.0 SetFlowState;1.1 TransitionRestartRoutine;1.1 TransitionRestartRoutine", 1.9,
+     {{1.15, "f404=0 f77=1"}}, 0.9, {"LevelReplayMarker OnFlowRestart -"}, {"Capture2 Main_Camera FlowPanelCamera 0.5"}, {"Loading"}},
     {"the panel view's transitions: 0.5 s capture to the panel camera, and the two quick ones of 0.2 s", "iPhone3,1", "",
      "1.0 TransitionThenPanelsRoutine;2.0 QuickTransitionArrangeRoutine;2.5 QuickTransitionResultRoutine;3.0 TransitionThenPlayRoutine", 3.7,
      {{3.65, "f590=0 f404=0 play=1"}}, 0.9, {"PlayerBody OnFlowResultClosed -"},
