@@ -284,9 +284,10 @@ const FlowCase kPanelCases[] = {
     {"under choice A the extra panel stays away and restart does nothing", "iPhone3,1", "choiceA",
      "1.0 GameGlobals.levelEndFlag=1;1.0 SetFlowState;1.0 TweenResultPanel;1.1 TransitionRestartRoutine", 2.2,
      {{2.1, "result=0 resultExtra=704 f404=1 f77=0"}}, 0.9},
-    {"restart consumes flag404 once: one transition, then the restart message to the replay marker", "iPhone3,1", "",
-     "1.0 SetFlowState;1.1 TransitionRestartRoutine;1.1 TransitionRestartRoutine", 1.9,
-     {{1.15, "f404=0 f77=1"}}, 0.9, {"LevelReplayMarker OnFlowRestart -"}, {"Capture2 Main_Camera FlowPanelCamera 0.5"}},
+    {"restart consumes flag404 once: one transition, then the restart message to the replay marker, whose receiver loads the level "
+     "again through the loading scene",
+     "iPhone3,1", "", "1.0 SetFlowState;1.1 TransitionRestartRoutine;1.1 TransitionRestartRoutine", 1.9,
+     {{1.15, "f404=0 f77=1"}}, 0.9, {"LevelReplayMarker OnFlowRestart -"}, {"Capture2 Main_Camera FlowPanelCamera 0.5"}, {"Loading"}},
     {"the panel view's transitions: 0.5 s capture to the panel camera, and the two quick ones of 0.2 s", "iPhone3,1", "",
      "1.0 TransitionThenPanelsRoutine;2.0 QuickTransitionArrangeRoutine;2.5 QuickTransitionResultRoutine;3.0 TransitionThenPlayRoutine", 3.7,
      {{3.65, "f590=0 f404=0 play=1"}}, 0.9, {"PlayerBody OnFlowResultClosed -"},
@@ -443,31 +444,47 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
 // The end of a run as the level manager's result routines tell it (their message to the tracking
 // object) opens the result view through the link there: the panel view over the play with its
 // render-texture transition, the run's result panel and the extra panel down, the view reached and
-// the panels open; the buttons of the extra panel then reach their handlers by touch: restart
-// consumes the result view and sends the restart message after its transition, next changes the
-// scene (here to the level again, by the level's prefix) through the loading scene. Touches in
-// view points: restart at (-90, -200) from the screen's middle, next at (90, -200).
+// the panels open; the buttons of the extra panel then reach their handlers by touch, each in a
+// run of its own since both leave the level: restart consumes the result view and sends the
+// restart message after its transition, whose receiver loads the level again through the loading
+// scene with the restart's mark gone; next changes the scene (here to the level again, by the
+// level's prefix) through the loading scene. Touches in view points: restart at (-90, -200) from
+// the screen's middle, next at (90, -200).
 TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandlers)
 {
     ASSERT_EQ("", Probe().error);
-    const char* input = "130 touch began 0 195 260\n131 touch ended 0 195 260\n"   // restart
-                        "200 touch began 0 285 260\n201 touch ended 0 285 260\n";  // next
-    const FlowRun run = PlayFlow("iPhone3,1", "", "1.0 send=LevelTracking:OnRunEnd;1.0 LevelManager.levelKeyPrefix=Level1", 4.0, input);
-    ASSERT_EQ(0, run.run.status) << run.run.output;
-    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
-    EXPECT_EQ(std::string::npos, run.run.output.find("Result view: ")) << run.run.output;
-    EXPECT_EQ("", Mismatch(run, 1.0, "f590=1 f404=1 rig=1/1/2/1 backdrop=1 ready=0"));
-    EXPECT_EQ("", Mismatch(run, 2.1, "ready=1 result=704 resultAlt=0 resultExtra=0"));
-    EXPECT_EQ("", Mismatch(run, 2.25, "f404=0 f77=1"));
-    // The restart's receiver plays the level again in the scene (its sound event 10 and its 1 s
-    // transition from the intro camera); the next button's looping sound stop and capture
-    // transition come between.
-    EXPECT_EQ("LevelReplayMarker OnFlowRestart -\nPersistentAudio SelectTrackForState 9\nPersistentAudio SelectTrackForState 10\n",
-              From(run.messages, 0.9));
-    EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nCapture2 Main_Camera FlowPanelCamera 0.5\nRenderTexture IntroCamera Main_Camera 1\n"
-              "Capture Main_Camera TransitionCamera 0.5\n",
-              From(run.transitions, 0.9));
-    EXPECT_EQ("Loading\n", Joined(run.scenes));
+    const char* steps = "1.0 send=LevelTracking:OnRunEnd;1.0 LevelManager.levelKeyPrefix=Level1";
+    {
+        SCOPED_TRACE("restart");
+        const FlowRun run = PlayFlow("iPhone3,1", "", steps, 4.0, "130 touch began 0 195 260\n131 touch ended 0 195 260\n");
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Result view: ")) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Restart: ")) << run.run.output;
+        EXPECT_EQ("", Mismatch(run, 1.0, "f590=1 f404=1 rig=1/1/2/1 backdrop=1 ready=0"));
+        EXPECT_EQ("", Mismatch(run, 2.1, "ready=1 result=704 resultAlt=0 resultExtra=0"));
+        EXPECT_EQ("", Mismatch(run, 2.25, "f404=0 f77=1"));
+        EXPECT_EQ("LevelReplayMarker OnFlowRestart -\n", From(run.messages, 0.9));
+        // The tap's start of the level's opening (its 1 s transition from the intro camera) shows
+        // beside the restart's capture transition.
+        EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nCapture2 Main_Camera FlowPanelCamera 0.5\nRenderTexture IntroCamera Main_Camera 1\n",
+                  From(run.transitions, 0.9));
+        // The loading scene, which sends a player who has not seen the demo on to the demo.
+        ASSERT_FALSE(run.scenes.empty());
+        EXPECT_EQ("Loading", run.scenes.front());
+    }
+    {
+        SCOPED_TRACE("next");
+        // A tap beside the panels first starts the level's opening, as the restart's tap does.
+        const FlowRun run = PlayFlow("iPhone3,1", "", steps, 4.0,
+                                     "130 touch began 0 40 300\n131 touch ended 0 40 300\n200 touch began 0 285 260\n201 touch ended 0 285 260\n");
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        EXPECT_EQ("PersistentAudio SelectTrackForState 9\n", From(run.messages, 0.9));
+        EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nRenderTexture IntroCamera Main_Camera 1\nCapture Main_Camera TransitionCamera 0.5\n",
+                  From(run.transitions, 0.9));
+        EXPECT_EQ("Loading\n", Joined(run.scenes));
+    }
 }
 
 // The open panels at 960 x 640, sampled every 4 pixels: the main panel with its three buttons over

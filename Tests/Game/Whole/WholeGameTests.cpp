@@ -453,7 +453,7 @@ const GameProbeData& RideProbe()
 struct RideLog
 {
     std::vector<std::pair<std::string, int>> scenes;                            // name, first frame
-    std::map<std::string, int> events;                                          // name -> frame
+    std::vector<std::pair<std::string, int>> events;                            // name, frame, in order
     std::vector<std::pair<int, std::map<std::string, std::string>>> states;   // frame -> key -> value
     size_t probeLines = 0;
 };
@@ -475,7 +475,7 @@ RideLog ReadRideLog(const std::string& output)
         if (kind == "scene" && words >> name >> word >> frame)
             log.scenes.emplace_back(name, frame);
         else if (kind == "event" && words >> name >> word >> frame)
-            log.events.emplace(name, frame);
+            log.events.emplace_back(name, frame);
         else if (kind == "state" && words >> frame)
         {
             std::map<std::string, std::string> values;
@@ -493,6 +493,24 @@ int VisitFrame(const RideLog& log, const std::string& scene, int visit = 0)
         if (name == scene && visit-- == 0)
             return frame;
     return -1;
+}
+
+// The frame of the event's occurrence number n (0 the first), or -1.
+int EventFrame(const RideLog& log, const std::string& event, int n = 0)
+{
+    for (const auto& [name, frame] : log.events)
+        if (name == event && n-- == 0)
+            return frame;
+    return -1;
+}
+
+// The names of the scenes seen and of the events, in their order, each followed by a space.
+std::string Names(const std::vector<std::pair<std::string, int>>& list)
+{
+    std::string names;
+    for (const auto& entry : list)
+        names += entry.first + " ";
+    return names;
 }
 
 // The value logged under key at the first state at or after frame, or "".
@@ -529,6 +547,54 @@ float SavedFloat(const SavedValues& values, const std::string& key)
 
 std::string PlayThroughReference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + name + ".xpm"; }
 
+// One recorded play-through, played headless at 960 x 640 with the probe from a first launch: a
+// clean run whose every report is one of the probe's own lines.
+struct PlayThrough
+{
+    HostTest::TempFolder folder;
+    GameRun game;
+    RideLog log;
+};
+
+void PlayRecordedRun(PlayThrough& play, const char* script, int frames)
+{
+    ASSERT_EQ("", RideProbe().error);
+    GameRunOptions options;
+    options.data = RideProbe().data;
+    options.backend = "headless";
+    options.frames = frames;
+    options.capture = true;
+    options.small = false;
+    options.device = nullptr;
+    options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + script;
+    play.game = PlayGame(play.folder.path, options);
+    ExpectCleanRun(play.game.run);
+    const std::string& output = play.game.run.output;
+    play.log = ReadRideLog(output);
+    size_t reports = 0;
+    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
+        ++reports;
+    EXPECT_EQ(play.log.probeLines, reports) << output;
+}
+
+struct Moment
+{
+    const char* reference;
+    int frame;
+};
+
+// Frames of the run at their moments against their references.
+void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
+{
+    const std::vector<std::string> frames = CapturedFrames(play.game.frames);
+    for (const Moment& moment : moments)
+    {
+        SCOPED_TRACE(moment.reference);
+        ASSERT_LE(moment.frame, (int)frames.size());
+        ExpectFrameMatchesReference(frames[moment.frame - 1], 4, PlayThroughReference(moment.reference));
+    }
+}
+
 }   // namespace
 
 // The first launch played by its recorded input script (play-through-1.txt), the way a player
@@ -542,34 +608,16 @@ std::string PlayThroughReference(const char* name) { return std::string(VELTA_SO
 // with nothing in it but the probe's own lines.
 TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
 {
-    ASSERT_EQ("", RideProbe().error);
-    HostTest::TempFolder folder;
-    GameRunOptions options;
-    options.data = RideProbe().data;
-    options.backend = "headless";
-    options.frames = 2300;
-    options.capture = true;
-    options.small = false;
-    options.device = nullptr;
-    options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/play-through-1.txt";
-    const GameRun game = PlayGame(folder.path, options);
-    ExpectCleanRun(game.run);
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-1.txt", 2300);
+    const GameRun& game = run.game;
     const std::string& output = game.run.output;
-    const RideLog log = ReadRideLog(output);
+    const RideLog& log = run.log;
 
-    // Every report of the run is one of the probe's own lines.
-    size_t reports = 0;
-    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
-        ++reports;
-    EXPECT_EQ(log.probeLines, reports) << output;
-
-    std::string scenes;
-    for (const auto& scene : log.scenes)
-        scenes += scene.first + " ";
-    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu ", scenes) << output;
-    ASSERT_EQ(3u, log.events.size()) << output;
-    const int level = VisitFrame(log, "World1-1"), play = log.events.at("play"), end = log.events.at("end"),
-              result = log.events.at("result"), menu = VisitFrame(log, "Menu", 1);
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu ", Names(log.scenes)) << output;
+    ASSERT_EQ("play end result ", Names(log.events)) << output;
+    const int level = VisitFrame(log, "World1-1"), play = EventFrame(log, "play"), end = EventFrame(log, "end"),
+              result = EventFrame(log, "result"), menu = VisitFrame(log, "Menu", 1);
     ASSERT_LT(level, play);
     ASSERT_LT(play, end);
     ASSERT_LE(end, result);
@@ -618,21 +666,83 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
 
     // The countdown's third image (the start panel going), the ride ten seconds in (the start
     // panel gone), the result view, and the menu's level screen with world 1's first level done.
-    const std::vector<std::string> frames = CapturedFrames(game.frames);
-    const struct
+    ExpectMoments(run, {
+                           {"play-through-1-countdown", play - 15},
+                           {"play-through-1-ride", play + 300},
+                           {"play-through-1-result", result + 60},
+                           {"play-through-1-menu-record", menu + 120},
+                       });
+}
+
+// A crash, the restart and a finish, played by play-through-2.txt from a first launch: in World1-1
+// on the clock the ramp's jump lands with a trick begun on the pad still going, which the game
+// judges a crash; the body is set back and the ride goes on to the finish and the results; the
+// result view's restart button loads the level again, which starts from the beginning (its
+// opening, the countdown, the clock at the timed run's two minutes, no points, the body where the
+// first run began) and a clean ride to the finish beats the crashed run's time. Frames in the
+// crash, in the restarted ride and of its results against their references; a log with nothing
+// in it but the probe's own lines.
+TEST(WholeGamePlayThrough, ACrashTheRestartAndAFinish)
+{
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-2.txt", 3500);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading World1-1 ", Names(log.scenes)) << output;
+    ASSERT_EQ("play crash end result play end result ", Names(log.events)) << output;
+    const int play = EventFrame(log, "play"), crash = EventFrame(log, "crash"), end = EventFrame(log, "end"),
+              result = EventFrame(log, "result"), again = VisitFrame(log, "World1-1", 1), replay = EventFrame(log, "play", 1),
+              finish = EventFrame(log, "end", 1), results = EventFrame(log, "result", 1);
+    ASSERT_LT(play, crash);
+    ASSERT_LT(crash, end);
+    ASSERT_LE(end, result);
+    ASSERT_LT(result, again);
+    ASSERT_LT(again, replay);
+    ASSERT_LT(replay, finish);
+    ASSERT_LE(finish, results);
+
+    // The crash comes at a landing, in play with the clock running; its sequence ends with the
+    // body back on the track and the ride going on to the finish, where the run succeeds.
+    EXPECT_EQ("1", StateAt(log, crash, "crash"));
+    EXPECT_EQ("1", StateAt(log, crash, "ground"));
+    EXPECT_EQ("1", StateAt(log, crash, "running"));
+    EXPECT_EQ("0", StateAt(log, crash + 150, "crash"));
+    EXPECT_LE(269, std::atof(StateAt(log, end, "z").c_str()));
+    EXPECT_EQ("1", StateAt(log, result + 60, "success"));
+    EXPECT_EQ("Well_done!", StateAt(log, result + 60, "title"));
+    const int crashed = 12000 - Hundredths(StateAt(log, end + 5, "clock"));
+
+    // The restart: the restarted level's opening is the first one's, the run not yet begun, the
+    // clock at two minutes, no points and the body where the first run started; the restart's
+    // mark and the result view are gone.
+    for (const char* key : {"clock", "points", "z", "x", "running", "ended", "crash", "f590", "resultView", "restarting"})
     {
-        const char* reference;
-        int frame;
-    } moments[] = {
-        {"play-through-1-countdown", play - 15},
-        {"play-through-1-ride", play + 300},
-        {"play-through-1-result", result + 60},
-        {"play-through-1-menu-record", menu + 120},
-    };
-    for (const auto& moment : moments)
-    {
-        SCOPED_TRACE(moment.reference);
-        ASSERT_LE(moment.frame, (int)frames.size());
-        ExpectFrameMatchesReference(frames[moment.frame - 1], 4, PlayThroughReference(moment.reference));
+        SCOPED_TRACE(key);
+        EXPECT_EQ(StateAt(log, play - 20, key), StateAt(log, replay - 20, key));
     }
+    EXPECT_EQ("02:00.00", StateAt(log, replay - 20, "clock"));
+    EXPECT_EQ("0", StateAt(log, replay - 20, "points"));
+    EXPECT_EQ("0", StateAt(log, replay - 20, "restarting"));
+
+    // The second ride, clean, to the finish: a new best time, saved.
+    EXPECT_LE(269, std::atof(StateAt(log, finish, "z").c_str()));
+    const int elapsed = 12000 - Hundredths(StateAt(log, finish + 5, "clock"));
+    EXPECT_LT(1000, elapsed);
+    EXPECT_GT(crashed, elapsed) << "the crash cost the first run time";
+    char time[32];
+    std::snprintf(time, sizeof(time), "%02d:%02d.%02d", elapsed / 6000, elapsed / 100 % 60, elapsed % 100);
+    EXPECT_EQ("Well_done!", StateAt(log, results + 60, "title"));
+    EXPECT_EQ(std::string("New_record:_") + time + "!", StateAt(log, results + 60, "value"));
+    EXPECT_EQ(std::string("Time_") + time, StateAt(log, results + 60, "runTime"));
+    SavedValues saved;
+    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
+    EXPECT_NEAR(elapsed, SavedFloat(saved, "World1-1TimeRecord"), 1.0);
+
+    // The crash's tumble, the restarted ride and its results.
+    ExpectMoments(run, {
+                           {"play-through-2-crash", crash + 14},
+                           {"play-through-2-restarted-ride", replay + 120},
+                           {"play-through-2-result", results + 60},
+                       });
 }

@@ -602,6 +602,18 @@ public class GameFlowController : MonoBehaviour
         SendIfThere(GameLiterals.flowTargetObject, GameLiterals.flowRestartMessage);
     }
 
+    // The end of the restart the result view's restart button began: the level the run was in
+    // again, through the loading scene and in the same mode, so the run starts over from the
+    // level's opening with its clock, points and body as at the first start. The restart's mark
+    // goes with the scene, or the new level's heads-up display and animator would keep skipping.
+    public void RestartLevel()
+    {
+        GameGlobals.nextSceneName = Application.loadedLevelName;
+        ClearRunFlags();
+        GameGlobals.flag77 = false;
+        LoadScene(GameLiterals.loadingSceneName);
+    }
+
     public virtual IEnumerator TransitionBackRoutine()
     {
         if (!setupDone)

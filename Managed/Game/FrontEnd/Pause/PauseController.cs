@@ -83,6 +83,19 @@ public partial class PauseController : MonoBehaviour
 
     public virtual void Main() {}
 
+    // The flow's restart message, sent to this object once the restart transition is over.
+    void OnFlowRestart()
+    {
+        GameObject found = GameObject.Find(GameLiterals.flowControllerObject);
+        GameFlowController flow = found != null ? found.GetComponent<GameFlowController>() : null;
+        if (flow == null)
+        {
+            Debug.LogError("Restart: the level scene has no " + GameLiterals.flowControllerObject);
+            return;
+        }
+        flow.RestartLevel();
+    }
+
     public virtual IEnumerator ResumeRoutine()
     {
         Time.timeScale = 1.0f;

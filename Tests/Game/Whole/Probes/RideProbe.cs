@@ -8,13 +8,13 @@ using VeltaEngine;
 // FRAME key=value ..." line every 10 frames: the body's place and speed, the run's flags, and the
 // texts of the clock, points, result title and result value labels and of the flow's result
 // panel's time and points (spaces as '_'); and one
-// "RideProbe event NAME frame F" line when play begins (play), the run is over (end) and the
-// flow's result view opens (result). Every touch and tilt comes from the input script.
+// "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
+// (crash), the run is over (end) and the flow's result view opens (result). Every touch and tilt comes from the input script.
 public class RideProbe : MonoBehaviour
 {
     string m_Scene;
     int m_Frame;
-    bool m_Play, m_End, m_Result;
+    bool m_Play, m_Crash, m_End, m_Result;
 
     void Awake()
     {
@@ -32,10 +32,11 @@ public class RideProbe : MonoBehaviour
         }
         if (GameObject.Find(GameLiterals.levelObjectName) == null)
         {
-            m_Play = m_End = m_Result = false;
+            m_Play = m_Crash = m_End = m_Result = false;
             return;
         }
         m_Play = Rises(m_Play, LevelManager.flag593, "play");
+        m_Crash = Rises(m_Crash, LevelManager.flag633, "crash");
         m_End = Rises(m_End, GameGlobals.runEnded, "end");
         m_Result = Rises(m_Result, LevelManager.flag590, "result");
         if (m_Frame % 10 == 0)
@@ -68,7 +69,8 @@ public class RideProbe : MonoBehaviour
                   " speed=" + Number(LevelManager.localVelocity.z) + " play=" + (LevelManager.flag593 ? 1 : 0) +
                   " running=" + (GameGlobals.runInProgress ? 1 : 0) + " ended=" + (GameGlobals.runEnded ? 1 : 0) +
                   " success=" + (GameGlobals.levelEndFlag ? 1 : 0) + " f590=" + (LevelManager.flag590 ? 1 : 0) +
-                  " ground=" + (LevelManager.flag625 ? 1 : 0) + " thrust=" + (HudController.flag828 ? 1 : 0) +
+                  " ground=" + (LevelManager.flag625 ? 1 : 0) + " crash=" + (LevelManager.flag633 ? 1 : 0) +
+                  " resultView=" + (GameFlowController.flag404 ? 1 : 0) + " restarting=" + (GameGlobals.flag77 ? 1 : 0) + " thrust=" + (HudController.flag828 ? 1 : 0) +
                   " clock=" + Label(GameLiterals.timerLabelObjectName) + " points=" + Label(GameLiterals.pointsLabelObjectName) +
                   " title=" + Label(GameLiterals.resultTitleObjectName) + " value=" + Label(GameLiterals.resultValueObjectName) +
                   " panelY=" + Number(GameObject.Find(GameLiterals.resultPanelObjectName).transform.localPosition.y) +
