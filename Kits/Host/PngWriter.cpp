@@ -47,6 +47,10 @@ bool EncodeRows(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgba
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A captured run writes every frame it presents: the fastest compression keeps that from
+    // costing many times the frame itself (the pictures stay lossless, only larger).
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y)
         png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * rowBytes));
