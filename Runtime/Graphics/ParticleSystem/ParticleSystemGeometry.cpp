@@ -64,29 +64,45 @@ private:
     }
 };
 
-inline void WriteQuad(ParticleVertex* out, const Vector3f corners[4], const ColorRGBA32& color, const SheetFrames& s)
+// The corners' texture coordinates of a particle's two sheet frames.
+struct QuadUVs
 {
-    const SheetFrameRect& a = s.a;
-    const SheetFrameRect& b = s.b;
-    const Vector2f uv[4] = {Vector2f(a.u, a.v + a.height), Vector2f(a.u + a.width, a.v + a.height), Vector2f(a.u + a.width, a.v),
-                            Vector2f(a.u, a.v)};
-    const Vector2f next[4] = {Vector2f(b.u, b.v + b.height), Vector2f(b.u + b.width, b.v + b.height), Vector2f(b.u + b.width, b.v),
-                              Vector2f(b.u, b.v)};
-    for (int c = 0; c < 4; ++c)
+    Vector2f uv[4];
+    Vector2f next[4];
+    float blend;
+    explicit QuadUVs(const SheetFrames& s)
+        : uv{Vector2f(s.a.u, s.a.v + s.a.height), Vector2f(s.a.u + s.a.width, s.a.v + s.a.height), Vector2f(s.a.u + s.a.width, s.a.v),
+             Vector2f(s.a.u, s.a.v)},
+          next{Vector2f(s.b.u, s.b.v + s.b.height), Vector2f(s.b.u + s.b.width, s.b.v + s.b.height), Vector2f(s.b.u + s.b.width, s.b.v),
+               Vector2f(s.b.u, s.b.v)},
+          blend(s.blend)
     {
-        ParticleVertex& v = out[c];
-        v.position = corners[c];
-        v.normal = Vector3f(0.0f, 0.0f, 1.0f);
-        v.color = color;
-        v.uv = uv[c];
-        v.tangent = Vector4f(next[c].x, next[c].y, s.blend, 0.0f);
     }
+};
+
+inline void WriteVertex(ParticleVertex& v, const Vector3f& corner, const ColorRGBA32& color, const Vector2f& uv, const Vector2f& next, float blend)
+{
+    v.position = corner;
+    v.normal = Vector3f(0.0f, 0.0f, 1.0f);
+    v.color = color;
+    v.uv = uv;
+    v.tangent = Vector4f(next.x, next.y, blend, 0.0f);
+}
+
+// Written out corner by corner: as a loop it was not unrolled.
+inline void WriteQuad(ParticleVertex* out, const Vector3f corners[4], const ColorRGBA32& color, const QuadUVs& t)
+{
+    WriteVertex(out[0], corners[0], color, t.uv[0], t.next[0], t.blend);
+    WriteVertex(out[1], corners[1], color, t.uv[1], t.next[1], t.blend);
+    WriteVertex(out[2], corners[2], color, t.uv[2], t.next[2], t.blend);
+    WriteVertex(out[3], corners[3], color, t.uv[3], t.next[3], t.blend);
 }
 
 // Calls quad(i, W, P, corners) for every particle of the job and writes the result. What every
 // particle reads is copied into locals first: the vertex stores could otherwise alias the
-// parameters and the store, and the compiler would load them again for every particle.
-template<class Corners> void ForEachQuad(const ParticleGeometryJob& job, Corners corners)
+// parameters and the store, and the compiler would load them again for every particle. A system
+// simulated in world space has the identity for its model matrix, whose product is skipped.
+template<bool kWorldSpace, bool kSheetPositions, class Corners> void QuadLoop(const ParticleGeometryJob& job, Corners& corners)
 {
     const ParticleRenderParameters& p = *job.parameters;
     const ParticleSystemParticles& ps = *job.particles;
@@ -96,16 +112,37 @@ template<class Corners> void ForEachQuad(const ParticleGeometryJob& job, Corners
     const Matrix4x4f view = p.viewMatrix;
     const Vector3f* const position = ps.position.data();
     const ColorRGBA32* const color = values.color;
+    const QuadUVs first(sheet.first);
     ParticleVertex* out = job.out;
     for (size_t n = 0; n < job.count; ++n, out += 4)
     {
         const size_t i = job.first + n;
-        const Vector3f world = model.MultiplyPoint3(position[i]);
+        const Vector3f world = kWorldSpace ? position[i] : model.MultiplyPoint3(position[i]);
         const Vector3f viewPosition = view.MultiplyPoint3(world);
         Vector3f quad[4];
         corners(i, world, viewPosition, quad);
-        WriteQuad(out, quad, color[i], sheet.At(i));
+        if (kSheetPositions)
+            WriteQuad(out, quad, color[i], QuadUVs(sheet.At(i)));
+        else
+            WriteQuad(out, quad, color[i], first);
     }
+}
+
+bool IsIdentity(const Matrix4x4f& m)
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != Matrix4x4f::identity[i])
+            return false;
+    return true;
+}
+
+template<class Corners> void ForEachQuad(const ParticleGeometryJob& job, Corners corners)
+{
+    const bool worldSpace = IsIdentity(job.parameters->modelMatrix);
+    if (job.values->sheetPosition != nullptr)
+        worldSpace ? QuadLoop<true, true>(job, corners) : QuadLoop<false, true>(job, corners);
+    else
+        worldSpace ? QuadLoop<true, false>(job, corners) : QuadLoop<false, false>(job, corners);
 }
 }
 
