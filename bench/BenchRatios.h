@@ -6,6 +6,7 @@
 // are added with AddFigure.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,12 @@ public:
     void AddFigure(const std::string& name, double value, double baseline, const char* unit)
     {
         m_Figures.push_back(Figure{ name, value, baseline, unit });
+    }
+    // A figure that the rows leave behind (the outcome of a simulation), read once all rows have
+    // run, whatever their order and repetitions: value() gives it and its baseline.
+    void AddFigureAtEnd(const std::string& name, std::function<std::pair<double, double>()> value, const char* unit)
+    {
+        m_LateFigures.push_back(LateFigure{ name, std::move(value), unit });
     }
     // A row that only serves another figure (it hands over a value) and is not one itself.
     void IgnoreRow(const std::string& name) { m_Ignored.insert(name); }
@@ -65,6 +72,11 @@ public:
         }
         for (const Figure& figure : m_Figures)
             PrintFigure(figure.name, figure.value, figure.baseline, figure.unit.c_str());
+        for (const LateFigure& figure : m_LateFigures)
+        {
+            const std::pair<double, double> value = figure.value();
+            PrintFigure(figure.name, value.first, value.second, figure.unit.c_str());
+        }
         for (const std::string& name : m_Order)
             if (covered.count(name) == 0)
                 printf("%s: %s %s (no baseline)\n", name.c_str(), Number(m_Times[name].value).c_str(), m_Times[name].unitText);
@@ -84,6 +96,12 @@ private:
         std::string name;
         double value;
         double baseline;
+        std::string unit;
+    };
+    struct LateFigure
+    {
+        std::string name;
+        std::function<std::pair<double, double>()> value;
         std::string unit;
     };
 
@@ -107,6 +125,7 @@ private:
 
     std::vector<std::pair<std::string, std::string>> m_Pairs;
     std::vector<Figure> m_Figures;
+    std::vector<LateFigure> m_LateFigures;
     std::set<std::string> m_Ignored;
     std::map<std::string, Time> m_Times;
     std::vector<std::string> m_Order;

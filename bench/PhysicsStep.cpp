@@ -28,7 +28,6 @@ namespace
 {
 // The pile's outcome after each row, printed as figures: the two rows simulate the same scene
 // when the engine's matches bare Bullet's.
-RatioReporter* g_Reporter = nullptr;
 float g_EngineTop = 0.0f, g_BareTop = 0.0f;
 int g_EngineInPlace = 0, g_BareInPlace = 0;
 
@@ -156,28 +155,12 @@ void BM_BareBulletStep(benchmark::State& state)
 
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFixedStep)->Unit(benchmark::kMicrosecond);
-namespace
-{
-// After both rows: the outcome beside bare Bullet's.
-void BM_PileOutcome(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_EngineTop);
-    if (g_Reporter != nullptr && g_BareTop > 0.0f)
-    {
-        g_Reporter->AddFigure("BM_EngineFixedStep top of the pile", g_EngineTop, g_BareTop, "m");
-        g_Reporter->AddFigure("BM_EngineFixedStep bodies in place", g_EngineInPlace, g_BareInPlace, "");
-    }
-}
-}
-
-BENCHMARK(BM_PileOutcome)->Iterations(1);
-
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
-    g_Reporter = &reporter;
     reporter.AddRatio("BM_EngineFixedStep", "BM_BareBulletStep");
-    reporter.IgnoreRow("BM_PileOutcome/iterations:1");
+    // The pile's outcome beside bare Bullet's, once both rows have run.
+    reporter.AddFigureAtEnd("BM_EngineFixedStep top of the pile", [] { return std::make_pair((double)g_EngineTop, (double)g_BareTop); }, "m");
+    reporter.AddFigureAtEnd("BM_EngineFixedStep bodies in place", [] { return std::make_pair((double)g_EngineInPlace, (double)g_BareInPlace); }, "");
     return RunEngineBenchmarks(argc, argv, false, &reporter);
 }

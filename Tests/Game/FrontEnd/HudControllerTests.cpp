@@ -402,6 +402,21 @@ TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
     EXPECT_EQ("", Mismatch(run, 74, "prompt=0 playOn=1"));
 }
 
+// The intro camera is optional: put away before the start tap, the set-up hands over to the main
+// camera with no transition, so it ends 0.7 s after the tap, and throws nothing.
+TEST(HudRoutines, TheSetupWithoutTheIntroCameraSkipsItsTransition)
+{
+    ASSERT_EQ("", Probe().error);
+    const HudRun run = PlayHud("iPhone3,1", "armed,notify,nointro", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 40);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+    const double start = MessageTime(run, "HudSetupStarted -");
+    ASSERT_GT(start, 0);
+    EXPECT_NEAR(0.2, FirstTime(run, "rigDepth", "1") - start, kOneFrame / 2);
+    EXPECT_NEAR(0.7, FirstTime(run, "setupDone", "1") - start, kOneFrame / 2);
+    EXPECT_NEAR(0.7, FirstTime(run, "b832", "1") - start, kOneFrame / 2);
+}
+
 // A named object the layout needs and does not find is reported by name; the HUD then stays
 // off, and touches reach nothing.
 TEST(HudLayout, AMissingObjectIsReportedByName)

@@ -157,15 +157,20 @@ public partial class HudController : MonoBehaviour
         yield return new WaitForSeconds(0.2f);
 
         GameObject.Find(GameLiterals.hudPlayCameraRigObject).camera.depth = 1;
-        Camera intro = GameObject.Find(GameLiterals.hudIntroCameraObject).camera;
-        Camera main = GameObject.Find(GameLiterals.hudMainCameraObject).camera;
-        ScreenTransitionController transitions = ScreenTransitionController.instance;
-        yield return transitions.StartCoroutine(transitions.RenderTextureTransition(intro, main, 1));
+        // The intro camera is optional: without it (gone, or already put away) the main camera,
+        // on since the first step, takes over with no transition.
+        GameObject introObject = GameObject.Find(GameLiterals.hudIntroCameraObject);
+        if (introObject != null)
+        {
+            Camera main = GameObject.Find(GameLiterals.hudMainCameraObject).camera;
+            ScreenTransitionController transitions = ScreenTransitionController.instance;
+            yield return transitions.StartCoroutine(transitions.RenderTextureTransition(introObject.camera, main, 1));
+        }
 
         if (GameGlobals.flag37)
             GameObject.Find(GameLiterals.hudAutoRunObject).SendMessage(GameLiterals.hudAutoRunSetupMessage);
         levelManager.ShowLevelRecords();
-        GameObject introObject = GameObject.Find(GameLiterals.hudIntroCameraObject);
+        introObject = GameObject.Find(GameLiterals.hudIntroCameraObject);
         if (introObject != null)
             introObject.SetActiveRecursively(false);
         yield return new WaitForSeconds(0.5f);

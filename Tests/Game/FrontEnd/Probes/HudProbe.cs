@@ -16,7 +16,8 @@ using VeltaEngine;
 // object exists), ended (the level has ended), warn (the warning shown at 30 degrees), sentinel
 // (the HUD's outputs set to 7 at the end of every frame), sendnudge (the action object put at
 // x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
-// the HUD drawn over a plain background), missing=NAME (that object renamed before the layout).
+// the HUD drawn over a plain background), missing=NAME (that object renamed before the layout),
+// nointro (the intro camera put away before the start tap).
 public class HudProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,
@@ -82,6 +83,9 @@ public class HudProbe : MonoBehaviour
             manager.resultValueLabel = GameObject.Find(GameLiterals.resultValueObjectName).GetComponent<UITextWidget>();
         m_Intro = GameObject.Find(GameLiterals.hudIntroCameraObject);
         m_Rig = GameObject.Find(GameLiterals.hudPlayCameraRigObject).camera;
+        // The intro camera already put away (inactive, so not found by name).
+        if (Has("nointro"))
+            m_Intro.active = false;
         if (Has("hudonly"))
         {
             // The HUD alone over a plain background: the course's opponents move with time.
