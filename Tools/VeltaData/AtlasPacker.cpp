@@ -5,7 +5,9 @@
 
 #include <yaml-cpp/yaml.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include "Runtime/Utilities/UTF8.h"
 #include "Tools/VeltaData/TypeTreeFill.h"
 
 namespace
@@ -41,6 +43,16 @@ bool ReadPair(const YAML::Node& node, int& a, int& b)
            YAML::convert<int>::decode(node[1], b);
 }
 
+bool ReadColour(const YAML::Node& colour, const std::string& file, Colour& into, std::string& error)
+{
+    if (!colour.IsSequence() || (colour.size() != 3 && colour.size() != 4))
+        return Fail(error, file, colour, "a colour is [r, g, b] or [r, g, b, a]");
+    for (size_t k = 0; k < colour.size(); k++)
+        if (!YAML::convert<float>::decode(colour[k], into.c[k]) || into.c[k] < 0 || into.c[k] > 1)
+            return Fail(error, file, colour[k], "colour channels are numbers from 0 to 1");
+    return true;
+}
+
 bool ReadColours(const YAML::Node& node, const std::string& file, std::vector<Colour>& colours, std::string& error)
 {
     colours.assign(2, Colour());
@@ -49,14 +61,8 @@ bool ReadColours(const YAML::Node& node, const std::string& file, std::vector<Co
     if (!node.IsSequence() || node.size() < 1 || node.size() > 2)
         return Fail(error, file, node, "colors is a list of one or two colours");
     for (size_t i = 0; i < node.size(); i++)
-    {
-        const YAML::Node colour = node[i];
-        if (!colour.IsSequence() || (colour.size() != 3 && colour.size() != 4))
-            return Fail(error, file, colour, "a colour is [r, g, b] or [r, g, b, a]");
-        for (size_t k = 0; k < colour.size(); k++)
-            if (!YAML::convert<float>::decode(colour[k], colours[i].c[k]) || colours[i].c[k] < 0 || colours[i].c[k] > 1)
-                return Fail(error, file, colour[k], "colour channels are numbers from 0 to 1");
-    }
+        if (!ReadColour(node[i], file, colours[i], error))
+            return false;
     if (node.size() == 1)
         colours[1] = colours[0];
     return true;
@@ -107,6 +113,14 @@ Colour Shade(const std::string& shape, const std::string& icon, const std::vecto
 
 bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas,
               std::vector<PendingSymbol>& pending, std::string& error);
+bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas, std::string& error);
+
+// A face is a file stem of the font folder, never a path that could leave it.
+bool IsFaceStem(const YAML::Node& face)
+{
+    return face && face.IsScalar() && !face.Scalar().empty() && face.Scalar().find_first_of("/\\") == std::string::npos &&
+           face.Scalar().find("..") == std::string::npos;
+}
 
 bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& atlas, int& penX, int& penY, int& rowHeight, int spacing,
                 std::vector<PendingSymbol>& pending, std::string& error)
@@ -166,7 +180,11 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
                         std::to_string(sprite.x) + ", " + std::to_string(sprite.y) + ") leaves the " + std::to_string(atlas.width) + " x " +
                         std::to_string(atlas.height) + " texture");
     if (shape == "font")
+    {
+        if (node["label"])
+            return Fail(error, file, node["label"], "the font " + sprite.name + " takes no label");
         return ReadFont(node, file, sprite, atlas, pending, error);
+    }
     const int inset = shape == "bordered" ? border : 0;
     sprite.innerX = sprite.x + inset;
     sprite.innerY = sprite.y + inset;
@@ -182,7 +200,99 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
             for (int i = 0; i < 4; i++)
                 p[i] = ToByte(c.c[i]);
         }
+    if (const YAML::Node label = node["label"])
+        if (!DrawLabel(label, file, sprite, atlas, error))
+            return false;
     atlas.sprites.push_back(sprite);
+    return true;
+}
+
+// The label's text is set on one line with its glyphs' pen metrics and kerning, and the box of
+// its ink is centred on the sprite, so that a numeral sits in the middle of its badge whatever
+// its side bearings. Each glyph's coverage, times the label's alpha, is laid over the shape.
+bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas, std::string& error)
+{
+    if (!label.IsMap())
+        return Fail(error, file, label, "a label is { text, face, pixels, color }");
+    const YAML::Node text = label["text"];
+    if (!text || !text.IsScalar() || text.Scalar().empty())
+        return Fail(error, file, text ? text : label, "the label of " + sprite.name + " has a text");
+    const YAML::Node face = label["face"];
+    if (!IsFaceStem(face))
+        return Fail(error, file, face ? face : label, "a label names its face, a file stem of " + std::string(kFontFolder));
+    int pixels = 0;
+    if (!label["pixels"] || !YAML::convert<int>::decode(label["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)
+        return Fail(error, file, label["pixels"] ? label["pixels"] : label, "a label's pixels is its font size, 1 to 256 pixels");
+    Colour colour;
+    if (label["color"] && !ReadColour(label["color"], file, colour, error))
+        return false;
+    dynamic_array<uint16_t> units;
+    if (!ConvertUTF8ToUTF16String(text.Scalar(), units) || units.empty())
+        return Fail(error, file, text, "the label of " + sprite.name + " is not UTF-8 text");
+    std::vector<uint32_t> codes;
+    for (uint16_t unit : units)
+        if (std::find(codes.begin(), codes.end(), unit) == codes.end())
+            codes.push_back(unit);
+    // A scratch sheet with room for every distinct glyph at twice the size.
+    RasterisedFont raster;
+    std::string reason;
+    const int cell = 2 * pixels + 2;
+    if (!RasteriseFontGlyphs(kFontFolder + face.Scalar() + ".ttf", pixels, codes, cell * (int)codes.size() + 2, cell + 2, raster, reason))
+        return Fail(error, file, label, reason);
+    struct Placed
+    {
+        const RasterisedGlyph* glyph;
+        int left, top;
+    };
+    std::vector<Placed> placed;
+    int pen = 0, minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    uint32_t previous = 0;
+    for (uint16_t unit : units)
+    {
+        const auto glyph =
+            std::find_if(raster.glyphs.begin(), raster.glyphs.end(), [&](const RasterisedGlyph& g) { return g.code == unit; });
+        if (glyph == raster.glyphs.end())
+            return Fail(error, file, text, "the face " + face.Scalar() + " has no glyph for a character of the label " + text.Scalar());
+        for (const auto& [before, pixelsOfKerning] : glyph->kerning)
+            if (before == previous)
+                pen += pixelsOfKerning;
+        if (glyph->width > 0)
+        {
+            const Placed at{&*glyph, pen + glyph->offsetX, glyph->offsetY};
+            minX = std::min(minX, at.left);
+            minY = std::min(minY, at.top);
+            maxX = std::max(maxX, at.left + glyph->width);
+            maxY = std::max(maxY, at.top + glyph->height);
+            placed.push_back(at);
+        }
+        pen += glyph->advance;
+        previous = unit;
+    }
+    if (placed.empty())
+        return Fail(error, file, text, "the label of " + sprite.name + " draws nothing");
+    const int inkWidth = maxX - minX, inkHeight = maxY - minY;
+    if (inkWidth > sprite.width || inkHeight > sprite.height)
+        return Fail(error, file, label,
+                    "the label " + text.Scalar() + " (" + std::to_string(inkWidth) + " x " + std::to_string(inkHeight) +
+                        " pixels) does not fit the sprite " + sprite.name + " (" + std::to_string(sprite.width) + " x " +
+                        std::to_string(sprite.height) + ")");
+    const int shiftX = (sprite.width - inkWidth) / 2 - minX, shiftY = (sprite.height - inkHeight) / 2 - minY;
+    for (const Placed& at : placed)
+        for (int y = 0; y < at.glyph->height; y++)
+            for (int x = 0; x < at.glyph->width; x++)
+            {
+                const float a = colour.c[3] * raster.coverage[(size_t)(at.glyph->y + y) * raster.width + at.glyph->x + x] / 255.0f;
+                if (a <= 0)
+                    continue;
+                const int sx = at.left + shiftX + x, sy = at.top + shiftY + y;
+                const size_t row = (size_t)(atlas.height - 1 - (sprite.y + sy));
+                unsigned char* p = &atlas.rgba[(row * atlas.width + sprite.x + sx) * 4];
+                // Alpha over, on straight (not premultiplied) colours.
+                const float below = p[3] / 255.0f * (1 - a), alpha = a + below;
+                for (int i = 0; i < 3; i++)
+                    p[i] = ToByte((colour.c[i] * a + p[i] / 255.0f * below) / alpha);
+                p[3] = ToByte(alpha);
+            }
     return true;
 }
 
@@ -191,8 +301,7 @@ bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlas
               std::vector<PendingSymbol>& pending, std::string& error)
 {
     const YAML::Node face = node["face"];
-    if (!face || !face.IsScalar() || face.Scalar().empty() || face.Scalar().find_first_of("/\\") != std::string::npos ||
-        face.Scalar().find("..") != std::string::npos)
+    if (!IsFaceStem(face))
         return Fail(error, file, face ? face : node, "a font sprite names its face, a file stem of " + std::string(kFontFolder));
     int pixels = 0;
     if (!node["pixels"] || !YAML::convert<int>::decode(node["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)

@@ -20,6 +20,9 @@ class Node;
 // characters: [[first, last], ...] (character codes), symbols: [ { sequence: ":)", sprite: S } ] };
 // its glyphs are white with their coverage as alpha, and each symbol is drawn from another
 // sprite of the same atlas.
+// Any sprite but a font may carry a label, { text: "3", face: DejaVuSans-Bold, pixels: N,
+// color: [r, g, b, a] }: the text, rasterised from that face, is laid over the shape with its
+// ink centred on the sprite; it must fit inside the sprite.
 // The rounded shape cuts its corners to the radius, the bordered one draws colors[1] as a
 // frame of border pixels around colors[0], whose inner rectangle lies inside the frame; a
 // gradient runs from colors[0] at the bottom to colors[1] at the top; icons are drawn in

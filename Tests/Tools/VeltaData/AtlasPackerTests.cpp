@@ -1,6 +1,7 @@
 // The atlas packer: sprites in rows from the top-left with their spacing, their pixels in the
 // texture's bottom-up rows, inner rectangles and paddings, and sprites that leave the texture.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <yaml-cpp/yaml.h>
 #include <string>
 #include <vector>
@@ -193,4 +194,131 @@ TEST(AtlasPacker, AFontWithoutGlyphsNoSizeOrAMissingSymbolSpriteEndsWithFileAndL
         EXPECT_FALSE(PackAtlas(YAML::Load(c.text), "a.yaml", atlas, error)) << c.text;
         EXPECT_EQ(c.expected, error);
     }
+}
+
+namespace
+{
+// Two solid blue 40 x 32 sprites side by side; the second (at 42, 0) may carry a label.
+PackedAtlas PackLabelled(const std::string& label)
+{
+    const std::string text = "m_Name: L\nsize: [96, 40]\nshader: S\nspacing: 2\nsprites:\n"
+                             "  - { name: Plain, size: [40, 32], colors: [[0, 0, 1, 1]] }\n"
+                             "  - { name: Badge, size: [40, 32], colors: [[0, 0, 1, 1]]" +
+                             (label.empty() ? std::string() : ", label: " + label) + " }\n";
+    PackedAtlas atlas;
+    std::string error;
+    EXPECT_TRUE(PackAtlas(YAML::Load(text), "a.yaml", atlas, error)) << error;
+    return atlas;
+}
+}
+
+// A label is drawn over its sprite's shape only: the pixels it changes lie on the second sprite,
+// their box centred on it, fully covered ones in the label's colour, partly covered ones between
+// it and the shape's blue; the first sprite and the rest of the shape stay as they were.
+TEST(AtlasPacker, ALabelIsDrawnCentredOverItsShape)
+{
+    const PackedAtlas plain = PackLabelled("");
+    const PackedAtlas labelled = PackLabelled("{ text: \"GO\", face: DejaVuSans-Bold, pixels: 20, color: [1, 0.5, 0, 1] }");
+    ASSERT_EQ(plain.rgba.size(), labelled.rgba.size());
+    ASSERT_EQ(2u, labelled.sprites.size());
+    int minX = 1000, minY = 1000, maxX = -1, maxY = -1, full = 0, partial = 0;
+    for (int y = 0; y < plain.height; y++)
+    {
+        const std::vector<unsigned char> before = Row(plain, y), after = Row(labelled, y);
+        for (int x = 0; x < plain.width; x++)
+        {
+            const unsigned char* b = &before[x * 4];
+            const unsigned char* a = &after[x * 4];
+            if (std::equal(a, a + 4, b))
+                continue;
+            ASSERT_TRUE(x >= 42 && x < 82 && y < 32) << x << ", " << y;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            // Over opaque blue: red is the coverage, green half of it, blue what shows through.
+            EXPECT_EQ(255, a[3]);
+            EXPECT_NEAR(a[0] / 2.0, a[1], 1.0);
+            EXPECT_NEAR(255 - a[0], a[2], 1.0);
+            if (a[0] == 255)
+            {
+                full++;
+                EXPECT_EQ(Hex("ff8000ff"), std::vector<unsigned char>(a, a + 4));
+            }
+            else
+                partial++;
+        }
+    }
+    // Two bold capitals at 20 pixels: about 15 pixels tall and 28 wide together.
+    EXPECT_GT(full, 60);
+    EXPECT_GT(partial, 10);
+    EXPECT_NEAR(14, maxY - minY + 1, 2);
+    EXPECT_NEAR(28, maxX - minX + 1, 4);
+    EXPECT_NEAR(42 + 20.0, (minX + maxX + 1) / 2.0, 1.0);
+    EXPECT_NEAR(16.0, (minY + maxY + 1) / 2.0, 1.0);
+}
+
+// A half-transparent label over a transparent shape keeps its own colour and half its coverage.
+TEST(AtlasPacker, ALabelOverTransparencyKeepsItsColour)
+{
+    PackedAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(PackAtlas(YAML::Load("{m_Name: T, size: [24, 24], shader: S, sprites: [{name: Clear, size: [24, 24], colors: [[0, 0, 0, 0]],"
+                                     " label: {text: \"I\", face: DejaVuSans, pixels: 16, color: [0, 1, 0, 0.5]}}]}"),
+                          "a.yaml", atlas, error))
+        << error;
+    int drawn = 0;
+    for (int y = 0; y < 24; y++)
+    {
+        const std::vector<unsigned char> row = Row(atlas, y);
+        for (int x = 0; x < 24; x++)
+            if (row[x * 4 + 3] != 0)
+            {
+                drawn++;
+                EXPECT_EQ(Hex("00ff00"), std::vector<unsigned char>(&row[x * 4], &row[x * 4 + 3]));
+                EXPECT_LE(row[x * 4 + 3], 128);
+            }
+    }
+    EXPECT_GT(drawn, 10);
+}
+
+TEST(AtlasPacker, AWrongLabelEndsWithFileAndLine)
+{
+    const std::string head = "m_Name: A\nsize: [64, 64]\nshader: S\nsprites:\n  - { name: B, size: [32, 32], label: ";
+    const struct
+    {
+        std::string label;
+        const char* expected;
+    } cases[] = {
+        {"{ face: DejaVuSans, pixels: 16 } }\n", "a.yaml:5: the label of B has a text"},
+        {"{ text: \"\", face: DejaVuSans, pixels: 16 } }\n", "a.yaml:5: the label of B has a text"},
+        {"{ text: \"  \", face: DejaVuSans, pixels: 16 } }\n", "a.yaml:5: the label of B draws nothing"},
+        {"{ text: \"3\", pixels: 16 } }\n", "a.yaml:5: a label names its face, a file stem of /usr/share/fonts/truetype/dejavu/"},
+        {"{ text: \"3\", face: ../DejaVuSans, pixels: 16 } }\n",
+         "a.yaml:5: a label names its face, a file stem of /usr/share/fonts/truetype/dejavu/"},
+        {"{ text: \"3\", face: NoSuchFace, pixels: 16 } }\n",
+         "a.yaml:5: could not read the font /usr/share/fonts/truetype/dejavu/NoSuchFace.ttf at 16 pixels"},
+        {"{ text: \"3\", face: DejaVuSans } }\n", "a.yaml:5: a label's pixels is its font size, 1 to 256 pixels"},
+        {"{ text: \"3\", face: DejaVuSans, pixels: 0 } }\n", "a.yaml:5: a label's pixels is its font size, 1 to 256 pixels"},
+        {"{ text: \"3\", face: DejaVuSans, pixels: 257 } }\n", "a.yaml:5: a label's pixels is its font size, 1 to 256 pixels"},
+        {"{ text: \"3\", face: DejaVuSans, pixels: 16, color: [1, 2, 1] } }\n", "a.yaml:5: colour channels are numbers from 0 to 1"},
+        {"{ text: \"\xe4\xb8\xad\", face: DejaVuSans, pixels: 16 } }\n",
+         "a.yaml:5: the face DejaVuSans has no glyph for a character of the label \xe4\xb8\xad"},
+        {"{ text: \"WWWW\", face: DejaVuSans, pixels: 16 } }\n", "a.yaml:5: the label WWWW (64 x 12 pixels) does not fit the sprite B (32 x 32)"},
+        {"{ text: \"|\", face: DejaVuSans, pixels: 40 } }\n", "a.yaml:5: the label | (4 x 40 pixels) does not fit the sprite B (32 x 32)"},
+        {"3 }\n", "a.yaml:5: a label is { text, face, pixels, color }"},
+    };
+    for (const auto& c : cases)
+    {
+        PackedAtlas atlas;
+        std::string error;
+        EXPECT_FALSE(PackAtlas(YAML::Load(head + c.label), "a.yaml", atlas, error)) << c.label;
+        EXPECT_EQ(c.expected, error);
+    }
+    PackedAtlas atlas;
+    std::string error;
+    EXPECT_FALSE(PackAtlas(YAML::Load("{m_Name: A, size: [64, 64], shader: S, sprites: [{name: F, shape: font, size: [32, 32], face: DejaVuSans,"
+                                      " pixels: 16, characters: [[65, 65]], label: {text: A}}]}"),
+                           "a.yaml", atlas, error));
+    EXPECT_EQ("a.yaml:1: the font F takes no label", error);
 }
