@@ -122,6 +122,19 @@ bool IsFaceStem(const YAML::Node& face)
            face.Scalar().find("..") == std::string::npos;
 }
 
+// The face and pixel size of a font sprite or a label, each refused with its own words.
+bool ReadFaceAndPixels(const YAML::Node& node, const std::string& file, const std::string& faceRule, const std::string& pixelsRule,
+                       std::string& face, int& pixels, std::string& error)
+{
+    const YAML::Node named = node["face"];
+    if (!IsFaceStem(named))
+        return Fail(error, file, named ? named : node, faceRule + ", a file stem of " + std::string(kFontFolder));
+    face = named.Scalar();
+    if (!node["pixels"] || !YAML::convert<int>::decode(node["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)
+        return Fail(error, file, node["pixels"] ? node["pixels"] : node, pixelsRule);
+    return true;
+}
+
 bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& atlas, int& penX, int& penY, int& rowHeight, int spacing,
                 std::vector<PendingSymbol>& pending, std::string& error)
 {
@@ -217,12 +230,10 @@ bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtl
     const YAML::Node text = label["text"];
     if (!text || !text.IsScalar() || text.Scalar().empty())
         return Fail(error, file, text ? text : label, "the label of " + sprite.name + " has a text");
-    const YAML::Node face = label["face"];
-    if (!IsFaceStem(face))
-        return Fail(error, file, face ? face : label, "a label names its face, a file stem of " + std::string(kFontFolder));
+    std::string face;
     int pixels = 0;
-    if (!label["pixels"] || !YAML::convert<int>::decode(label["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)
-        return Fail(error, file, label["pixels"] ? label["pixels"] : label, "a label's pixels is its font size, 1 to 256 pixels");
+    if (!ReadFaceAndPixels(label, file, "a label names its face", "a label's pixels is its font size, 1 to 256 pixels", face, pixels, error))
+        return false;
     Colour colour;
     if (label["color"] && !ReadColour(label["color"], file, colour, error))
         return false;
@@ -237,7 +248,7 @@ bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtl
     RasterisedFont raster;
     std::string reason;
     const int cell = 2 * pixels + 2;
-    if (!RasteriseFontGlyphs(kFontFolder + face.Scalar() + ".ttf", pixels, codes, cell * (int)codes.size() + 2, cell + 2, raster, reason))
+    if (!RasteriseFontGlyphs(kFontFolder + face + ".ttf", pixels, codes, cell * (int)codes.size() + 2, cell + 2, raster, reason))
         return Fail(error, file, label, reason);
     struct Placed
     {
@@ -252,7 +263,7 @@ bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtl
         const auto glyph =
             std::find_if(raster.glyphs.begin(), raster.glyphs.end(), [&](const RasterisedGlyph& g) { return g.code == unit; });
         if (glyph == raster.glyphs.end())
-            return Fail(error, file, text, "the face " + face.Scalar() + " has no glyph for a character of the label " + text.Scalar());
+            return Fail(error, file, text, "the face " + face + " has no glyph for a character of the label " + text.Scalar());
         for (const auto& [before, pixelsOfKerning] : glyph->kerning)
             if (before == previous)
                 pen += pixelsOfKerning;
@@ -300,12 +311,10 @@ bool DrawLabel(const YAML::Node& label, const std::string& file, const PackedAtl
 bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlasSprite& sprite, PackedAtlas& atlas,
               std::vector<PendingSymbol>& pending, std::string& error)
 {
-    const YAML::Node face = node["face"];
-    if (!IsFaceStem(face))
-        return Fail(error, file, face ? face : node, "a font sprite names its face, a file stem of " + std::string(kFontFolder));
+    std::string face;
     int pixels = 0;
-    if (!node["pixels"] || !YAML::convert<int>::decode(node["pixels"], pixels) || pixels < 1 || pixels > kMaxFontPixels)
-        return Fail(error, file, node["pixels"] ? node["pixels"] : node, "pixels is the font size, 1 to 256 pixels");
+    if (!ReadFaceAndPixels(node, file, "a font sprite names its face", "pixels is the font size, 1 to 256 pixels", face, pixels, error))
+        return false;
     std::vector<uint32_t> codes;
     const YAML::Node characters = node["characters"];
     if (!characters || !characters.IsSequence())
@@ -320,7 +329,7 @@ bool ReadFont(const YAML::Node& node, const std::string& file, const PackedAtlas
     }
     RasterisedFont raster;
     std::string reason;
-    if (!RasteriseFontGlyphs(kFontFolder + face.Scalar() + ".ttf", pixels, codes, sprite.width, sprite.height, raster, reason))
+    if (!RasteriseFontGlyphs(kFontFolder + face + ".ttf", pixels, codes, sprite.width, sprite.height, raster, reason))
         return Fail(error, file, node, reason);
     const bool drawn = std::any_of(raster.glyphs.begin(), raster.glyphs.end(), [](const RasterisedGlyph& g) { return g.width > 0; });
     if (!drawn)
