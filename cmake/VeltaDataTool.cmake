@@ -84,29 +84,7 @@ add_custom_command(
 add_custom_target(VeltaGameData ALL DEPENDS ${VELTA_GAME_DATA_DIR}/mainData)
 add_dependencies(VeltaGameData VeltaSampleData)
 
-# The game's player tests run the built player: the game-state tests on the game's first scene
-# and the built game data against the literal tables, the widget toolkit's frame tests on its test
-# scene, the effects on the transition, shadow and water scenes, the front end through its scene
-# flow, the menu through its screens, the panels (information, pause and intro panels) on their
-# scenes, the whole game from its first scene; most on a copy of the game's content with a probe.
-foreach(area GameState WidgetToolkit Effects FrontEnd Menu Panels Whole)
-  if(TARGET TestGame${area})
-    add_dependencies(TestGame${area} VeltaPlayer VeltaData VeltaGameData)
-    target_compile_definitions(TestGame${area} PRIVATE
-      VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-      VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>"
-      VELTA_GAME_CONTENT_DIR="${CMAKE_SOURCE_DIR}/Content/Game"
-      VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-  endif()
-endforeach()
-
-# The cloud tests run the player on the game's cloud test scene.
-if(TARGET TestGameClouds)
-  add_dependencies(TestGameClouds VeltaPlayer VeltaGameData)
-  target_compile_definitions(TestGameClouds PRIVATE
-    VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
-    VELTA_GAME_DATA_DIR="${VELTA_GAME_DATA_DIR}")
-endif()
+# The game's player tests and their data: cmake/GameTestData.cmake.
 
 # The network tests run the player as a second peer on content text of their own.
 if(TARGET TestRuntimeNetwork)

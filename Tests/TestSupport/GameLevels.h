@@ -45,30 +45,49 @@ inline int GameLevelIndexIn(const std::string& settings, const std::string& scen
     return -1;
 }
 
-// The same for the repository's game content (Content/Game/ProjectSettings.yaml).
-inline int GameLevelIndex(const std::string& sceneName)
+inline std::string ReadSettingsText(const std::string& path)
 {
-    std::ifstream file(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/ProjectSettings.yaml");
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
-    return GameLevelIndexIn(text.str(), sceneName);
+    return text.str();
+}
+
+// The same for the game's test data: the game's levels, then the test stages after them, so a
+// scene of the game has the same index in the game's Data and in every test set. Without the
+// tests' settings (a benchmark), the repository's game content.
+inline int GameLevelIndex(const std::string& sceneName)
+{
+#ifdef VELTA_GAME_STAGE_SETTINGS
+    return GameLevelIndexIn(ReadSettingsText(VELTA_GAME_STAGE_SETTINGS), sceneName);
+#else
+    return GameLevelIndexIn(ReadSettingsText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/ProjectSettings.yaml"), sceneName);
+#endif
+}
+
+// Whether the scene is one of the game's own, not a test stage.
+inline bool IsGameScene(const std::string& sceneName)
+{
+    return GameLevelIndexIn(ReadSettingsText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/ProjectSettings.yaml"), sceneName) >= 0;
 }
 
 #if defined(VELTA_GAME_DATA_DIR) && defined(VELTA_PLAYER_PATH)
 #include "Tests/Classes/Player/PlayerProcess.h"
 
-// Plays the game content's scene sceneName in the headless player for frames frames at size
-// ("240x160"), with folder as its home and folder + "/frames" for its presents; extra arguments
-// follow. A scene missing from the build settings gives status -1 and says so.
+// Plays the game's scene or test stage sceneName (a stage from the stages' Data) in the headless
+// player for frames frames at size ("240x160"), with folder as its home and folder + "/frames"
+// for its presents; extra arguments follow. A scene missing from the build settings gives status
+// -1 and says so.
 inline PlayerProcessResult PlayGameScene(const std::string& sceneName, int frames, const std::string& size, const std::string& folder,
                                          const std::string& extra = std::string())
 {
     const int level = GameLevelIndex(sceneName);
     if (level < 0)
         return {-1, sceneName + " is not in the game's build settings"};
-    return RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
-                                                   " --frames " + std::to_string(frames) + " --size " + size + " --home " +
-                                                   QuoteArgument(folder) + " --capture " + QuoteArgument(folder + "/frames") +
+    const std::string data = IsGameScene(sceneName) ? VELTA_GAME_DATA_DIR : VELTA_GAME_STAGE_DATA_DIR;
+    return RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --level " + std::to_string(level) + " --frames " +
+                                                   std::to_string(frames) + " --size " + size + " --home " + QuoteArgument(folder) +
+                                                   " --capture " + QuoteArgument(folder + "/frames") +
                                                    (extra.empty() ? std::string() : " " + extra));
 }
 #endif

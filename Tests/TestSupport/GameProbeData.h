@@ -1,7 +1,9 @@
 #pragma once
-// The game's content with one probe script of a test, built into a Data folder of its own: the
-// probe's assembly (Scripts/<assembly>/) is listed after the game's own, and the probe's object,
-// named after its class, is appended to a scene. Tests build it once per process.
+// The game's content with one probe script of a test, as the build wrote it into a Data folder
+// of its own (cmake/GameTestData.cmake): the probe's assembly (Scripts/<assembly>/) is listed
+// after the game's own, and the probe's object, named after its class, is appended to a scene.
+// The test stages are in it too. Nothing is built here: a probe the build's table does not
+// hold, or holds differently, is an error.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,36 +19,25 @@ inline std::string ReadWholeText(const std::string& path)
 
 struct GameProbeData
 {
-    HostTest::TempFolder folder;
-    std::string content = folder.path + "/Content";
-    std::string data = folder.path + "/Data";
-    std::string error;   // empty when the data was built
+    HostTest::TempFolder folder;   // scratch space of the test's runs
+    std::string content, data;     // the built set's content text and its Data folder
+    std::string error;             // empty when the data was found
 
     // probeSource: the probe's C# file below the repository root; sceneName: the scene text
-    // (Scenes/<sceneName>.yaml) that gets the probe's object.
-    GameProbeData(const std::string& probeSource, const std::string& assembly, const std::string& sceneName, const std::string& probeClass)
+    // (Scenes/<sceneName>.yaml) that has the probe's object. dataSet names the build's set when
+    // it is not the probe's class (a variant of the game's settings).
+    GameProbeData(const std::string& probeSource, const std::string& assembly, const std::string& sceneName, const std::string& probeClass,
+                  const std::string& dataSet = std::string())
     {
-        namespace fs = std::filesystem;
-        fs::copy(VELTA_GAME_CONTENT_DIR, content, fs::copy_options::recursive);
-        std::string settings = ReadWholeText(content + "/ProjectSettings.yaml");
-        const size_t list = settings.find("m_AssemblyNames: [");
-        const size_t at = list != std::string::npos ? settings.find(']', list) : std::string::npos;
-        if (at == std::string::npos || settings.find("Game.dll", list) > at)
-        {
-            error = "the game's project settings have no Game.dll in their assembly list";
-            return;
-        }
-        settings.insert(at, ", " + assembly + ".dll");
-        HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
-        const std::string scene = content + "/Scenes/" + sceneName + ".yaml";
-        HostTest::WriteFile(scene, ReadWholeText(scene) + "- GameObject:\n    m_Name: " + probeClass +
-                                       "\n    components:\n      - Transform: {}\n      - MonoBehaviour:\n          m_Script: " + probeClass + "\n");
-        fs::create_directories(content + "/Scripts/" + assembly);
-        fs::copy_file(std::string(VELTA_SOURCE_ROOT) + "/" + probeSource,
-                      content + "/Scripts/" + assembly + "/" + fs::path(probeSource).filename().string());
-        const PlayerProcessResult build =
-            RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
-        if (build.status != 0)
-            error = "the probe's data did not build: " + build.output;
+        const std::string root = std::string(VELTA_GAME_TEST_DATA_ROOT) + "/" + (dataSet.empty() ? probeClass : dataSet);
+        content = root + "/Content";
+        data = root + "/Data";
+        const std::string expected =
+            std::filesystem::path(probeSource).filename().string() + "\n" + assembly + "\n" + sceneName + "\n" + probeClass + "\n";
+        const std::string built = ReadWholeText(content + "/probe.txt");
+        if (built.empty() || !std::filesystem::exists(data + "/mainData"))
+            error = "the build wrote no data for the probe " + probeClass + " (cmake/GameTestData.cmake lists the probes)";
+        else if (built != expected)
+            error = "the build's data for " + probeClass + " holds the probe\n" + built + "not\n" + expected;
     }
 };

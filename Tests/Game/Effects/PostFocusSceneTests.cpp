@@ -33,7 +33,7 @@ TEST(PostFocusScene, TheDepthAndHalfFloatEffectsStepAsideAndTheCompositeAndGrain
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_DATA_DIR) + " --level " + std::to_string(level) +
+        VELTA_PLAYER_PATH, "--data " + QuoteArgument(VELTA_GAME_STAGE_DATA_DIR) + " --level " + std::to_string(level) +
                                " --frames 6 --size 240x160 --home " + QuoteArgument(folder.path) + " --capture " + QuoteArgument(capture));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(2u, Count(run.output, "(Filename: ")) << run.output;

@@ -150,21 +150,12 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
 // of them.
 TEST(SplashFrames, WithFewerQualityLevelsTheTopGenerationGetsTheLastOne)
 {
-    ASSERT_EQ("", Probe().error);
+    // The build's variant of the probe's data: the project settings keep Minimal, Low and Simple.
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/SplashProbe.cs", "FrontEndProbes", "Launch", "SplashProbe",
+                               "SplashProbeThreeQualities");
+    ASSERT_EQ("", probe.error);
     HostTest::TempFolder folder;
-    const std::string content = folder.path + "/Content", data = folder.path + "/Data";
-    std::filesystem::copy(Probe().content, content, std::filesystem::copy_options::recursive);
-    std::string settings = ReadWholeText(content + "/ProjectSettings.yaml");
-    const size_t first = settings.find("      - {name: Medium");
-    const size_t end = settings.find("- ResourceManager:");
-    ASSERT_NE(std::string::npos, first);
-    ASSERT_NE(std::string::npos, end);
-    settings.erase(first, end - first);
-    HostTest::WriteFile(content + "/ProjectSettings.yaml", settings);
-    const PlayerProcessResult build =
-        RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(content) + " " + QuoteArgument(data));
-    ASSERT_EQ(0, build.status) << build.output;
-    const SplashRun run = RunSplash(folder, "iPhone4,1", "960x640", data);
+    const SplashRun run = RunSplash(folder, "iPhone4,1", "960x640", probe.data);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(2, run.quality);
 }

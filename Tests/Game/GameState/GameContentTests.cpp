@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -318,18 +319,35 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "linkerBodyObjectName4", "levelSceneName1", "ObjectLinker::LinkObjects counts it"},
 };
 
-std::string GameData(const std::string& file) { return AppendPathName(VELTA_GAME_DATA_DIR, file); }
+// The scenes of the rows above that are test stages, not the game's: the tests' own data holds
+// them (Tests/Game/<Area>/Stages), the game's must not.
+const char* const kStageScenes[] = {"toolkitTestSceneName", "terrainTestSceneName", "helpersTestSceneName", "gameInterfaceTestSceneName",
+                                    "panelsSceneName"};
 
-// The dump's lines of a file of the built data.
-std::string Dump(const std::string& file)
+bool IsStageRow(const ContentRow& row)
 {
-    return RunPlayerProcess(VELTA_DATA_EXECUTABLE, "dump " + QuoteArgument(GameData(file))).output;
+    const char* scene = row.use == ContentUse::kScene ? row.literal : row.use == ContentUse::kObject ? row.scene : nullptr;
+    return scene != nullptr &&
+           std::any_of(std::begin(kStageScenes), std::end(kStageScenes), [&](const char* stage) { return std::strcmp(stage, scene) == 0; });
+}
+
+std::string GameData(const std::string& file, const char* folder = VELTA_GAME_DATA_DIR) { return AppendPathName(folder, file); }
+
+// The dump's lines of a file of the built data, each file dumped once.
+const std::string& Dump(const std::string& file, const char* folder = VELTA_GAME_DATA_DIR)
+{
+    static std::map<std::string, std::string> dumps;
+    const std::string path = GameData(file, folder);
+    auto known = dumps.find(path);
+    if (known == dumps.end())
+        known = dumps.emplace(path, RunPlayerProcess(VELTA_DATA_EXECUTABLE, "dump " + QuoteArgument(path)).output).first;
+    return known->second;
 }
 
 // The stored bytes of the one object of the class in mainData.
-std::string ManagerBytes(const std::string& className)
+std::string ManagerBytes(const std::string& className, const char* folder = VELTA_GAME_DATA_DIR)
 {
-    const std::string dump = Dump("mainData");
+    const std::string& dump = Dump("mainData", folder);
     const std::string marker = " Class: " + className + " ";
     const size_t at = dump.find(marker);
     const size_t line = at != std::string::npos ? dump.rfind("LocalID: ", at) : std::string::npos;
@@ -341,12 +359,12 @@ std::string ManagerBytes(const std::string& className)
     const SInt32 localID = std::stoi(dump.substr(line + 9));
     PathNamePersistentManager manager;
     manager.Lock();
-    SerializedFile* file = manager.GetStreamByPath(GameData("mainData"));
+    SerializedFile* file = manager.GetStreamByPath(GameData("mainData", folder));
     const SerializedObjectInfo* info = file != nullptr ? file->FindObject(localID) : nullptr;
     const size_t start = info != nullptr ? file->GetReadOffset() + info->byteStart : 0;
     const size_t size = info != nullptr ? info->byteSize : 0;
     manager.Unlock();
-    std::ifstream in(GameData("mainData"), std::ios::binary);
+    std::ifstream in(GameData("mainData", folder), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (info == nullptr || bytes.size() < start + size)
     {
@@ -358,9 +376,9 @@ std::string ManagerBytes(const std::string& className)
 
 // The levels of the build settings in mainData: the object's stored bytes begin with the list
 // of level paths (count, then each path as length, bytes, padding to four).
-std::vector<std::string> BuildSettingsLevelNames()
+std::vector<std::string> BuildSettingsLevelNames(const char* folder = VELTA_GAME_DATA_DIR)
 {
-    const std::string bytes = ManagerBytes("BuildSettings");
+    const std::string bytes = ManagerBytes("BuildSettings", folder);
     const size_t size = bytes.size();
     if (size < 4)
         return {};
@@ -397,12 +415,16 @@ bool HasResourcePath(const std::string& table, std::string path)
 
 TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
 {
-    const std::vector<std::string> levels = BuildSettingsLevelNames();
-    ASSERT_FALSE(levels.empty());
+    const std::vector<std::string> gameLevels = BuildSettingsLevelNames(), stageLevels = BuildSettingsLevelNames(VELTA_GAME_STAGE_DATA_DIR);
+    ASSERT_FALSE(gameLevels.empty());
+    ASSERT_GT(stageLevels.size(), gameLevels.size());
     const std::string resources = ManagerBytes("ResourceManager");
     for (const ContentRow& row : kContentRows)
     {
         const std::string text = GameLiteral(row.literal);
+        const bool stage = IsStageRow(row);
+        const std::vector<std::string>& levels = stage ? stageLevels : gameLevels;
+        const char* folder = stage ? VELTA_GAME_STAGE_DATA_DIR : VELTA_GAME_DATA_DIR;
         if (row.use == ContentUse::kResource)
         {
             EXPECT_TRUE(HasResourcePath(resources, text)) << row.literal << " \"" << text << "\" (" << row.usedBy << ") is no resource";
@@ -419,6 +441,9 @@ TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
         {
             EXPECT_NE(std::find(levels.begin(), levels.end(), text), levels.end())
                 << row.literal << " \"" << text << "\" (" << row.usedBy << ") is not in the build settings";
+            if (stage)
+                EXPECT_EQ(std::find(gameLevels.begin(), gameLevels.end(), text), gameLevels.end())
+                    << "the test stage " << text << " is in the game's build settings";
             continue;
         }
         const std::string scene = GameLiteral(row.scene);
@@ -426,7 +451,7 @@ TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
         ASSERT_NE(level, levels.end()) << row.scene << " \"" << scene << "\" is not in the build settings";
         const size_t index = level - levels.begin();
         const std::string file = index == 0 ? "mainData" : "level" + std::to_string(index - 1);
-        const std::string dump = Dump(file);
+        const std::string& dump = Dump(file, folder);
         bool found = false;
         for (size_t at = dump.find(" Class: GameObject "); at != std::string::npos && !found; at = dump.find(" Class: GameObject ", at + 1))
         {
@@ -439,7 +464,7 @@ TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
 
 // Every scene of the game in the build settings is held by the table above: a scene the scripts
 // load or one whose objects they look up, or a level of the three worlds (the test below). A scene
-// added to the game without its rows fails here. The test scenes ("...Test") are their own tests'.
+// added to the game without its rows fails here. The test stages are not in the game's data.
 TEST(GameContent, EveryBuiltSceneIsCoveredByTheChecks)
 {
     const std::vector<std::string> levels = BuildSettingsLevelNames();
@@ -459,10 +484,8 @@ TEST(GameContent, EveryBuiltSceneIsCoveredByTheChecks)
             covered.push_back(prefix + std::to_string(w) + join + std::to_string(n));
             covered.push_back(prefix + std::to_string(w) + join + std::to_string(n) + suffix);
         }
-    const std::string testSuffix = "Test";
     for (const std::string& level : levels)
-        if (level.size() <= testSuffix.size() || level.compare(level.size() - testSuffix.size(), testSuffix.size(), testSuffix) != 0)
-            EXPECT_NE(std::find(covered.begin(), covered.end(), level), covered.end()) << level << " is in the build settings but no content row checks it";
+        EXPECT_NE(std::find(covered.begin(), covered.end(), level), covered.end()) << level << " is in the build settings but no content row checks it";
 }
 
 // The game object GameGlobals sits on is the first scene's: its scene is entry 0.

@@ -33,7 +33,7 @@ const std::array<uint8_t, 3> kClear = {66, 65, 74};   // (0.25, 0.25, 0.3) on th
 // leaves it.
 struct SceneRun
 {
-    std::string data = VELTA_GAME_DATA_DIR;
+    std::string data = VELTA_GAME_STAGE_DATA_DIR;
     std::string size;
     std::string input;
     size_t present = 7;
@@ -83,13 +83,13 @@ void ExpectFrameMatches(const SceneRun& scene, const std::string& referenceName)
 }
 
 // The seventh present shows the scene after eight frames (the first level runs two at once).
-TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7}, "toolkit-scene-frame-8"); }
+TEST(ToolkitSceneFrames, TheTestScenesFrameMatchesItsReference) { ExpectFrameMatches({VELTA_GAME_STAGE_DATA_DIR, "480x320", "", 7}, "toolkit-scene-frame-8"); }
 
 // A wider screen: the root keeps 640 units over the height, so the middle stays as it was while
 // the corner anchors and the stretched bottom bar follow the wider edges.
 TEST(ToolkitSceneFrames, OnAWiderScreenTheAnchorsAndTheStretchedBarFollowTheEdges)
 {
-    ExpectFrameMatches({VELTA_GAME_DATA_DIR, "568x320", "", 7}, "toolkit-scene-frame-8-wide");
+    ExpectFrameMatches({VELTA_GAME_STAGE_DATA_DIR, "568x320", "", 7}, "toolkit-scene-frame-8-wide");
 }
 
 // The game keeps one orientation; a probe lets the interface follow the device. The device
@@ -142,7 +142,7 @@ TEST(ToolkitSceneFrames, LayoutsThatComputeTheValueTheyHoldWriteNothing)
 // included, and every other label as before.
 TEST(ToolkitSceneFrames, TheGreetingIsShownInTheStoredLanguage)
 {
-    ExpectFrameMatches({VELTA_GAME_DATA_DIR, "480x320", "", 7, "German"}, "toolkit-scene-frame-8-german");
+    ExpectFrameMatches({VELTA_GAME_STAGE_DATA_DIR, "480x320", "", 7, "German"}, "toolkit-scene-frame-8-german");
 }
 
 // The font the builder baked, as the player loads it: its atlas sprite, line height and
