@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize bench bench-scene clean
+.PHONY: deps configure build run test build-sanitize test-sanitize bench bench-scene clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -51,9 +51,11 @@ PLAYER_PROCESS_TESTS := ^PlayerRun\.|^ApplicationRun\.
 PLAYER_PROCESS_EXECUTABLE := TestClassesPlayer
 SANITIZE_CTEST := bash $(CURDIR)/scripts/sanitize-ctest.sh --output-on-failure -j $(JOBS) --timeout 300
 
-test-sanitize: deps
+build-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SANITIZE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+
+test-sanitize: build-sanitize
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -R '\.WholeProgram$$' -E '^$(PLAYER_PROCESS_EXECUTABLE)\.WholeProgram$$'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -L '^$(PLAYER_PROCESS_EXECUTABLE)$$' -E '$(PLAYER_PROCESS_TESTS)'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_CTEST) -R '$(PLAYER_PROCESS_TESTS)'
