@@ -20,7 +20,8 @@ file(GLOB_RECURSE VELTA_GAME_CONTENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}
 add_executable(VeltaData ${CMAKE_SOURCE_DIR}/Tools/VeltaData/main.cpp)
 target_link_libraries(VeltaData PRIVATE VeltaDataLib)
 
-foreach(user TestRuntimeSerialize TestRuntimeMisc TestRuntimeExportGenerated TestClassesPlayer TestToolsVeltaData BenchSerializedFileLoad BenchThreadedLevelLoad)
+foreach(user TestRuntimeSerialize TestRuntimeMisc TestRuntimeExportGenerated TestClassesPlayer TestToolsVeltaData BenchSerializedFileLoad BenchThreadedLevelLoad
+        BenchContentBuild)
   if(TARGET ${user})
     target_link_libraries(${user} PRIVATE VeltaDataLib)
   endif()
@@ -37,6 +38,12 @@ if(TARGET TestToolsVeltaData)
   add_dependencies(TestToolsVeltaData VeltaData ${VELTA_GAME_ASSEMBLY_TARGETS})
   target_link_libraries(TestToolsVeltaData PRIVATE yaml-cpp)
   target_compile_definitions(TestToolsVeltaData PRIVATE VELTA_DATA_EXECUTABLE="$<TARGET_FILE:VeltaData>")
+endif()
+
+# The content-build benchmark gives the builder a bundle of its own holding the engine's assembly.
+if(TARGET BenchContentBuild)
+  add_dependencies(BenchContentBuild ManagedVeltaEngine)
+  target_compile_definitions(BenchContentBuild PRIVATE VELTA_BENCH_ENGINE_ASSEMBLY="${VELTA_MANAGED_DIR}/VeltaEngine.dll")
 endif()
 
 # The sample Data folder beside the player: a plain build writes it from Content/ with

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourGUI.h"
 
+#include <atomic>
 #include <cstring>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -46,6 +47,9 @@ ServicesState g_Services;
 constexpr int32_t kCameraClassID = 20;
 
 bool IsScriptObjectKind(int kind) { return kind == kScriptTypeScriptableObjectDerived || kind == kScriptTypeEditorScriptableObjectDerived; }
+
+// Loading threads make behaviours too.
+std::atomic<int> g_LiveBehaviours{0};
 }
 
 ScriptComponentServices& GetScriptComponentServices() { return *g_Services.installed; }
@@ -58,10 +62,14 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Class(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
       m_AudioFilter(nullptr), m_ScriptType(kScriptTypeNotInitialized), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
 {
+    g_LiveBehaviours.fetch_add(1, std::memory_order_relaxed);
 }
+
+int MonoBehaviour::GetLiveCount() { return g_LiveBehaviours.load(std::memory_order_relaxed); }
 
 MonoBehaviour::~MonoBehaviour()
 {
+    g_LiveBehaviours.fetch_sub(1, std::memory_order_relaxed);
     {
         ObjectMapAutoLock lock;
         ReleaseInstance();

@@ -55,6 +55,9 @@ class MonoBehaviour : public Behaviour
     DECLARE_OBJECT_SERIALIZE()
 public:
     MonoBehaviour(MemoryLabel label, ObjectCreationMode mode);
+    // Behaviours alive now, on any thread: a script asset that goes while there are none has no
+    // components to look for among all the objects.
+    static int GetLiveCount();
 
     // Object
     virtual void AwakeAfterLoad(int mode) override;

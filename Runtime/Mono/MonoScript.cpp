@@ -102,9 +102,11 @@ MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
 
 MonoScript::~MonoScript()
 {
-    // Components of this script keep no instance of a class that is going away.
+    // Components of this script keep no instance of a class that is going away. The search walks
+    // every object, which a tool destroying its scripts after their components need not pay.
     std::vector<Object*> behaviours;
-    Object::FindObjectsOfType(MonoBehaviour::GetClassIDStatic(), &behaviours, false);
+    if (MonoBehaviour::GetLiveCount() > 0)
+        Object::FindObjectsOfType(MonoBehaviour::GetClassIDStatic(), &behaviours, false);
     for (Object* object : behaviours)
     {
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);

@@ -292,15 +292,17 @@ bool MakeTextureFromDescription(const YAML::Node& image, const std::string& file
     }
     UInt8* pixels = texture.GetRawImageData();
     const int bytesPerPixel = format->second == kTexFormatAlpha8 ? 1 : format->second == kTexFormatRGB24 ? 3 : 4;
+    // The kind decided once, not for every pixel.
+    const bool checker = kind == "checker", gradient = kind == "gradient", noise = kind == "noise";
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
         {
             float t = 0;
-            if (kind == "checker")
+            if (checker)
                 t = ((x * cells / width) + (y * cells / height)) % 2 == 0 ? 0.0f : 1.0f;
-            else if (kind == "gradient")
+            else if (gradient)
                 t = height > 1 ? (float)y / (float)(height - 1) : 0.0f;
-            else if (kind == "noise")
+            else if (noise)
                 t = Noise((UInt32)x, (UInt32)y, (UInt32)seed);
             float c[4];
             for (int i = 0; i < 4; i++)

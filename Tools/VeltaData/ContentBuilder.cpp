@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -108,6 +109,20 @@ const char* const kAtlasTextureSuffix = " Texture";
 const char* const kAtlasMaterialSuffix = " Material";
 const char* const kFontScript = "UIBitmapFont";
 
+// The value of a key of an entry's fields, else an undefined node. The builder asks every entry
+// for keys that most entries lack, and yaml-cpp's own look-up spells out each missing key through
+// a string stream (and through a non-const node adds it to the map, which later look-ups walk).
+YAML::Node FindField(const YAML::Node& fields, const std::string& key)
+{
+    if (fields.IsMap())
+        for (YAML::const_iterator it = fields.begin(); it != fields.end(); ++it)
+            if (it->first.IsScalar() && it->first.Scalar() == key)
+                return it->second;
+    // Shared and never written: every caller only reads what it gets.
+    static const YAML::Node missing(YAML::NodeType::Undefined);
+    return missing;
+}
+
 // A tool never plays: behaviours made here are not awakened.
 class EditModeWorld : public GameObjectUtilityInterface
 {
@@ -124,7 +139,8 @@ struct ContentObject
     int32_t classID = -1;
     std::string name;
     size_t output = 0;
-    int gameObject = -1;   // the owning game object's index, for components
+    int gameObject = -1;           // the owning game object's index, for components
+    std::vector<int> components;   // a game object's components' indices, in order
     Object* object = nullptr;
     SInt32 localID = 0;
     int atlas = -1;   // a packed atlas's texture: its index
@@ -165,12 +181,16 @@ private:
     MonoManager* m_ScriptManager = nullptr;
     bool m_StartedPhysics = false;
     std::vector<PackedAtlas> m_Atlases;
+    // Per output file, the entries of each name in index order: references and fathers are
+    // looked up by name, and a scan per look-up grows with the square of the content.
+    std::vector<std::unordered_map<std::string, std::vector<int>>> m_Named;
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
     {
         error = DescribeAt(file, at, reason);
         return false;
     }
+    int AddObject(const ContentObject& object);
     bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr);
     bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr);
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
@@ -217,6 +237,20 @@ Builder::~Builder()
         DestroySingleObject(object);
     if (m_StartedPhysics)
         PhysicsManager::CleanupClass();
+}
+
+// Every entry comes in here, so that the look-ups by name see scripts added while objects are made.
+int Builder::AddObject(const ContentObject& object)
+{
+    const int index = (int)m_Objects.size();
+    if (object.output >= m_Named.size())
+        m_Named.resize(object.output + 1);
+    m_Named[object.output][object.name].push_back(index);
+    if (object.gameObject != -1)
+        m_Objects[object.gameObject].components.push_back(index);
+    m_Objects.push_back(object);
+    m_Outputs[object.output]->objects.push_back(index);
+    return index;
 }
 
 bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters)
@@ -276,7 +310,7 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
         return Fail(file, head->first, "unknown class " + object.className);
     if (!object.fields.IsMap())
         return Fail(file, head->second, object.className + " expects its fields as a map");
-    if (const YAML::Node name = object.fields["m_Name"])
+    if (const YAML::Node name = FindField(object.fields, "m_Name"))
         object.name = name.Scalar();
     // A game object of the content is active unless it says otherwise.
     if (object.classID == Velta::GameObject::GetClassIDStatic() && !object.fields["m_IsActive"])
@@ -287,11 +321,9 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
             return Fail(file, head->first, object.className + " is not a component");
         object.name = m_Objects[gameObject].name;
     }
-    const int index = (int)m_Objects.size();
-    m_Objects.push_back(object);
-    m_Outputs[output]->objects.push_back(index);
+    const int index = AddObject(object);
 
-    const YAML::Node components = object.fields["components"];
+    const YAML::Node components = FindField(object.fields, "components");
     if (components && object.classID != Velta::GameObject::GetClassIDStatic())
         return Fail(file, components, "only a GameObject has components");
     if (components)
@@ -452,8 +484,8 @@ bool Builder::CheckSpriteNames()
 {
     for (const ContentObject& object : m_Objects)
     {
-        const YAML::Node atlasName = object.fields["mAtlas"];
-        const YAML::Node spriteName = object.fields["mSpriteName"];
+        const YAML::Node atlasName = FindField(object.fields, "mAtlas");
+        const YAML::Node spriteName = FindField(object.fields, "mSpriteName");
         if (object.classID != MonoBehaviour::GetClassIDStatic() || !atlasName || !spriteName || !atlasName.IsScalar() ||
             !spriteName.IsScalar())
             continue;
@@ -610,10 +642,7 @@ bool Builder::AddScript(MonoClass* klass, const std::string& className, const st
     // The player finds a script's assembly by its file name in the script manager's list.
     made->SetAssemblyName(assemblyName);
     script.object = made;
-    const int index = (int)m_Objects.size();
-    m_Scripts.emplace(std::make_pair(className, output), index);
-    m_Objects.push_back(script);
-    m_Outputs[output]->objects.push_back(index);
+    m_Scripts.emplace(std::make_pair(className, output), AddObject(script));
     return true;
 }
 
@@ -666,6 +695,7 @@ bool Builder::MakeObject(int index)
     ContentObject& entry = m_Objects[index];
     if (entry.object != nullptr)
         return true;
+    const auto fields = [&](const std::string& key) { return FindField(entry.fields, key); };
     entry.object = ProduceForFile(entry.classID);
     if (entry.object == nullptr)
         return Fail(entry.file, entry.at, "a " + entry.className + " can not be made");
@@ -678,7 +708,7 @@ bool Builder::MakeObject(int index)
     if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(entry.object))
     {
         // The script comes first: its class gives the behaviour the rest of its fields.
-        const YAML::Node scriptName = entry.fields["m_Script"];
+        const YAML::Node scriptName = fields("m_Script");
         if (!scriptName || !scriptName.IsScalar())
             return Fail(entry.file, entry.at, "a MonoBehaviour names its script in m_Script");
         const std::string className = scriptName.Scalar();
@@ -710,7 +740,7 @@ bool Builder::MakeObject(int index)
             std::copy(atlas.rgba.begin(), atlas.rgba.end(), texture->GetRawImageData());
             return true;
         }
-        if (const YAML::Node image = entry.fields["image"])
+        if (const YAML::Node image = fields("image"))
             return MakeTextureFromDescription(image, entry.file, *texture, error);
     }
     if (Mesh* mesh = ObjectCast<Mesh>(entry.object))
@@ -719,7 +749,7 @@ bool Builder::MakeObject(int index)
         // before it is encoded; filling the fields then writes the same byte again. A value
         // that is no level is left to the fill, which names its line (byte fields take true and
         // false as 1 and 0 there too).
-        if (const YAML::Node compression = entry.fields["m_MeshCompression"])
+        if (const YAML::Node compression = fields("m_MeshCompression"))
         {
             long long level = -1;
             bool flag = false;
@@ -728,14 +758,14 @@ bool Builder::MakeObject(int index)
             if (level >= 0 && level <= 255)
                 mesh->SetMeshCompression((UInt8)level);
         }
-        if (const YAML::Node primitive = entry.fields["primitive"])
+        if (const YAML::Node primitive = fields("primitive"))
             return MakePrimitiveMesh(primitive, entry.file, *mesh, error);
-        if (const YAML::Node obj = entry.fields["obj"])
+        if (const YAML::Node obj = fields("obj"))
             return MakeMeshFromOBJ(AppendPathName(DeleteLastPathNameComponent(entry.file), obj.Scalar()), *mesh, error);
     }
     if (AudioClip* clip = ObjectCast<AudioClip>(entry.object))
     {
-        if (const YAML::Node tone = entry.fields["tone"])
+        if (const YAML::Node tone = fields("tone"))
         {
             std::vector<unsigned char> wav;
             if (!MakeToneWAV(tone, entry.file, wav, error))
@@ -746,8 +776,8 @@ bool Builder::MakeObject(int index)
         }
     }
     for (const std::string& directive : kDirectives)
-        if (entry.fields[directive] && !(directive == "components" && entry.classID == Velta::GameObject::GetClassIDStatic()))
-            return Fail(entry.file, entry.fields[directive], entry.className + " takes no " + directive);
+        if (fields(directive) && !(directive == "components" && entry.classID == Velta::GameObject::GetClassIDStatic()))
+            return Fail(entry.file, fields(directive), entry.className + " takes no " + directive);
     return true;
 }
 
@@ -767,11 +797,15 @@ bool Builder::MakeObjects()
     for (size_t i = 0; i < m_Objects.size(); i++)
     {
         ContentObject& child = m_Objects[i];
-        const YAML::Node father = child.fields["m_Father"];
+        const YAML::Node father = FindField(child.fields, "m_Father");
         if (child.className != "Transform" || !father || !father.IsScalar())
             continue;
-        for (ContentObject& candidate : m_Objects)
-            if (candidate.className == "Transform" && candidate.output == child.output && candidate.name == father.Scalar())
+        const auto named = m_Named[child.output].find(father.Scalar());
+        if (named == m_Named[child.output].end())
+            continue;
+        // Every transform of that name, in order.
+        for (int c : named->second)
+            if (ContentObject& candidate = m_Objects[c]; candidate.className == "Transform")
             {
                 YAML::Node fields = candidate.fields;
                 fields["m_Children"].push_back("#" + std::to_string(i));
@@ -800,19 +834,24 @@ bool Builder::Resolve(size_t output, const std::string& name, const std::string&
         if (index < m_Objects.size())
             target = m_Objects[index].object;
     }
+    // The file's own objects, then the shared assets; the first that fits wins, a game object
+    // standing for the first of its components that fits.
     for (size_t scope : {output, (size_t)1})
     {
-        for (size_t i = 0; i < m_Objects.size() && target == nullptr; i++)
+        if (scope >= m_Named.size())
+            continue;
+        const auto named = m_Named[scope].find(name);
+        if (named == m_Named[scope].end())
+            continue;
+        for (size_t n = 0; n < named->second.size() && target == nullptr; n++)
         {
-            const ContentObject& candidate = m_Objects[i];
-            if (candidate.output != scope || candidate.name != name)
-                continue;
+            const ContentObject& candidate = m_Objects[named->second[n]];
             if (fits(candidate.classID))
                 target = candidate.object;
             else if (candidate.classID == Velta::GameObject::GetClassIDStatic())
-                for (const ContentObject& component : m_Objects)
-                    if (component.gameObject == (int)i && fits(component.classID) && target == nullptr)
-                        target = component.object;
+                for (int c : candidate.components)
+                    if (fits(m_Objects[c].classID) && target == nullptr)
+                        target = m_Objects[c].object;
         }
     }
     if (target != nullptr)
@@ -916,8 +955,7 @@ bool Builder::Run()
             return Fail(settingsFile, YAML::Node(), "a " + manager.className + " can not be made");
         if (MonoManager* mono = ObjectCast<MonoManager>(manager.object))
             m_ScriptManager = mono;
-        m_Outputs[0]->objects.push_back((int)m_Objects.size());
-        m_Objects.push_back(manager);
+        AddObject(manager);
     }
     if (!ReadList(settingsFile, 0, true))
         return false;

@@ -149,6 +149,17 @@ private:
         if (value == nullptr)
         {
             PutInt32(count);
+            // An array of plain scalars keeps its bytes as they are: copied whole, not an element
+            // at a time (an image's pixels).
+            const bool plain = element.m_Children.empty() && !element.m_IsArray && (element.m_MetaFlag & kAlignBytesFlag) == 0 &&
+                               element.m_ByteSize > 0 && element.m_ByteSize <= 8;
+            if (plain)
+            {
+                // At most eight bytes for each byte of the current encoding (the count is checked).
+                const size_t size = (size_t)count * (size_t)element.m_ByteSize, start = m_Out.size();
+                m_Out.resize(start + size);
+                return Take(size, fromInput, m_Out.data() + start);
+            }
             for (SInt32 i = 0; i < count; i++)
                 if (!Walk(element, nullptr, fromInput, false))
                     return false;
@@ -327,9 +338,13 @@ private:
         if (!value->IsMap())
             return Fail(*value, Format("%s expects its fields (%s), not \"%s\"", node.m_Name.c_str(), FieldList(node).c_str(),
                                        value->IsScalar() ? value->Scalar().c_str() : ""));
+        // The given fields by name, in their order: a look-up through the node walks the map and
+        // spells out each name it misses, and most of a type tree's fields are not given.
+        std::vector<std::pair<std::string, YAML::Node>> given;
         for (YAML::const_iterator it = value->begin(); it != value->end(); ++it)
         {
             const std::string key = it->first.Scalar();
+            given.emplace_back(key, it->second);
             if (isRoot && std::find(m_SkipKeys.begin(), m_SkipKeys.end(), key) != m_SkipKeys.end())
                 continue;
             const bool known =
@@ -340,8 +355,8 @@ private:
         }
         for (const TypeTree& child : node.m_Children)
         {
-            const YAML::Node item = (*value)[child.m_Name];
-            if (!Walk(child, item.IsDefined() ? &item : nullptr, fromInput, false))
+            const auto item = std::find_if(given.begin(), given.end(), [&](const auto& field) { return field.first == child.m_Name; });
+            if (!Walk(child, item != given.end() && item->second.IsDefined() ? &item->second : nullptr, fromInput, false))
                 return false;
         }
         return true;

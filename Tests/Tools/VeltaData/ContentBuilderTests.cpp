@@ -583,6 +583,72 @@ TEST(ContentBuild, ALevelGivesTheSceneTextItIsMadeFromItsParameters)
 
 // A behaviour's script may be a class of an assembly the build compiled beside the engine's, and
 // a content assembly may use the assemblies listed before it.
+// A name finds the first object of that name in the file's own objects, then in the shared
+// assets, that is of the field's class or is a game object with a component of it (the first
+// such component); a father's name lists the child in every transform of that name.
+TEST(ContentBuild, ANameFindsTheFirstFittingObjectOfItsFileThenOfTheSharedAssets)
+{
+    const std::string holder = "- GameObject:\n    m_Name: Holder\n    components:\n      - Transform: {}\n"
+                               "      - MonoBehaviour: { m_Script: Counter, target: Box }\n";
+    const std::string box = "- GameObject:\n    m_Name: Box\n    components:\n      - Transform: {}\n";
+    const std::string sharedBox = "- Material:\n    m_Name: Paint\n    m_Shader: Diffuse\n" + box;   // Box's transform: 3
+    struct Case
+    {
+        std::string assets, scene;
+        SInt32 behaviour;
+        const char* target;   // the behaviour's target: file ID and local ID
+    };
+    const Case cases[] = {
+        // Two of the name: the first.
+        {"", box + box + holder, 25, "00000000 14000000"},
+        // A material of the name first, then a game object whose transform is its second component.
+        {"",
+         "- Material:\n    m_Name: Box\n    m_Shader: Diffuse\n- GameObject:\n    m_Name: Box\n    components:\n"
+         "      - MeshFilter: {}\n      - Transform: {}\n" +
+             holder,
+         25, "00000000 16000000"},
+        // Only the shared assets have it; both have it: the scene's.
+        {sharedBox, holder, 21, "01000000 03000000"},
+        {sharedBox, box + holder, 23, "00000000 14000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SmallContent small;
+        if (!c.assets.empty())
+            WriteText(small.content + "/Assets/Things.yaml", c.assets);
+        small.Scene(c.scene);
+        const RunResult run = small.Build();
+        ASSERT_EQ(0, run.status) << c.scene << run.output;
+        const std::vector<UInt8> bytes = ObjectBytes(small.data + "/mainData", c.behaviour);
+        ASSERT_GE(bytes.size(), 8u) << c.scene;
+        EXPECT_EQ(Hex(c.target), std::vector<UInt8>(bytes.end() - 8, bytes.end())) << c.scene;
+    }
+
+    // Both boxes list the lid; the lid's father is the first.
+    SmallContent small;
+    small.Scene(box + box + "- GameObject:\n    m_Name: Lid\n    components:\n      - Transform: { m_Father: Box }\n");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const SInt32 transform : {20, 22})
+    {
+        const std::vector<UInt8> bytes = ObjectBytes(small.data + "/mainData", transform);
+        ASSERT_EQ(68u, bytes.size()) << transform;
+        EXPECT_EQ(Hex("01000000 00000000 18000000 00000000 00000000"), std::vector<UInt8>(bytes.begin() + 48, bytes.end())) << transform;
+    }
+    const std::vector<UInt8> lid = ObjectBytes(small.data + "/mainData", 24);
+    ASSERT_EQ(60u, lid.size());
+    EXPECT_EQ(Hex("00000000 00000000 14000000"), std::vector<UInt8>(lid.begin() + 48, lid.end()));
+
+    // A level does not see another level's objects.
+    WriteText(small.content + "/ProjectSettings.yaml", "- BuildSettings:\n    levels: [Scenes/Level.level, Scenes/Other.level]\n"
+                                                       "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n");
+    WriteText(small.content + "/Scenes/Other.yaml", holder);
+    const RunResult other = small.Build();
+    EXPECT_EQ(1, other.status);
+    EXPECT_NE(other.output.find("/Content/Scenes/Other.yaml:5: no object named \"Box\" that is a Transform"), std::string::npos)
+        << other.output;
+}
+
 TEST(ContentBuild, ScriptsComeFromTheListedAssembliesTooAndSeeTheEarlierOnes)
 {
     SmallContent small;
