@@ -25,7 +25,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/LevelFlowProbe.cs", "LevelFlowProbes", "Level", "LevelFlowProbe");
+    static GameProbeData probe("Tests/Game/LevelFlow/Probes/LevelFlowProbe.cs", "LevelFlowProbes", "Level", "LevelFlowProbe");
     return probe;
 }
 
@@ -514,7 +514,7 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         const int step = 4;
         std::vector<uint8_t> samples;
         samples = SamplePixels(rgba, w, h, step);
-        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + shot.reference, w / step, h / step, samples);
+        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/LevelFlow/" + shot.reference, w / step, h / step, samples);
     }
 }
 

@@ -31,7 +31,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/ChoicesProbe.cs", "ChoicesProbes", "Launch", "ChoicesProbe");
+    static GameProbeData probe("Tests/Game/SecondLaunch/Probes/ChoicesProbe.cs", "ChoicesProbes", "Launch", "ChoicesProbe");
     return probe;
 }
 
@@ -158,7 +158,7 @@ void ExpectCleanLaunch(const LaunchRun& launch)
     EXPECT_EQ(std::string::npos, launch.run.output.find("couldn't be loaded")) << launch.run.output;
 }
 
-std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + name + ".xpm"; }
+std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/SecondLaunch/" + name + ".xpm"; }
 
 void ExpectFrame(const LaunchRun& launch, int index, const char* reference)
 {

@@ -36,7 +36,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/WalkProbe.cs", "WalkProbes", "Launch", "WalkProbe");
+    static GameProbeData probe("Tests/Game/Walk/Probes/WalkProbe.cs", "WalkProbes", "Launch", "WalkProbe");
     return probe;
 }
 
@@ -211,7 +211,7 @@ FrameComparison ResultPanels()
     return panels;
 }
 
-std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FrontEnd/" + name + ".xpm"; }
+std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Walk/" + name + ".xpm"; }
 
 // The captured frame at index (1 the first present), or "".
 std::string Frame(const WalkRun& walk, int index) { return index >= 1 && index <= (int)walk.frames.size() ? walk.frames[index - 1] : ""; }
