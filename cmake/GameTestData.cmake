@@ -62,7 +62,7 @@ foreach(probe
     "Tests/Game/Walk/Probes/WalkProbe.cs WalkProbes Launch"
     "Tests/Game/GameState/Probes/GlobalsProbe.cs GameProbes Launch"
     "Tests/Game/GameState/Probes/LevelPlayProbe.cs GameProbes Level"
-    "Tests/Game/GameState/Probes/TrickPadProbe.cs PadProbes Level"
+    "Tests/Game/TrickPad/Probes/TrickPadProbe.cs PadProbes Level"
     "Tests/Game/Menu/Probes/MenuProbe.cs FrontEndProbes Menu"
     "Tests/Game/Panels/Probes/PanelsProbe.cs PanelsProbes InfoPanels"
     "Tests/Game/Panels/Probes/PauseProbe.cs PauseProbes Level"

@@ -19,7 +19,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/GameState/Probes/TrickPadProbe.cs", "PadProbes", "Level", "TrickPadProbe");
+    static GameProbeData probe("Tests/Game/TrickPad/Probes/TrickPadProbe.cs", "PadProbes", "Level", "TrickPadProbe");
     return probe;
 }
 
