@@ -10,10 +10,10 @@ function(velta_area_tests dir)
   target_link_libraries(${name} PRIVATE VeltaTestMain VeltaEngine GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE VELTA_TEST_SOURCE_DIR="${dir}")
   # Test sources are mostly assertions around calls into the optimised engine: unoptimised they
-  # compile in about half the time, and the test framework's header is parsed once per
-  # executable, not once per file.
+  # compile in about half the time, and the test framework's header is parsed once for the whole
+  # build (Tests/CMakeLists.txt), not once per file.
   target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <map> <memory> <filesystem>)
+  target_precompile_headers(${name} REUSE_FROM VeltaTestMain)
   # Each test is labelled with its executable, so a run can take one executable's tests.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()
