@@ -24,7 +24,7 @@ namespace
 {
 const GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/LevelFlow/Probes/HudProbe.cs", "HudProbes", "Level", "HudProbe");
+    static GameProbeData probe("Tests/Game/Hud/Probes/HudProbe.cs", "HudProbes", "Level", "HudProbe");
     return probe;
 }
 
@@ -458,5 +458,5 @@ TEST(HudFrame, TheLaidOutHudMatchesItsReference)
     samples = SamplePixels(rgba, w, h, step);
     w /= step;
     h /= step;
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/LevelFlow/hud-layout.xpm", w, h, samples);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Hud/hud-layout.xpm", w, h, samples);
 }
