@@ -42,9 +42,9 @@ namespace
         return path;
     }
 
-    const char* const kUsage =
-        "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
-        "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--record FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--help]";
+    const char* const kUsage = "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
+                               "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--capture-frames LIST] [--record "
+                               "FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--help]";
 
     int StartFailure(const std::string& text)
     {

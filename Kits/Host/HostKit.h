@@ -40,6 +40,12 @@ struct DeviceFacts
 // Fills model, pixel size and scale for a known machine name; false (nothing changed) otherwise.
 bool DeviceFactsForModel(const std::string& model, DeviceFacts& facts);
 
+// Presents first to last, counted from 1 as the captured frames are numbered.
+struct PresentRange
+{
+    uint32_t first = 0, last = 0;
+};
+
 struct Options
 {
     BackendKind backend = BackendKind::kHeadless;
@@ -48,14 +54,15 @@ struct Options
     uint32_t frames = 0;               // stop after this many frames; 0: no limit
     std::string inputPath;             // input script, headless and nogfx only
     std::string capturePath;           // folder for presented frames; empty: none
+    KitVector<PresentRange> captureFrames;   // the presents captured; empty: every one
     std::string recordPath;            // window backend: the user's input written as an input script
     DeviceFacts device;
 };
 
 // Reads the host's options: --backend headless|window|nogfx, --frames N, --input FILE,
-// --clock virtual|real, --size WxH, --device MODEL, --capture DIR, --record FILE. Other arguments (and the
-// value after an unknown "--name" option) are passed through to `others`. False with the reason
-// on a bad value.
+// --clock virtual|real, --size WxH, --device MODEL, --capture DIR, --capture-frames LIST (with
+// --capture), --record FILE. Other arguments (and the value after an unknown "--name" option) are
+// passed through to `others`. False with the reason on a bad value.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error, KitVector<std::string>* others);
 
 // Starts the host: the backend, the clock, the input script, the capture folder. An input script

@@ -16,6 +16,19 @@ KitVector<std::unique_ptr<GLContext, ContextDeleter>>::iterator FindContext(GLCo
     KitVector<std::unique_ptr<GLContext, ContextDeleter>>& contexts = G().gl.contexts;
     return std::find_if(contexts.begin(), contexts.end(), [context](const auto& owned) { return owned.get() == context; });
 }
+
+// Whether this present is written: every one unless --capture-frames lists some.
+bool CapturesPresent(const Options& options, uint32_t present)
+{
+    if (options.capturePath.empty())
+        return false;
+    if (options.captureFrames.empty())
+        return true;
+    for (const PresentRange& range : options.captureFrames)
+        if (present >= range.first && present <= range.last)
+            return true;
+    return false;
+}
 }
 
 void ContextDeleter::operator()(GLContext* context) const
@@ -224,7 +237,7 @@ bool PresentRenderbuffer(GLContext* context)
     if (!scope.Ok() || !BoundRenderbufferSize(context->extensions, renderbuffer, width, height))
         return false;
     ++g.gl.presentCount;
-    if (!g.options.capturePath.empty() && !g.gl.captureFailed)
+    if (!g.gl.captureFailed && CapturesPresent(g.options, g.gl.presentCount))
     {
         KitVector<uint8_t> pixels;
         int32_t w = 0, h = 0;

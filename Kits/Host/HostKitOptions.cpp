@@ -41,6 +41,47 @@ struct OptionRule
     bool (*read)(const std::string& value, ParsedOptions& parsed, std::string& error);
 };
 
+// A present number: digits only, 1 to 2^32 - 1.
+bool ReadPresentNumber(const std::string& text, uint32_t& number)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    uint64_t value = 0;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value < 1 || value > 0xffffffffull)
+        return false;
+    number = static_cast<uint32_t>(value);
+    return true;
+}
+
+// "4,40,100-120": present numbers and ranges, first to last, each item non-empty.
+bool ReadPresentList(const std::string& value, KitVector<PresentRange>& ranges)
+{
+    ranges.clear();
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = value.find(',', start);
+        const std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t dash = item.find('-');
+        PresentRange range;
+        if (!ReadPresentNumber(item.substr(0, dash), range.first))
+            return false;
+        range.last = range.first;
+        if (dash != std::string::npos && (!ReadPresentNumber(item.substr(dash + 1), range.last) || range.last < range.first))
+            return false;
+        ranges.push_back(range);
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
 const OptionRule kOptionRules[] = {
     {"--backend",
      [](const std::string& value, ParsedOptions& parsed, std::string& error) {
@@ -114,6 +155,15 @@ const OptionRule kOptionRules[] = {
          parsed.options.capturePath = value;
          return true;
      }},
+    {"--capture-frames",
+     [](const std::string& value, ParsedOptions& parsed, std::string& error) {
+         if (!ReadPresentList(value, parsed.options.captureFrames))
+         {
+             error = "--capture-frames needs present numbers and ranges such as 4,40,100-120, not '" + value + "'";
+             return false;
+         }
+         return true;
+     }},
     {"--record",
      [](const std::string& value, ParsedOptions& parsed, std::string& error) {
          if (value.empty())
@@ -172,6 +222,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         if (!rule->read(argv[++i], parsed, error))
             return false;
+    }
+    if (!options.captureFrames.empty() && options.capturePath.empty())
+    {
+        error = "--capture-frames needs --capture DIR";
+        return false;
     }
     if (!parsed.model.empty() && !DeviceFactsForModel(parsed.model, options.device))
         options.device.model = parsed.model;   // an unknown machine keeps the default screen

@@ -48,3 +48,56 @@ inline std::vector<std::string> CapturedFrames(const std::string& folder)
     std::sort(frames.begin(), frames.end());
     return frames;
 }
+
+// The PNG of present n (from 1) in a --capture folder, by the player's own name for it; with
+// --capture-frames only the presents listed are there.
+inline std::string CapturedFrame(const std::string& folder, int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06d.png", n);
+    return folder + name;
+}
+
+// " --capture-frames 4,40,100" for the presents given; "" for none (every present is captured).
+inline std::string CaptureFramesArgument(const std::vector<int>& presents)
+{
+    std::string list;
+    for (int n : presents)
+        list += (list.empty() ? "" : ",") + std::to_string(n);
+    return list.empty() ? "" : " --capture-frames " + list;
+}
+
+// Whether every present wanted is among those captured.
+inline bool CapturesAll(const std::vector<int>& captured, const std::vector<int>& wanted)
+{
+    for (int n : wanted)
+        if (std::find(captured.begin(), captured.end(), n) == captured.end())
+            return false;
+    return true;
+}
+
+// A run whose checks look at presents known only from its own output. play(list) plays it from
+// the start (fresh folders), capturing the presents listed; wanted(result) names those its checks
+// look at. The presents captured first are where they fell when last seen (guess); a run whose
+// presents fall elsewhere is played again capturing those (on the virtual clock a run repeats),
+// three runs at most.
+template<class Play, class Wanted> auto PlayCapturing(std::vector<int> guess, Play play, Wanted wanted)
+{
+    auto result = play(guess);
+    for (int again = 0; again < 2; ++again)
+    {
+        std::vector<int> want;
+        for (int n : wanted(result))
+            if (n >= 1)
+                want.push_back(n);
+        if (CapturesAll(guess, want))
+            break;
+        std::string names;
+        for (int n : want)
+            names += " " + std::to_string(n);
+        std::printf("The presents looked at are now%s; played again to capture them\n", names.c_str());
+        guess = want;
+        result = play(guess);
+    }
+    return result;
+}

@@ -205,6 +205,8 @@ TEST(PlayerRun, StartFailuresEndWithStatusOne)
         {"capture folder", data + " --capture " + Quote(notAFolder + "/frames"), "Capture folder " + notAFolder + "/frames cannot be"},
         {"unknown argument", data + " --fast", "Unknown argument '--fast'"},
         {"bad option value", data + " --frames many", ""},
+        {"capture list", data + " --capture " + Quote(bundle.capture) + " --capture-frames 40-4",
+         "--capture-frames needs present numbers and ranges such as 4,40,100-120, not '40-4'"},
     };
     for (const FailureCase& c : cases)
     {

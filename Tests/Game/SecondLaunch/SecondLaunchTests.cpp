@@ -69,7 +69,7 @@ struct LaunchRun
     std::vector<std::pair<std::string, int>> scenes;   // name, first frame
     std::vector<std::pair<int, State>> states;         // frame, key -> value
     State quit;                                        // the state logged on quit; empty without one
-    std::vector<std::string> frames;
+    std::string capture;                               // the --capture folder
 };
 
 State ParseState(std::istringstream& words)
@@ -79,13 +79,17 @@ State ParseState(std::istringstream& words)
     return values;
 }
 
-LaunchRun Launch(const std::string& home, const std::string& folder, const std::string& script, int frames)
+// Only the presents listed are captured.
+LaunchRun Launch(const std::string& home, const std::string& folder, const std::string& script, int frames,
+                 const std::vector<int>& presents)
 {
     HostTest::WriteFile(folder + "/input.txt", script);
     LaunchRun launch;
-    launch.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames " +
-                                                         std::to_string(frames) + " --home " + QuoteArgument(home) + " --input " +
-                                                         QuoteArgument(folder + "/input.txt") + " --capture " + QuoteArgument(folder + "/frames"));
+    launch.run =
+        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames " +
+                                                std::to_string(frames) + " --home " + QuoteArgument(home) + " --input " +
+                                                QuoteArgument(folder + "/input.txt") + " --capture " + QuoteArgument(folder + "/frames") +
+                                                CaptureFramesArgument(presents));
     std::istringstream lines(launch.run.output);
     for (std::string line; std::getline(lines, line);)
     {
@@ -116,7 +120,7 @@ LaunchRun Launch(const std::string& home, const std::string& folder, const std::
             launch.quit["frame"] = std::to_string(frame);
         }
     }
-    launch.frames = CapturedFrames(folder + "/frames");
+    launch.capture = folder + "/frames";
     return launch;
 }
 
@@ -163,8 +167,9 @@ std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) 
 void ExpectFrame(const LaunchRun& launch, int index, const char* reference)
 {
     SCOPED_TRACE(reference);
-    ASSERT_GE((int)launch.frames.size(), index);
-    ExpectFrameMatchesReference(launch.frames[index - 1], 4, Reference(reference));
+    const std::string png = CapturedFrame(launch.capture, index);
+    ASSERT_TRUE(std::filesystem::exists(png)) << "no present " << index;
+    ExpectFrameMatchesReference(png, 4, Reference(reference));
 }
 
 std::string StorePath(const std::string& home) { return home + "/Library/Preferences/prefs"; }
@@ -226,7 +231,7 @@ TEST(SecondLaunch, TheSecondLaunchShowsTheFirstLaunchsChoicesAndStartsALevelOfWo
     std::filesystem::create_directories(folder.path + "/second");
 
     // ---- The first launch: a fresh home folder, the defaults; then the choices, then the quit.
-    const LaunchRun first = Launch(home, folder.path + "/first", kFirstLaunch, kFirstFrames);
+    const LaunchRun first = Launch(home, folder.path + "/first", kFirstLaunch, kFirstFrames, {250, 715});
     ExpectCleanLaunch(first);
     EXPECT_EQ("Launch Menu ", SceneList(first)) << first.run.output;
     EXPECT_EQ("", StateMismatch(first, 270, "scene=Menu sound=1 music=2 language=English model=1/Model1 skin=1/Skin1 soundSprite=ToggleOn "
@@ -260,7 +265,21 @@ TEST(SecondLaunch, TheSecondLaunchShowsTheFirstLaunchsChoicesAndStartsALevelOfWo
 
     // ---- The second launch: the shared state filled from the file in the first scene, the menu
     // showing it; then the level screen, world 1's records, world 2 and its first level.
-    const LaunchRun second = Launch(home, folder.path + "/second", kSecondLaunch, kSecondFrames);
+    // Its level's frame is known from the run's log: the guess is where it fell when last seen,
+    // and a run played again starts from the same home folder.
+    const std::string seeded = folder.path + "/seeded-home";
+    std::filesystem::copy(home, seeded, std::filesystem::copy_options::recursive);
+    const LaunchRun second = PlayCapturing(
+        {280, 550, 1102},
+        [&](const std::vector<int>& presents) {
+            std::filesystem::remove_all(home);
+            std::filesystem::copy(seeded, home, std::filesystem::copy_options::recursive);
+            std::filesystem::remove_all(folder.path + "/second/frames");
+            return Launch(home, folder.path + "/second", kSecondLaunch, kSecondFrames, presents);
+        },
+        [](const LaunchRun& run) {
+            return std::vector<int>{280, 550, SceneFrame(run, "World2-1") + 90};
+        });
     ExpectCleanLaunch(second);
     EXPECT_EQ("", StateMismatch(second, 1, "scene=Launch sound=2 music=2 language=German model=2/Model2 skin=2/Skin2"));
     EXPECT_EQ("", StateMismatch(second, 270, "scene=Menu sound=2 music=2 language=German model=2/Model2 skin=2/Skin2 soundSprite=ToggleOff "

@@ -75,7 +75,7 @@ struct WalkRun
     std::vector<SceneVisit> scenes;
     std::vector<std::pair<int, std::map<std::string, std::string>>> states;   // frame -> key -> value
     std::vector<std::string> taps;                                              // "X Y", asked by the probe
-    std::vector<std::string> frames;                                            // the captured PNGs
+    std::string capture;                                                        // the --capture folder
     std::vector<ProbeChange> countdown, music;                                  // the countdown's image, the playing music clip
 };
 
@@ -123,15 +123,23 @@ WalkRun Parsed(const PlayerProcessResult& run, const std::string& capture)
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
         ParseLine(line, walk);
-    walk.frames = CapturedFrames(capture);
+    walk.capture = capture;
     return walk;
 }
 
-// The player's own device, a 960 x 640 phone whose levels and menu run at 30 frames a second.
-std::string Arguments(const std::string& home, const std::string& capture)
+// The player's own device, a 960 x 640 phone whose levels and menu run at 30 frames a second;
+// only the presents listed are captured.
+std::string Arguments(const std::string& home, const std::string& capture, const std::vector<int>& presents)
 {
     return "--data " + QuoteArgument(Probe().data) + " --clock virtual --frames " + std::to_string(kFrames) + " --home " +
-           QuoteArgument(home) + " --capture " + QuoteArgument(capture);
+           QuoteArgument(home) + " --capture " + QuoteArgument(capture) + CaptureFramesArgument(presents);
+}
+
+// A fresh home and capture folder below folder, for one run from a first launch.
+void ClearRun(const std::string& folder)
+{
+    std::filesystem::remove_all(folder + "/home");
+    std::filesystem::remove_all(folder + "/frames");
 }
 
 // The first frame of the scene's visit number visit (0 the first), or -1.
@@ -213,8 +221,12 @@ FrameComparison ResultPanels()
 
 std::string Reference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Walk/" + name + ".xpm"; }
 
-// The captured frame at index (1 the first present), or "".
-std::string Frame(const WalkRun& walk, int index) { return index >= 1 && index <= (int)walk.frames.size() ? walk.frames[index - 1] : ""; }
+// The captured frame of present index (1 the first), or "" when it was not captured.
+std::string Frame(const WalkRun& walk, int index)
+{
+    const std::string png = CapturedFrame(walk.capture, index);
+    return index >= 1 && std::filesystem::exists(png) ? png : "";
+}
 
 // The player in its window on display, its output read as it comes: each tap the probe asks for
 // becomes a mouse press and release at that pixel of the player's window.
@@ -257,31 +269,45 @@ TEST(GameWalk, TheWholeGameWalksFromTheSplashThroughALevelAndItsResultBackToTheM
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     HostTest::WriteFile(folder.path + "/input.txt", kTaps);
-    const WalkRun walk = Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
-                                                 "--backend headless " + Arguments(folder.path + "/home", capture) + " --input " +
-                                                     QuoteArgument(folder.path + "/input.txt"),
-                                                 "WALK_STEPS=" + QuoteArgument(kMenuSteps) + " "),
-                                capture);
-    ExpectTheWalk(walk);
-    ASSERT_GE((int)walk.frames.size(), kFrames);
-    const int menu = SceneFrame(walk, "Menu"), loading = SceneFrame(walk, "Loading"), level = SceneFrame(walk, "World1-1");
-    const int loadingAgain = SceneFrame(walk, "Loading", 1);
     struct Moment
     {
         const char* reference;
         int frame;
     };
-    const Moment moments[] = {
-        {"walk-splash", 8},
-        {"walk-menu", menu + 55},
-        {"walk-loading", loading + 10},
-        {"walk-level", level + 85},
-        {"walk-play", level + 165},
-        {"walk-result", level + 232},
-        {"walk-loading-again", loadingAgain + 10},
-        {"walk-menu-again", kFrames},
+    const auto momentsOf = [](const WalkRun& walk) -> std::vector<Moment> {
+        const int menu = SceneFrame(walk, "Menu"), loading = SceneFrame(walk, "Loading"), level = SceneFrame(walk, "World1-1");
+        const int loadingAgain = SceneFrame(walk, "Loading", 1);
+        return {
+            {"walk-splash", 8},
+            {"walk-menu", menu + 55},
+            {"walk-loading", loading + 10},
+            {"walk-level", level + 85},
+            {"walk-play", level + 165},
+            {"walk-result", level + 232},
+            {"walk-loading-again", loadingAgain + 10},
+            {"walk-menu-again", kFrames},
+        };
     };
-    for (const Moment& moment : moments)
+    // Only the moments' presents are captured; the guess is where they fell when last seen.
+    const WalkRun walk = PlayCapturing(
+        {8, 73, 106, 212, 292, 359, 391, kFrames},
+        [&](const std::vector<int>& presents) {
+            ClearRun(folder.path);
+            return Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
+                                           "--backend headless " + Arguments(folder.path + "/home", capture, presents) + " --input " +
+                                               QuoteArgument(folder.path + "/input.txt"),
+                                           "WALK_STEPS=" + QuoteArgument(kMenuSteps) + " "),
+                          capture);
+        },
+        [&](const WalkRun& walk) {
+            std::vector<int> presents;
+            for (const Moment& moment : momentsOf(walk))
+                presents.push_back(moment.frame);
+            return presents;
+        });
+    ExpectTheWalk(walk);
+    ASSERT_NE("", Frame(walk, kFrames)) << "the run ends before present " << kFrames;
+    for (const Moment& moment : momentsOf(walk))
     {
         SCOPED_TRACE(moment.reference);
         const std::string png = Frame(walk, moment.frame);
@@ -307,12 +333,22 @@ TEST(GameWalk, TheSameWalkRunsInThePlayersWindow)
     ASSERT_NE("", display.Name()) << "Xvfb could not be started";
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const WalkRun walk = Parsed(RunInWindow(display.Name(), "--backend window " + Arguments(folder.path + "/home", capture),
-                                            "WALK_STEPS=" + QuoteArgument(std::string(kMenuSteps) + kWindowTaps) + " "),
-                                capture);
+    // Only the two presents held are captured; the guess is where the result view fell when last
+    // seen.
+    const WalkRun walk = PlayCapturing(
+        {359, kFrames},
+        [&](const std::vector<int>& presents) {
+            ClearRun(folder.path);
+            return Parsed(RunInWindow(display.Name(), "--backend window " + Arguments(folder.path + "/home", capture, presents),
+                                      "WALK_STEPS=" + QuoteArgument(std::string(kMenuSteps) + kWindowTaps) + " "),
+                          capture);
+        },
+        [](const WalkRun& walk) {
+            return std::vector<int>{SceneFrame(walk, "World1-1") + 232, kFrames};
+        });
     EXPECT_EQ(3u, walk.taps.size()) << walk.run.output;
     ExpectTheWalk(walk);
-    ASSERT_GE((int)walk.frames.size(), kFrames);
+    ASSERT_NE("", Frame(walk, kFrames)) << "the run ends before present " << kFrames;
     // The result panels stand still from their arrival to the click, and the menu at the end; the
     // clicks come a few frames later than the input script's taps, so the play camera stands a
     // little elsewhere behind the panels.
@@ -404,7 +440,8 @@ TEST(GameWalk, ThePauseCornerOpensTheInstantReplayAndResumeRidesOn)
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     HostTest::WriteFile(folder.path + "/input.txt", kPauseTaps);
-    std::string arguments = Arguments(folder.path + "/home", capture);
+    // The presents held below, and the last one, which tells that the run went to its end.
+    std::string arguments = Arguments(folder.path + "/home", capture, {750, 850, 1050, kPauseFrames});
     arguments.replace(arguments.find(std::to_string(kFrames)), std::to_string(kFrames).size(), std::to_string(kPauseFrames));
     const WalkRun walk = Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
                                                  "--backend headless " + arguments + " --input " + QuoteArgument(folder.path + "/input.txt"),
@@ -415,7 +452,7 @@ TEST(GameWalk, ThePauseCornerOpensTheInstantReplayAndResumeRidesOn)
     EXPECT_EQ(std::string::npos, walk.run.output.find("Error")) << walk.run.output;
     EXPECT_EQ(std::string::npos, walk.run.output.find("Warning")) << walk.run.output;
     EXPECT_EQ("Launch Menu Loading World1-1 ", SceneList(walk)) << walk.run.output;
-    ASSERT_GE((int)walk.frames.size(), kPauseFrames);
+    ASSERT_NE("", Frame(walk, kPauseFrames)) << "the run ends before present " << kPauseFrames;
     // Riding before the corner: not paused, the body free, the run clock going.
     EXPECT_EQ("", StateBefore(walk, 655, "paused=0 scale=1.0 f916=0 held=0 f590=0 f593=1")) << walk.run.output;
     EXPECT_NE(StateNumber(walk, 640, "clock"), StateNumber(walk, 560, "clock")) << walk.run.output;
@@ -588,13 +625,26 @@ TEST(GameWalk, TheMenuMusicAndTheCountdownsFourSoundsAndImagesAreHeardAndSeen)
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
     HostTest::WriteFile(folder.path + "/input.txt", kSoundTaps);
-    const WalkRun walk = Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
-                                                 "--backend headless --device iPhone3,1 --size 480x320 --data " + QuoteArgument(Probe().data) +
-                                                     " --clock virtual --frames " + std::to_string(kSoundFrames) + " --home " +
-                                                     QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture) +
-                                                     " --input " + QuoteArgument(folder.path + "/input.txt"),
-                                                 "WALK_STEPS=" + QuoteArgument(kSoundSteps) + " "),
-                                capture);
+    // Only the presents of the countdown's images are captured (the sound is whole); the guess is
+    // where they fell when last seen.
+    const WalkRun walk = PlayCapturing(
+        {574, 634, 694, 754},
+        [&](const std::vector<int>& presents) {
+            ClearRun(folder.path);
+            return Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
+                                           "--backend headless --device iPhone3,1 --size 480x320 --data " + QuoteArgument(Probe().data) +
+                                               " --clock virtual --frames " + std::to_string(kSoundFrames) + " --home " +
+                                               QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture) +
+                                               CaptureFramesArgument(presents) + " --input " + QuoteArgument(folder.path + "/input.txt"),
+                                           "WALK_STEPS=" + QuoteArgument(kSoundSteps) + " "),
+                          capture);
+        },
+        [](const WalkRun& walk) {
+            std::vector<int> presents;
+            for (size_t k = 0; k < walk.countdown.size() && k < 4; ++k)
+                presents.push_back(walk.countdown[k].frame + 6);
+            return presents;
+        });
     ASSERT_EQ(0, walk.run.status) << walk.run.output;
     EXPECT_EQ(std::string::npos, walk.run.output.find("Exception")) << walk.run.output;
     ASSERT_EQ("Launch Menu Loading World1-1 ", SceneList(walk)) << walk.run.output;

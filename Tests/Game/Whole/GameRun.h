@@ -122,6 +122,7 @@ struct GameRunOptions
     std::string input;
     std::string preferences;   // the store file the run starts with; empty: none (a first launch)
     bool capture = false;
+    std::vector<int> captureFrames;   // with capture: only these presents; empty: every one
     bool small = true;         // 480 x 320, else 960 x 640
     const char* device = "iPhone3,1";   // a generation whose music is on at first launch
     std::string inputPath;     // an input script file, in place of `input`
@@ -148,7 +149,7 @@ inline GameRun PlayGame(const std::string& folder, const GameRunOptions& options
                             (options.small ? " --size 480x320" : "") + " --home " +
                             QuoteArgument(result.home);
     if (options.capture)
-        arguments += " --capture " + QuoteArgument(result.frames);
+        arguments += " --capture " + QuoteArgument(result.frames) + CaptureFramesArgument(options.captureFrames);
     if (!options.inputPath.empty())
         arguments += " --input " + QuoteArgument(options.inputPath);
     else if (!options.input.empty())

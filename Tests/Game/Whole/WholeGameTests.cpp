@@ -114,6 +114,13 @@ float SavedFloat(const SavedValues& values, const std::string& key)
 
 std::string PlayThroughReference(const char* name) { return std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + name + ".xpm"; }
 
+struct Moment
+{
+    const char* reference;
+    int frame;
+};
+typedef std::vector<Moment> (*MomentsOf)(const RideLog& log);
+
 // One recorded play-through, played headless at 960 x 640 with the probe from a first launch: a
 // clean run whose every report is one of the probe's own lines.
 struct PlayThrough
@@ -123,7 +130,9 @@ struct PlayThrough
     RideLog log;
 };
 
-void PlayRecordedRun(PlayThrough& play, const char* script, int frames)
+// Only the presents of the moments are captured; where they fall is known from the run's own log,
+// so guess holds where they fell when last seen (each run is a first launch again).
+void PlayRecordedRun(PlayThrough& play, const char* script, int frames, std::vector<int> guess, MomentsOf momentsOf)
 {
     ASSERT_EQ("", RideProbe().error);
     GameRunOptions options;
@@ -134,31 +143,39 @@ void PlayRecordedRun(PlayThrough& play, const char* script, int frames)
     options.small = false;
     options.device = nullptr;
     options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + script;
-    play.game = PlayGame(play.folder.path, options);
+    PlayCapturing(
+        guess,
+        [&](const std::vector<int>& presents) {
+            std::filesystem::remove_all(play.folder.path + "/home");
+            std::filesystem::remove_all(play.folder.path + "/frames");
+            options.captureFrames = presents;
+            play.game = PlayGame(play.folder.path, options);
+            play.log = ReadRideLog(play.game.run.output);
+            return 0;
+        },
+        [&](int) {
+            std::vector<int> frames;
+            for (const Moment& moment : momentsOf(play.log))
+                frames.push_back(moment.frame);
+            return frames;
+        });
     ExpectCleanRun(play.game.run);
     const std::string& output = play.game.run.output;
-    play.log = ReadRideLog(output);
     size_t reports = 0;
     for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
         ++reports;
     EXPECT_EQ(play.log.probeLines, reports) << output;
 }
 
-struct Moment
-{
-    const char* reference;
-    int frame;
-};
-
 // Frames of the run at their moments against their references.
 void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 {
-    const std::vector<std::string> frames = CapturedFrames(play.game.frames);
     for (const Moment& moment : moments)
     {
         SCOPED_TRACE(moment.reference);
-        ASSERT_LE(moment.frame, (int)frames.size());
-        ExpectFrameMatchesReference(frames[moment.frame - 1], 4, PlayThroughReference(moment.reference));
+        const std::string png = CapturedFrame(play.game.frames, moment.frame);
+        ASSERT_TRUE(std::filesystem::exists(png)) << "no present " << moment.frame;
+        ExpectFrameMatchesReference(png, 4, PlayThroughReference(moment.reference));
     }
 }
 
@@ -175,8 +192,18 @@ void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 // with nothing in it but the probe's own lines.
 TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
 {
+    // The countdown's third image (the start panel going), the ride ten seconds in (the start
+    // panel gone), the result view, and the menu's level screen with world 1's first level done.
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        return {
+            {"play-through-1-countdown", EventFrame(log, "play") - 15},
+            {"play-through-1-ride", EventFrame(log, "play") + 300},
+            {"play-through-1-result", EventFrame(log, "result") + 60},
+            {"play-through-1-menu-record", VisitFrame(log, "Menu", 1) + 120},
+        };
+    };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-1.txt", 2300);
+    PlayRecordedRun(run, "play-through-1.txt", 2300, {931, 1246, 1736, 2172}, moments);
     const GameRun& game = run.game;
     const std::string& output = game.run.output;
     const RideLog& log = run.log;
@@ -231,14 +258,7 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     EXPECT_EQ(2, SavedFloat(saved, "World1-1TimedDone"));
     EXPECT_EQ(1, SavedFloat(saved, "World1-2Unlocked"));
 
-    // The countdown's third image (the start panel going), the ride ten seconds in (the start
-    // panel gone), the result view, and the menu's level screen with world 1's first level done.
-    ExpectMoments(run, {
-                           {"play-through-1-countdown", play - 15},
-                           {"play-through-1-ride", play + 300},
-                           {"play-through-1-result", result + 60},
-                           {"play-through-1-menu-record", menu + 120},
-                       });
+    ExpectMoments(run, moments(log));
 }
 
 // A crash, the restart and a finish, played by play-through-2.txt from a first launch: in World1-1
@@ -251,8 +271,16 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
 // in it but the probe's own lines.
 TEST(WholeGamePlayThrough, ACrashTheRestartAndAFinish)
 {
+    // The crash's tumble, the restarted ride and its results.
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        return {
+            {"play-through-2-crash", EventFrame(log, "crash") + 14},
+            {"play-through-2-restarted-ride", EventFrame(log, "play", 1) + 120},
+            {"play-through-2-result", EventFrame(log, "result", 1) + 60},
+        };
+    };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-2.txt", 3500);
+    PlayRecordedRun(run, "play-through-2.txt", 3500, {1270, 2546, 3215}, moments);
     const std::string& output = run.game.run.output;
     const RideLog& log = run.log;
 
@@ -306,10 +334,5 @@ TEST(WholeGamePlayThrough, ACrashTheRestartAndAFinish)
     ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
     EXPECT_NEAR(elapsed, SavedFloat(saved, "World1-1TimeRecord"), 1.0);
 
-    // The crash's tumble, the restarted ride and its results.
-    ExpectMoments(run, {
-                           {"play-through-2-crash", crash + 14},
-                           {"play-through-2-restarted-ride", replay + 120},
-                           {"play-through-2-result", results + 60},
-                       });
+    ExpectMoments(run, moments(log));
 }

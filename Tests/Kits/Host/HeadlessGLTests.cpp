@@ -290,16 +290,24 @@ TEST(HostStart, NoGfxHasNoContextsAndNoCapture)
 
 TEST(HostOptions, ParsesTheHostOptionsAndPassesTheRestOn)
 {
-    const char* argv[] = {"VeltaPlayer", "--data", "/d", "--backend", "window", "--frames", "12", "--input", "in.txt",
-                          "--clock", "real", "--device", "iPad2,5", "--capture", "out"};
+    const char* argv[] = {"VeltaPlayer", "--data",    "/d",     "--backend",        "window",        "--frames",
+                          "12",          "--input",   "in.txt", "--clock",          "real",          "--device",
+                          "iPad2,5",     "--capture", "out",    "--capture-frames", "4,40,100-120,7"};
     Options options;
     std::string error;
     KitVector<std::string> others;
-    ASSERT_TRUE(ParseOptions(15, argv, options, error, &others)) << error;
+    ASSERT_TRUE(ParseOptions(17, argv, options, error, &others)) << error;
     EXPECT_EQ(BackendKind::kWindow, options.backend);
     EXPECT_EQ(12u, options.frames);
     EXPECT_EQ("in.txt", options.inputPath);
     EXPECT_EQ("out", options.capturePath);
+    const uint32_t ranges[][2] = {{4, 4}, {40, 40}, {100, 120}, {7, 7}};
+    ASSERT_EQ(4u, options.captureFrames.size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(ranges[i][0], options.captureFrames[i].first) << i;
+        EXPECT_EQ(ranges[i][1], options.captureFrames[i].last) << i;
+    }
     EXPECT_TRUE(options.clockSet);
     EXPECT_EQ(ClockMode::kReal, options.clock);
     EXPECT_EQ("iPad2,5", options.device.model);
@@ -326,7 +334,10 @@ TEST(HostOptions, ParsesTheHostOptionsAndPassesTheRestOn)
     {
         const char* option;
         const char* value;
-        const char* error;
+        std::string error;
+    };
+    auto badList = [](const char* value) {
+        return "--capture-frames needs present numbers and ranges such as 4,40,100-120, not '" + std::string(value) + "'";
     };
     const Bad bad[] = {
         {"--backend", "gl", "--backend must be headless, window or nogfx, not 'gl'"},
@@ -335,13 +346,26 @@ TEST(HostOptions, ParsesTheHostOptionsAndPassesTheRestOn)
         {"--clock", "fast", "--clock must be virtual or real, not 'fast'"},
         {"--size", "960", "--size needs WIDTHxHEIGHT in pixels (1 to 16384), not '960'"},
         {"--size", "0x640", "--size needs WIDTHxHEIGHT in pixels (1 to 16384), not '0x640'"},
+        {"--capture-frames", "x", badList("x")},
+        {"--capture-frames", "", badList("")},
+        {"--capture-frames", "4,,40", badList("4,,40")},
+        {"--capture-frames", "4,", badList("4,")},
+        {"--capture-frames", "0", badList("0")},   // presents count from 1
+        {"--capture-frames", "120-100", badList("120-100")},
+        {"--capture-frames", "4-", badList("4-")},
+        {"--capture-frames", "-4", badList("-4")},
+        {"--capture-frames", "4-6-8", badList("4-6-8")},
+        {"--capture-frames", "+4", badList("+4")},
+        {"--capture-frames", "1-4294967296", badList("1-4294967296")},
+        {"--capture-frames", "18446744073709551617", badList("18446744073709551617")},
+        {"--capture-frames", "4294967295", "--capture-frames needs --capture DIR"},
     };
     for (const Bad& b : bad)
     {
         const char* args[] = {"p", b.option, b.value};
         Options o;
-        EXPECT_FALSE(ParseOptions(3, args, o, error, nullptr));
-        EXPECT_EQ(std::string(b.error), error);
+        EXPECT_FALSE(ParseOptions(3, args, o, error, nullptr)) << b.value;
+        EXPECT_EQ(b.error, error);
     }
     const char* missing[] = {"p", "--input"};
     EXPECT_FALSE(ParseOptions(2, missing, options, error, nullptr));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
@@ -192,6 +193,43 @@ TEST_F(RunLoop, ScriptedEventsArriveBeforeTheirFrameOnAVirtualClock)
         EXPECT_EQ(TestApp::Red(frame), rgba[0]) << name;
         EXPECT_EQ(100, rgba[1]);
         EXPECT_EQ(200, rgba[(960u * 639u + 959u) * 4 + 2]);
+    }
+}
+
+// With a list only the listed presents are read back and written, under their own numbers and
+// with the pixels of the same presents of a whole capture; numbers past the run are no error.
+TEST_F(RunLoop, CaptureFramesWritesOnlyTheListedPresentsAsAWholeCaptureHasThem)
+{
+    options.capturePath = folder + "/all";
+    Run("", 6);
+    EXPECT_EQ(8u, PresentCount());   // two at launch, one a frame
+    app.screen.Destroy();
+    Shutdown();
+
+    TestApp listed;
+    options.capturePath = folder + "/listed";
+    options.captureFrames = {{3, 3}, {5, 6}, {2, 2}, {9, 12}};
+    std::string error;
+    ASSERT_TRUE(Start(options, &error)) << error;
+    EXPECT_EQ(0, RunApplication(&listed));
+    EXPECT_EQ(8u, PresentCount());
+    listed.screen.Destroy();
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/listed"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    const std::vector<std::string> expected = {"frame-000002.png", "frame-000003.png", "frame-000005.png", "frame-000006.png"};
+    EXPECT_EQ(expected, written);
+    for (const std::string& name : expected)
+    {
+        uint32_t w = 0, h = 0, wholeW = 0, wholeH = 0;
+        std::vector<uint8_t> rgba, whole;
+        ASSERT_TRUE(HostTest::DecodePNG(folder + "/listed/" + name, w, h, rgba)) << name;
+        ASSERT_TRUE(HostTest::DecodePNG(folder + "/all/" + name, wholeW, wholeH, whole)) << name;
+        EXPECT_EQ(960u, w);
+        EXPECT_EQ(640u, h);
+        EXPECT_TRUE(w == wholeW && h == wholeH && rgba == whole) << name;
     }
 }
 
