@@ -58,6 +58,24 @@ inline std::string CapturedFrame(const std::string& folder, int n)
     return folder + name;
 }
 
+// The number of the last present in a --capture folder, 0 when it holds none. A run capturing a
+// range past its expected end ("--capture-frames 40-60" for about 50 presents) shows with it
+// which present was its last.
+inline int LastCapturedPresent(const std::string& folder)
+{
+    const std::vector<std::string> frames = CapturedFrames(folder);
+    int n = 0;
+    if (!frames.empty())
+        std::sscanf(std::filesystem::path(frames.back()).filename().c_str(), "frame-%d.png", &n);
+    return n;
+}
+
+// " --capture-frames first-last": a short range at a run's end.
+inline std::string CaptureRangeArgument(int first, int last)
+{
+    return " --capture-frames " + std::to_string(first) + "-" + std::to_string(last);
+}
+
 // " --capture-frames 4,40,100" for the presents given; "" for none (every present is captured).
 inline std::string CaptureFramesArgument(const std::vector<int>& presents)
 {

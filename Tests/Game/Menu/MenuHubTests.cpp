@@ -374,6 +374,8 @@ TEST(MenuHub, TheMenuFramesForTheDeviceAndTheScreen)
         {"the top generation at 960 x 640", "iPhone4,1", "960x640", 8, "", "menu-top-device"},
         {"2048 x 1536 with the screen textures set", "iPad3,1", "2048x1536", 16, "2:textures", "menu-large-textures"},
     };
+    // The runs' last present, seen from runs capturing every present.
+    const int kLastMenuPresent = 10;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
@@ -384,9 +386,13 @@ TEST(MenuHub, TheMenuFramesForTheDeviceAndTheScreen)
         options.actions = row.actions;
         options.frames = 8;
         options.capture = true;
+        // Only the presents about the run's end: the range reaches past it, so the last one
+        // captured is the run's last.
+        options.captureFrames = CaptureRangeArgument(8, 20);
         const MenuRun run = RunMenu(folder, options);
         ExpectCleanRun(run);
-        ASSERT_GE(run.captures.size(), 6u);
+        ASSERT_EQ(kLastMenuPresent, run.last) << "the run ended elsewhere";
+        ASSERT_GE(run.last, 6);
         ExpectFrameMatches(run.captures.back(), row.step, row.reference);
     }
 }

@@ -48,7 +48,8 @@ struct MenuRun
     std::vector<std::string> scenes;    // each "MenuProbe scene " line (with follow)
     std::vector<std::string> clicks;    // each "MenuProbe click " line: "<frame> <clip>"
     std::vector<MenuFrame> frames;
-    std::vector<std::string> captures;
+    std::vector<std::string> captures;   // the frames captured, in present order
+    int last = 0;                        // the last present captured
 };
 
 struct MenuRunOptions
@@ -59,6 +60,7 @@ struct MenuRunOptions
     int frames = 12;
     std::string actions, remove, input;
     bool capture = false;
+    std::string captureFrames;   // " --capture-frames LIST", or "" for every present
     bool entry = false;   // the menu's own entry runs (else the probe stops it at frame 1)
     bool follow = false;  // the probe stays across loads and logs each scene
 };
@@ -72,7 +74,7 @@ inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& optio
     if (!options.throughLaunch)
         arguments += " --level " + std::to_string(GameLevelIndex("Menu"));
     if (options.capture)
-        arguments += " --capture " + QuoteArgument(folder.path + "/frames");
+        arguments += " --capture " + QuoteArgument(folder.path + "/frames") + options.captureFrames;
     if (!options.input.empty())
     {
         HostTest::WriteFile(folder.path + "/input.txt", options.input);
@@ -116,7 +118,10 @@ inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& optio
         result.frames.push_back(f);
     }
     if (options.capture)
+    {
         result.captures = CapturedFrames(folder.path + "/frames");
+        result.last = LastCapturedPresent(folder.path + "/frames");
+    }
     return result;
 }
 
