@@ -23,6 +23,8 @@ namespace
 // Flat colours of the 5-6-5 surface within one step of the reference.
 const int kTolerance = 8;
 const int kFrames = 30;
+// The run's last present (two past its frames), seen from runs capturing every present.
+const int kLastPresent = 32;
 
 GameProbeData& Probe()
 {
@@ -42,7 +44,8 @@ struct SplashRun
     PlayerProcessResult run;
     double start = -1;
     std::vector<ProbeFrame> frames;
-    std::vector<std::string> captures;
+    std::string capture;   // the --capture folder: present 4 and those about the run's end
+    int last = 0;          // the last present captured
     int quality = -1;   // the stored quality level; -1 when none
 };
 
@@ -51,10 +54,11 @@ SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, con
 {
     SplashRun result;
     const std::string home = folder.path + "/home", capture = folder.path + "/frames";
-    result.run =
-        RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --backend headless --clock virtual --frames " +
-                                                std::to_string(kFrames) + " --size " + size + " --device " + QuoteArgument(device) +
-                                                " --home " + QuoteArgument(home) + " --capture " + QuoteArgument(capture));
+    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, "--data " + QuoteArgument(data) + " --backend headless --clock virtual --frames " +
+                                                         std::to_string(kFrames) + " --size " + size + " --device " +
+                                                         QuoteArgument(device) + " --home " + QuoteArgument(home) + " --capture " +
+                                                         QuoteArgument(capture) + " --capture-frames 4," +
+                                                         std::to_string(kLastPresent - 2) + "-" + std::to_string(kLastPresent + 10));
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
     {
@@ -70,7 +74,8 @@ SplashRun RunSplash(HostTest::TempFolder& folder, const std::string& device, con
         fields >> frame.frame >> word >> frame.time >> word >> frame.level >> word >> frame.splash;
         result.frames.push_back(frame);
     }
-    result.captures = CapturedFrames(capture);
+    result.capture = capture;
+    result.last = LastCapturedPresent(capture);
     PlayerPrefs::Reload(home + "/Library/Preferences/prefs");
     result.quality = PlayerPrefs::HasKey("VeltaGraphicsQuality") ? PlayerPrefs::GetInt("VeltaGraphicsQuality", -1) : -1;
     PlayerPrefs::Reload();
@@ -140,9 +145,11 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         }
         // The fourth present is well inside the splash; the last one shows the menu's frame with the
         // splash still drawn over it.
-        ASSERT_GE(run.captures.size(), (size_t)kFrames - 2);
-        ExpectFrameMatches(run.captures[3], row.step, row.splashReference ? row.splashReference : row.reference);
-        ExpectFrameMatches(run.captures.back(), row.step, row.reference);
+        // The range captured reaches past the run's end, so its last frame is the run's last present.
+        ASSERT_EQ(kLastPresent, run.last) << "the run ended elsewhere";
+        ASSERT_GE(run.last, kFrames - 2);
+        ExpectFrameMatches(CapturedFrame(run.capture, 4), row.step, row.splashReference ? row.splashReference : row.reference);
+        ExpectFrameMatches(CapturedFrame(run.capture, run.last), row.step, row.reference);
     }
 }
 
