@@ -231,14 +231,20 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         const char* reference;
         std::string steps;
         double seconds;
+        int last;   // the run's last present, seen from runs capturing every present
     };
-    const Shot shots[] = {{"level-flow-main-panel.xpm", kOpen, 2.2},
-                          {"level-flow-options-panel.xpm", std::string(kOpen) + ";2.0 ShowPanelsIfOver3", 3.2}};
+    const Shot shots[] = {{"level-flow-main-panel.xpm", kOpen, 2.2, 136},
+                          {"level-flow-options-panel.xpm", std::string(kOpen) + ";2.0 ShowPanelsIfOver3", 3.2, 196}};
     for (const Shot& shot : shots)
     {
         HostTest::TempFolder folder;
-        const FlowRun run = PlayFlow("iPhone3,1", "plain", shot.steps, shot.seconds, "", " --capture " + QuoteArgument(folder.path + "/frames"));
+        // Only the presents about the run's end: the range reaches past it, so the last one
+        // captured is the run's last.
+        const FlowRun run =
+            PlayFlow("iPhone3,1", "plain", shot.steps, shot.seconds, "",
+                     " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(shot.last - 2, shot.last + 20));
         ASSERT_EQ(0, run.run.status) << run.run.output;
+        ASSERT_EQ(shot.last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
         const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
         ASSERT_FALSE(frames.empty());
         uint32_t w = 0, h = 0;
