@@ -443,10 +443,14 @@ TEST(HudFrame, TheLaidOutHudMatchesItsReference)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder folder;
-    const HudRun run = PlayHud("iPhone3,1", "scheme=2,play,opt3,hudonly",
-                               "3 touch began 0 330 220\n3 touch began 1 60 250\n4 touch moved 0 380 190\n", 12,
-                               " --capture " + QuoteArgument(folder.path + "/frames"));
+    // Only the presents about the run's end: the range reaches past it, so the last one captured
+    // is the run's last (seen from runs capturing every present).
+    const int last = 14;
+    const HudRun run =
+        PlayHud("iPhone3,1", "scheme=2,play,opt3,hudonly", "3 touch began 0 330 220\n3 touch began 1 60 250\n4 touch moved 0 380 190\n", 12,
+                " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 10));
     ASSERT_EQ(0, run.run.status) << run.run.output;
+    ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
     EXPECT_EQ("", Mismatch(run, 14, "knobShown=1 jump=1 knob=760,260 base=660,200"));
     const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
     ASSERT_FALSE(frames.empty());
