@@ -53,19 +53,19 @@ struct PanelsRun
     ProbeFrames frames;
     std::vector<std::string> finishes;                          // the times of the finish messages
     std::string messages;                                       // the probe's check of the completion messages
-    std::map<size_t, Picture> pictures;                         // the captured frames asked for, by capture index
+    std::map<int, Picture> pictures;                            // the captured frames asked for, by present number
 };
 
-// pictures: the capture indices whose frames are kept (sampled) before the run's folder goes.
+// pictures: the presents (from 1) captured and kept (sampled) before the run's folder goes.
 PanelsRun PlayPanels(std::string screen, const std::string& setup, const std::string& input, int frames,
-                     const std::vector<size_t>& pictures = {})
+                     const std::vector<int>& pictures = {})
 {
     PanelsRun result;
     HostTest::TempFolder home;
     const std::string captureFolder = home.path + "/capture";
     const bool capture = !pictures.empty();
     if (capture)
-        screen += " --capture " + QuoteArgument(captureFolder);
+        screen += " --capture " + QuoteArgument(captureFolder) + CaptureFramesArgument(pictures);
     HostTest::WriteFile(home.path + "/input.txt", input);
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
                                   "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("InfoPanels")) +
@@ -74,12 +74,12 @@ PanelsRun PlayPanels(std::string screen, const std::string& setup, const std::st
                                   "PANELS_SETUP=" + QuoteArgument(setup) + " ");
     if (capture)
     {
-        const std::vector<std::string> captures = CapturedFrames(captureFolder);
-        for (size_t index : pictures)
+        for (int present : pictures)
         {
             Picture picture;
-            if (index < captures.size() && SampleFrame(captures[index], picture.width, picture.height, picture.rgba))
-                result.pictures[index] = picture;
+            const std::string png = CapturedFrame(captureFolder, present);
+            if (std::filesystem::exists(png) && SampleFrame(png, picture.width, picture.height, picture.rgba))
+                result.pictures[present] = picture;
         }
     }
     std::istringstream lines(result.run.output);
@@ -144,16 +144,16 @@ const double kFrameSlack = 0.07;
 // A full sequence on a 480 x 320 screen: the opening transition, a press while page 1 comes in,
 // a press on each page once it has arrived, a press while the last page leaves; then the closing
 // transition and the finish.
-// The capture of probe frame 196: page 3 at rest (frames 191 to 200 show the same picture).
-const size_t kPage3Capture = 195;
+// The present of probe frame 196: page 3 at rest (frames 191 to 200 show the same picture).
+const int kPage3Present = 196;
 
 const PanelsRun& FullRun()
 {
-    static const PanelsRun run = PlayPanels("--size 480x320", "",
-                                            Press(50, kNextButton) + Press(100, kNextButton) + Press(150, kNextButton) +
-                                                Press(200, kNextButton) + Press(250, kNextButton) + Press(340, kNextButton) +
-                                                Press(350, kNextButton),
-                                            460, {kPage3Capture});
+    static const PanelsRun run =
+        PlayPanels("--size 480x320", "",
+                   Press(50, kNextButton) + Press(100, kNextButton) + Press(150, kNextButton) + Press(200, kNextButton) +
+                       Press(250, kNextButton) + Press(340, kNextButton) + Press(350, kNextButton),
+                   460, {kPage3Present});
     return run;
 }
 
@@ -200,7 +200,7 @@ TEST(InfoPanels, TheThirdPageAtRestMatchesItsPicture)
     const PanelsRun& run = FullRun();
     EXPECT_EQ("3", Value(run, 196, "step"));
     EXPECT_EQ("0", Value(run, 196, "busy"));
-    const auto found = run.pictures.find(kPage3Capture);
+    const auto found = run.pictures.find(kPage3Present);
     ASSERT_NE(found, run.pictures.end()) << run.run.output;
     FrameComparison how;
     how.tolerance = 12;
@@ -408,13 +408,13 @@ TEST(InfoPanels, WithoutThePointerTheFirstArrivalFailsAndTheSequenceStaysOnPageO
     }
 }
 
-// The capture of probe frame 95 on the 4:3 device.
-const size_t kLargePage1Capture = 94;
+// The present of probe frame 95 on the 4:3 device.
+const int kLargePage1Present = 95;
 
 TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
 {
     ASSERT_EQ("", Probe().error);
-    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(100, kNextButtonLarge), 180, {kLargePage1Capture});
+    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(100, kNextButtonLarge), 180, {kLargePage1Present});
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ("768", Value(run, 1, "height"));
     EXPECT_EQ("1126.4", Value(run, 1, "p1"));
@@ -428,7 +428,7 @@ TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
     // Page 1 at rest with the hint panel in and the pointer in its swing: at the root's height of
     // 768 on a 768-high screen the interface is drawn one unit a pixel, as on the small screen,
     // so the page sits small in the middle of the larger screen.
-    const auto found = run.pictures.find(kLargePage1Capture);
+    const auto found = run.pictures.find(kLargePage1Present);
     ASSERT_NE(found, run.pictures.end()) << run.run.output;
     FrameComparison how;
     how.tolerance = 12;
