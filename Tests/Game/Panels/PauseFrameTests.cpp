@@ -48,11 +48,15 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder folder;
+    // Only the presents about the run's end: the range reaches past it, so the last one captured
+    // is the run's last (seen from runs capturing every present).
+    const int last = 52;
     const PlayerProcessResult run = RunPlayerProcess(
         VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
                                " --frames 50 --size 960x640 --home " + QuoteArgument(folder.path) + " --capture " +
-                               QuoteArgument(folder.path + "/frames"));
+                               QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
     ASSERT_EQ(0, run.status) << run.output;
+    ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
     const std::map<int, std::string> lines = ProbeLines(run.output);
     ASSERT_FALSE(lines.empty()) << run.output;
     // The replay index after each frame: the first ten records as the pause begins, the view
