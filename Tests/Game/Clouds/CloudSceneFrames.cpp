@@ -42,17 +42,16 @@ TEST(CloudScene, FramesOfTheTurningCameraMatchTheirReferences)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    PlayerProcessResult run = PlayGameScene("CloudTest", 30, "240x160", folder.path);
+    PlayerProcessResult run = PlayGameScene("CloudTest", 30, "240x160", folder.path, CaptureFramesArgument({4, 31}));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
-    const std::vector<std::string> frames = CapturedFrames(capture);
-    ASSERT_GE(frames.size(), 31u);
+    ASSERT_TRUE(std::filesystem::exists(CapturedFrame(capture, 31))) << "no present 31";
     const std::string references = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Clouds/";
     int early = 0, late = 0;
     // The references are named after the camera turn they show: the first two presents repeat
     // the start-up frames, so turn 2 is the fourth present and turn 30 the thirty-first.
-    ExpectNearReference(frames[3], references + "cloud-scene-frame-2.xpm", early);
-    ExpectNearReference(frames[30], references + "cloud-scene-frame-30.xpm", late);
+    ExpectNearReference(CapturedFrame(capture, 4), references + "cloud-scene-frame-2.xpm", early);
+    ExpectNearReference(CapturedFrame(capture, 31), references + "cloud-scene-frame-30.xpm", late);
     // Four clouds fill a good part of the frame, and the sky the rest.
     EXPECT_GT(early, 240 * 160 / 8);
     EXPECT_LT(early, 240 * 160 / 2);
