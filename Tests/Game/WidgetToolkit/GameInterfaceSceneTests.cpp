@@ -38,14 +38,19 @@ TEST(GameInterfaceScene, TheGrantedSwordMovesFromTheWeaponSlotToStorageAndTheBut
 {
     HostTest::TempFolder home;
     HostTest::WriteFile(home.path + "/input.txt", kInput);
-    const PlayerProcessResult run =
-        PlayGameScene("GameInterfaceTest", 44, "480x320", home.path, "--input " + QuoteArgument(home.path + "/input.txt"));
+    // Present 30 and those about the run's end: the range reaches past it, so the last one
+    // captured is the run's last (seen from runs capturing every present).
+    const int last = 46;
+    const PlayerProcessResult run = PlayGameScene("GameInterfaceTest", 44, "480x320", home.path,
+                                                  "--input " + QuoteArgument(home.path + "/input.txt") + " --capture-frames 30," +
+                                                      std::to_string(last - 2) + "-" + std::to_string(last + 14));
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
-    const std::vector<std::string> frames = CapturedFrames(home.path + "/frames");
-    ASSERT_GE(frames.size(), 44u);
+    const std::string frames = home.path + "/frames";
+    ASSERT_EQ(last, LastCapturedPresent(frames)) << "the run ended elsewhere";
+    ASSERT_GE(last, 44);
     // Before the first touch, and once the last one has been served; the spinner is caught at
     // the same turn in both runs of the virtual clock.
-    ExpectFrameMatches(frames[29], "game-interface-start");
-    ExpectFrameMatches(frames.back(), "game-interface-moved");
+    ExpectFrameMatches(CapturedFrame(frames, 30), "game-interface-start");
+    ExpectFrameMatches(CapturedFrame(frames, last), "game-interface-moved");
 }
