@@ -33,14 +33,20 @@ int CountNear(const std::vector<uint8_t>& rgba, float r, float g, float b)
     }
     return count;
 }
+// The last present of a level's 120-frame run, seen from runs capturing every present.
+const int kLastPresent = 122;
 }   // namespace
 
 TEST(LevelScene, TheRiderAndTheFourOpponentsStandOnTheCourseWithTheirModels)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    const PlayerProcessResult run = PlayGameScene("Level1", 120, "240x160", folder.path);
+    // Only the presents about the run's end: the range reaches past it, so the last one captured
+    // is the run's last (seen from runs capturing every present).
+    const PlayerProcessResult run =
+        PlayGameScene("Level1", 120, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
     ASSERT_EQ(0, run.status) << run.output;
+    ASSERT_EQ(kLastPresent, LastCapturedPresent(capture)) << "the run ended elsewhere";
     // No report: every name the level's scripts look up was there, and no stored model drew.
     EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
     const std::vector<std::string> frames = CapturedFrames(capture);
@@ -82,8 +88,10 @@ TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
     for (const World& world : worlds)
     {
         HostTest::TempFolder folder;
-        const PlayerProcessResult run = PlayGameScene(world.scene, 120, "240x160", folder.path);
+        const PlayerProcessResult run =
+            PlayGameScene(world.scene, 120, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
         ASSERT_EQ(0, run.status) << world.scene << run.output;
+        ASSERT_EQ(kLastPresent, LastCapturedPresent(folder.path + "/frames")) << world.scene << ": the run ended elsewhere";
         EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
         const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
         ASSERT_FALSE(frames.empty()) << world.scene;
