@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include "PlatformDependent/iPhonePlayer/BundlePath.h"
 #include "Runtime/Utilities/File.h"
@@ -59,6 +60,10 @@ bool CopyManagedAssemblies(const std::string& sourceFolder, const std::string& d
             error = "Could not copy " + path + " to " + copy;
             return false;
         }
+        // The copy keeps the assembly's time: the build's Data folder, rewritten whole, holds the
+        // very files other build steps take as inputs, and a newer time would build them again.
+        std::error_code ignored;
+        std::filesystem::last_write_time(copy, std::filesystem::last_write_time(path, ignored), ignored);
     }
     return true;
 }

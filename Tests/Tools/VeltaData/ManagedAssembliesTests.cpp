@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
@@ -53,6 +55,11 @@ TEST(ManagedAssemblies, OnlyAssembliesAreCopiedAndAMissingEngineAssemblyIsRefuse
     EXPECT_EQ("symbols", Contents(data + "/Managed/VeltaEngine.dll.mdb"));
     EXPECT_EQ("game", Contents(data + "/Managed/Game.dll"));
     EXPECT_FALSE(IsFileCreated(data + "/Managed/notes.txt"));
+    // A copy keeps its source's time, so that steps reading the copy see nothing new.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(30);
+    std::filesystem::last_write_time(source + "/Game.dll", past);
+    EXPECT_TRUE(CopyManagedAssemblies(source, data, error)) << error;
+    EXPECT_EQ(past, std::filesystem::last_write_time(data + "/Managed/Game.dll"));
 
     // Copying a folder onto itself leaves it as it is.
     EXPECT_TRUE(CopyManagedAssemblies(data + "/Managed", data, error)) << error;
