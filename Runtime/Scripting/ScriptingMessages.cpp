@@ -5,6 +5,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 bool SendMessageToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument)
 {
@@ -60,17 +62,37 @@ bool BroadcastMessageToScripts(Velta::GameObject& gameObject, const char* name, 
     return called;
 }
 
-bool SendMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int)
+namespace
 {
-    return SendMessageToScripts(gameObject, ScriptingStringToCpp(name).c_str(), argument);
+// The send options of the scripting API: 0 requires a receiver, 1 does not.
+const int kDontRequireReceiver = 1;
+
+typedef bool (*ScriptSend)(Velta::GameObject&, const char*, MonoObject*);
+
+// The name is taken before the send: a receiver may rename or destroy the object.
+bool SendAndReportMissingReceiver(ScriptSend send, Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options)
+{
+    const std::string method = ScriptingStringToCpp(name);
+    const std::string objectName = gameObject.GetName();
+    const int32_t instanceID = gameObject.GetInstanceID();
+    const bool called = send(gameObject, method.c_str(), argument);
+    if (!called && (options & kDontRequireReceiver) == 0)
+        ErrorStringObject(Format("SendMessage: object %s does not have receiver for function %s!", objectName.c_str(), method.c_str()), instanceID);
+    return called;
+}
 }
 
-bool SendMessageUpwardsFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int)
+bool SendMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options)
 {
-    return SendMessageUpwardsToScripts(gameObject, ScriptingStringToCpp(name).c_str(), argument);
+    return SendAndReportMissingReceiver(SendMessageToScripts, gameObject, name, argument, options);
 }
 
-bool BroadcastMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int)
+bool SendMessageUpwardsFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options)
 {
-    return BroadcastMessageToScripts(gameObject, ScriptingStringToCpp(name).c_str(), argument);
+    return SendAndReportMissingReceiver(SendMessageUpwardsToScripts, gameObject, name, argument, options);
+}
+
+bool BroadcastMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options)
+{
+    return SendAndReportMissingReceiver(BroadcastMessageToScripts, gameObject, name, argument, options);
 }

@@ -132,7 +132,8 @@ bool SendMessageToScripts(Velta::GameObject& gameObject, const char* name, MonoO
 bool SendMessageUpwardsToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument);
 // The game object, then its children's, depth first, parent before children.
 bool BroadcastMessageToScripts(Velta::GameObject& gameObject, const char* name, MonoObject* argument);
-// The scripting API's forms: the name as a managed string; the send options are not used.
+// The scripting API's forms: the name as a managed string. With options 0 (a receiver required)
+// a send that reaches no script is reported once, whatever the number of objects it visited.
 bool SendMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);
 bool SendMessageUpwardsFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);
 bool BroadcastMessageFromScripting(Velta::GameObject& gameObject, MonoString* name, MonoObject* argument, int options);

@@ -403,6 +403,31 @@ TEST_F(MonoBehaviourTest, SendsReachScriptsInComponentOrderBroadcastDepthFirstUp
     EXPECT_EQ("", Journal());
 }
 
+TEST_F(MonoBehaviourTest, AScriptedSendRequiringAReceiverReportsItsAbsenceOnce)
+{
+    Velta::GameObject* root = MakeObject("Root");
+    Velta::GameObject* child = MakeObject("Child", root);
+    Add(*root, "Receiver");
+    Add(*child, "Receiver");
+    Journal();
+    MonoString* missing = mono_string_new(mono_domain_get(), "NoSuchMethod");
+    MonoString* ping = mono_string_new(mono_domain_get(), "Ping");
+    const char* kMissing = "SendMessage: object Root does not have receiver for function NoSuchMethod!";
+    struct Case { const char* form; bool (*send)(Velta::GameObject&, MonoString*, MonoObject*, int); };
+    const Case cases[] = { { "send", SendMessageFromScripting }, { "broadcast", BroadcastMessageFromScripting }, { "upwards", SendMessageUpwardsFromScripting } };
+    for (const Case& c : cases)
+    {
+        {
+            ExpectReport expected(kMissing, 1);
+            EXPECT_FALSE(c.send(*root, missing, nullptr, 0)) << c.form;
+        }
+        EXPECT_FALSE(c.send(*root, missing, nullptr, 1)) << c.form;
+        EXPECT_TRUE(c.send(*root, ping, nullptr, 0)) << c.form;
+        VeltaTest::FailOnUnexpectedReports();
+    }
+    Journal();
+}
+
 // ---- Coroutines
 
 TEST_F(MonoBehaviourTest, YieldsResumeInTheirPasses)

@@ -88,6 +88,8 @@ TEST(SceneBindings, AComponentWithoutGameObjectRaisesForItsShortcuts)
 
 TEST(SceneBindings, MessagesReachTheScriptsOfTheirObjects)
 {
+    // The last send names a method nobody has and requires a receiver.
+    ExpectReport missing("SendMessage: object messageChild does not have receiver for function NobodyHasThis!", 1);
     EXPECT_MANAGED_PASS("SceneTests", "MessagesReachScripts");
     EXPECT_EQ(TakeJournal(), "messageChild:send "
                              "messageChild:up messageParent:up "
