@@ -739,7 +739,7 @@ public partial class HudController : MonoBehaviour
                 if (GameGlobals.flag76)
                     continue;
                 LevelManager.flag592 = false;
-                GameObject.Find(GameLiterals.hudLevelPromptObject).SendMessage(GameLiterals.hudPromptTappedMessage);
+                GameObject.Find(GameLiterals.hudLevelPromptObject).SendMessage(GameLiterals.hudPromptTappedMessage, SendMessageOptions.DontRequireReceiver);
                 StartCoroutine(HudMessageRoutine());
             }
         }

@@ -120,9 +120,11 @@ public class GameFlowController : MonoBehaviour
         GameGlobals.extraForceFactor = 1 + PlayerPrefs.GetFloat(GameLiterals.flowForceUpgradeKey) * kForceStep;
     }
 
+    // The level manager's object need not answer every setting message: those it has no use for
+    // go unreceived without a report.
     static void Send(string objectName, string message)
     {
-        GameObject.Find(objectName).SendMessage(message);
+        GameObject.Find(objectName).SendMessage(message, SendMessageOptions.DontRequireReceiver);
     }
 
     static void SendIfThere(string objectName, string message)
