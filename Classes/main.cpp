@@ -9,7 +9,7 @@
 #include "Classes/NetworkTestPeer.h"
 #include "Classes/RenderSurface.h"
 #include "Kits/Host/HostKit.h"
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Services/CloudStoreKit.h"
 #include "Kits/Services/GameServicesKit.h"
 #include "Kits/Services/MusicLibraryKit.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "Kits/Audio/AudioKit.h"
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Services/MusicLibraryKit.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Services/CloudStoreKit.h"
 #include "Kits/Services/GameServicesKit.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Services/CloudStoreKit.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "Kits/Host/HostKit.h"
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Plugins/ReviewPrompt.h"
 #include "Kits/Services/CloudStoreKit.h"
 #include "Kits/Services/GameServicesKit.h"

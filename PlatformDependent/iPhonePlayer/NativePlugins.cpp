@@ -3,7 +3,7 @@
 // integers. Everything runs on the main thread: the alerts' dismissals and the game services'
 // completions run in the run-loop slices before a frame, and their answers to the scripts go
 // through the script message queue, delivered in that frame.
-#include "Kits/Plugins/NativePlugins.h"
+#include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 
 #include <cstdint>
 #include <ctime>
