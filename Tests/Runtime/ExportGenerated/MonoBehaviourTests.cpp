@@ -17,6 +17,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Misc/WWW.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
@@ -426,6 +428,49 @@ TEST_F(MonoBehaviourTest, AScriptedSendRequiringAReceiverReportsItsAbsenceOnce)
         VeltaTest::FailOnUnexpectedReports();
     }
     Journal();
+}
+
+TEST_F(MonoBehaviourTest, AScriptGetsTheComponentsItRequiresAndKeepsThemWhileItLives)
+{
+    Velta::GameObject* body = MakeObject("Body");
+    MonoBehaviour* needsOne = Add(*body, "NeedsOne");
+    Rigidbody* rigidbody = body->QueryComponent<Rigidbody>();
+    ASSERT_NE(rigidbody, nullptr) << "a script requiring a body gets one";
+    EXPECT_LT(body->GetComponentIndex(rigidbody), body->GetComponentIndex(needsOne));
+
+    // Requirements of the bases count and what is there is not added twice; the fixtures' own
+    // Light is a script the scripting manager does not know, so it is skipped.
+    Add(*body, "NeedsMore");
+    EXPECT_NE(body->QueryComponent<Camera>(), nullptr);
+    EXPECT_EQ(body->QueryComponent<Light>(), nullptr);
+    int bodies = 0;
+    for (int i = 0; i < body->GetComponentCount(); i++)
+        bodies += body->GetComponentClassIDAtIndex(i) == Rigidbody::GetClassIDStatic() ? 1 : 0;
+    EXPECT_EQ(1, bodies);
+
+    std::string error;
+    EXPECT_FALSE(CanRemoveComponent(*rigidbody, &error));
+    EXPECT_EQ("Can't remove Rigidbody because NeedsOne (Script), NeedsMore (Script) depends on it", error);
+    {
+        ExpectReport expected("Can't remove Rigidbody because NeedsOne (Script), NeedsMore (Script) depends on it", 1);
+        DestroyObjectImmediate(rigidbody);
+    }
+    ASSERT_EQ(body->QueryComponent<Rigidbody>(), rigidbody);
+
+    // A script nothing requires goes freely; the body stays while another script needs it.
+    EXPECT_TRUE(CanRemoveComponent(*needsOne, &error));
+    DestroyObjectImmediate(needsOne);
+    {
+        ExpectReport expected("Can't remove Camera because NeedsMore (Script) depends on it", 1);
+        DestroyObjectImmediate(body->QueryComponent<Camera>());
+    }
+    EXPECT_NE(body->QueryComponent<Camera>(), nullptr);
+    EXPECT_FALSE(CanRemoveComponent(*rigidbody, &error));
+    EXPECT_EQ("Can't remove Rigidbody because NeedsMore (Script) depends on it", error);
+    for (int i = body->GetComponentCount() - 1; i >= 0; i--)
+        if (body->GetComponentClassIDAtIndex(i) == MonoBehaviour::GetClassIDStatic())
+            DestroyObjectImmediate(body->GetComponentAtIndex(i));
+    EXPECT_TRUE(CanRemoveComponent(*rigidbody, &error)) << error;
 }
 
 // ---- Coroutines
