@@ -8,9 +8,9 @@ class Object;
 
 // What the collection of unused assets needs from the script runtime and from the player
 // settings. The default asks the running runtime for a full collection and calls the GUI's
-// layout-cache reset when the engine assembly has it; script behaviours have no disable
-// methods and no script instances to recreate; the debug mode is the player settings'. The scripting bridge and
-// the settings install their answers; tests install fakes.
+// layout-cache reset when the engine assembly has it; the debug mode is the player settings'.
+// The script component installs its answers for the disable calls and the re-created script
+// instances (the default has none of either); tests install fakes.
 class UnusedAssetCollectionInterface
 {
 public:

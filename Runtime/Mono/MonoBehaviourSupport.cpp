@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include "Runtime/Misc/CloneObject.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -241,8 +242,27 @@ public:
     }
 };
 
+// The collection of unused assets disables a script behaviour before unloading it, and gives one
+// it keeps a new instance when the runtime collected the old one.
+class MonoBehaviourCollectionSupport : public UnusedAssetCollectionInterface
+{
+public:
+    bool CallDisableMethods(Object& object) override
+    {
+        MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(&object);
+        return behaviour == nullptr || behaviour->CallDisableMethods();
+    }
+
+    void CreateScriptInstance(Object& object) override
+    {
+        if (MonoBehaviour* behaviour = ObjectCast<MonoBehaviour>(&object))
+            behaviour->CreateScriptInstance(nullptr);
+    }
+};
+
 struct SupportState
 {
+    MonoBehaviourCollectionSupport collection;
     MonoBehaviourComponentSupport components;
     MonoBehaviourQueries queries;
     MonoBehaviourCloneSupport clones;
@@ -255,4 +275,5 @@ void InstallMonoBehaviourSupport()
     SetScriptComponentSupport(&g_Support.components);
     SetScriptBehaviourQueries(&g_Support.queries);
     SetCloneScriptSupport(&g_Support.clones);
+    SetUnusedAssetCollectionInterface(&g_Support.collection);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Camera/Camera.h"
@@ -774,6 +775,30 @@ TEST_F(MonoBehaviourTest, ScriptObjectWithoutGameObjectEnablesAndAwakesAtOnce)
     EXPECT_EQ("", Journal()) << "once";
     DestroyObjectImmediate(behaviour);
     EXPECT_EQ("OnDisable OnDestroy", Journal());
+}
+
+// The collection of unused assets reaches script behaviours through the script component's
+// answers: a script object it unloads is disabled first, a behaviour it keeps whose instance the
+// runtime collected gets a new one.
+TEST_F(MonoBehaviourTest, TheUnusedAssetCollectionDisablesWhatItUnloadsAndRecreatesWhatItKeeps)
+{
+    UnusedAssetCollectionInterface& collection = GetUnusedAssetCollectionInterface();
+    MonoBehaviour* settings = static_cast<MonoBehaviour*>(ProduceObject(MonoBehaviour::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Created.push_back(settings->GetInstanceID());
+    settings->SetScript(PPtr<MonoScript>(Script("ScriptObjectLife")));
+    settings->AwakeAfterLoad(kAwakeFromDataCopy);
+    Journal();
+    EXPECT_TRUE(collection.CallDisableMethods(*settings));
+    EXPECT_EQ("OnDisable", Journal());
+
+    Velta::GameObject* gameObject = MakeObject("Kept");
+    MonoBehaviour* kept = Add(*gameObject, "Receiver");
+    const uint32_t before = mono_gchandle_new(kept->GetInstance(), false);
+    collection.CreateScriptInstance(*kept);
+    ASSERT_NE(kept->GetInstance(), nullptr);
+    EXPECT_NE(kept->GetInstance(), mono_gchandle_get_target(before));
+    mono_gchandle_free(before);
+    Journal();
 }
 
 TEST_F(MonoBehaviourTest, UseGUILayoutIsSetFromScripts)
