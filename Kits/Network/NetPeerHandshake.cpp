@@ -35,6 +35,25 @@ void ComputeProof(const std::string& password, const uint8_t* nonce, RakNetGUID 
 }
 }
 
+namespace
+{
+// The identifier a receiver routes a message by: behind a time stamp ([27][8-byte time]) the byte
+// that follows it.
+uint8_t RoutingIdentifier(const uint8_t* data, size_t length)
+{
+    const size_t kTimestampHeader = 9;
+    return data[0] == ID_TIMESTAMP && length > kTimestampHeader ? data[kTimestampHeader] : data[0];
+}
+
+// The events the kit makes of its own traffic (connections, their ends, pongs) and the ones it
+// never makes: a peer's message under one of them would pass for the kit's word.
+bool IsMadeByTheKitOnly(uint8_t identifier)
+{
+    return identifier == ID_INTERNAL_PING || (identifier >= ID_CONNECTION_REQUEST_ACCEPTED && identifier <= ID_INVALID_PASSWORD) ||
+           identifier == ID_MODIFIED_PACKET || identifier == ID_PONG;
+}
+}
+
 void NetPeer::Impl::ReportDrop(const std::string& what, const SystemAddress& from) const
 {
     ErrorString("Network: dropped " + what + " from " + from.ToString());
@@ -96,6 +115,9 @@ void NetPeer::Impl::HandleReceive(ENetPeer* peer, int channel, const uint8_t* da
         return ReportDrop("a message of " + std::to_string(length) + " bytes sent before the hand-shake ended", connection->address);
     if (length == 0)
         return ReportDrop("an empty message", connection->address);
+    const uint8_t identifier = RoutingIdentifier(data, length);
+    if (IsMadeByTheKitOnly(identifier))
+        return ReportDrop("a message under the kit's own identifier " + std::to_string(identifier), connection->address);
     Queue(connection->address, connection->guid, data, length);
 }
 

@@ -136,9 +136,14 @@ bool DecodeString(NetBitStream& stream, PinnedArguments& pinned, void*& argument
     return true;
 }
 
-// A 32-bit length and that many bytes, always as a byte array.
-bool DecodeByteArray(NetBitStream& stream, const CommonScriptingClasses& common, PinnedArguments& pinned, void*& argument)
+// A 32-bit length and that many bytes, always as a byte array. Only a parameter declared as a
+// byte array takes it: handed to an array of wider elements, script code would index past its
+// bytes, so such a call does not match its declaration.
+bool DecodeByteArray(MonoType* type, NetBitStream& stream, const CommonScriptingClasses& common, PinnedArguments& pinned, void*& argument)
 {
+    MonoClass* declared = mono_class_from_mono_type(type);
+    if (declared == nullptr || mono_class_get_element_class(declared) != common.byteClass)
+        return false;
     int32_t length = 0;
     if (!stream.Read(length) || length < 0 || (uint64_t)length * 8 > stream.GetNumberOfUnreadBits() || common.byteClass == nullptr)
         return false;
@@ -383,7 +388,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& behaviour, MonoMethod* method, NetBitStre
             }
             case kTypeString: supported = DecodeString(stream, pinned, argument); break;
             case kTypeValueType: supported = DecodeValue(mono_class_from_mono_type(type), *common, packer, arena, info, argument); break;
-            case kTypeSZArray: supported = DecodeByteArray(stream, *common, pinned, argument); break;
+            case kTypeSZArray: supported = DecodeByteArray(type, stream, *common, pinned, argument); break;
             default: supported = false; break;
         }
     }

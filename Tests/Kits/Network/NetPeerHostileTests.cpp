@@ -228,3 +228,31 @@ TEST(NetPeerHostile, AnAcceptorThatLiesAndThenHangsUpGivesTheConnectorAFailedAtt
     }));
     EXPECT_EQ(harness.Received(client).size(), 1u);
 }
+
+// A connected peer's data can never pass for one of the kit's own events: each is dropped with
+// its error, bare or behind a time stamp, and the connection carries on.
+TEST(NetPeerHostile, DataUnderTheKitsOwnIdentifiersIsDroppedWithOneErrorEach)
+{
+    PeerHarness harness;
+    NetPeer& server = harness.Add();
+    NetPeer& client = harness.Add();
+    ASSERT_TRUE(harness.ConnectPair(client, server));
+    const std::string from = PeerHarness::AddressOf(client).ToString();
+    struct Case { const char* bytes; int identifier; };
+    const Case cases[] = {
+        {"0E", 14}, {"11 01 02", 17}, {"13", 19}, {"14", 20}, {"17", 23}, {"1A", 26}, {"1C 00", 28}, {"01", 1},
+        {"1B 00 00 00 00 00 00 00 05 11", 17},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectReport expected("Network: dropped a message under the kit's own identifier " + std::to_string(c.identifier) + " from " + from, 1);
+        const std::vector<uint8_t> bytes = Hex(c.bytes);
+        ASSERT_TRUE(client.Send(bytes.data(), bytes.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false));
+        ASSERT_TRUE(harness.WaitUntil([&] { return expected.Count() == 1; }, 5000)) << c.bytes;
+    }
+    const std::vector<uint8_t> fine = Hex("1B 00 00 00 00 00 00 00 05 7F 2A");
+    ASSERT_TRUE(client.Send(fine.data(), fine.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false));
+    ASSERT_TRUE(harness.WaitFor(server, ID_TIMESTAMP));
+    for (const ReceivedPacket& packet : harness.Received(server))
+        EXPECT_TRUE(packet.Identifier() == ID_NEW_INCOMING_CONNECTION || packet.bytes == fine) << int(packet.Identifier());
+}

@@ -143,10 +143,9 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
     EXPECT_EQ("AllTypes True -5 2.5 h\xC3\xA9llo 7 SceneID: 3 Level Prefix: 0 1,2,3 0,0.6,0,0.8 1.234 1 AllocatedID: 60 01-02-FF;",
               TakeCalls());
 
-    // A byte array of length 0 is empty; an int array gets the bytes as a byte array.
+    // A byte array of length 0 is empty.
     Call("Bytes", To(60).Bytes({}).stream);
-    Call("Numbers", To(60).Bytes({9, 8, 7}).stream);
-    EXPECT_EQ("Bytes 0;Numbers Byte[] 3;", TakeCalls());
+    EXPECT_EQ("Bytes 0;", TakeCalls());
 
     // The bits are held against what the declaration needs: nothing is invoked.
     struct Row
@@ -160,6 +159,8 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
         {"Bytes", To(60).Int(-1).stream},
         {"Text", To(60).Bits(100, 13).Bits(0x6162, 16).stream},
         {"Tint", To(60).Float(1).Float(1).Float(1).Float(1).stream},
+        // Bytes handed to an int array would be read four at a time, past their end.
+        {"Numbers", To(60).Bytes({9, 8, 7}).stream},
     };
     for (const Row& row : mismatches)
     {

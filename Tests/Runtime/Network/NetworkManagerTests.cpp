@@ -147,13 +147,18 @@ TEST_F(NetworkManagerTest, RoutesTimestampedPacketsByByteNineOnlyWhenLonger)
         client.Send({27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, ServerAddress());
         ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&client.peer}));
     }
-    // At debug level -1 errors are silent.
+    // At debug level -1 the manager's errors are silent.
     manager->SetDebugLevel(-1);
     client.Send({200}, ServerAddress());
+    // A peer's data never passes for the kit's own events, bare or behind a time stamp: the kit
+    // drops it before the manager sees it.
+    ExpectReport ping(Format("Network: dropped a message under the kit's own identifier 1 from %s", from.c_str()), 1);
+    ExpectReport pong(Format("Network: dropped a message under the kit's own identifier 28 from %s", from.c_str()), 1);
+    ConsoleText console;
     client.Send({1}, ServerAddress());
     ASSERT_TRUE(client.Send({27, 0, 0, 0, 0, 0, 0, 0, 0, 28}, ServerAddress()));
-    ConsoleText console;
-    ASSERT_TRUE(PumpUntil([&] { return console.Count("Received pong from") > 0; }, {&client.peer}));
+    ASSERT_TRUE(PumpUntil([&] { return ping.Count() == 1 && pong.Count() == 1; }, {&client.peer}));
+    EXPECT_EQ(0, console.Count("Received pong from"));
 }
 
 TEST_F(NetworkManagerTest, PacketsFromTheMasterServerGoToItsInterface)
