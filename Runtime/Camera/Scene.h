@@ -57,13 +57,13 @@ public:
 SceneLODInterface& GetSceneLODInterface();
 void SetSceneLODInterface(SceneLODInterface* implementation);
 
-// The node of a renderer component that the visibility data names. The renderer component gives
-// its node here; until then no data object resolves and each gets an empty node.
+// The node of a renderer component that the visibility data names: by default the component's
+// own node (invalid while it is in no scene); tests answer for renderers of their own.
 class ScenePVSRendererInterface
 {
 public:
     virtual ~ScenePVSRendererInterface() {}
-    virtual SceneHandle GetSceneHandle(Renderer& renderer) { return kInvalidSceneHandle; }
+    virtual SceneHandle GetSceneHandle(Renderer& renderer);
 };
 ScenePVSRendererInterface& GetScenePVSRendererInterface();
 void SetScenePVSRendererInterface(ScenePVSRendererInterface* implementation);

@@ -45,6 +45,8 @@ bool IsLayerInMask(uint32_t layer, uint32_t mask) { return layer < 32 && (mask &
 
 SceneLODInterface& GetSceneLODInterface() { return g_State.lodInterface != nullptr ? *g_State.lodInterface : g_State.defaultLODInterface; }
 void SetSceneLODInterface(SceneLODInterface* implementation) { g_State.lodInterface = implementation; }
+SceneHandle ScenePVSRendererInterface::GetSceneHandle(Renderer& renderer) { return renderer.GetSceneHandle(); }
+
 ScenePVSRendererInterface& GetScenePVSRendererInterface()
 {
     return g_State.pvsRendererInterface != nullptr ? *g_State.pvsRendererInterface : g_State.defaultPVSRendererInterface;

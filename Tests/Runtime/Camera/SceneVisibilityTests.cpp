@@ -192,6 +192,27 @@ TEST_F(SceneVisibilityTest, TheRebuildPutsDataObjectsFirstAndTheOcclusionPathCul
     EXPECT_EQ(Cull(View(true, Vector3f(50.0f, 0.0f, 0.0f))), (std::vector<std::string>{"c", "b", "a"}));
 }
 
+// Without the table's stand-ins the renderer components answer for themselves: each data object
+// is the node of the component it names, so a renderer the cell cannot see is culled.
+TEST_F(SceneVisibilityTest, ARendererComponentTheDataNamesIsItsOwnNode)
+{
+    SetScenePVSRendererInterface(nullptr);
+    TestRenderer* a = MakeRenderer("a", Vector3f(1.0f, 0.0f, 10.0f));
+    TestRenderer* c = MakeRenderer("c", Vector3f(0.0f, 0.0f, 10.0f));
+    Renderer* forC = static_cast<Renderer*>(objects.Produce(23));
+    Renderer* forA = static_cast<Renderer*>(objects.Produce(23));
+    forC->SetSceneHandle(c->handle);
+    forA->SetSceneHandle(a->handle);
+    ReadObjectBytes(*scene, SceneFieldBytes(ThreeObjectData(), {forC->GetInstanceID(), forA->GetInstanceID()}));
+    scene->AwakeAfterLoad(0);
+    scene->PrepareForCamera();
+    EXPECT_EQ(Nodes(), (std::vector<std::string>{"c", "a", "-"}));
+    EXPECT_EQ(Cull(View(true)), (std::vector<std::string>{"c"})) << "a is hidden from the cell";
+    // The components stood in for the test renderers' nodes only.
+    forC->SetSceneHandle(-1);
+    forA->SetSceneHandle(-1);
+}
+
 TEST_F(SceneVisibilityTest, UnderOcclusionTheOtherNodesStillPassTheFrustum)
 {
     TestRenderer* a = MakeRenderer("a", Vector3f(1.0f, 0.0f, 10.0f));
