@@ -13,8 +13,10 @@ class Renderer;
 class Transform;
 
 // What animation culling needs of the renderers and the scene: each renderer's culling user and
-// visibility, and the scene's list of components culled by bounds. The renderer and camera
-// subsystems install theirs; the default keeps culling users itself and sees nothing visible.
+// visibility, and the scene's list of components culled by bounds. The renderer subsystem
+// installs its answers; the default keeps culling users itself and sees nothing visible. A
+// component culled by bounds is linked into the current level's Scene, which tells it whether
+// a camera sees its bounds.
 class AnimationCullingInterface
 {
 public:
@@ -22,8 +24,8 @@ public:
     virtual Animation* GetCullingUser(Renderer& renderer);
     virtual void SetCullingUser(Renderer& renderer, Animation* user);
     virtual bool IsVisibleInScene(Renderer&) { return false; }
-    virtual void AddToSceneCulling(Animation&) {}
-    virtual void RemoveFromSceneCulling(Animation&) {}
+    virtual void AddToSceneCulling(Animation& animation);
+    virtual void RemoveFromSceneCulling(Animation& animation);
 };
 AnimationCullingInterface& GetAnimationCullingInterface();
 void SetAnimationCullingInterface(AnimationCullingInterface* implementation);

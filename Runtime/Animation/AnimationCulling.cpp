@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -23,11 +26,30 @@ class DefaultCulling : public AnimationCullingInterface
 {
 };
 
+// A component culled by its bounds as the Scene's cull list sees it; the entry unlinks itself
+// when it goes.
+class SceneCullEntry : public CullableAnimation
+{
+public:
+    explicit SceneCullEntry(Animation& animation) : m_Animation(animation) {}
+    void SetVisibleFromScene(bool visible) override { m_Animation.SetVisible(visible); }
+    uint32_t GetCullingLayer() const override
+    {
+        Velta::GameObject* gameObject = m_Animation.GetGameObjectPtr();
+        return gameObject != nullptr ? gameObject->GetLayer() : 0;
+    }
+    AABB GetWorldCullingBounds() const override { return m_Animation.GetWorldCullingBounds(); }
+
+private:
+    Animation& m_Animation;
+};
+
 struct CullingState
 {
     DefaultCulling none;
     AnimationCullingInterface* installed = nullptr;
     std::map<int32_t, Animation*> users;
+    std::map<Animation*, std::unique_ptr<SceneCullEntry>> sceneEntries;
 };
 CullingState g_Culling;
 }
@@ -45,6 +67,17 @@ void AnimationCullingInterface::SetCullingUser(Renderer& renderer, Animation* us
     else
         g_Culling.users.erase(renderer.GetInstanceID());
 }
+
+void AnimationCullingInterface::AddToSceneCulling(Animation& animation)
+{
+    std::unique_ptr<SceneCullEntry>& entry = g_Culling.sceneEntries[&animation];
+    if (entry == nullptr)
+        entry.reset(new SceneCullEntry(animation));
+    if (Velta::Scene* scene = GetScenePtr())
+        scene->AddAnimationToCull(*entry);
+}
+
+void AnimationCullingInterface::RemoveFromSceneCulling(Animation& animation) { g_Culling.sceneEntries.erase(&animation); }
 
 AnimationCullingInterface& GetAnimationCullingInterface() { return g_Culling.installed != nullptr ? *g_Culling.installed : g_Culling.none; }
 void SetAnimationCullingInterface(AnimationCullingInterface* implementation) { g_Culling.installed = implementation; }

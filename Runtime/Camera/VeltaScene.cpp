@@ -538,6 +538,7 @@ void Scene::ClearVisibilityStates()
 void Scene::AddAnimationToCull(CullableAnimation& animation)
 {
     animation.m_CullVisibleMark = 0;
+    animation.m_CullNode.RemoveFromList();
     m_CullAnimations.PushBack(animation.m_CullNode);
 }
 

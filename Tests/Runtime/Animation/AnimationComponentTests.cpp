@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Tests/Runtime/Animation/AnimationTestSupport.h"
 
@@ -366,6 +369,58 @@ TEST_F(AnimationComponentTest, BoundsCullingUsesAZeroBoxWithoutValidClipBounds)
     animation.SetCullingType(Animation::kCulling_BasedOnUserBounds);
     animation.SetUserAABB(AABB(Vector3f(0, 0, 1), Vector3f(2, 2, 2)));
     EXPECT_EQ(animation.GetWorldCullingBounds(), AABB(Vector3f(1, 2, 4), Vector3f(2, 2, 2)));
+}
+
+// Components culled by their clip's or their own bounds are in the level Scene's cull list: they
+// play while some camera of the frame sees their bounds and stop when none does.
+TEST_F(AnimationComponentTest, BoundsCulledComponentsPlayOnlyWhileACameraSeesTheirBounds)
+{
+    Velta::Scene* scene = static_cast<Velta::Scene*>(ProduceObject(Velta::Scene::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    GameManager* previous = GetManagerFromContext(kSceneSlot);
+    SetManagerInContext(kSceneSlot, scene);
+    auto View = [](float facing) {
+        CullingParameters parameters;
+        parameters.planes[0] = Plane(0.0f, 0.0f, facing, 0.0f);
+        parameters.planeCount = 1;
+        parameters.layerMask = ~0u;
+        return parameters;
+    };
+    auto Keep = [](void*, const SceneNode&, const AABB&) { return true; };
+    AnimationClip& walk = Moving("Walk", 10, kWrapModeLoop);
+    walk.SetBounds(AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)));
+    const int types[] = {Animation::kCulling_BasedOnClipBounds, Animation::kCulling_BasedOnUserBounds};
+    for (int type : types)
+    {
+        GetTransformOf(root)->SetLocalPosition(Vector3f(0, 0, 0));
+        Animation& animation = world.Animated(root, {&walk});
+        animation.SetCullingType(type);
+        animation.SetUserAABB(AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)));
+        animation.AwakeAfterLoad(kAwakeFromCreation);
+        world.Time().SetTime(0.0);
+        animation.Play("Walk", 0);
+        EXPECT_FALSE(animation.IsInManagerList()) << type << ": no camera has seen it";
+
+        // Seen from in front: it joins the manager and catches up at once.
+        world.Time().SetTime(1.0);
+        scene->PrepareForCamera();
+        CullingParameters ahead = View(1.0f);
+        scene->CullScene(ahead, Keep, nullptr);
+        EXPECT_TRUE(animation.IsInManagerList()) << type;
+        EXPECT_NEAR(RootPosition().x, 1.0f, 1e-5f) << type;
+
+        // A frame whose only camera looks away switches it off when the next frame starts.
+        scene->PrepareForCamera();
+        CullingParameters away = View(-1.0f);
+        scene->CullScene(away, Keep, nullptr);
+        EXPECT_TRUE(animation.IsInManagerList()) << type << ": still this frame";
+        scene->PrepareForCamera();
+        EXPECT_FALSE(animation.IsInManagerList()) << type;
+        world.UpdateAt(2.0);
+        EXPECT_NEAR(RootPosition().x, 1.0f, 1e-5f) << type << ": frozen while unseen";
+        DestroyObjectImmediate(&animation);
+    }
+    SetManagerInContext(kSceneSlot, previous);
+    DestroyObjectImmediate(scene);
 }
 
 TEST_F(AnimationComponentTest, TheFrameLoopReachesTheManagerOfTheTable)
