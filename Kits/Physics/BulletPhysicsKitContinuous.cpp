@@ -132,6 +132,10 @@ bool BulletWorld::IntegrateSwept(BulletActor& actor, btScalar timeStep)
     }
     if (!met)
         return false;
+    // The body stops the CCD epsilon short of where its sphere met the surface.
+    const btScalar distance = motion.length();
+    const btScalar epsilon = btMax(btScalar(0), btScalar(m_Scene.SDK().GetParameter(kPhysicsParamCCDEpsilon)));
+    earliest = distance > 0 ? btMax(btScalar(0), earliest - epsilon / distance) : btScalar(0);
     body->setHitFraction(earliest);
     body->predictIntegratedTransform(timeStep * earliest, predicted);
     body->proceedToTransform(predicted);

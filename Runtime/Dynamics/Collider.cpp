@@ -434,15 +434,14 @@ bool BoxCollider::FillShapeGeometry(PhysicsShapeDesc& desc) const
     return true;
 }
 
-// The skeletons of the primitives: closed meshes of the unscaled size times scale, the box's
-// and the sphere's moved by the centre.
+// The skeletons of the primitives: closed meshes of the unscaled size times scale about the
+// shape's origin. The shape's local pose already carries the centre, so a skeleton moved by it
+// as well would sweep from a point off the shape by the centre once more.
 PhysicsCCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale) const
 {
     const float x = m_Size.x * 0.5f * scale, y = m_Size.y * 0.5f * scale, z = m_Size.z * 0.5f * scale;
-    Vector3f points[8] = {Vector3f(x, -y, -z),  Vector3f(x, -y, z),  Vector3f(x, y, -z),  Vector3f(x, y, z),
-                          Vector3f(-x, -y, -z), Vector3f(-x, -y, z), Vector3f(-x, y, -z), Vector3f(-x, y, z)};
-    for (Vector3f& point : points)
-        point += m_Center;
+    const Vector3f points[8] = {Vector3f(x, -y, -z),  Vector3f(x, -y, z),  Vector3f(x, y, -z),  Vector3f(x, y, z),
+                                Vector3f(-x, -y, -z), Vector3f(-x, -y, z), Vector3f(-x, y, -z), Vector3f(-x, y, z)};
     static const uint32_t kTriangles[36] = {0, 1, 3, 0, 3, 2, 3, 7, 6, 3, 6, 2, 1, 5, 7, 1, 7, 3,
                                             4, 6, 7, 4, 7, 5, 1, 0, 4, 5, 1, 4, 4, 0, 2, 4, 2, 6};
     return MakeCCDSkeleton(points, 8, kTriangles, 12);
@@ -451,10 +450,8 @@ PhysicsCCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale) const
 PhysicsCCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale) const
 {
     const float a = scale * m_Radius;
-    Vector3f points[6] = {Vector3f(0, -a, 0), Vector3f(-a, 0, 0), Vector3f(0, 0, -a),
-                          Vector3f(a, 0, 0),  Vector3f(0, 0, a),  Vector3f(0, a, 0)};
-    for (Vector3f& point : points)
-        point += m_Center;
+    const Vector3f points[6] = {Vector3f(0, -a, 0), Vector3f(-a, 0, 0), Vector3f(0, 0, -a),
+                                Vector3f(a, 0, 0),  Vector3f(0, 0, a),  Vector3f(0, a, 0)};
     static const uint32_t kTriangles[24] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
     return MakeCCDSkeleton(points, 6, kTriangles, 8);
 }

@@ -1,5 +1,6 @@
 // Continuous collision on the Bullet backend: skeletons, and what a fast body's sweep meets.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "Tests/Kits/Physics/BulletKitTestSupport.h"
 
 namespace
@@ -88,6 +89,28 @@ TEST_F(BulletKitContinuousTest, AFastBallStopsAtAThinBodyOnlyWhenItsShapeAsksFor
         }
         else
             EXPECT_GT(x, 5.0f);
+        scene->ReleaseActor(*ball);
+        scene->ReleaseActor(*wall);
+    }
+}
+
+// The swept body stops the CCD epsilon short of where its sphere meets the wall: one step moves
+// the ball 2 m, the sweep meets the wall's face (x = 0.975) with the skeleton's inner sphere
+// (radius 0.025 / sqrt 3), and the stop moves back by the epsilon.
+TEST_F(BulletKitContinuousTest, ASweptBodyStopsTheCCDEpsilonShortOfTheSurface)
+{
+    const float inner = 0.025f / std::sqrt(3.0f);
+    for (float epsilon : {0.0f, 0.01f, 0.1f})
+    {
+        SCOPED_TRACE(epsilon);
+        ASSERT_TRUE(sdk->SetParameter(kPhysicsParamCCDEpsilon, epsilon));
+        PhysicsCCDSkeleton* skeleton = sdk->CreateCCDSkeleton(SkeletonMesh(kOctahedron, 6, kOctahedronTriangles, 8));
+        PhysicsActor* wall = Box(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.025f, 1.0f, 1.0f), 0.0f);
+        PhysicsActor* ball = Ball(skeleton, 0);
+        scene->Simulate(kStep);
+        scene->FlushStream();
+        scene->FetchResults(1, true);
+        EXPECT_NEAR(0.975f - inner - epsilon, ball->GetGlobalPosition().x, 1e-3f);
         scene->ReleaseActor(*ball);
         scene->ReleaseActor(*wall);
     }

@@ -124,22 +124,22 @@ TEST_F(PhysicsManagerTest, ContinuousCollisionGivesEachShapeAHalfSizeSkeletonRel
         uint32_t points, triangles;
         Vector3f first;   // vertex 0
     } cases[] = {
-        {"box of size (2, 4, 6), halved, moved by the centre",
+        {"box of size (2, 4, 6), halved, about the shape's origin",
          [](Transform* t, const Vector3f& c) -> Collider* {
              BoxCollider& box = Add<BoxCollider>(t);
              box.SetSize(Vector3f(2.0f, 4.0f, 6.0f));
              box.SetCenter(c);
              return &box;
          },
-         8, 12, Vector3f(1.5f, -1.0f, -1.5f)},
-        {"sphere of radius 1, halved, moved by the centre",
+         8, 12, Vector3f(0.5f, -1.0f, -1.5f)},
+        {"sphere of radius 1, halved, about the shape's origin",
          [](Transform* t, const Vector3f& c) -> Collider* {
              SphereCollider& sphere = Add<SphereCollider>(t);
              sphere.SetRadius(1.0f);
              sphere.SetCenter(c);
              return &sphere;
          },
-         6, 8, Vector3f(1.0f, -0.5f, 0.0f)},
+         6, 8, Vector3f(0.0f, -0.5f, 0.0f)},
         {"capsule of radius 1 and height 4, halved, not moved",
          [](Transform* t, const Vector3f& c) -> Collider* {
              CapsuleCollider& capsule = Add<CapsuleCollider>(t);
@@ -227,26 +227,30 @@ TEST_F(ColliderOnBulletTest, ABodyWhoseChildBoxIsTurnedRestsOnTheChildsFace)
     EXPECT_NEAR(0.0f, body.GetActor()->GetLinearVelocity().y, 0.05f);
 }
 
+// The sphere's centre lifts it 1.5 above its body; the wall stands where the sphere flies, its
+// top 1 above it, so a sweep from anywhere but the sphere would pass over it.
 TEST_F(ColliderOnBulletTest, AFastSmallSphereStopsAtAThinWallOnlyWithContinuousCollision)
 {
     const struct
     {
         SInt32 mode;
+        float lift;
         bool stops;
-    } cases[] = {{0, false}, {1, true}, {2, true}};
+    } cases[] = {{0, 0.0f, false}, {1, 0.0f, true}, {2, 0.0f, true}, {1, 1.5f, true}, {2, 1.5f, true}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.lift);
         StartKit();
         {
             HierarchyScope hierarchy;
             Transform* wall = hierarchy.Make("wall");
-            wall->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+            wall->SetPosition(Vector3f(1.0f, c.lift, 0.0f));
             Add<BoxCollider>(wall).SetSize(Vector3f(0.05f, 2.0f, 2.0f));
 
             Transform* ball = hierarchy.Make("ball");
             SphereCollider& sphere = Add<SphereCollider>(ball);
             sphere.SetRadius(0.05f);
+            sphere.SetCenter(Vector3f(0.0f, c.lift, 0.0f));
             Rigidbody& body = Add<Rigidbody>(ball);
             body.SetUseGravity(false);
             body.SetCollisionDetectionMode(c.mode);
