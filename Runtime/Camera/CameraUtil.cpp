@@ -64,3 +64,45 @@ void SetViewportFromRect(const Rectf& rect)
     const Rectf pixels = FlipScreenRectIfNeeded(device, RoundRectToPixels(rect));
     device.SetViewport((int)pixels.x, (int)pixels.y, (int)pixels.width, (int)pixels.height);
 }
+
+Matrix4x4f MakePixelOrthoMatrix(const Rectf& rect)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
+    return projection;
+}
+
+void ApplyPixelCenterOffset(const GfxDeviceGLES& device, bool flip, Matrix4x4f& projection)
+{
+    if (!device.UsesHalfTexelOffset())
+        return;
+    const float ox = 0.5f;
+    float oy = device.IsProjectionFlipped() ? 0.5f : -0.5f;
+    if (flip)
+        oy = -oy;
+    projection[12] += -projection[0] * ox;
+    projection[13] += -projection[5] * oy;
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDeviceGLES& device, bool identityView, bool flip)
+{
+    Matrix4x4f projection = MakePixelOrthoMatrix(rect);
+    ApplyPixelCenterOffset(device, flip, projection);
+    device.SetProjectionMatrix(projection.GetPtr());
+    if (identityView)
+        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+}
+
+void SavedDeviceMatrices::Save(GfxDeviceGLES& device)
+{
+    m_World = device.GetWorldMatrix();
+    m_View = device.GetViewMatrix();
+    m_Projection = device.GetProjectionMatrix();
+}
+
+void SavedDeviceMatrices::Restore(GfxDeviceGLES& device) const
+{
+    device.SetViewMatrix(m_View.GetPtr());
+    device.SetWorldMatrix(m_World.GetPtr());
+    device.SetProjectionMatrix(m_Projection.GetPtr());
+}

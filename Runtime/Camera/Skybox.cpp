@@ -3,6 +3,7 @@
 // (an infinite far plane); the cube's half-size of ten far planes keeps it outside everything
 // else the camera draws.
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/CameraUtil.h"
 
 #include "Runtime/Camera/Camera.h"
 #include <cstring>
@@ -92,9 +93,7 @@ void Skybox::RenderSkybox(Velta::Material* material, const Camera& camera)
     if (material == nullptr || hooks.setPass == nullptr)
         return;
     GfxDeviceGLES& device = GetGfxDevice();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const SavedDeviceMatrices saved(device);
 
     const float nearPlane = camera.GetNearClipPlane() * 0.01f;
     const float size = camera.GetFarClipPlane() * 10.0f;
@@ -119,10 +118,7 @@ void Skybox::RenderSkybox(Velta::Material* material, const Camera& camera)
         DrawFace(device, *material, kSinglePassQuad, 0);
     }
 
-    // The view first: setting it resets the world matrix.
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetWorldMatrix(savedWorld.GetPtr());
-    device.SetProjectionMatrix(savedProjection.GetPtr());
+    saved.Restore(device);
 }
 
 Velta::Material* Camera::GetSkyboxMaterial() const

@@ -6,6 +6,7 @@
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -86,20 +87,6 @@ unsigned TruncateToUnsignedSafe(float v)
     return unsigned(v);
 }
 
-void ApplyPixelCenterOffset(const GfxDeviceGLES& device, bool flip, Matrix4x4f& m)
-{
-    float ox = 0, oy = 0;
-    if (device.UsesHalfTexelOffset())
-    {
-        ox = 0.5f;
-        oy = device.IsProjectionFlipped() ? 0.5f : -0.5f;
-    }
-    if (flip)
-        oy = -oy;
-    m[12] += -m[0] * ox;
-    m[13] += -m[5] * oy;
-}
-
 // Loads the projection, view and viewport under which clip-local pixels of the top clip land on
 // screen, and the clip-texture matrix of its visible rect.
 void ApplyForRepaint(const GUIClip& top)
@@ -118,15 +105,16 @@ void ApplyForRepaint(const GUIClip& top)
     m1.SetTRS(Vector3f(p.x * sx, p.y * sy, 0), Quaternionf::identity(), Vector3f(sx, sy, 1));
 
     GfxDeviceGLES& device = GetGfxDevice();
-    device.SetViewport(0, 0, screenWidth, screenHeight);
+    SetViewportFromRect(Rectf(0.0f, 0.0f, (float)screenWidth, (float)screenHeight));
     SetGUIClipRect(s.visibleRect);
     Vector2f q = TransformPoint(s.matrix, Vector2f(-top.scrollOffset.x, -top.scrollOffset.y));
     q.x *= sx;
     q.y *= sy;
     Matrix4x4f m2;
     MultiplyMatrices4x4(&m1, &s.matrix, &m2);
-    Matrix4x4f ortho;
-    ortho.SetOrtho(q.x, q.x + std::floor(top.width + 0.5f), q.y + std::floor(top.height + 0.5f), q.y, -1, 100);
+    // y grows downwards: the rectangle's bottom edge is its top plus the height.
+    const float height = std::floor(top.height + 0.5f);
+    const Matrix4x4f ortho = MakePixelOrthoMatrix(Rectf(q.x, q.y + height, std::floor(top.width + 0.5f), -height));
     Matrix4x4f projection;
     MultiplyMatrices4x4(&ortho, &m2, &projection);
     ApplyPixelCenterOffset(device, true, projection);

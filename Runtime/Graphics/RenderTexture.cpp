@@ -2,6 +2,7 @@
 // current target and the global list of render textures.
 #include "Runtime/Graphics/RenderTexture.h"
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -312,7 +313,8 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceGLES** colors, Ren
         {
             int x, y, w, h;
             GetRenderManagerWindowRect(x, y, w, h);
-            device.SetViewport(x, y, w, h);
+            const Rectf window = FlipScreenRectIfNeeded(device, Rectf((float)x, (float)y, (float)w, (float)h));
+            device.SetViewport((int)window.x, (int)window.y, (int)window.width, (int)window.height);
         }
     }
     return true;

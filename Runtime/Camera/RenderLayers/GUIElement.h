@@ -25,5 +25,3 @@ protected:
 // Smaller local z first.
 bool CompareGUIElementDepth(GUIElement* a, GUIElement* b);
 
-// Loads an orthographic projection over (0, 0, width, height), y up, with an identity view.
-void LoadGUIElementPixelMatrix(float width, float height);

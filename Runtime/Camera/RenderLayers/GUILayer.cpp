@@ -122,16 +122,3 @@ void GUIElement::RemoveFromManager() { GUILayer::QueueRemove(GetInstanceID()); }
 
 bool CompareGUIElementDepth(GUIElement* a, GUIElement* b) { return GUIElementDepth(*a) < GUIElementDepth(*b); }
 
-void LoadGUIElementPixelMatrix(float width, float height)
-{
-    GfxDeviceGLES& device = GetGfxDevice();
-    Matrix4x4f projection;
-    projection.SetOrtho(0, width, 0, height, -1, 100);
-    if (device.UsesHalfTexelOffset())
-    {
-        projection[12] -= projection[0] * 0.5f;
-        projection[13] -= projection[5] * (device.IsProjectionFlipped() ? 0.5f : -0.5f);
-    }
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
-}

@@ -1,6 +1,7 @@
 // GUI texts: a TextLayout drawn straight from the streaming buffer, either in whole pixels at
 // the font's own size (pixel correct) or in viewport units scaled by the transform.
 #include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/CameraUtil.h"
 
 #include <cmath>
 #include "Runtime/Camera/RenderManager.h"
@@ -181,8 +182,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     layout.GenerateMesh(static_cast<TextLayout::Vertex*>(vertexMemory), static_cast<UInt16*>(indexMemory), vertexCount, indexCount, bounds);
     vbo.ReleaseChunk(vertexCount, indexCount);
 
-    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(),
-                     savedProjection = device.GetProjectionMatrix();
+    const SavedDeviceMatrices saved(device);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     Vector3f position, scale;
     WorldPlacement(*this, position, scale);
@@ -197,7 +197,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     }
     else
     {
-        LoadGUIElementPixelMatrix(cameraRect.width, cameraRect.height);
+        LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true);
         const float cell = GetFont()->GetGridCellScale();
         view.SetTranslate(Vector3f(std::floor(m_PixelOffset.x + position.x * cameraRect.width + 0.5f),
                                    std::floor(m_PixelOffset.y + position.y * cameraRect.height + 0.5f), 0));
@@ -208,9 +208,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     for (int pass = 0; pass < passes; ++pass)
         if (const ChannelAssigns* channels = material->SetPassWithShader(pass, material->GetShader(), 0))
             vbo.DrawChunk(*channels, (uint32_t)indexCount / 3);
-    device.SetWorldMatrix(savedWorld.GetPtr());
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetProjectionMatrix(savedProjection.GetPtr());
+    saved.Restore(device);
 }
 
 Rectf GUIText::GetScreenRect(const Rectf& cameraRect)

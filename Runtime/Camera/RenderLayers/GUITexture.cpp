@@ -3,6 +3,7 @@
 // scaled. The element keeps a property sheet of the GUI texture shader with its texture and
 // rebuilds it when the texture's size or the mip limit changes.
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/Camera/CameraUtil.h"
 
 #include <cmath>
 #include "External/tinctor/Library/IntShader.h"
@@ -172,13 +173,11 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
         BuildSheet();
     }
     GfxDeviceGLES& device = GetGfxDevice();
-    const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
+    const SavedDeviceMatrices saved(device);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
-    LoadGUIElementPixelMatrix(cameraRect.width, cameraRect.height);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true);
     DrawGeometry(GetScreenRect(cameraRect));
-    device.SetWorldMatrix(world.GetPtr());
-    device.SetViewMatrix(view.GetPtr());
-    device.SetProjectionMatrix(projection.GetPtr());
+    saved.Restore(device);
 }
 
 void GUITexture::DrawGeometry(const Rectf& rect)

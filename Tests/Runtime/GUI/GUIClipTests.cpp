@@ -1,6 +1,7 @@
 // The GUI clip stack: screen and clip-local points, pushes cut by their parent, the balance checks,
 // the GUI matrix and the clip-texture matrix.
 #include <gtest/gtest.h>
+#include "Runtime/Camera/RenderManager.h"
 #include <cmath>
 #include <cstring>
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
@@ -349,9 +350,13 @@ protected:
         UseGLESGfxDevice(&FakeWindow, &IgnorePresent);
         ASSERT_TRUE(InitializeGfxDevice());
         SetScreenManagerInterface(&screen);
+        // The player's window is the screen: the clip's viewport is flipped against it.
+        GetRenderManagerWindowRect(m_Window[0], m_Window[1], m_Window[2], m_Window[3]);
+        SetRenderManagerWindowRect(0, 0, 320, 480);
     }
     void TearDown() override
     {
+        SetRenderManagerWindowRect(m_Window[0], m_Window[1], m_Window[2], m_Window[3]);
         SetScreenManagerInterface(nullptr);
         DestroyGLESDevice();
         ResetGraphicsCaps();
@@ -369,6 +374,7 @@ protected:
         EXPECT_NEAR(expected.x, actual.x, 1e-2f);
         EXPECT_NEAR(expected.y, actual.y, 1e-2f);
     }
+    int m_Window[4] = {};
 };
 
 TEST_F(GUIClipRepaintTest, ClipLocalPixelsLandOnTheClipOnScreen)
