@@ -55,6 +55,7 @@ foreach(probe
     "Tests/Game/FrontEnd/Probes/AddByNameProbe.cs FrontEndProbes Launch"
     "Tests/Game/SecondLaunch/Probes/ChoicesProbe.cs ChoicesProbes Launch"
     "Tests/Game/FrontEnd/Probes/FlowProbe.cs FrontEndProbes Launch"
+    "Tests/Game/FirstLaunch/Probes/DemoProbe.cs FirstLaunchProbes Launch"
     "Tests/Game/Hud/Probes/HudProbe.cs HudProbes Level"
     "Tests/Game/FrontEnd/Probes/IntroProbe.cs FrontEndProbes Intro"
     "Tests/Game/LevelFlow/Probes/LevelFlowProbe.cs LevelFlowProbes Level"

@@ -191,8 +191,11 @@ private:
         return false;
     }
     int AddObject(const ContentObject& object);
-    bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr);
-    bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr);
+    bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr,
+                  std::set<std::string>* used = nullptr);
+    bool CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts);
+    bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr,
+                  std::set<std::string>* used = nullptr);
     bool AddEntry(const std::string& file, const YAML::Node& entry, size_t output, int gameObject);
     bool AddAtlas(const std::string& file, const YAML::Node& entry, size_t output);
     static YAML::Node FontHolder(const std::string& atlasName, const PackedFont& font);
@@ -253,7 +256,18 @@ int Builder::AddObject(const ContentObject& object)
     return index;
 }
 
-bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters)
+// A parameter that none of a level's texts asks for is most likely misspelt.
+bool Builder::CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts)
+{
+    for (const auto& [name, at] : parameters.at)
+        if (used.count(name) == 0)
+            return Fail(parameters.file, at, "the scene " + texts + " has no parameter " + name);
+    return true;
+}
+
+// The parameters a text asks for join used: the level's texts are checked together, once all
+// are read (CheckParametersUsed).
+bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters, std::set<std::string>* used)
 {
     std::string text;
     if (!ReadStringFromFile(&text, path))
@@ -264,17 +278,15 @@ bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelPar
     if (parameters != nullptr)
     {
         std::string filled, reason;
-        std::set<std::string> used;
+        std::set<std::string> asked;
         int line = 0;
-        if (!SubstituteSceneParameters(text, parameters->values, filled, used, line, reason))
+        if (!SubstituteSceneParameters(text, parameters->values, filled, asked, line, reason))
         {
             error = Format("%s:%d: %s (level %s)", path.c_str(), line, reason.c_str(), parameters->level.c_str());
             return false;
         }
-        // A parameter the text never asks for is most likely misspelt.
-        for (const auto& [name, at] : parameters->at)
-            if (used.count(name) == 0)
-                return Fail(parameters->file, at, "the scene " + path + " has no parameter " + name);
+        if (used != nullptr)
+            used->insert(asked.begin(), asked.end());
         text.swap(filled);
     }
     try
@@ -502,10 +514,11 @@ bool Builder::CheckSpriteNames()
     return true;
 }
 
-bool Builder::ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters)
+bool Builder::ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters,
+                       std::set<std::string>* used)
 {
     YAML::Node root;
-    if (!LoadYAML(path, root, parameters))
+    if (!LoadYAML(path, root, parameters, used))
         return false;
     for (const YAML::Node& entry : root)
     {
@@ -965,20 +978,26 @@ bool Builder::Run()
         *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "MonoManager"; });
     // A level is its path, read from the scene text of the same stem, or a map of the path and
     // the scene text it is made from ({level: Scenes/A.level, from: Scenes/Template.yaml}), so
-    // that one text gives several levels. The build settings keep the paths only.
-    std::vector<std::string> levels, levelSources;
+    // that one text gives several levels; from may list several texts, whose objects make one
+    // scene in their order (a template and what one level adds to it). The build settings keep
+    // the paths only.
+    std::vector<std::string> levels;
+    std::vector<std::vector<std::string>> levelSources;
     std::vector<LevelParameters> levelParameters;
     if (YAML::Node levelList = buildSettings.fields["levels"]; levelList && levelList.IsSequence())
         for (size_t i = 0; i < levelList.size(); i++)
         {
             YAML::Node item = levelList[i];
-            std::string source;
+            std::vector<std::string> sources;
             LevelParameters parameters;
             parameters.file = settingsFile;
             if (item.IsMap())
             {
                 const YAML::Node path = item["level"], from = item["from"], with = item["with"];
-                if (!path || !path.IsScalar() || !from || !from.IsScalar() || item.size() != (with ? 3u : 2u))
+                bool fromTexts = from && (from.IsScalar() || (from.IsSequence() && from.size() > 0));
+                for (size_t t = 0; fromTexts && from.IsSequence() && t < from.size(); t++)
+                    fromTexts = from[t].IsScalar();
+                if (!path || !path.IsScalar() || !fromTexts || item.size() != (with ? 3u : 2u))
                     return Fail(settingsFile, item, "a level given as a map names its level and the scene it is made from");
                 if (with && !with.IsMap())
                     return Fail(settingsFile, with, "the parameters of level " + path.Scalar() + " are a map of names and values");
@@ -992,7 +1011,10 @@ bool Builder::Run()
                         parameters.at[name] = entry.first;
                     }
                 parameters.level = path.Scalar();
-                source = from.Scalar();
+                if (from.IsScalar())
+                    sources.push_back(AppendPathName(m_Content, from.Scalar()));
+                for (size_t t = 0; from.IsSequence() && t < from.size(); t++)
+                    sources.push_back(AppendPathName(m_Content, from[t].Scalar()));
                 levelList[i] = path.Scalar();
                 item = levelList[i];
             }
@@ -1002,12 +1024,12 @@ bool Builder::Run()
                 parameters.level = item.Scalar();
             levelParameters.push_back(parameters);
             levels.push_back(item.Scalar());
-            if (source.empty())
+            if (sources.empty())
             {
                 const size_t dot = item.Scalar().rfind('.');
-                source = (dot == std::string::npos ? item.Scalar() : item.Scalar().substr(0, dot)) + ".yaml";
+                sources.push_back(AppendPathName(m_Content, (dot == std::string::npos ? item.Scalar() : item.Scalar().substr(0, dot)) + ".yaml"));
             }
-            levelSources.push_back(AppendPathName(m_Content, source));
+            levelSources.push_back(sources);
         }
     const std::vector<std::string> assemblies = StringList(scriptSettings.fields["m_AssemblyNames"]);
     m_ScriptManager->GetAssemblyNames() = assemblies;
@@ -1034,9 +1056,9 @@ bool Builder::Run()
     }
     for (size_t level = 0; level < levels.size(); level++)
     {
-        const std::string& source = levelSources[level];
-        if (!IsFileCreated(source))
-            return Fail(settingsFile, buildSettings.fields["levels"][level], "the level " + levels[level] + " has no source " + source);
+        for (const std::string& source : levelSources[level])
+            if (!IsFileCreated(source))
+                return Fail(settingsFile, buildSettings.fields["levels"][level], "the level " + levels[level] + " has no source " + source);
         size_t output = 0;
         if (level > 0)
         {
@@ -1046,7 +1068,15 @@ bool Builder::Run()
             m_Outputs.emplace_back(new Output{Format("level%d", (int)level - 1), {}, {}});
             m_Outputs.emplace_back(new Output{Format("sharedassets%d.assets", (int)level), {}, {}});
         }
-        if (!ReadList(source, output, false, &levelParameters[level]))
+        std::set<std::string> used;
+        std::string texts;
+        for (const std::string& source : levelSources[level])
+        {
+            if (!ReadList(source, output, false, &levelParameters[level], &used))
+                return false;
+            texts += (texts.empty() ? "" : " + ") + source;
+        }
+        if (!CheckParametersUsed(levelParameters[level], used, texts))
             return false;
     }
     if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !AddUnusedScripts() || !Encode())

@@ -1119,6 +1119,10 @@ public static class GameLiterals
     public const string introPlayOverlayObject = "PlayOverlay";
     public const string introPanelCameraObject = "PanelCamera";
     public const string introOptionTargetObject = "Option4Target";
+    // Where the body waits while the later panels show: the place it starts a ride from.
+    public const string introBodyStartObject = "BodyStart";
+    // The root of the demo's own interface, put away when the sequence has ended.
+    public const string introUIRootObject = "IntroUIRoot";
     // A for the alternative language's players, B for the players of the first language.
     public const string introTextA = "Kippen zum Lenken, tippen zum Springen. Bereit?";
     public const string introTextB = "Tilt to steer, tap to jump. Ready?";

@@ -199,8 +199,10 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
         EXPECT_EQ("", Mismatch(run, 2.25, "f404=0 f77=1"));
         EXPECT_EQ("LevelReplayMarker OnFlowRestart -\n", From(run.messages, 0.9));
         // The tap's start of the level's opening (its 1 s transition from the intro camera) shows
-        // beside the restart's capture transition.
-        EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nCapture2 Main_Camera FlowPanelCamera 0.5\nRenderTexture IntroCamera Main_Camera 1\n",
+        // beside the restart's capture transition; then the demo's own start (a player who has
+        // not seen the demo meets it, a level of its own, on the way).
+        EXPECT_EQ("RenderTexture FlowPanelCamera Main_Camera 0.5\nCapture2 Main_Camera FlowPanelCamera 0.5\nRenderTexture IntroCamera Main_Camera 1\n"
+                  "RenderTexture FlowPanelCamera Main_Camera 0.5\n",
                   From(run.transitions, 0.9));
         // The loading scene, which sends a player who has not seen the demo on to the demo.
         ASSERT_FALSE(run.scenes.empty());

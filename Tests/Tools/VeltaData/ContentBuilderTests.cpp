@@ -457,7 +457,8 @@ TEST(ContentBuild, ALevelMayBeMadeFromAnotherLevelsSceneText)
         EXPECT_NE(bytes.find(std::string(1, (char)path.size()) + std::string(3, '\0') + path), std::string::npos) << path;
     EXPECT_EQ(bytes.find("Scenes/Level.yaml"), std::string::npos);
 
-    for (const char* bad : {"{level: Scenes/Second.level}", "{from: Scenes/Level.yaml}", "{level: Scenes/Second.level, from: [a]}"})
+    for (const char* bad : {"{level: Scenes/Second.level}", "{from: Scenes/Level.yaml}", "{level: Scenes/Second.level, from: []}",
+                            "{level: Scenes/Second.level, from: [[a]]}"})
     {
         WriteText(small.content + "/ProjectSettings.yaml",
                   std::string("- BuildSettings:\n    levels: [Scenes/Level.level, ") + bad +
@@ -579,6 +580,39 @@ TEST(ContentBuild, ALevelGivesTheSceneTextItIsMadeFromItsParameters)
                                                   "(level Scenes/Second.level)"),
               std::string::npos)
         << missing.output;
+}
+
+// A level made of two texts, a template and what the level adds to it: one scene with the objects
+// of both in their order, the second's names finding the first's; a parameter is filled in each
+// text, and one that neither text asks for fails.
+TEST(ContentBuild, ALevelMayBeMadeOfSeveralSceneTexts)
+{
+    SmallContent small;
+    small.Scene("- GameObject:\n    m_Name: Box\n    components:\n      - Transform: { m_LocalPosition: [0, ${height=1}, 0] }\n");
+    WriteText(small.content + "/Scenes/Extra.yaml", "- GameObject:\n    m_Name: ${lid=Lid}\n    components:\n"
+                                                    "      - Transform: { m_Father: Box }\n"
+                                                    "      - MonoBehaviour: { m_Script: Counter, target: Box }\n");
+    const std::string tail = "\n- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n";
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level,\n"
+              "             {level: Scenes/Second.level, from: [Scenes/Level.yaml, Scenes/Extra.yaml], with: {lid: Cap, height: 2}}]" + tail);
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    const RunResult first = RunVeltaData("dump " + small.data + "/mainData");
+    const RunResult second = RunVeltaData("dump " + small.data + "/level0");
+    EXPECT_EQ(first.output.find("Name: \"Cap\""), std::string::npos) << first.output;
+    const size_t box = second.output.find("Name: \"Box\""), cap = second.output.find("Name: \"Cap\"");
+    ASSERT_NE(box, std::string::npos) << second.output;
+    ASSERT_NE(cap, std::string::npos) << second.output;
+    EXPECT_LT(box, cap) << second.output;
+
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level,\n"
+              "             {level: Scenes/Second.level, from: [Scenes/Level.yaml, Scenes/Extra.yaml], with: {lid: Cap, hieght: 2}}]" + tail);
+    const RunResult failed = small.Build();
+    EXPECT_EQ(1, failed.status);
+    EXPECT_NE(failed.output.find("/Scenes/Level.yaml + " + small.content + "/Scenes/Extra.yaml has no parameter hieght"), std::string::npos)
+        << failed.output;
 }
 
 // A behaviour's script may be a class of an assembly the build compiled beside the engine's, and

@@ -48,6 +48,8 @@ public partial class HudController : MonoBehaviour
     public Transform stickKnob;
     public Transform stickBase;
     public LevelManager levelManager;
+    // The demo's introduction, when the scene has one: its panels own the taps until it ends.
+    public SlidePanelDirector panelDirector;
     public float gaugeAspect;
     public bool lowerButtonDown;
     public bool upperButtonDown;
@@ -99,6 +101,8 @@ public partial class HudController : MonoBehaviour
     const float kStickReleased = -333;
     const float kPixelsToOutput = 0.012f;
     const float kTrailRate = 80;
+    // The director's step counter once its sequence has ended.
+    const float kPanelsDoneStep = 9;
     const float kNudgeDistance = 1.2f;
     const float kNudgeSeconds = 0.2f;
     const float kFadeSeconds = 0.2f;
@@ -369,6 +373,7 @@ public partial class HudController : MonoBehaviour
             return;
         }
         levelManager = manager.GetComponent<LevelManager>();
+        panelDirector = (SlidePanelDirector)Object.FindObjectOfType(typeof(SlidePanelDirector));
         characterAnimator = character.GetComponent<CharacterAnimator>();
         lowerButtonSprite = lower.GetComponent<UIAtlasSprite>();
         upperButtonSprite = upper.GetComponent<UIAtlasSprite>();
@@ -704,10 +709,13 @@ public partial class HudController : MonoBehaviour
             value875 = touchPosition;
     }
 
-    // The start tap and the message tap; false when the frame ends without its tail.
+    // The start tap and the message tap; false when the frame ends without its tail. While an
+    // introduction's panels run, their taps are theirs: its end starts the level instead.
     bool RunWaitingSteps()
     {
         Touch[] touches = Input.touches;
+        if (panelDirector != null && panelDirector.panelStep < kPanelsDoneStep)
+            return true;
         if (LevelManager.flag593 || flag849 || !setupDone || !flag832)
         {
             if (flag849 && flag833)
@@ -716,9 +724,7 @@ public partial class HudController : MonoBehaviour
                 {
                     if (touches[i].phase != TouchPhase.Ended)
                         continue;
-                    setupDone = false;
-                    flag849 = false;
-                    StartCoroutine(HudSetupRoutine());
+                    TakeStartTap();
                     break;
                 }
             }
@@ -744,6 +750,21 @@ public partial class HudController : MonoBehaviour
             }
         }
         return true;
+    }
+
+    void TakeStartTap()
+    {
+        setupDone = false;
+        flag849 = false;
+        StartCoroutine(HudSetupRoutine());
+    }
+
+    // The introduction has ended (its last step, through the pause target): the level starts as
+    // the start tap starts it, unless a tap already has.
+    public void OnPanelsFinished()
+    {
+        if (flag849 && flag833)
+            TakeStartTap();
     }
 
     void FrameTail()

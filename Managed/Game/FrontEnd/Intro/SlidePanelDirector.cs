@@ -100,7 +100,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         playCameraRig.camera.enabled = false;
         SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
         GameObject body = GameObject.Find(GameLiterals.levelObjectName);
-        body.transform.position = GameObject.Find(GameLiterals.startMarkerObjectName).transform.position;
+        body.transform.position = GameObject.Find(GameLiterals.introBodyStartObject).transform.position;
         body.rigidbody.useGravity = false;
         body.rigidbody.isKinematic = true;
         yield return new WaitForSeconds(0.5f);

@@ -45,6 +45,18 @@ public class PauseTargetLink : MonoBehaviour
         PauseController.flag917 = true;
     }
 
+    // The demo's introduction has ended: its interface (the intro text and the hint marks stay
+    // where they are) goes with it, and the heads-up display starts the level.
+    void OnPanelsFinished()
+    {
+        GameObject intro = GameObject.Find(GameLiterals.introUIRootObject);
+        if (intro != null)
+            intro.SetActiveRecursively(false);
+        GameObject hud = GameObject.Find(GameLiterals.hudObject);
+        if (hud != null)
+            hud.SendMessage(GameLiterals.introPlayPhaseMessage);
+    }
+
     // Sent at the end of the pause sequence and at the end of the resume sequence.
     void OnPauseStateChanged()
     {

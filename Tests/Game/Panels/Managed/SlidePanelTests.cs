@@ -90,7 +90,7 @@ namespace BindingTests
             foreach (string name in new[] { GameLiterals.introHintVerticalObject, GameLiterals.introHintHorizontalObject })
                 Make(name).AddComponent<ParticleSystem>().emissionRate = 33;
             Make(GameLiterals.introTextObject).AddComponent<UITextWidget>().text = "unchanged";
-            Make(GameLiterals.startMarkerObjectName).transform.position = new Vector3(0, 1, 20);
+            Make(GameLiterals.introBodyStartObject).transform.position = new Vector3(0, 1, 20);
             s_Body = Make(GameLiterals.levelObjectName);
             s_Body.AddComponent<Rigidbody>();
             s_Body.transform.rotation = new Quaternion(0.1f, 0.5f, 0.2f, 0.83f);

@@ -3,7 +3,8 @@ using System.Globalization;
 using VeltaEngine;
 
 // Added to the game's first scene by the whole-game walk and kept across loads. It stands in for
-// a player who has seen the demo (stored at launch) and plays the steps of WALK_STEPS
+// a player who has seen the demo (stored at launch: the walk is about the scenes after it; the
+// first launch's demo has tests of its own) and plays the steps of WALK_STEPS
 // ("SCENE+SECONDS STEP;..."), each once the scene has run that long: menu:FIELD=VALUE sets one of
 // the menu hub's focus fields (what its world and page buttons set), menu:NAME sends the hub an
 // operation by name as its buttons do, end forces the end of the run (the run clock stopped, the

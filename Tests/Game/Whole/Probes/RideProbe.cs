@@ -3,7 +3,8 @@ using System.Globalization;
 using VeltaEngine;
 
 // Added to the game's first scene by the recorded play-throughs and kept across loads. It only
-// watches: it stands in for a player who has seen the demo (stored at launch), logs one
+// watches: it stands in for a player who has seen the demo (stored at launch: the play-throughs
+// are about the rides after it; the first launch's demo has tests of its own), logs one
 // "RideProbe scene NAME frame F" line for each scene it sees, and in a level a "RideProbe state
 // FRAME key=value ..." line every 10 frames: the body's place and speed, the run's flags, and the
 // texts of the clock, points, result title and result value labels and of the flow's result

@@ -1,0 +1,272 @@
+// A new player's first launch, played by the built player from an empty home folder with a probe
+// that only watches (Probes/DemoProbe.cs): the menu's timed start of world 1's first level goes
+// through the loading scene to the demo scene of the interface language, a level whose
+// introduction teaches the controls on five panels stepped by taps before the ride; its end
+// stores the demo as seen, and the next launch's level start goes straight to the level. Frames
+// at named moments, each at its distance from the step that begins it (the demo comes from the
+// loading thread, so the frame it arrives in varies), against their references.
+#include <gtest/gtest.h>
+#include <functional>
+#include "Tests/Game/Whole/GameRun.h"
+
+namespace
+{
+const GameProbeData& DemoProbe()
+{
+    static GameProbeData probe("Tests/Game/FirstLaunch/Probes/DemoProbe.cs", "FirstLaunchProbes", "Launch", "DemoProbe");
+    return probe;
+}
+
+struct DemoLog
+{
+    std::vector<std::pair<std::string, int>> scenes;   // name, first frame
+    std::map<int, int> steps;                          // the introduction's step -> the frame it was taken in
+    int play = -1;                                     // the frame play began in, -1 for none
+};
+
+DemoLog ReadDemoLog(const std::string& output)
+{
+    DemoLog log;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("DemoProbe ");
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + 10));
+        std::string kind, name, word;
+        int frame = 0, step = 0;
+        words >> kind;
+        if (kind == "scene" && words >> name >> word >> frame)
+            log.scenes.emplace_back(name, frame);
+        else if (kind == "step" && words >> step >> word >> frame && log.steps.count(step) == 0)
+            log.steps[step] = frame;
+        else if (kind == "play" && words >> word >> frame && log.play < 0)
+            log.play = frame;
+    }
+    return log;
+}
+
+std::string SceneNames(const DemoLog& log)
+{
+    std::string names;
+    for (const auto& scene : log.scenes)
+        names += scene.first + " ";
+    return names;
+}
+
+int SceneFrame(const DemoLog& log, const std::string& name)
+{
+    for (const auto& scene : log.scenes)
+        if (scene.first == name)
+            return scene.second;
+    return -1;
+}
+
+int StepFrame(const DemoLog& log, int step)
+{
+    const auto found = log.steps.find(step);
+    return found == log.steps.end() ? -1 : found->second;
+}
+
+std::string Tap(int frame, int x = 240, int y = 160)
+{
+    return std::to_string(frame) + " touch began 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(frame + 1) +
+           " touch ended 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+// The menu as a new player finds it: the level button on the main screen, world 1, its records
+// panel, the timed start of its first level (the loading scene, then the level or the demo).
+std::string MenuToFirstLevel() { return Tap(300, 115, 150) + Tap(400, 165, 160) + Tap(480, 240, 210) + Tap(620, 202, 260); }
+
+// Taps in the middle of the screen every two seconds, each after the last step's slide.
+std::string TapsFrom(int first, int count)
+{
+    std::string taps;
+    for (int i = 0; i < count; ++i)
+        taps += Tap(first + 120 * i);
+    return taps;
+}
+
+struct Moment
+{
+    const char* reference;
+    int frame;
+};
+typedef std::function<std::vector<Moment>(const DemoLog&)> MomentsOf;
+
+struct DemoRun
+{
+    HostTest::TempFolder folder;
+    GameRun game;
+    DemoLog log;
+    std::vector<Moment> moments;
+};
+
+// One launch in the run's folder (its home kept from an earlier launch when there is one), the
+// presents of its moments captured where the run's own log puts them.
+void PlayDemoRun(DemoRun& run, const std::string& input, int frames, std::vector<int> guess, const MomentsOf& momentsOf,
+                 bool freshHome = true)
+{
+    ASSERT_EQ("", DemoProbe().error);
+    const std::string kept = run.folder.path + "/kept-home";
+    if (!freshHome)
+        std::filesystem::copy(run.folder.path + "/home", kept, std::filesystem::copy_options::recursive);
+    PlayCapturing(
+        guess,
+        [&](const std::vector<int>& presents) {
+            std::filesystem::remove_all(run.folder.path + "/home");
+            std::filesystem::remove_all(run.folder.path + "/frames");
+            if (!freshHome)
+                std::filesystem::copy(kept, run.folder.path + "/home", std::filesystem::copy_options::recursive);
+            // The interface language comes from the device's (a first launch has none saved).
+            const std::string prefix = "LANGUAGE=en ";
+            GameRun& game = run.game;
+            game.home = run.folder.path + "/home";
+            game.frames = run.folder.path + "/frames";
+            std::filesystem::create_directories(game.home + "/Library/Preferences");
+            std::string arguments = "--data " + QuoteArgument(DemoProbe().data) + " --backend headless --clock virtual --frames " +
+                                    std::to_string(frames) + " --home " + QuoteArgument(game.home) + " --capture " +
+                                    QuoteArgument(game.frames) + CaptureFramesArgument(presents);
+            HostTest::WriteFile(run.folder.path + "/input.txt", input);
+            arguments += " --input " + QuoteArgument(run.folder.path + "/input.txt");
+            game.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments, prefix);
+            run.log = ReadDemoLog(game.run.output);
+            run.moments = momentsOf(run.log);
+            return 0;
+        },
+        [&](int) {
+            std::vector<int> wanted;
+            for (const Moment& moment : run.moments)
+                wanted.push_back(moment.frame);
+            return wanted;
+        });
+    ExpectCleanRun(run.game.run);
+    // Nothing reported but the probe's own lines.
+    const std::string& output = run.game.run.output;
+    size_t reports = 0, probeLines = 0;
+    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
+        ++reports;
+    for (size_t at = output.find("DemoProbe "); at != std::string::npos; at = output.find("DemoProbe ", at + 1))
+        ++probeLines;
+    EXPECT_EQ(probeLines, reports) << output;
+}
+
+void ExpectMoments(const DemoRun& run)
+{
+    for (const Moment& moment : run.moments)
+    {
+        SCOPED_TRACE(moment.reference);
+        const std::string png = CapturedFrame(run.game.frames, moment.frame);
+        ASSERT_TRUE(std::filesystem::exists(png)) << "no present " << moment.frame;
+        ExpectFrameMatchesReference(png, 4, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/" + moment.reference + ".xpm");
+    }
+}
+
+SavedValues SavedValuesOf(const GameRun& game)
+{
+    SavedValues values;
+    EXPECT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(game.home)), values)) << game.home;
+    return values;
+}
+
+// The first launch in the first language: the menu's level start, the demo's nine steps taken by
+// a tap every two seconds (a tenth in case the demo came late), the level's message tap (twice:
+// the second falls into the countdown) and play.
+DemoRun& EnglishFirstLaunch()
+{
+    static DemoRun* run = [] {
+        DemoRun* played = new DemoRun;
+        const MomentsOf moments = [](const DemoLog& log) -> std::vector<Moment> {
+            return {
+                {"demo-arrival", SceneFrame(log, "DemoEnglish") + 100},
+                {"demo-panel-1", StepFrame(log, 1) + 80},
+                {"demo-panel-4", StepFrame(log, 5) + 110},
+                {"demo-panel-5", StepFrame(log, 7) + 80},
+                {"demo-level-start", StepFrame(log, 9) + 150},
+            };
+        };
+        PlayDemoRun(*played, MenuToFirstLevel() + TapsFrom(900, 10) + Tap(2100) + Tap(2180), 2500, {772, 983, 1493, 1703, 2013},
+                    moments);
+        return played;
+    }();
+    return *run;
+}
+}   // namespace
+
+// The first level start of a first launch: the demo scene of the first language, whose
+// introduction shows what to do from its arrival on, takes one step a tap, each of its five panels
+// in turn, then hands over to the level, whose message tap starts the countdown and play; the
+// demo is then stored as seen (1 under the demo-seen key, written by the game, not the test).
+TEST(FirstLaunchDemo, TheFirstLevelStartPlaysTheIntroductionByTapsIntoPlayAndStoresTheDemoSeen)
+{
+    DemoRun& run = EnglishFirstLaunch();
+    const DemoLog& log = run.log;
+    const std::string& output = run.game.run.output;
+    ASSERT_EQ("Launch Menu Loading DemoEnglish ", SceneNames(log)) << output;
+    // The steps one by one, each taken by a tap (two seconds apart), from the first to the end.
+    for (int step = 1; step <= 9; ++step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_GT(StepFrame(log, step), 0) << output;
+        EXPECT_GT(StepFrame(log, step), SceneFrame(log, "DemoEnglish"));
+        if (step > 1)
+        {
+            EXPECT_EQ(120, StepFrame(log, step) - StepFrame(log, step - 1)) << "one step a tap";
+        }
+    }
+    EXPECT_EQ(0u, log.steps.count(10));
+    ASSERT_GT(log.play, StepFrame(log, 9)) << output;
+    ExpectMoments(run);
+
+    const SavedValues saved = SavedValuesOf(run.game);
+    ASSERT_EQ(1u, saved.count("DemoSeen"));
+    EXPECT_EQ((SavedValue{2, FloatBytes(1.0f)}), saved.at("DemoSeen"));
+}
+
+// The launch after it, in the same home folder: the same level start goes straight to the level.
+TEST(FirstLaunchDemo, TheNextLaunchsLevelStartGoesStraightToTheLevel)
+{
+    DemoRun& first = EnglishFirstLaunch();
+    ASSERT_EQ(1u, SavedValuesOf(first.game).count("DemoSeen"));
+    DemoRun next;
+    std::filesystem::copy(first.game.home, next.folder.path + "/home", std::filesystem::copy_options::recursive);
+    PlayDemoRun(next, MenuToFirstLevel(), 900, {}, [](const DemoLog&) { return std::vector<Moment>(); }, false);
+    EXPECT_EQ("Launch Menu Loading World1-1 ", SceneNames(next.log)) << next.game.run.output;
+    EXPECT_TRUE(next.log.steps.empty());
+}
+
+// The second language's demo scene (the loading scene's choice of it is the loading tests'), played
+// from its arrival in an empty home folder: left alone it waits in a picture that says, in its
+// language, what to do; its panels speak it; taken to the fourth panel's end and left alone again,
+// the badge drops in after eight seconds and says it once more. The demo is not yet seen.
+TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToDo)
+{
+    HostTest::TempFolder folder;
+    // Ten seconds alone, then a tap a step (two seconds apart) to the fourth panel's end (counter
+    // 6), then alone again past the badge's eight seconds.
+    const int firstTap = 660, lastTap = firstTap + 5 * 120;
+    HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(firstTap, 6));
+    const Moment moments[] = {
+        {"demo-german-left-alone", firstTap - 60},
+        {"demo-german-panel-1", firstTap + 80},
+        {"demo-german-drop-in", lastTap + 540},
+    };
+    std::vector<int> presents;
+    for (const Moment& moment : moments)
+        presents.push_back(moment.frame);
+    const PlayerProcessResult run = PlayGameScene("DemoGerman", lastTap + 560, "960x640", folder.path,
+                                                  "--backend headless --clock virtual --input " + QuoteArgument(folder.path + "/input.txt") +
+                                                      CaptureFramesArgument(presents));
+    ExpectCleanRun(run);
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    for (const Moment& moment : moments)
+    {
+        SCOPED_TRACE(moment.reference);
+        ExpectFrameMatchesReference(CapturedFrame(folder.path + "/frames", moment.frame), 4,
+                                    std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/" + moment.reference + ".xpm");
+    }
+    SavedValues saved;
+    ReadPreferenceFile(ReadText(PreferencePath(folder.path)), saved);
+    EXPECT_EQ(0u, saved.count("DemoSeen")) << "the demo is seen only at its end";
+}
