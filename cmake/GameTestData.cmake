@@ -57,7 +57,7 @@ foreach(probe
     "Tests/Game/FrontEnd/Probes/FlowProbe.cs FrontEndProbes Launch"
     "Tests/Game/FirstLaunch/Probes/DemoProbe.cs FirstLaunchProbes Launch"
     "Tests/Game/Hud/Probes/HudProbe.cs HudProbes Level"
-    "Tests/Game/FrontEnd/Probes/IntroProbe.cs FrontEndProbes Intro"
+    "Tests/Game/FrontEnd/Probes/IntroProbe.cs FrontEndProbes SceneTransitionTest"
     "Tests/Game/LevelFlow/Probes/LevelFlowProbe.cs LevelFlowProbes Level"
     "Tests/Game/FrontEnd/Probes/SplashProbe.cs FrontEndProbes Launch"
     "Tests/Game/Walk/Probes/WalkProbe.cs WalkProbes Launch"

@@ -875,8 +875,11 @@ public static class GameLiterals
     public const string hudMusicCommandMessage = "MusicLibraryRoutine";
     public const string hudCornerPauseMessage = "PauseFromCorner";
     public const string hudSetupMessage = "HudSetupStarted";
-    public const string hudAutoRunSetupMessage = "AutoRunSetup";
-    public const string hudAutoRunStartMessage = "AutoRunStart";
+    // The automatic run (the language scenes' run) is the introduction's: its director on the
+    // automatic run's object puts its panels in place once the start hand-over has ended, and
+    // takes a step when touch play begins.
+    public const string hudAutoRunSetupMessage = "HidePanels";
+    public const string hudAutoRunStartMessage = "SlideAllPanels";
     public const string hudPromptTappedMessage = "PromptTapped";
     public const string hudCountdownEndMessage = "CountdownEnded";
     public const string hudResetMessage = "ResetHudState";
@@ -1123,9 +1126,10 @@ public static class GameLiterals
     public const string introBodyStartObject = "BodyStart";
     // The root of the demo's own interface, put away when the sequence has ended.
     public const string introUIRootObject = "IntroUIRoot";
-    // A for the alternative language's players, B for the players of the first language.
-    public const string introTextA = "Kippen zum Lenken, tippen zum Springen. Bereit?";
-    public const string introTextB = "Tilt to steer, tap to jump. Ready?";
+    // A for the alternative language's players, B for the players of the first language: what a
+    // tap does here, and the ride's controls (the heads-up display's red and blue buttons).
+    public const string introTextA = "Tippe weiter! Kippen lenkt, Rot fährt, Blau springt.";
+    public const string introTextB = "Tap to go on! Tilt steers, red rides, blue jumps.";
     public const string introPanelSlideEaseText = "QuartInOut";
     public const string introCommonEaseText = "SineInOut";
     public const string introSlideDoneMessage = "OnPanelStepArrived";

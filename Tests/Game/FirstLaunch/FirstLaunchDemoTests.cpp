@@ -2,9 +2,11 @@
 // that only watches (Probes/DemoProbe.cs): the menu's timed start of world 1's first level goes
 // through the loading scene to the demo scene of the interface language, a level whose
 // introduction teaches the controls on five panels stepped by taps before the ride; its end
-// stores the demo as seen, and the next launch's level start goes straight to the level. Frames
-// at named moments, each at its distance from the step that begins it (the demo comes from the
-// loading thread, so the frame it arrives in varies), against their references.
+// stores the demo as seen, and the next launch's level start goes straight to the level. The main
+// screen's start button leads to the language scene, whose automatic run plays the same
+// introduction after the start tap; the scenes only a button reaches show at once what to do.
+// Frames at named moments, each at its distance from the step that begins it (the demo comes from
+// the loading thread, so the frame it arrives in varies), against their references.
 #include <gtest/gtest.h>
 #include <functional>
 #include "Tests/Game/Whole/GameRun.h"
@@ -269,4 +271,86 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
     SavedValues saved;
     ReadPreferenceFile(ReadText(PreferencePath(folder.path)), saved);
     EXPECT_EQ(0u, saved.count("DemoSeen")) << "the demo is seen only at its end";
+}
+
+// The scenes that only a button of the menu reaches, each played from its arrival in an empty home
+// folder: within two seconds each shows the level with what to do (the heads-up display's
+// message to tap, the language scene's introduction its own "tap to begin"); the second
+// language's scene takes its first step by a tap, in its language.
+TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArrival)
+{
+    struct Case
+    {
+        const char* scene;
+        int taps;   // taps a step, two seconds apart from frame 200
+        std::vector<Moment> moments;
+    };
+    const Case cases[] = {
+        {"IntroGerman", 1, {{"intro-german-arrival", 110}, {"intro-german-panel-1", 280}}},
+        {"IntroEnglish", 0, {{"intro-english-arrival", 110}}},
+        {"Training1", 0, {{"training-arrival", 110}}},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.scene);
+        HostTest::TempFolder folder;
+        HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(200, row.taps));
+        std::vector<int> presents;
+        int frames = 0;
+        for (const Moment& moment : row.moments)
+        {
+            presents.push_back(moment.frame);
+            frames = std::max(frames, moment.frame + 2);
+        }
+        const PlayerProcessResult run = PlayGameScene(row.scene, frames, "960x640", folder.path,
+                                                      "--backend headless --clock virtual --input " +
+                                                          QuoteArgument(folder.path + "/input.txt") + CaptureFramesArgument(presents));
+        ExpectCleanRun(run);
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+        for (const Moment& moment : row.moments)
+        {
+            SCOPED_TRACE(moment.reference);
+            ExpectFrameMatchesReference(CapturedFrame(folder.path + "/frames", moment.frame), 4,
+                                        std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/" + moment.reference + ".xpm");
+        }
+    }
+}
+
+// The main screen's start button of a first launch: the loading scene goes on to the first
+// language's scene, never to the demo; its automatic run waits for the start tap in the level's
+// picture, then the introduction takes a step a tap, each of its panels in turn, and its end
+// leaves the level's message, whose tap starts play without a countdown; the introduction stores
+// the demo as seen.
+TEST(FirstLaunchDemo, TheMainScreensStartButtonRunsTheLanguageScenesIntroductionAfterTheStartTap)
+{
+    DemoRun run;
+    const MomentsOf moments = [](const DemoLog& log) -> std::vector<Moment> {
+        return {
+            {"intro-run-arrival", SceneFrame(log, "IntroEnglish") + 100},
+            {"intro-run-panel-4", StepFrame(log, 5) + 110},
+        };
+    };
+    // The start button at the main screen's lower right, then the start tap, the nine steps and
+    // the message tap, two seconds apart.
+    PlayDemoRun(run, Tap(300, 185, 200) + TapsFrom(700, 11), 2000, {452, 1413}, moments);
+    const DemoLog& log = run.log;
+    const std::string& output = run.game.run.output;
+    ASSERT_EQ("Launch Menu Loading IntroEnglish ", SceneNames(log)) << output;
+    // Placed by the start tap's hand-over, then stepped (the director waits at step 9, not begun,
+    // until then).
+    ASSERT_GT(StepFrame(log, 0), 700) << output;
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_GT(StepFrame(log, step), StepFrame(log, 0)) << output;
+        if (step > 1)
+        {
+            EXPECT_EQ(120, StepFrame(log, step) - StepFrame(log, step - 1)) << "one step a tap";
+        }
+    }
+    ASSERT_GT(log.play, StepFrame(log, 8)) << output;
+    ExpectMoments(run);
+    const SavedValues saved = SavedValuesOf(run.game);
+    ASSERT_EQ(1u, saved.count("DemoSeen"));
+    EXPECT_EQ((SavedValue{2, FloatBytes(1.0f)}), saved.at("DemoSeen"));
 }

@@ -1,6 +1,6 @@
-// The scene transition in a language scene of the game's content, played headless in the player:
-// a probe added to the scenes' template logs every frame's cameras and, half a second after the
-// opening, closes the scene through the plain closing routine. The middle pixel of the captured
+// The scene transition in a front-end scene of its own (Stages/SceneTransitionTest.yaml), played
+// headless in the player: a probe added to the stage logs every frame's cameras and, half a
+// second after the opening, closes the scene through the plain closing routine. The middle pixel of the captured
 // frames shows the picture on screen: the transition camera's black, the scene camera's blue.
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -17,7 +17,7 @@ namespace
 {
 GameProbeData& Probe()
 {
-    static GameProbeData probe("Tests/Game/FrontEnd/Probes/IntroProbe.cs", "FrontEndProbes", "Intro", "IntroProbe");
+    static GameProbeData probe("Tests/Game/FrontEnd/Probes/IntroProbe.cs", "FrontEndProbes", "SceneTransitionTest", "IntroProbe");
     return probe;
 }
 
@@ -41,7 +41,7 @@ IntroRun RunIntro(HostTest::TempFolder& folder, const std::string& next)
     const std::string capture = folder.path + "/frames";
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
                                   "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --level " +
-                                      std::to_string(GameLevelIndex("IntroEnglish")) + " --frames 110 --size 480x320 --home " +
+                                      std::to_string(GameLevelIndex("SceneTransitionTest")) + " --frames 110 --size 480x320 --home " +
                                       QuoteArgument(folder.path + "/home") + " --capture " + QuoteArgument(capture),
                                   "INTRO_NEXT=" + QuoteArgument(next) + " ");
     std::istringstream lines(result.run.output);
@@ -95,10 +95,10 @@ const std::vector<int> kSceneBlue = {41, 77, 132};   // (0.15, 0.3, 0.5) on the 
 // Opening: the transition camera's black fades into the scene camera's picture over a second and
 // the transition camera's object goes inactive. Closing: a second back to the transition camera,
 // then the load; the scene changes a few frames later.
-TEST(SceneTransitionFlow, TheLanguageSceneOpensFromTheTransitionCameraAndClosesBackBeforeItsLoad)
+TEST(SceneTransitionFlow, TheSceneOpensFromTheTransitionCameraAndClosesBackBeforeItsLoad)
 {
     ASSERT_EQ("", Probe().error);
-    ASSERT_GE(GameLevelIndex("IntroEnglish"), 1);
+    ASSERT_GE(GameLevelIndex("SceneTransitionTest"), 1);
     HostTest::TempFolder folder;
     const IntroRun run = RunIntro(folder, "Menu");
     ASSERT_EQ(0, run.run.status) << run.run.output;
@@ -114,11 +114,11 @@ TEST(SceneTransitionFlow, TheLanguageSceneOpensFromTheTransitionCameraAndClosesB
         SCOPED_TRACE(f.time);
         if (f.time > 0.01 && f.time < run.closing - 1e-3)
         {
-            EXPECT_EQ("IntroEnglish", f.level);
+            EXPECT_EQ("SceneTransitionTest", f.level);
             EXPECT_EQ("True False", f.scene + " " + f.transition) << "the opening leaves the scene camera live";
         }
         else if (f.time > run.closing + 1e-3 && f.time <= run.closed + 1e-3)
-            EXPECT_EQ("IntroEnglish True", f.level + " " + f.transition) << "the closing shows the transition camera";
+            EXPECT_EQ("SceneTransitionTest True", f.level + " " + f.transition) << "the closing shows the transition camera";
         else if (f.time > run.closed + 0.2)
             EXPECT_EQ("Menu", f.level);
     }
@@ -152,7 +152,7 @@ TEST(SceneTransitionFlow, AnUnknownNextSceneIsTheEnginesErrorAndTheRoutineStillE
     EXPECT_NE(std::string::npos, run.run.output.find("Level 'Nowhere' (-1) couldn't be loaded")) << run.run.output;
     EXPECT_GE(run.closed - run.closing, 1.0 - 1e-3);
     ASSERT_FALSE(run.frames.empty());
-    EXPECT_EQ("IntroEnglish", run.frames.back().level);
+    EXPECT_EQ("SceneTransitionTest", run.frames.back().level);
     EXPECT_EQ("False True", run.frames.back().scene + " " + run.frames.back().transition);
     ASSERT_FALSE(run.captures.empty());
     EXPECT_TRUE(Near(Middle(run.captures.back()), kBlack));

@@ -375,7 +375,7 @@ TEST(HudRoutines, ChoiceEAndTheAutomaticRunSkipTheCountdown)
     EXPECT_EQ("", Mismatch(choice, 6, "playOn=1 prompt=0 countdown=off"));
     EXPECT_EQ("", Mismatch(choice, 20, "countdown=off title=Ready?"));
     const HudRun automatic = PlayHud("iPhone3,1", "ready,prompt,flag37,flag38", tap, 10);
-    EXPECT_EQ("5 PromptTapped -\n5 AutoRunStart -\n", Joined(automatic.messages));
+    EXPECT_EQ("5 PromptTapped -\n5 SlideAllPanels -\n", Joined(automatic.messages));
     EXPECT_EQ("", Mismatch(automatic, 6, "playOn=1"));
 }
 
@@ -389,12 +389,12 @@ TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
     const HudRun run = PlayHud("iPhone3,1", "armed,notify,prompt,flag37,flag38",
                                "3 touch began 0 100 100\n4 touch ended 0 100 100\n70 touch began 0 100 100\n71 touch ended 0 100 100\n", 80);
     ASSERT_EQ(0, run.run.status) << run.run.output;
-    EXPECT_EQ(Joined({"HudSetupStarted -", "AutoRunSetup -", "PromptTapped -", "AutoRunStart -"}), Joined(Names(run)));
+    EXPECT_EQ(Joined({"HudSetupStarted -", "HidePanels -", "PromptTapped -", "SlideAllPanels -"}), Joined(Names(run)));
     const double start = MessageTime(run, "HudSetupStarted -");
     ASSERT_GT(start, 0);
     EXPECT_NEAR(start, FirstTime(run, "started", "1"), 1e-6);
     EXPECT_NEAR(0.2, FirstTime(run, "rigDepth", "1") - start, kOneFrame / 2);
-    EXPECT_NEAR(1.2, MessageTime(run, "AutoRunSetup -") - start, kOneFrame / 2);
+    EXPECT_NEAR(1.2, MessageTime(run, "HidePanels -") - start, kOneFrame / 2);
     EXPECT_NEAR(1.2, FirstTime(run, "intro", "0") - start, kOneFrame / 2);
     EXPECT_NEAR(1.7, FirstTime(run, "setupDone", "1") - start, kOneFrame / 2);
     EXPECT_NEAR(1.7, FirstTime(run, "b832", "1") - start, kOneFrame / 2);

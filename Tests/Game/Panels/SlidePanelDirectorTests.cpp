@@ -172,7 +172,7 @@ TEST_F(SlidePanels, TheSequenceSteppedByItsMessages)
     EXPECT_EQ("IntroPanel2 moveto x=-1056 1 QuartInOut >SlideDirector, IntroPanel3 moveto x=0 1.2 QuartInOut >SlideDirector OnPanelStepArrived",
               Text("Tweens"));
     Arrive();
-    EXPECT_EQ("Kippen", Field(Text("State"), "text")) << "the alternative language's text at 3";
+    EXPECT_EQ("Tippe", Field(Text("State"), "text")) << "the alternative language's text at 3";
     Step();
     EXPECT_EQ("IntroPanel3 moveto x=-1056 1 QuartInOut >SlideDirector OnPanelStepArrived, IntroSidePanel moveto x=500 0.6 BackIn >SlideDirector",
               Text("Tweens"));
@@ -230,7 +230,7 @@ TEST_F(SlidePanels, TheSequenceSteppedByItsMessages)
     CallWith("SetLanguage", "English");
     Arrive();
     state = Text("State");
-    EXPECT_EQ("Tilt", Field(state, "text")) << "the first language's text at 7: " << state;
+    EXPECT_EQ("Tap", Field(state, "text")) << "the first language's text at 7: " << state;
     EXPECT_EQ("80,80", Field(state, "hints")) << state;
     Frames(15);
     EXPECT_EQ("", Text("Tweens"));

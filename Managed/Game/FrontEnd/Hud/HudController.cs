@@ -48,7 +48,8 @@ public partial class HudController : MonoBehaviour
     public Transform stickKnob;
     public Transform stickBase;
     public LevelManager levelManager;
-    // The demo's introduction, when the scene has one: its panels own the taps until it ends.
+    // The introduction, when the scene has one: its panels own the taps from their placing (the
+    // demo's scene start, the automatic run's start hand-over) until their end.
     public SlidePanelDirector panelDirector;
     public float gaugeAspect;
     public bool lowerButtonDown;
@@ -710,7 +711,8 @@ public partial class HudController : MonoBehaviour
     }
 
     // The start tap and the message tap; false when the frame ends without its tail. While an
-    // introduction's panels run, their taps are theirs: its end starts the level instead.
+    // introduction's panels run, their taps are theirs: the demo's end starts the level instead,
+    // and the automatic run's message tap waits for it.
     bool RunWaitingSteps()
     {
         Touch[] touches = Input.touches;

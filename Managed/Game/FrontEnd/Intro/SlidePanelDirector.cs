@@ -14,7 +14,8 @@ public partial class SlidePanelDirector : MonoBehaviour
     public Camera mainCamera;
     public GameObject playCameraRig;
     public GameObject optionTarget;
-    public float panelStep;
+    // Not begun (taps do nothing) until HidePanels or ShowPanels places the panels.
+    public float panelStep = 9;
     public bool sliding;
 
     const float kOffScreen = 1.1f;
@@ -36,7 +37,13 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     void Awake() { FindPanelCamera(); }
 
-    void Start() { HidePanels(); }
+    // The demo's introduction begins with its scene; the automatic run's (the language scenes')
+    // once the heads-up display's start hand-over has ended, when its message places the panels.
+    void Start()
+    {
+        if (!GameGlobals.flag37)
+            HidePanels();
+    }
 
     public virtual void Main() {}
 

@@ -45,8 +45,9 @@ public class PauseTargetLink : MonoBehaviour
         PauseController.flag917 = true;
     }
 
-    // The demo's introduction has ended: its interface (the intro text and the hint marks stay
-    // where they are) goes with it, and the heads-up display starts the level.
+    // The introduction has ended: its interface (the intro text and the hint marks stay where
+    // they are) goes with it, and the heads-up display starts the level unless its start tap
+    // already has (the automatic run's).
     void OnPanelsFinished()
     {
         GameObject intro = GameObject.Find(GameLiterals.introUIRootObject);

@@ -243,8 +243,8 @@ public class HudProbe : MonoBehaviour
     void PauseFromCorner() { Record(GameLiterals.hudCornerPauseMessage, "-"); }
     void PromptTapped() { Record(GameLiterals.hudPromptTappedMessage, "-"); }
     void CountdownEnded() { Record(GameLiterals.hudCountdownEndMessage, "-"); }
-    void AutoRunSetup() { Record(GameLiterals.hudAutoRunSetupMessage, "-"); }
-    void AutoRunStart() { Record(GameLiterals.hudAutoRunStartMessage, "-"); }
+    void HidePanels() { Record(GameLiterals.hudAutoRunSetupMessage, "-"); }
+    void SlideAllPanels() { Record(GameLiterals.hudAutoRunStartMessage, "-"); }
     void HudSetupStarted() { Record(GameLiterals.hudSetupMessage, "-"); }
     void SelectTrackForState(SignalArgB state) { Record(GameLiterals.hudSoundEventMessage, ((int)state).ToString(CultureInfo.InvariantCulture)); }
     void MusicLibraryRoutine(SignalArgA command)
