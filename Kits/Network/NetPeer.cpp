@@ -179,7 +179,8 @@ bool NetPeer::Connect(const char* host, uint16_t port, const char* password, int
     connection->address = target;
     connection->guid = UNASSIGNED_RAKNET_GUID;
     connection->outgoing = true;
-    connection->deadline = NetGetTime() + window;
+    connection->began = NetGetTime();
+    connection->deadline = connection->began + window;
     connection->timeoutMs = timeoutMs != 0 ? timeoutMs : kDefaultTimeoutMs;
     connection->password.assign(password != nullptr ? password : "", static_cast<size_t>(passwordLength));
     peer->data = connection.get();
@@ -299,6 +300,17 @@ bool NetPeer::Send(const uint8_t* data, size_t length, PacketPriority priority, 
     }
     enet_host_flush(impl.host);
     return sent || broadcast;
+}
+
+bool NetPeer::StampToLocalClock(uint8_t* data, size_t length, const SystemAddress& from, std::string& reason) const
+{
+    const Connection* connection = m_Impl->Find(from);
+    if (connection == nullptr || connection->state != Connection::kEstablished)
+    {
+        reason = "a time-stamped message from " + from.ToString() + ", which is not connected";
+        return false;
+    }
+    return NetPeerDetail::StampToLocalClock(data, length, *connection, reason);
 }
 
 void NetPeer::SetOccasionalPing(bool doPing)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include "Kits/Network/NetBitStream.h"
 #include "Kits/Network/NetTypes.h"
 
@@ -113,6 +114,15 @@ public:
     // Runs one ID_RPC message of length bytes from sender. Null when the call ran, else the
     // reason it did not (the text lives until the next call).
     const char* HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
+
+    // Time stamps travel on the clock of the peer that sends them; the hand-shake and the pings
+    // compare the clocks of a connection's ends, and a message received with a stamp in front
+    // ([ID_TIMESTAMP][64-bit time]...) or a remote call's stamp is handed out on this peer's
+    // clock. A stamp that lies ahead of now or before its connection began, beyond what the
+    // comparison leaves open, or one cut short, drops the message with an error. This does the
+    // same for a message that arrived inside another (a relay's) from that connection: false with
+    // the reason when it is to be dropped.
+    bool StampToLocalClock(uint8_t* data, size_t length, const SystemAddress& from, std::string& reason) const;
 
     // Pings every connection now and then; each answer arrives as ID_PONG.
     void SetOccasionalPing(bool doPing);

@@ -5,6 +5,8 @@
 // hear of the connection. Everything received here is outside input: a message of the wrong
 // size, out of turn, or claiming an identity already in use is dropped with one error, and the
 // connection it came on stays as it was (a hand-shake that never ends runs out at its deadline).
+// The hand-shake and the pings also compare the two clocks: time stamps travel on the clock of
+// the peer that sends them and are put on this peer's clock as they arrive.
 #include "Kits/Network/NetPeerLocal.h"
 
 #include <openssl/crypto.h>
@@ -32,6 +34,92 @@ void ComputeProof(const std::string& password, const uint8_t* nonce, RakNetGUID 
     if (HMAC(EVP_sha256(), key, static_cast<int>(password.size()), message, sizeof(message), proof, &length) == nullptr ||
         length != kProofSize)
         memset(proof, 0, kProofSize);
+}
+
+void Connection::CompareClocks(uint64_t asked, uint64_t answered, uint64_t heard)
+{
+    const uint64_t roundTrip = heard - asked;
+    if (clockKnown && roundTrip / 2 + 1 >= ClockUncertainty(heard))
+        return;
+    clockKnown = true;
+    clockOffset = answered - (asked + roundTrip / 2);
+    // A difference the comparison cannot tell from none is none: peers on one clock agree exactly.
+    const int64_t offset = static_cast<int64_t>(clockOffset);
+    const int64_t bound = static_cast<int64_t>(roundTrip / 2 + 1);
+    if (offset >= -bound && offset <= bound)
+        clockOffset = 0;
+    offsetRoundTrip = roundTrip;
+    offsetMeasuredAt = heard;
+}
+
+uint64_t Connection::ClockUncertainty(uint64_t now) const { return offsetRoundTrip / 2 + 1 + (now - offsetMeasuredAt) / kDriftMsPerMs; }
+
+bool Connection::ToLocalTime(uint64_t remote, uint64_t now, uint64_t& local, std::string& reason) const
+{
+    if (!clockKnown)
+    {
+        reason = "a time-stamped message before the clocks were compared";
+        return false;
+    }
+    local = remote - clockOffset;
+    // Differences modulo 2^64 taken as signed: any stamp at all lands on one side of now.
+    const int64_t ahead = static_cast<int64_t>(local - now);
+    const int64_t slack = static_cast<int64_t>(ClockUncertainty(now));
+    if (ahead > slack)
+    {
+        reason = "a message stamped " + std::to_string(ahead) + " ms ahead of this peer's clock";
+        return false;
+    }
+    if (ahead < -(static_cast<int64_t>(now - began) + slack))
+    {
+        reason = "a message stamped before its connection began";
+        return false;
+    }
+    return true;
+}
+
+bool StampToLocalClock(uint8_t* data, size_t length, const Connection& connection, std::string& reason)
+{
+    const uint64_t now = NetGetTime();
+    if (length > 0 && data[0] == ID_TIMESTAMP)
+    {
+        uint64_t local = 0;
+        if (length < 9)
+        {
+            reason = "a time-stamped message cut short";
+            return false;
+        }
+        if (!connection.ToLocalTime(ReadBigEndian64(data + 1), now, local, reason))
+            return false;
+        WriteBigEndian64(data + 1, local);
+        return true;
+    }
+    if (length == 0 || data[0] != ID_RPC)
+        return true;
+    // A remote call whose header does not hold is left to the call's handler to refuse.
+    NetBitStream call(data, length, false);
+    std::string name;
+    bool hasTime = false;
+    uint64_t remote = 0;
+    call.IgnoreBits(8);
+    if (!call.ReadCompressedString(name) || !call.Read(hasTime) || !hasTime)
+        return true;
+    const size_t at = call.GetReadOffset();
+    uint64_t local = 0;
+    if (!call.Read(remote))
+        return true;
+    if (!connection.ToLocalTime(remote, now, local, reason))
+        return false;
+    for (size_t i = 0; i < 64; i++)
+    {
+        const size_t bit = at + i;
+        const uint8_t mask = static_cast<uint8_t>(0x80u >> (bit % 8));
+        if ((local >> (63 - i)) & 1)
+            data[bit / 8] |= mask;
+        else
+            data[bit / 8] &= static_cast<uint8_t>(~mask);
+    }
+    return true;
 }
 }
 
@@ -87,7 +175,8 @@ void NetPeer::Impl::HandleConnect(ENetPeer* peer)
     connection->enet = peer;
     connection->address = from;
     connection->state = Connection::kAwaitHello;
-    connection->deadline = NetGetTime() + kAcceptHandshakeMs;
+    connection->began = NetGetTime();
+    connection->deadline = connection->began + kAcceptHandshakeMs;
     if (RAND_bytes(connection->nonce, sizeof(connection->nonce)) != 1)
     {
         std::random_device entropy;
@@ -100,6 +189,8 @@ void NetPeer::Impl::HandleConnect(ENetPeer* peer)
     uint8_t challenge[kChallengeSize] = {kControlChallenge};
     WriteBigEndian64(challenge + 1, guid.g);
     memcpy(challenge + 9, connection->nonce, kNonceSize);
+    connection->handshakeSent = NetGetTime();
+    WriteBigEndian64(challenge + 9 + kNonceSize, connection->handshakeSent);
     SendTo(*connection, challenge, sizeof(challenge), kControlChannel, ENET_PACKET_FLAG_RELIABLE);
     connections.push_back(std::move(connection));
 }
@@ -118,7 +209,13 @@ void NetPeer::Impl::HandleReceive(ENetPeer* peer, int channel, const uint8_t* da
     const uint8_t identifier = RoutingIdentifier(data, length);
     if (IsMadeByTheKitOnly(identifier))
         return ReportDrop("a message under the kit's own identifier " + std::to_string(identifier), connection->address);
-    Queue(connection->address, connection->guid, data, length);
+    if (data[0] != ID_TIMESTAMP && data[0] != ID_RPC)
+        return Queue(connection->address, connection->guid, data, length);
+    std::vector<uint8_t> stamped(data, data + length);
+    std::string reason;
+    if (!NetPeerDetail::StampToLocalClock(stamped.data(), stamped.size(), *connection, reason))
+        return ReportDrop(reason, connection->address);
+    Queue(connection->address, connection->guid, stamped.data(), stamped.size());
 }
 
 void NetPeer::Impl::HandleDisconnect(ENetPeer* peer, uint32_t data)
@@ -154,8 +251,9 @@ void NetPeer::Impl::HandleControl(Connection& connection, const uint8_t* data, s
                 return ReportDrop("a hand-shake hello out of turn", connection.address);
             return HandleHello(connection, data);
         case kControlWelcome:
-            if (length != 1 || !connecting || !connection.answeredChallenge)
+            if (length != kWelcomeSize || !connecting || !connection.answeredChallenge)
                 return ReportDrop("a hand-shake welcome out of turn or of the wrong size", connection.address);
+            connection.CompareClocks(connection.handshakeSent, ReadBigEndian64(data + 1), NetGetTime());
             connection.state = Connection::kEstablished;
             connection.nextPing = NetGetTime();
             enet_peer_timeout(connection.enet, 0, connection.timeoutMs, connection.timeoutMs);
@@ -168,22 +266,29 @@ void NetPeer::Impl::HandleControl(Connection& connection, const uint8_t* data, s
             enet_peer_disconnect_now(connection.enet, 0);
             return Remove(&connection);
         case kControlPing:
-        case kControlPong:
+        {
             if (length != kPingSize || !established)
                 return ReportDrop("a ping out of turn or of the wrong size", connection.address);
-            if (type == kControlPing)
-            {
-                uint8_t pong[kPingSize];
-                memcpy(pong, data, kPingSize);
-                pong[0] = kControlPong;
-                SendTo(connection, pong, sizeof(pong), kControlChannel, ENET_PACKET_FLAG_UNSEQUENCED);
-                return;
-            }
-            {
-                uint8_t message[9] = {ID_PONG};
-                memcpy(message + 1, data + 1, 8);
-                return Queue(connection.address, connection.guid, message, sizeof(message));
-            }
+            uint8_t pong[kPongSize] = {kControlPong};
+            memcpy(pong + 1, data + 1, 8);
+            WriteBigEndian64(pong + 9, NetGetTime());
+            SendTo(connection, pong, sizeof(pong), kControlChannel, ENET_PACKET_FLAG_UNSEQUENCED);
+            return;
+        }
+        case kControlPong:
+        {
+            if (length != kPongSize || !established)
+                return ReportDrop("a pong out of turn or of the wrong size", connection.address);
+            // The echo must be a time this end could have pinged at: since the connection began.
+            const uint64_t asked = ReadBigEndian64(data + 1);
+            const uint64_t now = NetGetTime();
+            if (asked < connection.began || asked > now)
+                return ReportDrop("a pong to a ping this peer never sent", connection.address);
+            connection.CompareClocks(asked, ReadBigEndian64(data + 9), now);
+            uint8_t message[9] = {ID_PONG};
+            memcpy(message + 1, data + 1, 8);
+            return Queue(connection.address, connection.guid, message, sizeof(message));
+        }
         default: return ReportDrop("a control message of unknown type " + std::to_string(type), connection.address);
     }
 }
@@ -208,6 +313,8 @@ void NetPeer::Impl::HandleChallenge(Connection& connection, const uint8_t* data)
     uint8_t hello[kHelloSize] = {kControlHello};
     WriteBigEndian64(hello + 1, guid.g);
     ComputeProof(connection.password, data + 9, guid, hello + 9);
+    connection.handshakeSent = NetGetTime();
+    WriteBigEndian64(hello + 9 + kProofSize, connection.handshakeSent);
     SendTo(connection, hello, sizeof(hello), kControlChannel, ENET_PACKET_FLAG_RELIABLE);
 }
 
@@ -227,12 +334,15 @@ void NetPeer::Impl::HandleHello(Connection& connection, const uint8_t* data)
         connection.state = Connection::kClosing;
         return;
     }
+    const uint64_t now = NetGetTime();
+    connection.CompareClocks(connection.handshakeSent, ReadBigEndian64(data + 9 + kProofSize), now);
     connection.guid = connector;
     connection.state = Connection::kEstablished;
-    connection.nextPing = NetGetTime();
+    connection.nextPing = now;
     enet_peer_timeout(connection.enet, 0, NetPeer::kDefaultTimeoutMs, NetPeer::kDefaultTimeoutMs);
-    uint8_t welcome = kControlWelcome;
-    SendTo(connection, &welcome, 1, kControlChannel, ENET_PACKET_FLAG_RELIABLE);
+    uint8_t welcome[kWelcomeSize] = {kControlWelcome};
+    WriteBigEndian64(welcome + 1, now);
+    SendTo(connection, welcome, sizeof(welcome), kControlChannel, ENET_PACKET_FLAG_RELIABLE);
     QueueIdentifier(connection.address, connection.guid, ID_NEW_INCOMING_CONNECTION);
 }
 

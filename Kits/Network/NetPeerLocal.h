@@ -23,21 +23,27 @@ constexpr uint32_t kRefusedData = 0x52454655u;
 // How long an accepted transport connection may take to finish the hand-shake.
 constexpr uint32_t kAcceptHandshakeMs = 6000;
 
-// Hand-shake and ping messages on the control channel: [type][fields].
+// Hand-shake and ping messages on the control channel: [type][fields]. Each carries its
+// sender's clock, so that both ends learn how the other's clock stands to their own.
 enum ControlType : uint8_t
 {
-    kControlChallenge = 1,   // acceptor: [GUID 8][nonce 16]
-    kControlHello = 2,       // connector: [GUID 8][proof 32]
-    kControlWelcome = 3,     // acceptor: nothing
+    kControlChallenge = 1,   // acceptor: [GUID 8][nonce 16][time 8]
+    kControlHello = 2,       // connector: [GUID 8][proof 32][time 8]
+    kControlWelcome = 3,     // acceptor: [time 8]
     kControlRefuse = 4,      // acceptor: [reason identifier]
     kControlPing = 5,        // [time 8]
-    kControlPong = 6         // [time 8]
+    kControlPong = 6         // [the ping's time 8][time 8]
 };
 constexpr size_t kNonceSize = 16;
 constexpr size_t kProofSize = 32;
-constexpr size_t kChallengeSize = 1 + 8 + kNonceSize;
-constexpr size_t kHelloSize = 1 + 8 + kProofSize;
+constexpr size_t kChallengeSize = 1 + 8 + kNonceSize + 8;
+constexpr size_t kHelloSize = 1 + 8 + kProofSize + 8;
+constexpr size_t kWelcomeSize = 1 + 8;
 constexpr size_t kPingSize = 1 + 8;
+constexpr size_t kPongSize = 1 + 8 + 8;
+// A clock comparison is good to half the round trip it took, plus the rounding to whole
+// milliseconds; with age it loses 1 ms per second, a generous bound on how two clocks drift.
+constexpr uint64_t kDriftMsPerMs = 1000;
 
 // A ping to an address without a connection is one bare datagram: [magic 4][type][time 8].
 constexpr uint8_t kBareMagic[4] = {0xFF, 0xFF, 'N', 'K'};
@@ -65,6 +71,24 @@ struct Connection
     uint32_t timeoutMs = NetPeer::kDefaultTimeoutMs;
     uint8_t nonce[kNonceSize] = {};
     std::string password;
+    // This end's clock when the connection began, and when it sent the hand-shake step whose
+    // answer compares the clocks (the challenge, or the hello).
+    uint64_t began = 0;
+    uint64_t handshakeSent = 0;
+    // The other end's clock less ours (modulo 2^64), from the comparison of the shortest round
+    // trip, and when that was.
+    bool clockKnown = false;
+    uint64_t clockOffset = 0;
+    uint64_t offsetRoundTrip = 0;
+    uint64_t offsetMeasuredAt = 0;
+
+    // Takes a comparison (our time of asking, the other end's time of answering, our time of
+    // hearing the answer) when it is better than the one held, as that one has aged by now.
+    void CompareClocks(uint64_t asked, uint64_t answered, uint64_t heard);
+    uint64_t ClockUncertainty(uint64_t now) const;
+    // A time of the other end's clock on ours: false with the reason when it lies ahead of now
+    // or before the connection began, beyond what the clocks' comparison leaves open.
+    bool ToLocalTime(uint64_t remote, uint64_t now, uint64_t& local, std::string& reason) const;
 };
 
 // Marks the peer whose host is being serviced, for the transport's intercept hook, which has
@@ -89,6 +113,10 @@ ENetAddress ToENetAddress(const SystemAddress& address);
 // The hand-shake proof: a keyed hash of the challenge and the connector's identity under the
 // password, so the password itself never travels.
 void ComputeProof(const std::string& password, const uint8_t* nonce, RakNetGUID connector, uint8_t* proof);
+// Puts the time stamp of a message as received ([27][time]..., or a remote call's) on this
+// peer's clock, measured against the connection it came over. False with the reason when the
+// stamp is cut short or lies outside the connection's time.
+bool StampToLocalClock(uint8_t* data, size_t length, const Connection& connection, std::string& reason);
 }
 
 struct NetPeer::Impl

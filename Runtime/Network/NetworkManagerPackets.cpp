@@ -3,6 +3,7 @@
 // past the end and keeps its variable), and a message that does not hold its fields is dropped
 // with one error before anything changes.
 #include <cstring>
+#include <vector>
 #include "Runtime/Network/NetworkManagerLocal.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -227,6 +228,13 @@ void NetworkManager::OnRelayedMessage()
         NetworkError(*this, "Relayed message from %s is too short", packet.systemAddress.ToString().c_str());
         return;
     }
+    // The proxy's stamps are on its clock, as every sender's are: on ours from here on.
+    std::string reason;
+    if (!m_Peer->StampToLocalClock(packet.data + kRelayHeader, packet.length - kRelayHeader, packet.systemAddress, reason))
+    {
+        NetworkError(*this, "Relayed message from %s dropped: %s", packet.systemAddress.ToString().c_str(), reason.c_str());
+        return;
+    }
     m_Stream = NetBitStream(packet.data, packet.length, true);
     m_Stream.IgnoreBits(8);
     SystemAddress original;
@@ -384,14 +392,18 @@ void NetworkManager::ReceiveServerInit()
         NetworkError(*this, "Server init from %s does not hold its fields", senderText.c_str());
         return;
     }
+    // Every batch's view numbers must fit a view ID, or IDs handed out would wrap onto others.
+    std::vector<uint32_t> batches(batchCount);
+    for (uint32_t& batch : batches)
+        if (!m_Stream.Read(batch) || !NetworkViewIDAllocator::BatchFits(batch, batchSize))
+        {
+            NetworkError(*this, "Server init from %s gives view ID batches beyond the view numbers", senderText.c_str());
+            return;
+        }
     m_PlayerID = ownPlayer;
     m_Allocator.Init(batchSize, (uint32_t)m_MinimumFreeViewIDs, serverPlayer, ownPlayer);
-    for (uint32_t i = 0; i < batchCount; ++i)
-    {
-        uint32_t batch = 0;
-        m_Stream.Read(batch);
+    for (uint32_t batch : batches)
         m_Allocator.AddBatch(batch);
-    }
     PlayerRecord server;
     server.playerID = serverPlayer;
     server.playerIndex = 0;

@@ -181,7 +181,8 @@ void NetworkManager::RPCReceiveViewIDBatch(RPCParameters* parameters)
         return;
     NetBitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
     uint32_t batch = 0;
-    if (parameters->numberOfBitsOfData < 32 || !stream.Read(batch) || parameters->sender != manager->m_ServerAddress)
+    if (parameters->numberOfBitsOfData < 32 || !stream.Read(batch) || parameters->sender != manager->m_ServerAddress ||
+        !NetworkViewIDAllocator::BatchFits(batch, manager->m_Allocator.GetBatchSize()))
     {
         NetworkError(*manager, "Failed receiving RPC batch index");
         return;

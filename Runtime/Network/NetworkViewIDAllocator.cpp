@@ -28,6 +28,11 @@ void NetworkViewIDAllocator::AddBatch(uint32_t batch)
     m_FreeRanges.push_back(std::make_pair(batch * m_BatchSize, m_BatchSize));
 }
 
+bool NetworkViewIDAllocator::BatchFits(uint32_t batch, uint32_t batchSize)
+{
+    return batchSize != 0 && ((uint64_t)batch + 1) * batchSize - 1 <= NetworkViewID::kMaxAllocatedNumber;
+}
+
 int32_t NetworkViewIDAllocator::FindOwner(uint32_t number, uint32_t type) const
 {
     if (type == NetworkViewID::kSceneID)

@@ -17,6 +17,8 @@ public:
     uint32_t AllocateBatch(int32_t player);
     // Client: a batch received from the server.
     void AddBatch(uint32_t batch);
+    // The numbers of that batch of that size all fit an allocated view ID (a size of 0 fits none).
+    static bool BatchFits(uint32_t batch, uint32_t batchSize);
     // The player ID that owns the number: the server for scene IDs; on the server the batch's
     // owner (-1 past the table); on a client itself for its own batches, else the server.
     int32_t FindOwner(uint32_t number, uint32_t type) const;

@@ -199,19 +199,26 @@ protected:
                 auto found = clients.find(packet.from.ToString());
                 if (found == clients.end())
                     break;
+                // A relay hands stamps on as its own clock has them, as every sender does.
+                std::vector<uint8_t> inner(b.begin() + 1, b.end());
+                std::string reason;
+                if (!peer.StampToLocalClock(inner.data(), inner.size(), packet.from, reason))
+                    break;
                 NetBitStream relayed;
                 relayed.Write((uint8_t)135);
                 relayed.Write(packet.from);
-                relayed.WriteBytes(b.data() + 1, b.size() - 1);
+                relayed.WriteBytes(inner.data(), inner.size());
                 Send(relayed, found->second.server);
                 break;
             }
             case 134:
             {
                 SystemAddress destination;
-                if (!in.Read(destination))
+                std::vector<uint8_t> inner(b.size() > 7 ? b.begin() + 7 : b.end(), b.end());
+                std::string reason;
+                if (!in.Read(destination) || !peer.StampToLocalClock(inner.data(), inner.size(), packet.from, reason))
                     break;
-                Send(std::vector<uint8_t>(b.begin() + 7, b.end()), destination);
+                Send(inner, destination);
                 break;
             }
         }

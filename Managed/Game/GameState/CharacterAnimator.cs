@@ -244,6 +244,8 @@ public class CharacterAnimator : MonoBehaviour
             return;
         if (!GameGlobals.paused)
             value470 = Mathf.DampTowards(value470, LevelManager.value703, ref leanDampVelocity, 10 * Time.deltaTime);
+        // The pedalling follows the tick's wheel turn: over a fixed tick it measures the ground
+        // speed, the same at every frame rate.
         driveSpeed = Mathf.Clamp(LevelManager.value684 * 0.2f, 0, 4);
         UpdateGroundPoses();
         idlePlaying = animation.IsPlaying(GameLiterals.idleState);

@@ -89,6 +89,9 @@ public partial class LevelManager : MonoBehaviour
     public static bool flag682;
     public static bool flag683;
     public static float value684;
+    // The wheel turn of this frame: the ticks' turns summed since the last frame (a frame holds
+    // no tick, one or several), which the wheels turn by.
+    public static float wheelTurnOfFrame;
     public static float value685;
     public static float value686;
     // Lean values, respawn bookkeeping, HUD stick.
@@ -986,7 +989,11 @@ public partial class LevelManager : MonoBehaviour
     {
         UpdateLevelFlags();
         UpdateSteeringAndForces();
+        wheelTurnOfFrame += value684;
     }
+
+    // The frame's scripts have read the frame's wheel turn; the next frame's ticks start afresh.
+    void LateUpdate() { wheelTurnOfFrame = 0; }
 
     // Slot 29: respawn at the last safe sample, with the points as they were then.
     public virtual IEnumerator ResetBodyRoutine()

@@ -62,7 +62,7 @@ void RegisterNatives()
 BindingTestNatives g_Natives(&RegisterNatives);
 } // namespace
 
-LevelWorld::LevelWorld(double frameSeconds) : m_Clock(GetMonotonicTime()), m_Frame(frameSeconds)
+LevelWorld::LevelWorld(double frameSeconds, double fixedStepSeconds) : m_Clock(GetMonotonicTime()), m_Frame(frameSeconds)
 {
     TestScriptManager();
     AnimationClip::SetDidModifyClipCallback(&AnimationState::OnClipModified);
@@ -82,7 +82,7 @@ LevelWorld::LevelWorld(double frameSeconds) : m_Clock(GetMonotonicTime()), m_Fra
     TimeManager& time = GetTimeManager();
     m_TimeScale = time.GetTimeScale();
     m_FixedStep = time.GetFixedDeltaTime();
-    time.SetFixedTimestep((float)m_Frame);
+    time.SetFixedTimestep((float)(fixedStepSeconds > 0 ? fixedStepSeconds : m_Frame));
     // The first two updates after a reset do not read the clock; then the frame clock is anchored
     // to the virtual one, away from 0, and the fixed clock catches up with it before any script
     // is there to see the steps.

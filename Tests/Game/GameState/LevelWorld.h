@@ -1,9 +1,9 @@
 #pragma once
 // The engine a level's scripts run on, for script tests: the physics kit with its manager, an
 // animation manager, a resource table, and frames in the player's order on a virtual clock with
-// one fixed step per frame (the fixed step is the frame time), so that forces a script adds in
-// its per-frame update act in the next frame's physics step. Everything is in the manager table
-// while the world lives.
+// one fixed step per frame (the fixed step is the frame time, unless a fixed step of its own is
+// given), so that forces a script adds in its per-frame update act in the next frame's physics
+// step. Everything is in the manager table while the world lives.
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
 #include "Tests/TestSupport/TweenEngineScript.h"
 
@@ -13,7 +13,7 @@ class GameManager;
 class LevelWorld
 {
 public:
-    explicit LevelWorld(double frameSeconds);
+    explicit LevelWorld(double frameSeconds, double fixedStepSeconds = 0);
     ~LevelWorld();
     LevelWorld(const LevelWorld&) = delete;
     LevelWorld& operator=(const LevelWorld&) = delete;

@@ -88,6 +88,27 @@ TEST_F(WheelSuspensionTest, PausedWheelsTurnByTheRecordedSpin)
     Call("CheckPausedSpin");
 }
 
+// The level manager turns the wheel per physics tick and the wheel turns per frame: over a
+// second of frames at either rate the wheel turns as far as the body rolls.
+TEST(WheelSuspensionRolling, TheWheelTurnsWithTheGroundAt30And60FramesASecond)
+{
+    for (int framesPerSecond : {30, 60})
+    {
+        LevelWorld world(1.0 / framesPerSecond, 0.02);
+        Call("BuildRolling");
+        world.Frames(3);
+        Call("BeginMeasure");
+        for (int i = 0; i < framesPerSecond; i++)
+        {
+            world.Frame();
+            Call("AddFrameTurn");
+        }
+        Call("CheckTurnMatchesDistance");
+        Call("Clear");
+        world.Frame();
+    }
+}
+
 TEST_F(WheelSuspensionTest, RearStrutAngleFollowsItsOffset)
 {
     Build(false, true, 1.0f);

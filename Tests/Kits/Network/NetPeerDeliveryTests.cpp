@@ -109,13 +109,17 @@ TEST(NetPeerDelivery, PlainReliableAndBroadcastSendsReachTheirConnections)
     EXPECT_FALSE(server.Send(&empty, HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(a), false));
 }
 
-TEST(NetPeerDelivery, ATimeStampedMessagePassesUnchanged)
+// Peers on one clock find no difference between their clocks: a stamp arrives as it was sent.
+TEST(NetPeerDelivery, ATimeStampedMessageOfAPeerOnTheSameClockArrivesUnchanged)
 {
     PeerHarness harness;
     NetPeer& server = harness.Add();
     NetPeer& client = harness.Add();
     ASSERT_TRUE(harness.ConnectPair(client, server));
-    const std::vector<uint8_t> bytes = Hex("1B 00 00 01 02 03 04 05 06 7F 2A");
+    std::vector<uint8_t> bytes = Hex("1B 00 00 00 00 00 00 00 00 7F 2A");
+    const uint64_t now = NetGetTime();
+    for (int i = 0; i < 8; i++)
+        bytes[1 + i] = static_cast<uint8_t>(now >> (56 - 8 * i));
     ASSERT_TRUE(client.Send(bytes.data(), bytes.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false));
     ASSERT_TRUE(harness.WaitFor(server, ID_TIMESTAMP));
     EXPECT_EQ(harness.First(server, ID_TIMESTAMP)->bytes, bytes);

@@ -70,14 +70,40 @@ private:
     uint16_t m_Port = 0;
 };
 
-std::vector<uint8_t> Hello(RakNetGUID claimed, const uint8_t* nonce, const std::string& password)
+// The hello of a connector whose clock reads that time now.
+std::vector<uint8_t> Hello(RakNetGUID claimed, const uint8_t* nonce, const std::string& password, uint64_t time = NetGetTime())
 {
     std::vector<uint8_t> hello(kHelloSize);
     hello[0] = kControlHello;
     WriteBigEndian64(hello.data() + 1, claimed.g);
     ComputeProof(password, nonce, claimed, hello.data() + 9);
+    WriteBigEndian64(hello.data() + 9 + kProofSize, time);
     return hello;
 }
+
+// [27][time] and what follows.
+std::vector<uint8_t> Stamped(uint64_t time, const std::vector<uint8_t>& tail)
+{
+    std::vector<uint8_t> bytes(9, ID_TIMESTAMP);
+    WriteBigEndian64(bytes.data() + 1, time);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+// A remote call of "Stamp" without parameters, stamped with that time.
+std::vector<uint8_t> StampedCall(uint64_t time)
+{
+    NetBitStream call;
+    call.Write(static_cast<uint8_t>(ID_RPC));
+    call.WriteCompressedString("Stamp");
+    call.Write(true);
+    call.Write(time);
+    call.Write(uint32_t(0));
+    return std::vector<uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed());
+}
+
+std::vector<uint64_t> g_CallStamps;
+void RecordStamp(RPCParameters* parameters) { g_CallStamps.push_back(parameters->remoteTimestamp); }
 
 void SendDatagram(uint16_t port, const std::vector<uint8_t>& bytes)
 {
@@ -250,9 +276,150 @@ TEST(NetPeerHostile, DataUnderTheKitsOwnIdentifiersIsDroppedWithOneErrorEach)
         ASSERT_TRUE(client.Send(bytes.data(), bytes.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false));
         ASSERT_TRUE(harness.WaitUntil([&] { return expected.Count() == 1; }, 5000)) << c.bytes;
     }
-    const std::vector<uint8_t> fine = Hex("1B 00 00 00 00 00 00 00 05 7F 2A");
+    const std::vector<uint8_t> fine = Stamped(NetGetTime(), Hex("7F 2A"));
     ASSERT_TRUE(client.Send(fine.data(), fine.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false));
     ASSERT_TRUE(harness.WaitFor(server, ID_TIMESTAMP));
     for (const ReceivedPacket& packet : harness.Received(server))
         EXPECT_TRUE(packet.Identifier() == ID_NEW_INCOMING_CONNECTION || packet.bytes == fine) << int(packet.Identifier());
+}
+
+// A connector whose clock reads far from ours: the hand-shake compares the clocks, so its stamps
+// arrive on ours, in front of a message and in a remote call alike. A stamp ahead of now or from
+// before the connection began, one cut short, and a pong to a ping never sent are each dropped
+// with their error, and the connection carries on.
+TEST(NetPeerHostile, AForeignClocksStampsArriveOnOursAndStampsOutsideTheConnectionAreDropped)
+{
+    PeerHarness harness;
+    NetPeer& server = harness.Add();
+    harness.Of(server).handleCalls = true;
+    server.RegisterAsRemoteProcedureCall("Stamp", &RecordStamp);
+    g_CallStamps.clear();
+    // Its clock: ours plus about 14 hours.
+    const uint64_t skew = 50000000;
+    auto theirs = [&] { return NetGetTime() + skew; };
+
+    const uint64_t began = NetGetTime();
+    RawHost forger(false);
+    forger.Connect(PeerHarness::PortOf(server));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return !forger.control.empty();
+    }));
+    ASSERT_EQ(forger.control[0].size(), kChallengeSize);
+    const uint64_t challengeTime = ReadBigEndian64(forger.control[0].data() + 9 + kNonceSize);
+    EXPECT_GE(challengeTime, began);
+    EXPECT_LE(challengeTime, NetGetTime());
+    std::vector<uint8_t> nonce(forger.control[0].begin() + 9, forger.control[0].begin() + 9 + kNonceSize);
+    forger.Send(kControlChannel, Hello(RakNetGUID(0x5151), nonce.data(), "", theirs()));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return harness.Count(server, ID_NEW_INCOMING_CONNECTION) == 1 && forger.control.size() == 2;
+    }));
+    ASSERT_EQ(forger.control[1].size(), kWelcomeSize);
+    EXPECT_EQ(forger.control[1][0], kControlWelcome);
+    EXPECT_GE(ReadBigEndian64(forger.control[1].data() + 1), challengeTime);
+
+    forger.Send(0, Stamped(theirs(), Hex("7F 2A")));
+    forger.Send(0, StampedCall(theirs()));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return harness.Count(server, ID_TIMESTAMP) == 1 && g_CallStamps.size() == 1;
+    }));
+    const ReceivedPacket& stamped = *harness.First(server, ID_TIMESTAMP);
+    ASSERT_EQ(stamped.bytes.size(), 11u);
+    for (uint64_t local : {ReadBigEndian64(stamped.bytes.data() + 1), g_CallStamps[0]})
+    {
+        EXPECT_GE(local + 2, began);
+        EXPECT_LE(local, NetGetTime() + 2);
+    }
+    EXPECT_EQ(stamped.bytes[9], 0x7F);
+
+    struct Case
+    {
+        const char* name;
+        int channel;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    std::vector<uint8_t> unaskedPong(kPongSize, 0);
+    unaskedPong[0] = kControlPong;
+    WriteBigEndian64(unaskedPong.data() + 9, theirs());
+    const Case cases[] = {
+        {"a stamp a minute ahead", 0, Stamped(theirs() + 60000, Hex("7F")), " ms ahead of this peer's clock"},
+        {"a call stamped a minute ahead", 0, StampedCall(theirs() + 60000), " ms ahead of this peer's clock"},
+        {"a stamp from before the connection", 0, Stamped(began + skew - 60000, Hex("7F")),
+         "a message stamped before its connection began"},
+        {"a call stamped 0", 0, StampedCall(0), "a message stamped before its connection began"},
+        {"a stamp cut short", 0, Hex("1B 00 01 02"), "a time-stamped message cut short"},
+        {"a pong to no ping", kControlChannel, unaskedPong, "a pong to a ping this peer never sent"},
+        {"a pong cut short", kControlChannel, Hex("06 00 01"), "a pong out of turn or of the wrong size"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectReport expected(c.error, 1);
+        forger.Send(c.channel, c.bytes);
+        ASSERT_TRUE(harness.WaitUntil([&] {
+            forger.Service();
+            return expected.Count() == 1;
+        })) << c.name;
+    }
+    EXPECT_EQ(harness.Count(server, ID_TIMESTAMP), 1);
+    EXPECT_EQ(g_CallStamps.size(), 1u);
+    forger.Send(0, Stamped(theirs(), Hex("7F 2B")));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        forger.Service();
+        return harness.Count(server, ID_TIMESTAMP) == 2;
+    }));
+    EXPECT_EQ(server.NumberOfConnections(), 1u);
+}
+
+// The connector compares clocks by its hello and the welcome: an acceptor whose clock runs behind
+// ours has its stamps handed out on ours, and one a minute ahead of it refused.
+TEST(NetPeerHostile, AConnectorPutsTheAcceptorsStampsOnItsOwnClock)
+{
+    PeerHarness harness;
+    NetPeer& client = harness.Add();
+    const uint64_t behind = 40000;
+    auto theirs = [&] { return NetGetTime() - behind; };
+    RawHost acceptor(true);
+    const uint64_t began = NetGetTime();
+    ASSERT_TRUE(client.Connect("127.0.0.1", acceptor.Port(), nullptr, 0));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        acceptor.Service();
+        return acceptor.connected;
+    }));
+    std::vector<uint8_t> challenge(kChallengeSize, 0);
+    challenge[0] = kControlChallenge;
+    WriteBigEndian64(challenge.data() + 1, 0xACCE97ull);
+    WriteBigEndian64(challenge.data() + 9 + kNonceSize, theirs());
+    acceptor.Send(kControlChannel, challenge);
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        acceptor.Service();
+        return !acceptor.control.empty();
+    }));
+    ASSERT_EQ(acceptor.control[0].size(), kHelloSize);
+    const uint64_t helloTime = ReadBigEndian64(acceptor.control[0].data() + 9 + kProofSize);
+    EXPECT_GE(helloTime, began);
+    std::vector<uint8_t> welcome(kWelcomeSize, 0);
+    welcome[0] = kControlWelcome;
+    WriteBigEndian64(welcome.data() + 1, theirs());
+    acceptor.Send(kControlChannel, welcome);
+    ASSERT_TRUE(harness.WaitFor(client, ID_CONNECTION_REQUEST_ACCEPTED));
+
+    {
+        ExpectReport ahead(" ms ahead of this peer's clock", 1);
+        acceptor.Send(0, Stamped(theirs() + 60000, Hex("7F")));
+        ASSERT_TRUE(harness.WaitUntil([&] {
+            acceptor.Service();
+            return ahead.Count() == 1;
+        }));
+    }
+    acceptor.Send(0, Stamped(theirs(), Hex("7F 2C")));
+    ASSERT_TRUE(harness.WaitUntil([&] {
+        acceptor.Service();
+        return harness.Count(client, ID_TIMESTAMP) == 1;
+    }));
+    const uint64_t local = ReadBigEndian64(harness.First(client, ID_TIMESTAMP)->bytes.data() + 1);
+    EXPECT_GE(local + 2, began);
+    EXPECT_LE(local, NetGetTime() + 2);
 }

@@ -51,7 +51,7 @@ TEST_F(NetPeerRPC, ACallReachesItsHandlerWithBitsSenderPeerTimeAndName)
     NetBitStream parameters;
     parameters.WriteBits(0x5, 3);
     parameters.Write(uint32_t(0xDEADBEEF));
-    const uint64_t time = 0x0000018B2C3D4E5Full;
+    const uint64_t time = NetGetTime();
     ASSERT_TRUE(client.RPC("__RPCTest", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, PeerHarness::AddressOf(server), false, &time));
     ASSERT_TRUE(harness.WaitUntil([] { return g_Call.calls == 1; }));
     EXPECT_EQ(g_Call.bits, 35u);

@@ -105,14 +105,22 @@ protected:
     // Sends the call and runs frames until the server handled it (a marker behind it).
     void Call(const char* name, const NetBitStream& parameters)
     {
-        uint64_t time = 1234;
-        ASSERT_TRUE(m_Client.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(), false, &time));
+        m_Stamp = NetGetTime();
+        ASSERT_TRUE(m_Client.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(), false, &m_Stamp));
         ExpectReport marker("Unhandled message 200", 1);
         const uint8_t unhandled = 200;
         ASSERT_TRUE(m_Client.Send(&unhandled, 1, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(), false));
         ASSERT_TRUE(Pump([&] { return marker.Count() == 1; }));
     }
     static RPCTestWriter To(uint32_t number) { return RPCTestWriter(AllocatedViewID(number), 0); }
+    // The last call's stamp in seconds as the scripts write it (the sender's clock is ours).
+    std::string Stamp() const
+    {
+        char text[32];
+        snprintf(text, sizeof(text), "%.15g", (double)m_Stamp / 1000.0);
+        return text;
+    }
+    uint64_t m_Stamp = 0;
 
     NetworkManager* m_Manager = nullptr;
     GameManager* m_Previous = nullptr;
@@ -140,7 +148,8 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
                          .Rotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f))
                          .Bytes({1, 2, 255})
                          .stream);
-    EXPECT_EQ("AllTypes True -5 2.5 h\xC3\xA9llo 7 SceneID: 3 Level Prefix: 0 1,2,3 0,0.6,0,0.8 1.234 1 AllocatedID: 60 01-02-FF;",
+    EXPECT_EQ("AllTypes True -5 2.5 h\xC3\xA9llo 7 SceneID: 3 Level Prefix: 0 1,2,3 0,0.6,0,0.8 " + Stamp() +
+                  " 1 AllocatedID: 60 01-02-FF;",
               TakeCalls());
 
     // A byte array of length 0 is empty.
@@ -282,8 +291,10 @@ TEST_F(NetworkRPCScriptTest, OnNetworkInstantiateRunsDepthFirstWithTheSendersInf
     for (uint32_t number : {70u, 71u, 72u, 73u})
         AllocatedViewID(number).Write(message);
     Call("__RPCNetworkInstantiate", message);
-    EXPECT_EQ("Spawn(Clone) 1.234 1 AllocatedID: 0;SpawnChild 1.234 1 AllocatedID: 0;SpawnGrandchild 1.234 1 AllocatedID: 0;"
-              "SpawnSibling 1.234 1 AllocatedID: 0;",
+    EXPECT_EQ("Spawn(Clone) " + Stamp() + " 1 AllocatedID: 0;SpawnChild " + Stamp() + " 1 AllocatedID: 0;SpawnGrandchild " + Stamp() +
+                  " 1 AllocatedID: 0;"
+                  "SpawnSibling " +
+                  Stamp() + " 1 AllocatedID: 0;",
               TakeCalls());
     NetworkView* clone = m_Manager->FindView(AllocatedViewID(70));
     ASSERT_NE(nullptr, clone);
@@ -332,7 +343,7 @@ TEST_F(NetworkRPCScriptTest, AClientManagerRunsForwardedInstantiationsAndCallsWi
     message.Write((int32_t)1);
     AllocatedViewID(80).Write(message);
     Call("__RPCNetworkInstantiate", message);
-    EXPECT_EQ("Spawn(Clone) 1.234 1 AllocatedID: 0;", TakeCalls());
+    EXPECT_EQ("Spawn(Clone) " + Stamp() + " 1 AllocatedID: 0;", TakeCalls());
     auto clientCalls = [&] {
         std::string seen;
         EXPECT_TRUE(Pump([&] {
@@ -342,7 +353,7 @@ TEST_F(NetworkRPCScriptTest, AClientManagerRunsForwardedInstantiationsAndCallsWi
         }));
         return seen;
     };
-    EXPECT_EQ("Spawn(Clone) 1.234 0 AllocatedID: 0;", clientCalls());
+    EXPECT_EQ("Spawn(Clone) " + Stamp() + " 0 AllocatedID: 0;", clientCalls());
     Call("Shared", RPCTestWriter(AllocatedViewID(80), 1).Int(9).stream);
     EXPECT_EQ("Shared 9 on Spawn(Clone);", TakeCalls());
     EXPECT_EQ("Shared 9 on Spawn(Clone);", clientCalls());

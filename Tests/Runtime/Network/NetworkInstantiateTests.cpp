@@ -100,8 +100,8 @@ protected:
     // Sends the call from a and waits until the server handled everything a sent.
     void Send(const char* name, const NetBitStream& parameters)
     {
-        uint64_t time = 5000;
-        ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &time));
+        m_Stamp = NetGetTime();
+        ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &m_Stamp));
         ExpectReport marker("Unhandled message 200", 1);
         ASSERT_TRUE(a.Send({200}, manager->GetInternalAddress()));
         ASSERT_TRUE(PumpUntil([&] { return marker.Count() == 1; }, {&a.peer, &b.peer}));
@@ -132,6 +132,8 @@ protected:
     }
 
     KitPeer a, b;
+    // The sender's clock when the last call went (every peer here shares one clock).
+    uint64_t m_Stamp = 0;
     Velta::GameObject* m_Prefab = nullptr;
     std::vector<int32_t> m_Created;
 };
@@ -155,7 +157,7 @@ TEST_F(NetworkInstantiateTest, TheWholePrefabIsClonedWithTheMessagesIDsThenForwa
     std::vector<ReceivedCall> forwarded = Forwarded("__RPCNetworkInstantiate");
     ASSERT_EQ(1u, forwarded.size());
     EXPECT_EQ(message.GetNumberOfBitsUsed(), forwarded[0].bits);
-    EXPECT_EQ(5000u, forwarded[0].time);
+    EXPECT_EQ(m_Stamp, forwarded[0].time);
     ASSERT_EQ(1u, manager->GetRPCBuffer().size());
     const BufferedRPC& entry = manager->GetRPCBuffer().front();
     EXPECT_EQ("__RPCNetworkInstantiate", entry.name);

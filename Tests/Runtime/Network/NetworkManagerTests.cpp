@@ -13,6 +13,21 @@
 
 namespace
 {
+// A time as the wire carries it: 8 bytes, most significant first.
+std::vector<uint8_t> WireTime(uint64_t time)
+{
+    std::vector<uint8_t> bytes;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        bytes.push_back((uint8_t)(time >> shift));
+    return bytes;
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 const std::vector<uint8_t> kClientInit = {0x83, 0x00, 0x00, 0x00, 0x01};
 
 // A kit peer on loopback standing in for a client or a server.
@@ -137,14 +152,16 @@ TEST_F(NetworkManagerTest, RoutesTimestampedPacketsByByteNineOnlyWhenLonger)
     ASSERT_TRUE(client.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
     ASSERT_TRUE(PumpUntil([&] { return FindReceived(&client.peer, ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }, {&client.peer}));
     std::string from = client.Address().ToString();
+    // [27][the sender's clock now] and what follows.
+    auto stamped = [](const std::vector<uint8_t>& tail) { return Joined(Joined({27}, WireTime(NetGetTime())), tail); };
     {
         ExpectReport expected(Format("Unhandled message 27 from %s", from.c_str()), 1);
-        client.Send({27, 0, 0, 0, 0, 0, 0, 0, 0}, ServerAddress());
+        client.Send(stamped({}), ServerAddress());
         ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&client.peer}));
     }
     {
         ExpectReport expected(Format("Unhandled message 200 from %s", from.c_str()), 1);
-        client.Send({27, 0, 0, 0, 0, 0, 0, 0, 0, 200}, ServerAddress());
+        client.Send(stamped({200}), ServerAddress());
         ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&client.peer}));
     }
     // At debug level -1 the manager's errors are silent.
@@ -238,7 +255,17 @@ TEST_F(NetworkManagerTest, ClientTakesTheServerInitOnceFromItsServer)
         server.Send(Hex("81 00000001 00000000 00000005 00000032 00000003 00000004 00000007"), client);
         ASSERT_TRUE(PumpUntil([&] { return expected.Count() > 0; }, {&server.peer}));
     }
+    // Batches whose view numbers would run past a view ID's (29 bits) are refused, the init whole:
+    // batch 10737418 of 50, and batch 0 of a size beyond the numbers.
+    for (const char* init :
+         {"81 00000001 00000000 00000005 00000032 00000002 00000004 00A3D70A", "81 00000001 00000000 00000005 20000001 00000001 00000000"})
+    {
+        ExpectReport expected("gives view ID batches beyond the view numbers", 1);
+        server.Send(Hex(init), client);
+        ASSERT_TRUE(PumpUntil([&] { return expected.Count() > 0; }, {&server.peer}));
+    }
     EXPECT_EQ(kDisconnected, manager->GetPeerType());
+    EXPECT_EQ(-1, manager->GetPlayerID());
     {
         ConsoleText console;
         server.Send(Hex("81 00000001 00000000 00000005 00000032 00000002 00000004 00000007"), client);
@@ -265,6 +292,13 @@ TEST_F(NetworkManagerTest, ClientTakesTheServerInitOnceFromItsServer)
     {
         ExpectReport refused("Failed receiving RPC batch index");
         server.peer.RPC("__RPCReceiveViewIDBatch", &shortBatch, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client, false, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return refused.Count() > 0; }, {&server.peer}));
+    }
+    {
+        ExpectReport refused("Failed receiving RPC batch index");
+        NetBitStream beyond;
+        beyond.Write((uint32_t)0x00A3D70A);
+        server.peer.RPC("__RPCReceiveViewIDBatch", &beyond, HIGH_PRIORITY, RELIABLE_ORDERED, 0, client, false, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return refused.Count() > 0; }, {&server.peer}));
     }
     NetBitStream batch;
@@ -515,6 +549,17 @@ TEST_F(NetworkManagerTest, RelayedMessagesComeOnlyFromTheConfiguredProxy)
         proxy.Send(Hex("87 80fffff6 0fa0"), ServerAddress());
         proxy.Send(Hex("87 80fffff6 0fa0 1b 0000000000000000"), ServerAddress());
         ASSERT_TRUE(PumpUntil([&] { return cut.Count() == 2; }, {&proxy.peer}));
+    }
+    {
+        // The proxy's stamps are on its clock, as any sender's: a state update stamped a minute
+        // ahead, or before the proxy's connection began, is refused.
+        const std::string dropped = "Relayed message from " + proxy.Address().ToString() + " dropped: a message stamped ";
+        ExpectReport early(dropped + "before its connection began", 1);
+        ExpectReport ahead(" ms ahead of this peer's clock", 1);
+        const std::vector<uint8_t> header = Hex("87 80fffff6 0fa0 1b");
+        proxy.Send(Joined(Joined(header, WireTime(NetGetTime() + 60000)), Hex("7f 00")), ServerAddress());
+        proxy.Send(Joined(Joined(header, WireTime(5)), Hex("7f 00")), ServerAddress());
+        ASSERT_TRUE(PumpUntil([&] { return ahead.Count() == 1 && early.Count() == 1; }, {&proxy.peer}));
     }
     EXPECT_EQ(0, manager->GetConnectionCount());
 

@@ -223,7 +223,7 @@ protected:
     // A call from the kit client (player 1), handled by the server before this returns.
     void Send(const char* name, const NetBitStream& parameters)
     {
-        uint64_t time = 5000;
+        uint64_t time = NetGetTime();
         ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &time));
         ExpectReport marker("Unhandled message 200", 1);
         ASSERT_TRUE(a.Send({200}, manager->GetInternalAddress()));

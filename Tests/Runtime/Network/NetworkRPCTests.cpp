@@ -73,11 +73,13 @@ protected:
         return *view;
     }
 
+    // Stamped with the sender's clock now (every peer here shares one clock).
     static void Call(KitPeer& from, const NetBitStream& parameters, const SystemAddress& to, const char* name = "Ping")
     {
-        uint64_t time = 1234;
-        ASSERT_TRUE(from.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false, &time));
+        s_LastStamp = NetGetTime();
+        ASSERT_TRUE(from.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false, &s_LastStamp));
     }
+    static inline uint64_t s_LastStamp = 0;
 
     // The calls a peer received, in order.
     std::vector<ReceivedCall> CallsOf(KitPeer& peer) const
@@ -134,6 +136,7 @@ TEST_F(NetworkRPCTest, TargetsDecideWhereACallGoesAndTheBufferedBitKeepsIt)
     Call(a, Marked(4, 2), ServerAddress());
     // Targets 1 and 2 reach everybody but the sender; the buffered bit keeps the second.
     Call(a, Marked(1, 3), ServerAddress());
+    const uint64_t stamp = s_LastStamp;
     HandledUpTo(a);
     Call(b, Marked(6, 4), ServerAddress());
     ASSERT_TRUE(PumpUntil([&] { return MarkersOf(c).size() == 2 && MarkersOf(a).size() == 1; }, {&a.peer, &b.peer, &c.peer}));
@@ -150,7 +153,7 @@ TEST_F(NetworkRPCTest, TargetsDecideWhereACallGoesAndTheBufferedBitKeepsIt)
               HexOf(std::vector<uint8_t>(entry.stream.GetData(), entry.stream.GetData() + entry.stream.GetNumberOfBytesUsed())));
     // The forwarded call keeps the sender's time stamp.
     EXPECT_TRUE(CallsOf(c)[0].hasTime);
-    EXPECT_EQ(1234u, CallsOf(c)[0].time);
+    EXPECT_EQ(stamp, CallsOf(c)[0].time);
 
     // A record marked disconnected and one whose group is switched off get nothing.
     manager->FindPlayerByID(2)->disconnected = true;

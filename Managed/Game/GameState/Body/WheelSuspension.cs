@@ -121,7 +121,7 @@ public class WheelSuspension : MonoBehaviour
                     LevelManager.flag682 = true;
                     LevelManager.value685 = touchdownDistance;
                 }
-                spinRate = LevelManager.value684;
+                spinRate = LevelManager.wheelTurnOfFrame;
             }
             else if (LevelManager.flag682)
                 LevelManager.flag682 = false;
@@ -147,7 +147,7 @@ public class WheelSuspension : MonoBehaviour
                     LevelManager.flag683 = true;
                     LevelManager.value686 = touchdownDistance;
                 }
-                spinRate = LevelManager.value684;
+                spinRate = LevelManager.wheelTurnOfFrame;
             }
             else if (LevelManager.flag683)
                 LevelManager.flag683 = false;

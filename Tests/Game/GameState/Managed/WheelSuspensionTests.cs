@@ -12,11 +12,14 @@ namespace BindingTests
         static WheelSuspension s_Wheel;
         static GameObject s_Body;
         static Transform s_Anchor;
+        static float s_TurnSum;
+        static float s_StartZ;
 
         static void ResetShared()
         {
             LevelManager.flag682 = LevelManager.flag683 = false;
-            LevelManager.value684 = LevelManager.value685 = LevelManager.value686 = 0;
+            LevelManager.value684 = LevelManager.value685 = LevelManager.value686 = LevelManager.wheelTurnOfFrame = 0;
+            LevelManager.flag589 = LevelManager.flag625 = LevelManager.flag626 = LevelManager.flag627 = LevelManager.flag629 = false;
             GameGlobals.paused = false;
             GameGlobals.flag20 = GameGlobals.flag21 = false;
             GameGlobals.value58 = GameGlobals.value59 = GameGlobals.value60 = GameGlobals.value61 = 0;
@@ -70,7 +73,7 @@ namespace BindingTests
         public static void CheckNeverLands()
         {
             s_Wheel.spinRate = 10;
-            LevelManager.value684 = 7;
+            LevelManager.wheelTurnOfFrame = 7;
             Step(3);
             Check.True(!s_Wheel.grounded && !s_Wheel.contact && !LevelManager.flag682, "never lands");
             Check.True(LevelScene.Near(1.3f, s_Wheel.currentDistance, 1e-4f), "distance read: " + s_Wheel.currentDistance);
@@ -87,7 +90,7 @@ namespace BindingTests
             s_Wheel.currentDistance = 1.0f;
             s_Wheel.touchdownDistance = 1.2f;
             s_Body.rigidbody.velocity = new Vector3(2, -3, 5);
-            LevelManager.value684 = 6;
+            LevelManager.wheelTurnOfFrame = 6;
             Step(1);
         }
 
@@ -184,6 +187,45 @@ namespace BindingTests
             Step(1);
             Check.Equal(s_Wheel.strutAngle, GameGlobals.value58, "rear strut angle recorded");
             Check.True(LevelScene.NearAngle(s_Wheel.strutAngle, s_Wheel.strutObject.transform.localEulerAngles.x, 0.01f), "strut turned");
+        }
+
+        // The front wheel on a body rolling forward at 2 over the ground, the level manager's
+        // ticks (of 0.02 s) and the wheel's frames both running as in play; launched and landed
+        // already, so the ticks start no level sequence.
+        public static void BuildRolling()
+        {
+            Build(true, false, 1.0f);
+            LevelManager.flag589 = LevelManager.flag627 = LevelManager.flag626 = LevelManager.flag629 = true;
+            LevelManager.flag593 = LevelManager.flag632 = LevelManager.flag633 = false;
+            GameGlobals.runEnded = GameGlobals.choiceFlagE = false;
+            HudController.flag828 = HudController.flag829 = false;
+            SteeringLevelManager manager = s_Body.AddComponent<SteeringLevelManager>();
+            manager.body = s_Body.rigidbody;
+            manager.bodyTransform = s_Body.transform;
+            manager.dragGrounded = manager.dragAirborne = manager.dragFinished = Vector3.zero;
+            s_Body.rigidbody.velocity = new Vector3(0, 0, 2);
+            s_Wheel.enabled = true;
+        }
+
+        public static void BeginMeasure()
+        {
+            Check.True(s_Wheel.contact && LevelManager.flag682, "rolling on the ground");
+            s_TurnSum = 0;
+            s_StartZ = s_Body.transform.position.z;
+        }
+
+        // After each frame: the turn the wheel was given in it.
+        public static void AddFrameTurn() { s_TurnSum += GameGlobals.value61; }
+
+        // The wheel turned as far as the body rolled (a wheel of radius 0.8), and the tick's turn,
+        // which the rider pedals by, is the ground speed over one tick.
+        public static void CheckTurnMatchesDistance()
+        {
+            float distance = s_Body.transform.position.z - s_StartZ;
+            float expected = distance / 0.8f * 57.29578f;
+            Check.True(distance > 1.9f, "rolled " + distance);
+            Check.True(Math.Abs(expected - s_TurnSum) < 0.001f * expected, "turned " + s_TurnSum + " degrees over " + expected);
+            Check.True(LevelScene.Near(2 / 0.8f * 0.02f * 57.29578f, LevelManager.value684, 1e-3f), "tick's turn " + LevelManager.value684);
         }
 
         public static void CheckLoseAndSetContact()
