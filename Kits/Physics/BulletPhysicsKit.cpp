@@ -57,7 +57,8 @@ const BulletShape* ChildOf(const btCollisionObjectWrapper* wrapper)
 }
 
 // Trigger shapes never make contacts; the pairs they are met in become the step's trigger
-// candidates (two triggers report nothing to each other).
+// candidates (two triggers report nothing to each other). The group table keeps a trigger and a
+// shape apart as it keeps two solid shapes apart: a trigger reports only the layers it meets.
 bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
 {
     BulletShape* first = const_cast<BulletShape*>(ChildOf(a));
@@ -66,6 +67,8 @@ bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
         return true;
     const bool firstTrigger = (first->GetFlags() & kPhysicsShapeFlagTrigger) != 0;
     const bool secondTrigger = (second->GetFlags() & kPhysicsShapeFlagTrigger) != 0;
+    if (!first->Owner().Scene().GetGroupCollisionFlag(first->GetGroup(), second->GetGroup()))
+        return false;
     if (firstTrigger != secondTrigger)
     {
         if (firstTrigger)
@@ -73,9 +76,7 @@ bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
         else
             second->Owner().Scene().NoteTriggerCandidate(*second, *first);
     }
-    if (firstTrigger || secondTrigger)
-        return false;
-    return first->Owner().Scene().GetGroupCollisionFlag(first->GetGroup(), second->GetGroup());
+    return !firstTrigger && !secondTrigger;
 }
 
 // Two actors that each hold a lone shape directly meet no compound, so the child-pair test is

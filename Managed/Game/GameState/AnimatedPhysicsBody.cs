@@ -145,6 +145,29 @@ public class AnimatedPhysicsBody : MonoBehaviour
         ownBody.isKinematic = true;
     }
 
+    // The level's flow holds the opponents where they are while its panels are open over the
+    // ride, and lets them go on as they were when play resumes.
+    bool m_HeldByFlow;
+    Vector3 m_HeldVelocity;
+
+    void OnFlowPause()
+    {
+        if (ownBody == null || ownBody.isKinematic || m_HeldByFlow)
+            return;
+        m_HeldVelocity = ownBody.velocity;
+        m_HeldByFlow = true;
+        ownBody.isKinematic = true;
+    }
+
+    void OnFlowResume()
+    {
+        if (!m_HeldByFlow)
+            return;
+        m_HeldByFlow = false;
+        ownBody.isKinematic = false;
+        ownBody.velocity = m_HeldVelocity;
+    }
+
     // Slot 8: back to the start pose, airborne and unfinished, at waypoint 0.
     public virtual IEnumerator DropBodyRoutine()
     {

@@ -495,7 +495,9 @@ public static class GameLiterals
     public const string viewObjectName = "LevelView";
     public const string levelLightObjectName = "LevelLight";
     public const string runStartObjectName = "LevelStartGate";
-    public const string resetObjectName1 = "LevelResetA";
+    // The first object the level start resets is the chase rig: the reset message is its operation
+    // that gives it the play rates and the close follow.
+    public const string resetObjectName1 = "ChaseRig";
     public const string resetObjectName2 = "LevelResetB";
     public const string resetObjectName3 = "LevelResetC";
     public const string resetObjectName4 = "LevelResetD";
@@ -512,7 +514,7 @@ public static class GameLiterals
     public const string resultTitleObjectName = "ResultTitle";
     public const string resultValueObjectName = "ResultValue";
     public const string startMessage = "OnRunStart";
-    public const string resetMessage = "OnRunReset";
+    public const string resetMessage = "ResetOffsets";
     public const string resetAllMessage = "OnRunResetAll";
     public const string goMessage = "OnRunGo";
     public const string trackingStopMessage = "OnTrackingStop";
@@ -1222,10 +1224,11 @@ public static class GameLiterals
     public const string flowResultPointsPrefix = "Points ";
     public const string flowOptionalResultObject = "FlowResultBadge";
     public const string flowResultBackdropObject = "FlowResultBackdrop";
-    public const string flowPausableObjectA = "FlowPausableA";
-    public const string flowPausableObjectB = "FlowPausableB";
-    public const string flowPausableObjectC = "FlowPausableC";
-    public const string flowPausableObjectD = "FlowPausableD";
+    // The objects the flow holds while its panels are open: the four opponents.
+    public const string flowPausableObjectA = linkerBodyObjectName1;
+    public const string flowPausableObjectB = linkerBodyObjectName2;
+    public const string flowPausableObjectC = linkerBodyObjectName3;
+    public const string flowPausableObjectD = linkerBodyObjectName4;
     public const string flowSoundToggleObject = "FlowSoundToggle";
     public const string flowMusicToggleObject = "FlowMusicToggle";
     public const string flowLibraryToggleObject = "FlowLibraryToggle";
@@ -1248,6 +1251,8 @@ public static class GameLiterals
     public const string flowPauseObjectsMessage = "OnFlowPause";
     public const string flowResumeObjectsMessage = "OnFlowResume";
     public const string flowPausedNotifyMessage = "OnFlowPausedNotify";
+    // The flow's handler that opens its panels when play allows.
+    public const string flowPanelsRequestMessage = "StartPlayIfReady";
     public const string flowRestartMessage = "OnFlowRestart";
     public const string flowControlOnMessage = "OnControlOn";
     public const string flowControlOffMessage = "OnControlOff";

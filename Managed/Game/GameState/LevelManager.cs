@@ -846,7 +846,9 @@ public partial class LevelManager : MonoBehaviour
         float z = localVelocity.z;
         if (flag589 && flag627 && flag625 && !flag633 && !flag637)
             UpdateStandstill(z);
-        if (flag589 && flag627 && GameGlobals.choiceFlagA && flag593)
+        // The distance is kept in every run, not in races only: the position label compares the
+        // opponents with it whenever play goes on, whatever the kind of run.
+        if (flag589 && flag627 && flag593 && distanceTarget != null)
             value608 = Vector3.Distance(bodyTransform.position, distanceTarget.position);
 
         hundredths = Mathf.Clamp(value597 - value596 * 100, 0, 99);
@@ -1156,14 +1158,22 @@ public partial class LevelManager : MonoBehaviour
         body.isKinematic = true;
     }
 
+    // The flow's panels opened over the ride: the body is held where it is until they close.
+    void OnFlowPlayPaused() { FreezeBody(); }
+
+    void OnFlowPlayResumed() { ReleaseBody(); }
+
     // The countdown's end (sent by the heads-up display's countdown as its last image shows):
     // touch play comes on and the run's clock starts. An automatic run or the choice without a
-    // countdown switches play on in the display itself and never gets here.
+    // countdown switches play on in the display itself and never gets here. The chase rig gets the
+    // reset the level's start sends it: the play rates and the close follow of a run, in place of
+    // the slow smoothing it waits with.
     void CountdownEnded()
     {
         flag593 = true;
         flag589 = true;
         GameGlobals.runInProgress = true;
+        SendToObject(GameLiterals.resetObjectName1, GameLiterals.resetMessage);
     }
 
     // The level's end relayed (the finish line's relay has just set the run over): on the ground

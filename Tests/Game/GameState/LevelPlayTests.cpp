@@ -125,7 +125,8 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     EXPECT_GT(straight[1], 3.0f) << "moved forward";
     EXPECT_NEAR(0, straight[0], 0.05f) << "straight while level";
     EXPECT_NEAR(0, straight[2], 0.5f);
-    const std::vector<float> turned = played.Numbers(190, "body");
+    // Half a second into the turn, still on the track (the probes beside it would put it back).
+    const std::vector<float> turned = played.Numbers(130, "body");
     ASSERT_EQ(3u, turned.size());
     EXPECT_GT(turned[1], straight[1] + 3) << "still forward";
     EXPECT_GT(turned[0], 0.5f) << "turned right";
@@ -140,8 +141,8 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     EXPECT_NE("Gauge0", played.At(190, "gauge"));
 
     // The rig follows: near the body, turned after it, its pivot at the play height behind it.
-    const std::vector<float> rig = played.Numbers(190, "rig");
-    ASSERT_EQ(5u, rig.size()) << played.At(190, "rig");
+    const std::vector<float> rig = played.Numbers(130, "rig");
+    ASSERT_EQ(5u, rig.size()) << played.At(130, "rig");
     EXPECT_NEAR(turned[1], rig[1], 3.0f);
     EXPECT_GT(rig[2], 5.0f) << "rig yaw follows the body";
     EXPECT_NEAR(2.5f, rig[3], 0.3f);
@@ -150,10 +151,10 @@ TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTh
     // A device of neither high-detail kind with a 240-wide screen: quality level 6.
     EXPECT_EQ("6", played.At(10, "quality"));
     EXPECT_EQ("0.6 1 -0.6 1", played.At(10, "attachments"));
-    // Outside a race no distance is kept, so no opponent counts as nearer the target: the
-    // position label shows first place of the five riders all the way.
-    EXPECT_EQ("Place 1 / 5", played.At(10, "position"));
-    EXPECT_EQ("Place 1 / 5", played.At(190, "position"));
+    // Outside a race the distance is kept as well: the four opponents start ahead and stay
+    // ahead of a rider put back near the start, so the label shows the last of the five riders.
+    EXPECT_EQ("Place 5 / 5", played.At(10, "position"));
+    EXPECT_EQ("Place 5 / 5", played.At(190, "position"));
 }
 
 TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
@@ -176,11 +177,11 @@ TEST(LevelPlay, ACountdownRunsOutWithTheEndOfRunTitle)
     EXPECT_EQ("False True True False", played.At(140, "state"));
     EXPECT_EQ("Run over", played.At(140, "title"));
     // A race: quality level 7 on a device that is not high-detail, and the distance to the
-    // level's target is kept.
+    // level's target (far down the course, 5000 beyond the finish) is kept.
     EXPECT_EQ("7", played.At(10, "quality"));
     const std::vector<float> distance = played.Numbers(10, "distance");
     ASSERT_EQ(1u, distance.size());
-    EXPECT_NEAR(370, distance[0], 1.0f);
+    EXPECT_NEAR(5370, distance[0], 1.0f);
     // All four opponents start ahead of the player, nearer the target: last of five.
     EXPECT_EQ("Place 5 / 5", played.At(10, "position"));
 }

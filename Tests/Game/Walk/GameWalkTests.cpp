@@ -369,8 +369,8 @@ namespace
 // countdown and a ride with a finger held on the lower bar; then a tap in the pause corner (the
 // top right: the input system's y grows upwards and the corner is where both coordinates are
 // largest), the replay's play button, its back-to-the-start button and the
-// resume button above the replay bar (the bar 60 pixels over the bottom, one unit a pixel: play
-// 45 left of the middle, back to the start 225).
+// resume button above the replay bar, left of the menu button (the bar 60 pixels over the bottom,
+// one unit a pixel: play 45 left of the middle, back to the start 225, resume 85).
 const char* const kPauseSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Menu+2 menu:ChooseAndStartRoutine9";
 const char* const kPauseTaps = "210 touch began 0 240 160\n211 touch ended 0 240 160\n"
                                "270 touch began 0 240 160\n271 touch ended 0 240 160\n"
@@ -378,7 +378,7 @@ const char* const kPauseTaps = "210 touch began 0 240 160\n211 touch ended 0 240
                                "660 touch began 0 385 16\n661 touch ended 0 385 16\n"
                                "760 touch began 0 217 290\n761 touch ended 0 217 290\n"
                                "860 touch began 0 127 290\n861 touch ended 0 127 290\n"
-                               "900 touch began 0 240 247\n901 touch ended 0 240 247\n";
+                               "900 touch began 0 197 247\n901 touch ended 0 197 247\n";
 const int kPauseFrames = 1060;
 
 // The state logged at the last logged frame at or before frame ("key=value" pairs of want), or

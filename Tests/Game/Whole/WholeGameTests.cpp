@@ -185,8 +185,9 @@ void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 // meets the game: the boot splash, the menu's level screen, world 1 and the timed start of its
 // first level; in World1-1 the start tap, the message tap and the countdown, then a ride with a
 // finger on the thrust button and the device tilted to and fro over the ramp to the finish line,
-// which ends the run; the result view with the run's time and points; its menu button back to the
-// menu's level screen, where world 1's first level now shows as done. Frames at four moments,
+// which ends the run; the position label with the rider's true place among the opponents; the
+// result view with the run's time and points; its menu button back to the menu's level screen,
+// where world 1's first level now shows as done. Frames at four moments,
 // each taken at its distance from the event that begins it (the level's arrival frame varies),
 // against their references; the clock and the points during the ride; the saved records; a log
 // with nothing in it but the probe's own lines.
@@ -237,6 +238,16 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     const int elapsed = 12000 - Hundredths(endClock);
     EXPECT_LT(1000, elapsed);
     EXPECT_GT(6000, elapsed);
+
+    // The position label shows the rider's place among the five: one more than the opponents
+    // further down the course, at three moments of the ride (before the first opponent's last
+    // waypoint, after which the label keeps its place).
+    for (const int at : {play + 100, play + 300, play + 500})
+    {
+        SCOPED_TRACE(at);
+        const int ahead = std::atoi(StateAt(log, at, "ahead").c_str());
+        EXPECT_EQ("Place_" + std::to_string(ahead + 1) + "_/_5", StateAt(log, at, "place"));
+    }
 
     // The result view: the level's result panel with the outcome, the flow's result panel with
     // the run's time and points.
@@ -333,6 +344,170 @@ TEST(WholeGamePlayThrough, ACrashTheRestartAndAFinish)
     SavedValues saved;
     ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
     EXPECT_NEAR(elapsed, SavedFloat(saved, "World1-1TimeRecord"), 1.0);
+
+    ExpectMoments(run, moments(log));
+}
+
+namespace
+{
+// The first state at or after frame whose value under key satisfies the test, or -1.
+template <typename Test>
+int FirstStateFrom(const RideLog& log, int frame, const std::string& key, Test test)
+{
+    for (const auto& [at, values] : log.states)
+        if (at >= frame)
+        {
+            const auto found = values.find(key);
+            if (found != values.end() && test(found->second))
+                return at;
+        }
+    return -1;
+}
+
+float Number(const RideLog& log, int frame, const char* key) { return std::atof(StateAt(log, frame, key).c_str()); }
+}   // namespace
+
+// A ride steered off the track, played by play-through-3.txt from a first launch: in World1-1 on
+// the clock the device is tilted to the right for a moment with the thrust held, and the rider
+// leaves the track for the grass beside it; the level's probe there asks for the respawn, and the
+// body is back on the track within 3 s of play; tilted back, it rides on to the finish and the
+// results.
+// Frames on the grass, back on the track and of the results against their references.
+TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFinish)
+{
+    // The track is 14 wide about x = 0; the probes begin 2 beyond its edges.
+    const auto offTrack = [](const std::string& x) { return std::fabs(std::atof(x.c_str())) > 8.5f; };
+    const auto onTrack = [](const std::string& x) { return std::fabs(std::atof(x.c_str())) < 7.0f; };
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        return {
+            {"play-through-3-respawn", EventFrame(log, "respawn") + 2},
+            {"play-through-3-back", EventFrame(log, "respawn") + 100},
+            {"play-through-3-result", EventFrame(log, "result") + 60},
+        };
+    };
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-3.txt", 2080, {1167, 1265, 1862}, moments);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 ", Names(log.scenes)) << output;
+    const std::string events = Names(log.events);
+    ASSERT_EQ(0u, events.find("play respawn ")) << events;
+    ASSERT_EQ(events.size() - std::strlen("end result "), events.rfind("end result ")) << events;
+    const int play = EventFrame(log, "play"), respawn = EventFrame(log, "respawn"), end = EventFrame(log, "end");
+
+    // Off the track, then, the respawn asked for, back on it within 3 s (180 frames) on the ground.
+    const int off = FirstStateFrom(log, play, "x", offTrack);
+    ASSERT_LT(0, off) << output;
+    EXPECT_LE(off, respawn + 10);
+    const int back = FirstStateFrom(log, respawn, "x", onTrack);
+    ASSERT_LT(0, back) << output;
+    EXPECT_GE(respawn + 180, back);
+    EXPECT_EQ("0", StateAt(log, respawn + 180, "respawn"));
+    EXPECT_EQ("1", StateAt(log, respawn + 180, "running"));
+
+    // The ride on to the finish (270 down World1-1's course): the run succeeds.
+    EXPECT_LE(269, Number(log, end, "z"));
+    EXPECT_EQ("1", StateAt(log, end + 60, "success"));
+    EXPECT_EQ("Well_done!", StateAt(log, EventFrame(log, "result") + 60, "title"));
+
+    ExpectMoments(run, moments(log));
+}
+
+// A pause mid-ride, played by play-through-4.txt from a first launch: a tap in the pause corner
+// a few seconds into the ride opens the pause screen (the game paused, the body held); its menu
+// button reaches the level flow's panels once the pause screen has gone (the game no longer
+// paused, the body still held); the options panel's sound toggle turns the sound off, the tilt
+// panel's slider calibrates the tilt as it is dragged, and the main panel's menu button leaves the
+// level for the menu's level screen. The settings are saved. Frames of the pause screen, the
+// flow's main, options and tilt panels and the menu against their references.
+TEST(WholeGamePlayThrough, APauseMidRideReachesTheFlowsPanelsTheOptionsAndTheWayToTheMenu)
+{
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        const int pause = EventFrame(log, "pause");
+        return {
+            {"play-through-4-paused", pause + 50},
+            {"play-through-4-panels", pause + 200},
+            {"play-through-4-options", pause + 340},
+            {"play-through-4-tilt", pause + 470},
+            {"play-through-4-menu", VisitFrame(log, "Menu", 1) + 120},
+        };
+    };
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-4.txt", 2500, {1459, 1609, 1749, 1879, 2252}, moments);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu ", Names(log.scenes)) << output;
+    ASSERT_EQ("play pause result ", Names(log.events)) << output;
+    const int play = EventFrame(log, "play"), pause = EventFrame(log, "pause"), panels = EventFrame(log, "result");
+    ASSERT_LT(play + 200, pause);
+    ASSERT_LT(pause, panels);
+
+    // Paused mid-ride with the body held; the flow's panels after the pause screen has gone, the
+    // body held by the flow; the sound off from the options panel; the calibration moved with the
+    // slider (2.2 at a first launch).
+    EXPECT_EQ("1", StateAt(log, pause + 40, "kinematic"));
+    EXPECT_EQ("1", StateAt(log, pause + 40, "running"));
+    EXPECT_EQ("0", StateAt(log, panels + 10, "paused"));
+    EXPECT_EQ("1", StateAt(log, panels + 10, "kinematic"));
+    EXPECT_EQ("1", StateAt(log, panels + 10, "sound"));
+    EXPECT_EQ("2", StateAt(log, panels + 200, "sound"));
+    EXPECT_EQ("2.2", StateAt(log, panels + 200, "tilt"));
+    const float tilt = Number(log, panels + 400, "tilt");
+    EXPECT_LT(2.3f, tilt);
+    EXPECT_EQ("1", StateAt(log, panels + 400, "panels"));
+
+    SavedValues saved;
+    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
+    EXPECT_EQ(2, SavedFloat(saved, "SoundSetting"));
+    EXPECT_NEAR(tilt, SavedFloat(saved, "TiltCalibration"), 0.01);
+
+    ExpectMoments(run, moments(log));
+}
+
+// A ride that never moves, played by play-through-5.txt from a first launch: in World1-1 on the
+// clock a finger rests on the brake, and the clock runs down its two minutes to 00:00.00, which
+// ends the run: the controls under the finger are let go, the run has failed and the flow's result
+// view opens, whose retry loads the level again from its beginning. Frames of the time-out and of
+// the result view against their references.
+TEST(WholeGamePlayThrough, ARideThatNeverMovesEndsAtTheTimeOutWithTheRetry)
+{
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        return {
+            {"play-through-5-time-out", EventFrame(log, "end") + 30},
+            {"play-through-5-result", EventFrame(log, "result") + 60},
+        };
+    };
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-5.txt", 5200, {4576, 4622}, moments);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading World1-1 ", Names(log.scenes)) << output;
+    ASSERT_EQ("play end result ", Names(log.events)) << output;
+    const int play = EventFrame(log, "play"), end = EventFrame(log, "end"), result = EventFrame(log, "result");
+
+    // The clock's two minutes of play without moving, the finger on the brake all along.
+    EXPECT_EQ("02:00.00", StateAt(log, play - 20, "clock"));
+    EXPECT_LT(play + 1000, end);
+    EXPECT_NEAR(Number(log, play, "z"), Number(log, end, "z"), 0.5);
+    EXPECT_EQ("1", StateAt(log, end - 20, "hudRight"));
+    // The clock stops at zero, blinking (shown and hidden in turn).
+    std::set<std::string> endClocks;
+    for (const auto& [frame, values] : log.states)
+        if (frame >= end && frame <= end + 60)
+            endClocks.insert(values.at("clock"));
+    EXPECT_EQ(1u, endClocks.count("_")) << "hidden";
+    EXPECT_EQ(2u, endClocks.size()) << "and shown at zero";
+    endClocks.erase("_");
+    ASSERT_EQ(1u, endClocks.size());
+    EXPECT_NE(std::string::npos, endClocks.begin()->find("00:00.00")) << *endClocks.begin();
+    EXPECT_EQ("0", StateAt(log, end + 5, "hudRight")) << "the time-out lets the controls go";
+    EXPECT_EQ("0", StateAt(log, end + 60, "success"));
+    EXPECT_LE(end, result);
+    EXPECT_EQ("1", StateAt(log, result + 60, "resultView"));
+    EXPECT_LT(result, VisitFrame(log, "World1-1", 1));
 
     ExpectMoments(run, moments(log));
 }

@@ -263,6 +263,39 @@ TEST_F(BulletKitReportTest, ABodyPassingThroughATriggerEntersStaysAndLeaves)
     EXPECT_TRUE(triggers.statuses.empty());
 }
 
+// A trigger meets only the layers the group table lets its own layer meet: the level's sensors
+// answer the player's body and not the opponents passing through them.
+TEST_F(BulletKitReportTest, ATriggerReportsOnlyTheShapesWhoseGroupsItsGroupMeets)
+{
+    PhysicsActorDesc desc;
+    desc.shapeCount = 1;
+    desc.shapes[0].dimensions = Vector3f(2.0f, 0.5f, 2.0f);
+    desc.shapes[0].flags = kPhysicsShapeFlagTrigger;
+    desc.shapes[0].group = 3;
+    ASSERT_NE(nullptr, scene->CreateActor(desc));
+    PhysicsActor* kept = Box(Vector3f(0.0f, 2.0f, 0.0f), Vector3f(0.25f, 0.25f, 0.25f), 1.0f);
+    kept->GetShape(0)->SetGroup(1);
+    PhysicsActor* met = Box(Vector3f(1.0f, 2.0f, 0.0f), Vector3f(0.25f, 0.25f, 0.25f), 1.0f);
+    met->GetShape(0)->SetGroup(2);
+    scene->SetGroupCollisionFlag(1, 3, false);
+    std::vector<PhysicsShape*> others;
+    struct Others : PhysicsTriggerReport
+    {
+        std::vector<PhysicsShape*>* seen;
+        void OnTrigger(PhysicsShape&, PhysicsShape& other, uint32_t status) override
+        {
+            if (status == kPhysicsShapeFlagTriggerOnEnter)
+                seen->push_back(&other);
+        }
+    } report;
+    report.seen = &others;
+    scene->SetUserTriggerReport(&report);
+    Run(1.5f);
+    ASSERT_EQ(1u, others.size());
+    EXPECT_EQ(met->GetShape(0), others[0]);
+    EXPECT_LT(kept->GetGlobalPosition().y, -2.0f) << "the kept body falls through as before";
+}
+
 TEST_F(BulletKitReportTest, ABodyAsleepInsideATriggerKeepsStaying)
 {
     Ground();

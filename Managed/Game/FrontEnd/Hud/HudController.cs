@@ -297,6 +297,10 @@ public partial class HudController : MonoBehaviour
         value876 = value875;
     }
 
+    // The level's clock ran out: the run is over, so the controls a finger still holds are let go
+    // (the level sends GameLiterals.timeOutMessage; the reset is its natural receiver).
+    void OnRunTimeOut() { ResetHudState(); }
+
     // Slot 11: the stick is released.
     public virtual void ResetHudParticles()
     {

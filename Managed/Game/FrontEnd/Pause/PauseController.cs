@@ -96,6 +96,17 @@ public partial class PauseController : MonoBehaviour
         flow.RestartLevel();
     }
 
+    // The flow was asked for its panels while the game is paused: the pause screen goes first
+    // (the resume sequence), then the flow opens its panels over the ride.
+    void OnFlowPausedNotify() { StartCoroutine(ResumeThenPanelsRoutine()); }
+
+    IEnumerator ResumeThenPanelsRoutine()
+    {
+        yield return StartCoroutine(ResumeRoutine());
+        if (!GameGlobals.paused)
+            Send(GameLiterals.flowControllerObject, GameLiterals.flowPanelsRequestMessage);
+    }
+
     public virtual IEnumerator ResumeRoutine()
     {
         Time.timeScale = 1.0f;

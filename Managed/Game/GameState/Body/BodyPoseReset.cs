@@ -17,6 +17,9 @@ public partial class BodyPoseReset : MonoBehaviour
 
     void Update() { RestorePose(); }
 
+    // The pause screen's resume: the replay moved the body about; it takes its pose again.
+    void OnBodyResume() { RestorePose(); }
+
     public virtual void FindBody()
     {
         GameObject source = GameObject.Find(GameLiterals.poseMarkerObjectName);

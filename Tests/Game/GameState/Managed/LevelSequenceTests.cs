@@ -88,7 +88,7 @@ namespace BindingTests
     {
         void Note(string message) { SequenceJournal.Add(gameObject.name + "." + message); }
         public void OnRunStart() { Note(GameLiterals.startMessage); }
-        public void OnRunReset() { Note(GameLiterals.resetMessage); }
+        public void ResetOffsets() { Note(GameLiterals.resetMessage); }
         public void OnRunResetAll() { Note(GameLiterals.resetAllMessage); }
         public void OnRunGo() { Note(GameLiterals.goMessage); }
         public void OnTrackingStop() { Note(GameLiterals.trackingStopMessage); }

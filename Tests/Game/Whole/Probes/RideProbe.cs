@@ -8,14 +8,17 @@ using VeltaEngine;
 // "RideProbe scene NAME frame F" line for each scene it sees, and in a level a "RideProbe state
 // FRAME key=value ..." line every 10 frames: the body's place and speed, the run's flags, and the
 // texts of the clock, points, result title and result value labels and of the flow's result
-// panel's time and points (spaces as '_'); and one
+// panel's time and points (spaces as '_'), the position label, the opponents further down the
+// course, the respawn request, the pause and the flow's panels, the held body, the sound setting
+// and the tilt calibration; and one
 // "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
-// (crash), the run is over (end) and the flow's result view opens (result). Every touch and tilt comes from the input script.
+// (crash), the run is over (end), the flow's panels or its result view open (result), a respawn
+// is requested (respawn) and the game is paused (pause). Every touch and tilt comes from the input script.
 public class RideProbe : MonoBehaviour
 {
     string m_Scene;
     int m_Frame;
-    bool m_Play, m_Crash, m_End, m_Result;
+    bool m_Play, m_Crash, m_End, m_Result, m_Respawn, m_Pause;
 
     void Awake()
     {
@@ -33,13 +36,15 @@ public class RideProbe : MonoBehaviour
         }
         if (GameObject.Find(GameLiterals.levelObjectName) == null)
         {
-            m_Play = m_Crash = m_End = m_Result = false;
+            m_Play = m_Crash = m_End = m_Result = m_Respawn = m_Pause = false;
             return;
         }
         m_Play = Rises(m_Play, LevelManager.flag593, "play");
         m_Crash = Rises(m_Crash, LevelManager.flag633, "crash");
         m_End = Rises(m_End, GameGlobals.runEnded, "end");
         m_Result = Rises(m_Result, LevelManager.flag590, "result");
+        m_Respawn = Rises(m_Respawn, LevelManager.flag712, "respawn");
+        m_Pause = Rises(m_Pause, GameGlobals.paused, "pause");
         if (m_Frame % 10 == 0)
             LogState();
     }
@@ -63,6 +68,20 @@ public class RideProbe : MonoBehaviour
         return text.Length == 0 ? "_" : text.Replace(' ', '_');
     }
 
+    // The opponents further down the course than the body (the course runs along z).
+    static int OpponentsAhead(Transform body)
+    {
+        int ahead = 0;
+        foreach (string name in new[] { GameLiterals.linkerBodyObjectName1, GameLiterals.linkerBodyObjectName2,
+                                        GameLiterals.linkerBodyObjectName3, GameLiterals.linkerBodyObjectName4 })
+        {
+            GameObject opponent = GameObject.Find(name);
+            if (opponent != null && opponent.transform.position.z > body.position.z)
+                ahead++;
+        }
+        return ahead;
+    }
+
     void LogState()
     {
         Transform body = GameObject.Find(GameLiterals.levelObjectName).transform;
@@ -76,6 +95,10 @@ public class RideProbe : MonoBehaviour
                   " title=" + Label(GameLiterals.resultTitleObjectName) + " value=" + Label(GameLiterals.resultValueObjectName) +
                   " panelY=" + Number(GameObject.Find(GameLiterals.resultPanelObjectName).transform.localPosition.y) +
                   " runTime=" + Label(GameLiterals.flowResultPanelObject + GameLiterals.flowResultTimeSuffix) +
-                  " runPoints=" + Label(GameLiterals.flowResultPanelObject + GameLiterals.flowResultPointsSuffix));
+                  " runPoints=" + Label(GameLiterals.flowResultPanelObject + GameLiterals.flowResultPointsSuffix) +
+                  " place=" + Label(GameLiterals.positionLabelObjectName) + " respawn=" + (LevelManager.flag712 ? 1 : 0) +
+                  " paused=" + (GameGlobals.paused ? 1 : 0) + " panels=" + (LevelManager.flag590 ? 1 : 0) +
+                  " kinematic=" + (body.rigidbody.isKinematic ? 1 : 0) + " hudRight=" + (HudController.flag828 || HudController.flag829 ? 1 : 0) +
+                  " ahead=" + OpponentsAhead(body) + " sound=" + Number(GameGlobals.soundSetting) + " tilt=" + Number(GameGlobals.tiltCalibration));
     }
 }
