@@ -199,6 +199,9 @@ public static class GameLiterals
     public const string quadDrawerComponentText = "GlQuadDrawer draws only through its static operations.";
     public const string mainTextureProperty = "_MainTex";
     public const string offsetsProperty = "_Offsets";
+    // The separable blur's outer taps: texture matrices one offset back and one ahead.
+    public const string blurTapBackProperty = "_BlurTapBack";
+    public const string blurTapAheadProperty = "_BlurTapAhead";
     public const string spotThresholdProperty = "_SpotThreshold";
     public const string intensityProperty = "_Intensity";
     public const string colourBufferProperty = "_ColorBuffer";

@@ -49,9 +49,9 @@ public class PassBlitEffect : PostProcessBase
         Graphics.Blit(half, quarter1);
         for (int i = 0; i < 2; ++i)
         {
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
             Graphics.Blit(quarter1, quarter2, separableMaterial);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
             Graphics.Blit(quarter2, quarter1, separableMaterial);
         }
         vignetteMaterial.SetFloat(GameLiterals.intensityProperty, vignetteAmount);
