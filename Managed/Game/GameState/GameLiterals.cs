@@ -223,6 +223,9 @@ public static class GameLiterals
     public const string overlayProperty = "_OverlayTex";
     public const string blurAmountProperty = "_BlurAmount";
     public const string vignetteTextureProperty = "_VignetteTex";
+    // The vignette's radial darkening mask, and the mask's name.
+    public const string vignetteMaskProperty = "_VignetteMask";
+    public const string vignetteMaskName = "Vignette Mask";
     public const string fringeAmountProperty = "_FringeAmount";
     public const string channelNoiseProperty = "_ChannelNoise";
     public const string channelTilingProperty = "_ChannelTiling";

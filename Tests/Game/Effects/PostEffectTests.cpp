@@ -300,6 +300,7 @@ TEST_F(PostEffects, PassBlitFeedsTheVignetteWithATwiceBlurredQuarterCopy)
                      "set Post/Vignette _Intensity 0.375",
                      "set Post/Vignette _BlurAmount 0.1",
                      "set Post/Vignette _VignetteTex T3",
+                     "set Post/Vignette _VignetteMask R1",
                      "blit src -> T1 through Post/Vignette pass -1",
                      "set Post/Fringe _FringeAmount 0.2",
                      "blit T1 -> dst through Post/Fringe pass 1",
@@ -436,6 +437,40 @@ TEST_F(PostEffects, TheGamesSeparableBlurSpreadsAHardEdgeOverTwiceItsOffsets)
             EXPECT_NEAR(want, p[0], 3) << "column " << x << " with offsets of " << texels << " texels";
         }
     }
+}
+
+// The game's vignette darkens a flat picture towards its corners by its amount and leaves the
+// centre as it is; at amount 0 the corners stay as bright as the centre. Red is read: the
+// fringe keeps that channel.
+TEST_F(PostEffects, TheGamesVignetteDarkensTheCornersByItsAmount)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml";
+    const std::string texts[3] = {FindContentShaderText(assets, "Post/Vignette"), FindContentShaderText(assets, "Post/Separable Blur"),
+                                  FindContentShaderText(assets, "Post/Chromatic Fringe")};
+    for (const std::string& text : texts)
+        ASSERT_FALSE(text.empty());
+    const int kSize = 64;
+    int centre[2] = {0, 0}, corner[2] = {0, 0};
+    const float amounts[2] = {0.0f, 0.6f};
+    for (int run = 0; run < 2; ++run)
+    {
+        float amount = amounts[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), texts[0].c_str()), mono_string_new(mono_domain_get(), texts[1].c_str()),
+                             mono_string_new(mono_domain_get(), texts[2].c_str()), &amount};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "VignetteAFlatPicture", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "vignette-flat-grey" : nullptr);
+        ASSERT_FALSE(image.empty());
+        centre[run] = image[((size_t)(kSize / 2) * kSize + kSize / 2) * 4];
+        corner[run] = 0;
+        for (int y : {0, kSize - 1})
+            for (int x : {0, kSize - 1})
+                corner[run] = std::max(corner[run], (int)image[((size_t)y * kSize + x) * 4]);
+    }
+    EXPECT_NEAR(128, centre[0], 4);
+    EXPECT_NEAR(centre[0], corner[0], 4);
+    EXPECT_NEAR(centre[0], centre[1], 6);
+    // The corners' mask is about 0.1: 1 - 0.6 x 0.9 of the centre, within the mask's filtering.
+    EXPECT_NEAR(centre[1] * 0.46, corner[1], 12) << "centre " << centre[1];
 }
 
 // ---- Glow

@@ -384,6 +384,26 @@ namespace BindingTests
             RenderTexture.active = destination;
         }
 
+        // A flat mid-grey 64 x 64 picture through the vignette with the game's shaders (their
+        // texts given) at that amount; the destination is left active for the C++ side to read.
+        public static void VignetteAFlatPicture(string vignetteText, string separableText, string fringeText, float amount)
+        {
+            PassBlitEffect effect = Effect<PassBlitEffect>(64, 64);
+            effect.vignetteShader = Keep(new Material(vignetteText)).shader;
+            effect.separableShader = Keep(new Material(separableText)).shader;
+            effect.fringeShader = Keep(new Material(fringeText)).shader;
+            effect.vignetteAmount = amount;
+            Texture2D grey = Keep(new Texture2D(4, 4, 5, false));
+            Color[] texels = new Color[16];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = new Color(0.5f, 0.5f, 0.5f, 1.0f);
+            grey.SetPixels(texels);
+            grey.Apply(false, false);
+            Graphics.Blit(grey, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void PassBlit()
         {
             PassBlitEffect effect = Effect<PassBlitEffect>(480, 320);
