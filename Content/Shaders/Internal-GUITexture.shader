@@ -8,7 +8,7 @@ Shader "Hidden/Internal-GUITexture" {
       Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }
       Blend SrcAlpha OneMinusSrcAlpha
       BindChannels { Bind "Vertex", vertex Bind "Color", color Bind "TexCoord", texcoord }
-      SetTexture [_MainTex] { combine texture * primary DOUBLE, texture * primary }
+      SetTexture [_MainTex] { combine texture * primary DOUBLE, texture * primary DOUBLE }
     }
   }
 }

@@ -199,6 +199,9 @@ public static class GameLiterals
     public const string quadDrawerComponentText = "GlQuadDrawer draws only through its static operations.";
     public const string mainTextureProperty = "_MainTex";
     public const string offsetsProperty = "_Offsets";
+    // The separable blur's outer taps: texture matrices one offset back and one ahead.
+    public const string blurTapBackProperty = "_BlurTapBack";
+    public const string blurTapAheadProperty = "_BlurTapAhead";
     public const string spotThresholdProperty = "_SpotThreshold";
     public const string intensityProperty = "_Intensity";
     public const string colourBufferProperty = "_ColorBuffer";
@@ -220,6 +223,9 @@ public static class GameLiterals
     public const string overlayProperty = "_OverlayTex";
     public const string blurAmountProperty = "_BlurAmount";
     public const string vignetteTextureProperty = "_VignetteTex";
+    // The vignette's radial darkening mask, and the mask's name.
+    public const string vignetteMaskProperty = "_VignetteMask";
+    public const string vignetteMaskName = "Vignette Mask";
     public const string fringeAmountProperty = "_FringeAmount";
     public const string channelNoiseProperty = "_ChannelNoise";
     public const string channelTilingProperty = "_ChannelTiling";

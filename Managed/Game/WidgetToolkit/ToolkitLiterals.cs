@@ -29,6 +29,11 @@ public static class ToolkitLiterals
     public const string kDepthShader = "Toolkit/Depth";
     // The clipped shaders' edge sharpness (x, y; z and w unused).
     public const string kClipSharpnessProperty = "_ClipSharpness";
+    // The clipped shaders' edge ramp texture and the two matrices that carry panel-space
+    // positions onto it: the left and bottom edges, then the right and top ones.
+    public const string kClipEdgeTexture = "_ClipEdge";
+    public const string kClipEdgeNearMatrix = "_ClipEdgeNear";
+    public const string kClipEdgeFarMatrix = "_ClipEdgeFar";
 
     // Draw batches: the object's name is prefix + material name + suffix; the two meshes are
     // named by their prefixes + material name.

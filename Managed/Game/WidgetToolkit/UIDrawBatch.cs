@@ -5,7 +5,9 @@ using VeltaEngine;
 // so that a fill never rewrites the mesh the renderer was last handed, one index array shared by
 // both, and the material's clipped copy and depth-only companion. The clip rectangle reaches the
 // clipped copy just before each render, as texture offset and scale that map the rectangle onto
-// -1..1, and a sharpness vector for the soft edge.
+// -1..1, and a sharpness vector for the soft edge. The clipped shaders cut with a 2 x 2 edge ramp
+// of the batch's own over the panel-space positions, through two matrices written beside those
+// values: the fixed-function device has no per-pixel test of a position against a rectangle.
 public class UIDrawBatch : MonoBehaviour
 {
     // The engine's vertex limit of one mesh.
@@ -14,6 +16,10 @@ public class UIDrawBatch : MonoBehaviour
     const int kHideDontSave = 4;
     // Sharpness of an edge without feather.
     const float kHardEdge = 1000f;
+    // Texture format, filter and wrap of the clip edge ramp.
+    const int kARGB32 = 5;
+    const int kBilinearFilter = 1;
+    const int kClampWrap = 1;
 
     Transform mTrans;
     Material mSharedMat;
@@ -23,6 +29,7 @@ public class UIDrawBatch : MonoBehaviour
     MeshRenderer meshRenderer;
     Material clippedMaterial;
     Material depthMaterial;
+    Texture2D clipEdge;
     int[] indices;
     UIPanelClipMode mClipping = UIPanelClipMode.None;
     Vector4 mClipRange = Vector4.zero;
@@ -261,6 +268,42 @@ public class UIDrawBatch : MonoBehaviour
         if (mClipSoft.y > 0f)
             sharpness.y = hh / mClipSoft.y;
         clippedMaterial.SetVector(ToolkitLiterals.kClipSharpnessProperty, new Vector4(sharpness.x, sharpness.y, 0f, 0f));
+        // Only the soft variant fades over the feather; the others cut at the rectangle.
+        if (mClipping != UIPanelClipMode.SoftClip)
+            sharpness = new Vector2(kHardEdge, kHardEdge);
+        Vector2 scale = new Vector2(1f / hw, 1f / hh), offset = new Vector2(-cx / hw, -cy / hh);
+        clippedMaterial.SetTexture(ToolkitLiterals.kClipEdgeTexture, ClipEdge());
+        clippedMaterial.SetMatrix(ToolkitLiterals.kClipEdgeNearMatrix, EdgeRampMatrix(scale, offset, sharpness, 1f));
+        clippedMaterial.SetMatrix(ToolkitLiterals.kClipEdgeFarMatrix, EdgeRampMatrix(scale, offset, sharpness, -1f));
+    }
+
+    // The ramp texture: alpha 1 in its upper right texel only, white, bilinear and clamped, so a
+    // coordinate pair (0.25 + 0.5 a, 0.25 + 0.5 b) reads alpha a * b with a and b clamped to 0..1.
+    Texture2D ClipEdge()
+    {
+        if (clipEdge != null)
+            return clipEdge;
+        clipEdge = new Texture2D(2, 2, kARGB32, false);
+        clipEdge.hideFlags = kHideDontSave;
+        clipEdge.filterMode = kBilinearFilter;
+        clipEdge.wrapMode = kClampWrap;
+        Color clear = new Color(1f, 1f, 1f, 0f);
+        clipEdge.SetPixels(new Color[] {clear, clear, clear, Color.white});
+        clipEdge.Apply(false, false);
+        return clipEdge;
+    }
+
+    // The matrix taking a panel-space position p to the ramp coordinates of one pair of edges:
+    // with c = p * scale + offset (-1..1 across the rectangle), ramp = sharpness * (1 + side * c),
+    // side 1 for the left and bottom edges, -1 for the right and top ones.
+    static Matrix4x4 EdgeRampMatrix(Vector2 scale, Vector2 offset, Vector2 sharpness, float side)
+    {
+        Matrix4x4 m = Matrix4x4.identity;
+        m.m00 = 0.5f * sharpness.x * side * scale.x;
+        m.m03 = 0.25f + 0.5f * sharpness.x * (1f + side * offset.x);
+        m.m11 = 0.5f * sharpness.y * side * scale.y;
+        m.m13 = 0.25f + 0.5f * sharpness.y * (1f + side * offset.y);
+        return m;
     }
 
     void OnDestroy()
@@ -269,5 +312,6 @@ public class UIDrawBatch : MonoBehaviour
         UIToolkitUtil.DestroyImmediate(meshB);
         UIToolkitUtil.DestroyImmediate(clippedMaterial);
         UIToolkitUtil.DestroyImmediate(depthMaterial);
+        UIToolkitUtil.DestroyImmediate(clipEdge);
     }
 }

@@ -25,7 +25,9 @@
 #include "Tests/Game/Effects/EffectTestChecks.h"
 #include "Tests/Game/Effects/ShadowWaterMesa.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
+#include "Tests/TestSupport/ContentShaderTexts.h"
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Tests/TestSupport/MesaTargets.h"
 
 namespace
 {
@@ -99,13 +101,23 @@ protected:
         GetGraphicsCaps() = m_Caps;
         device.Stop();
     }
-    // The scenario's request lines; its own failure fails the test.
-    Lines Record(const char* scenario, void** arguments = nullptr)
+    // The scenario's request lines; its own failure fails the test. The separable blur's tap
+    // matrices, written with its every offsets, go to taps when given and are left out of the
+    // lines (a test of their own holds them against the offsets).
+    Lines Record(const char* scenario, void** arguments = nullptr, Lines* taps = nullptr)
     {
         GraphicsRequestRecorder::Start();
         EXPECT_EQ("", RunManagedMethod(kFixture, scenario, arguments)) << scenario;
         GraphicsRequestRecorder::Stop();
-        Lines lines = GraphicsRequestRecorder::TakeLines();
+        Lines lines;
+        for (std::string& line : GraphicsRequestRecorder::TakeLines())
+        {
+            const bool tap = line.find(" _BlurTapBack matrix ") != std::string::npos || line.find(" _BlurTapAhead matrix ") != std::string::npos;
+            if (!tap)
+                lines.push_back(line);
+            else if (taps != nullptr)
+                taps->push_back(line);
+        }
         ExpectEveryTemporaryReleased(lines);
         return lines;
     }
@@ -288,6 +300,7 @@ TEST_F(PostEffects, PassBlitFeedsTheVignetteWithATwiceBlurredQuarterCopy)
                      "set Post/Vignette _Intensity 0.375",
                      "set Post/Vignette _BlurAmount 0.1",
                      "set Post/Vignette _VignetteTex T3",
+                     "set Post/Vignette _VignetteMask R1",
                      "blit src -> T1 through Post/Vignette pass -1",
                      "set Post/Fringe _FringeAmount 0.2",
                      "blit T1 -> dst through Post/Fringe pass 1",
@@ -378,6 +391,86 @@ TEST_F(PostEffects, WithoutRequiredInputTheEffectIsOffWithOneWarning)
         Run("Clear");
         Run("PrepareCopy");
     }
+}
+
+// The separable blur's taps follow its offsets: every offsets line of the vignette's blur comes
+// with the matrices one offset back and one ahead.
+TEST_F(PostEffects, TheSeparableBlursTapMatricesMoveItsSamplesByItsOffsets)
+{
+    Lines taps;
+    const Lines lines = Record("PassBlit", nullptr, &taps);
+    const Lines down = {"set Post/Separable _BlurTapBack matrix (1, 0, 0, 0) (0, 1, 0, -0.00292969) (0, 0, 1, 0) (0, 0, 0, 1)",
+                        "set Post/Separable _BlurTapAhead matrix (1, 0, 0, 0) (0, 1, 0, 0.00292969) (0, 0, 1, 0) (0, 0, 0, 1)"};
+    const Lines across = {"set Post/Separable _BlurTapBack matrix (1, 0, 0, -0.00195312) (0, 1, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
+                          "set Post/Separable _BlurTapAhead matrix (1, 0, 0, 0.00195312) (0, 1, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)"};
+    Lines wanted;
+    for (int i = 0; i < 2; ++i)
+        for (const Lines* pair : {&down, &across})
+            wanted.insert(wanted.end(), pair->begin(), pair->end());
+    EXPECT_EQ(wanted, taps) << Joined(taps);
+    EXPECT_EQ(4, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Post/Separable _Offsets") != std::string::npos; }));
+}
+
+// The game's separable blur spreads a hard edge over its offsets: with none it copies the edge;
+// with offsets of two texels the two columns on each side of the edge read a third and two
+// thirds (three taps averaged), the rest black or white.
+TEST_F(PostEffects, TheGamesSeparableBlurSpreadsAHardEdgeOverTwiceItsOffsets)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml", "Post/Separable Blur");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 32;
+    for (float texels : {0.0f, 2.0f})
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &texels};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "BlurAnEdge", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, texels > 0.0f ? "separable-blur-edge" : nullptr);
+        ASSERT_FALSE(image.empty());
+        for (int x = 0; x < kSize; ++x)
+        {
+            int want = x < kSize / 2 ? 0 : 255;
+            if (texels > 0.0f && (x == 14 || x == 15))
+                want = 85;
+            if (texels > 0.0f && (x == 16 || x == 17))
+                want = 170;
+            const uint8_t* p = &image[((size_t)(kSize / 2) * kSize + x) * 4];
+            EXPECT_NEAR(want, p[0], 3) << "column " << x << " with offsets of " << texels << " texels";
+        }
+    }
+}
+
+// The game's vignette darkens a flat picture towards its corners by its amount and leaves the
+// centre as it is; at amount 0 the corners stay as bright as the centre. Red is read: the
+// fringe keeps that channel.
+TEST_F(PostEffects, TheGamesVignetteDarkensTheCornersByItsAmount)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml";
+    const std::string texts[3] = {FindContentShaderText(assets, "Post/Vignette"), FindContentShaderText(assets, "Post/Separable Blur"),
+                                  FindContentShaderText(assets, "Post/Chromatic Fringe")};
+    for (const std::string& text : texts)
+        ASSERT_FALSE(text.empty());
+    const int kSize = 64;
+    int centre[2] = {0, 0}, corner[2] = {0, 0};
+    const float amounts[2] = {0.0f, 0.6f};
+    for (int run = 0; run < 2; ++run)
+    {
+        float amount = amounts[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), texts[0].c_str()), mono_string_new(mono_domain_get(), texts[1].c_str()),
+                             mono_string_new(mono_domain_get(), texts[2].c_str()), &amount};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "VignetteAFlatPicture", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "vignette-flat-grey" : nullptr);
+        ASSERT_FALSE(image.empty());
+        centre[run] = image[((size_t)(kSize / 2) * kSize + kSize / 2) * 4];
+        corner[run] = 0;
+        for (int y : {0, kSize - 1})
+            for (int x : {0, kSize - 1})
+                corner[run] = std::max(corner[run], (int)image[((size_t)y * kSize + x) * 4]);
+    }
+    EXPECT_NEAR(128, centre[0], 4);
+    EXPECT_NEAR(centre[0], corner[0], 4);
+    EXPECT_NEAR(centre[0], centre[1], 6);
+    // The corners' mask is about 0.1: 1 - 0.6 x 0.9 of the centre, within the mask's filtering.
+    EXPECT_NEAR(centre[1] * 0.46, corner[1], 12) << "centre " << centre[1];
 }
 
 // ---- Glow

@@ -398,7 +398,7 @@ void ExpectFrameMatches(const std::string& frame, const std::string& referenceNa
 // The list in three frames: at its top (the first rows in the window, the thumb over the top
 // third of the track); scrolled 100 down, held by the finger (rows 4 to 7, the thumb in the
 // middle); and after being pulled 60 past its top and let go, sprung back to its top again. What
-// of a row stands beyond the window is hidden behind the bezels.
+// of a row stands beyond the window is cut at the window's edge (and hidden behind the bezels).
 TEST(DragScene, TheListAtItsTopMidScrollAndAfterItsSpringBack)
 {
     ASSERT_EQ("", Probe().error);

@@ -176,6 +176,45 @@ TEST_F(GUIOnMesa, ABorderedTextureIsCutByAPushedClip)
     EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }
 
+// The GUITexture shader doubles the vertex colour's alpha as it doubles its colour: a texture in
+// the component's default colour (0.5, 0.5, 0.5, 0.5) shows its opaque texels exactly, over
+// nothing of the grey behind.
+TEST_F(GUIOnMesa, TheDefaultHalfColourDrawsATextureOpaque)
+{
+    Texture2D* texture = MakeFramedTexture();
+    Velta::Material* material = Own(Velta::Material::CreateMaterialFromShaderText(ReadContent("Internal-GUITexture.shader"), 0));
+    ASSERT_NE(nullptr, material);
+    Own(material->GetShader());
+
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    GUIClip::Begin(repaint, repaint.type);
+    DrawGUITexture(Rectf(8, 8, 48, 48), texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(128, 128, 128, 128), material);
+    GUIClip::End(repaint.type);
+
+    const std::vector<uint8_t> image = ReadTargetTopFirst(*device, kSize, "gui-texture-default-colour");
+    ASSERT_FALSE(image.empty());
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            uint8_t want[3] = {128, 128, 128};
+            if (x >= 8 && x < 56 && y >= 8 && y < 56)
+            {
+                // 8 texels over 48 pixels: the frame's two texels are 12 pixels wide.
+                const bool frame = x < 20 || y < 20 || x >= 44 || y >= 44;
+                want[0] = 0;
+                want[1] = frame ? 0 : 255;
+                want[2] = frame ? 255 : 0;
+            }
+            const uint8_t* p = PixelFromTop(image, x, y);
+            if ((std::abs(p[0] - want[0]) > 1 || std::abs(p[1] - want[1]) > 1 || std::abs(p[2] - want[2]) > 1) && wrong++ < 6)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " " << (int)p[3];
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
 // A texture whose size is no power of two goes to the device twice: scaled up to 64 x 32 and
 // padded (its pixels at the bottom left). The padding's texture-coordinate scale belongs to the
 // padded copy: drawn over the whole target, the texture shows whole, each quadrant in its place.

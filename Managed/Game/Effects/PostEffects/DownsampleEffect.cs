@@ -40,9 +40,9 @@ public class DownsampleEffect : PostProcessBase
         RenderTexture quarter2 = RenderTexture.GetTemporary(w / 4, h / 4, 0);
         Graphics.Blit(source, half);
         Graphics.Blit(half, quarter1);
-        separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(0.0f, blurWidth * 1.0f / quarter1.height, 0.0f, 0.0f));
+        SetBlurOffsets(separableMaterial, new Vector4(0.0f, blurWidth * 1.0f / quarter1.height, 0.0f, 0.0f));
         Graphics.Blit(quarter1, quarter2, separableMaterial);
-        separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(blurWidth * 1.0f / quarter1.width, 0.0f, 0.0f, 0.0f));
+        SetBlurOffsets(separableMaterial, new Vector4(blurWidth * 1.0f / quarter1.width, 0.0f, 0.0f, 0.0f));
         Graphics.Blit(quarter2, quarter1, separableMaterial);
         compositeMaterial.SetTexture(GameLiterals.blurredProperty, quarter1);
         compositeMaterial.SetFloat(GameLiterals.strengthProperty, contrastAmount);

@@ -150,9 +150,9 @@ public class MultiPassBlitEffect : PostProcessBase
         for (int i = 0; i < glowBlurRepeats; ++i)
         {
             float spread = (1.0f + i * 0.5f) * glowSpread;
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(0.0f, spread * baseStep, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4(0.0f, spread * baseStep, 0.0f, 0.0f));
             Graphics.Blit(i == 0 ? quarter2 : quarter1, quarter3, separableMaterial);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4((spread / aspect) * baseStep, 0.0f, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4((spread / aspect) * baseStep, 0.0f, 0.0f, 0.0f));
             Graphics.Blit(quarter3, quarter1, separableMaterial);
         }
     }
@@ -182,9 +182,9 @@ public class MultiPassBlitEffect : PostProcessBase
         for (int i = 0; i < flareBlurRepeats; ++i)
         {
             Vector4 offsets = new Vector4((streakWidth * 2.0f / aspect) * baseStep, 0.0f, 0.0f, 0.0f);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, offsets);
+            SetBlurOffsets(separableMaterial, offsets);
             Graphics.Blit(quarter2, quarter3, separableMaterial);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, offsets);
+            SetBlurOffsets(separableMaterial, offsets);
             Graphics.Blit(quarter3, quarter2, separableMaterial);
         }
         if (flareStyle == 1)

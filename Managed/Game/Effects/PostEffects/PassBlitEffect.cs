@@ -15,6 +15,9 @@ public class PassBlitEffect : PostProcessBase
     public float blurWidth = 1.5f;
 
     const float baseStep = 0.001953125f;
+    // The darkening mask, made at the first frame and gone with the effect.
+    const int maskSize = 32;
+    Texture2D vignetteMask;
 
     public override bool PrepareResources()
     {
@@ -30,6 +33,36 @@ public class PassBlitEffect : PostProcessBase
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
         RenderEffect(source, destination);
+    }
+
+    void OnDestroy()
+    {
+        if (vignetteMask != null)
+            DestroyImmediate(vignetteMask);
+    }
+
+    // 1 at the centre falling to 0 at the corners by the square of the distance, bilinear and
+    // clamped; the vignette's second pass takes it by the intensity.
+    Texture2D VignetteMask()
+    {
+        if (vignetteMask != null)
+            return vignetteMask;
+        vignetteMask = new Texture2D(maskSize, maskSize, 5, false);
+        vignetteMask.name = GameLiterals.vignetteMaskName;
+        vignetteMask.hideFlags = 4;
+        vignetteMask.wrapMode = 1;
+        vignetteMask.filterMode = 1;
+        Color[] texels = new Color[maskSize * maskSize];
+        for (int y = 0; y < maskSize; ++y)
+            for (int x = 0; x < maskSize; ++x)
+            {
+                float u = (x + 0.5f) / maskSize * 2.0f - 1.0f, v = (y + 0.5f) / maskSize * 2.0f - 1.0f;
+                float b = Mathf.Clamp01(1.0f - (u * u + v * v) * 0.5f);
+                texels[y * maskSize + x] = new Color(b, b, b, 1.0f);
+            }
+        vignetteMask.SetPixels(texels);
+        vignetteMask.Apply(false, false);
+        return vignetteMask;
     }
 
     public void RenderEffect(RenderTexture source, RenderTexture destination)
@@ -49,14 +82,15 @@ public class PassBlitEffect : PostProcessBase
         Graphics.Blit(half, quarter1);
         for (int i = 0; i < 2; ++i)
         {
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
             Graphics.Blit(quarter1, quarter2, separableMaterial);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
             Graphics.Blit(quarter2, quarter1, separableMaterial);
         }
         vignetteMaterial.SetFloat(GameLiterals.intensityProperty, vignetteAmount);
         vignetteMaterial.SetFloat(GameLiterals.blurAmountProperty, edgeBlur);
         vignetteMaterial.SetTexture(GameLiterals.vignetteTextureProperty, quarter1);
+        vignetteMaterial.SetTexture(GameLiterals.vignetteMaskProperty, VignetteMask());
         Graphics.Blit(source, full, vignetteMaterial);
         fringeMaterial.SetFloat(GameLiterals.fringeAmountProperty, fringeAmount);
         Graphics.Blit(full, destination, fringeMaterial, 1);

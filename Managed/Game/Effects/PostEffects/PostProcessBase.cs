@@ -150,6 +150,24 @@ public class PostProcessBase : MonoBehaviour
     }
 
     // The plain copy of every effect whose resources are missing.
+    // The separable blur's offsets, and the texture matrices by which the device samples its
+    // outer taps one offset back and one ahead of the centre.
+    public static void SetBlurOffsets(Material material, Vector4 offsets)
+    {
+        material.SetVector(GameLiterals.offsetsProperty, offsets);
+        material.SetMatrix(GameLiterals.blurTapBackProperty, TapMatrix(-offsets.x, -offsets.y));
+        material.SetMatrix(GameLiterals.blurTapAheadProperty, TapMatrix(offsets.x, offsets.y));
+    }
+
+    // A texture matrix that moves the sample by (du, dv).
+    internal static Matrix4x4 TapMatrix(float du, float dv)
+    {
+        Matrix4x4 m = Matrix4x4.identity;
+        m.m03 = du;
+        m.m13 = dv;
+        return m;
+    }
+
     protected static void CopyThrough(RenderTexture source, RenderTexture destination)
     {
         Graphics.Blit(source, destination);

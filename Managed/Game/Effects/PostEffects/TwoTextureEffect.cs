@@ -48,9 +48,9 @@ public class TwoTextureEffect : PostProcessBase
         Graphics.Blit(full, low1);
         for (int i = 0; i < blurPasses; ++i)
         {
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4(0.0f, blurWidth * baseStep, 0.0f, 0.0f));
             Graphics.Blit(low1, low2, separableMaterial);
-            separableMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
+            SetBlurOffsets(separableMaterial, new Vector4((blurWidth * baseStep) / aspect, 0.0f, 0.0f, 0.0f));
             Graphics.Blit(low2, low1, separableMaterial);
         }
         applyMaterial.SetTexture(GameLiterals.fullDepthProperty, full);

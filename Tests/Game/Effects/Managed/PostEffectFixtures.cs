@@ -362,6 +362,48 @@ namespace BindingTests
             Render();
         }
 
+        // A 32 x 32 picture, black on the left half and white on the right, blurred across by
+        // the game's separable blur (its shader text given) with offsets of that many texels;
+        // the destination is left active for the C++ side to read.
+        public static void BlurAnEdge(string shaderText, float texels)
+        {
+            const int size = 32;
+            Texture2D edge = Keep(new Texture2D(size, size, 5, false));
+            edge.filterMode = 0;
+            Color[] texelColours = new Color[size * size];
+            for (int i = 0; i < texelColours.Length; ++i)
+                texelColours[i] = i % size < size / 2 ? Color.black : Color.white;
+            edge.SetPixels(texelColours);
+            edge.Apply(false, false);
+            source = Keep(new RenderTexture(size, size, 0));
+            destination = Keep(new RenderTexture(size, size, 0));
+            Graphics.Blit(edge, source);
+            Material blur = Keep(new Material(shaderText));
+            PostProcessBase.SetBlurOffsets(blur, new Vector4(texels / size, 0.0f, 0.0f, 0.0f));
+            Graphics.Blit(source, destination, blur);
+            RenderTexture.active = destination;
+        }
+
+        // A flat mid-grey 64 x 64 picture through the vignette with the game's shaders (their
+        // texts given) at that amount; the destination is left active for the C++ side to read.
+        public static void VignetteAFlatPicture(string vignetteText, string separableText, string fringeText, float amount)
+        {
+            PassBlitEffect effect = Effect<PassBlitEffect>(64, 64);
+            effect.vignetteShader = Keep(new Material(vignetteText)).shader;
+            effect.separableShader = Keep(new Material(separableText)).shader;
+            effect.fringeShader = Keep(new Material(fringeText)).shader;
+            effect.vignetteAmount = amount;
+            Texture2D grey = Keep(new Texture2D(4, 4, 5, false));
+            Color[] texels = new Color[16];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = new Color(0.5f, 0.5f, 0.5f, 1.0f);
+            grey.SetPixels(texels);
+            grey.Apply(false, false);
+            Graphics.Blit(grey, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void PassBlit()
         {
             PassBlitEffect effect = Effect<PassBlitEffect>(480, 320);
