@@ -92,6 +92,9 @@ void ParticleSystem::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     m_InitialModule.AwakeAfterLoad(m_Settings->randomSeed);
     m_ShapeModule.AwakeAfterLoad(*this, m_Settings->randomSeed);
+    // The sheet tiles and the size limit follow the loaded modules at once: a system that is
+    // never played (a container whose particles a script sets) still draws its sheet's cells.
+    UpdateMaxSize();
     if (!IsGameObjectActive())
         return;
     if (Transform* transform = GetGameObject().QueryComponent<Transform>())

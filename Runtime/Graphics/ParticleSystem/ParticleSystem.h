@@ -37,7 +37,7 @@ public:
 
     ParticleSystem(MemoryLabel label, ObjectCreationMode mode);
 
-    // Seeds, the mesh table, then joins the update list (playing first when the world plays and
+    // Seeds, the mesh table, the sheet tiles and size limit of the modules, then joins the update list (playing first when the world plays and
     // playOnAwake is set) when the game object is active.
     virtual void AwakeAfterLoad(int mode) override;
     // Adds a ParticleSystemRenderer with the default particle material when there is none.

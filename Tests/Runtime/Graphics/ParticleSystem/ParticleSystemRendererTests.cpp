@@ -584,3 +584,46 @@ TEST_F(ParticleRendererTest, MeshParticlesOfDegenerateSubmeshesDrawNothing)
         }
     }
 }
+
+// A system that only holds what a script set (never played, emission off) draws the cells of
+// its loaded 4 x 4 sheet: the age fraction (cell - 1) / 16 of each particle picks cell - 1,
+// counted from the top left, through a frame curve that rises from 0 to 1 over the life.
+TEST_F(ParticleRendererTest, ASystemNeverPlayedDrawsTheCellsOfItsLoadedSheet)
+{
+    ParticleSystem& system = Row("Sheet", 0);
+    UVModule& uv = system.GetUVModule();
+    uv.enabled = true;
+    uv.tilesX = uv.tilesY = 4;
+    uv.frameOverTime.minMaxState = kMMCCurve;
+    Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    for (Keyframe& key : keys)
+        key.inSlope = key.outSlope = 1.0f;
+    uv.frameOverTime.maxCurve.Assign(keys, keys + 2);
+    uv.ValidateAfterTransfer();
+    system.AwakeAfterLoad(0);
+
+    const int cells[] = {1, 6, 11, 16};
+    std::vector<ParticleSystemParticle> records;
+    for (int cell : cells)
+    {
+        ParticleSystemParticle r = At(Vector3f(0.0f, 0.0f, -10.0f - (float)records.size()), 1.0f);
+        r.remainingLifetime = (float)(16 + 1 - cell);
+        r.initialLifetime = 16.0f;
+        records.push_back(r);
+    }
+    system.SetParticles(records.data(), records.size());
+    Draw(system);
+    ASSERT_EQ(1u, device.draws.size());
+    ASSERT_EQ(16u, device.draws[0].vertices.size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int frame = cells[i] - 1;
+        const float u = 0.25f * (float)(frame % 4), v = 0.75f - 0.25f * (float)(frame / 4);
+        const ParticleVertex* quad = &device.draws[0].vertices[4 * i];
+        // Corner 0 is the cell's top left, corner 2 its bottom right.
+        EXPECT_EQ(u, quad[0].uv.x) << "cell " << cells[i];
+        EXPECT_EQ(v + 0.25f, quad[0].uv.y) << "cell " << cells[i];
+        EXPECT_EQ(u + 0.25f, quad[2].uv.x) << "cell " << cells[i];
+        EXPECT_EQ(v, quad[2].uv.y) << "cell " << cells[i];
+    }
+}
