@@ -846,6 +846,7 @@ public static class GameLiterals
     public const string hudLowerButtonObject = "HudLowerButton";
     public const string hudUpperButtonObject = "HudUpperButton";
     public const string hudJumpButtonObject = "HudJumpButton";
+    public const string hudPauseBadgeObject = "HudPauseBadge";
     public const string hudGaugeObject = "HudGauge";
     public const string hudWarningObject = "HudWarning";
     public const string hudStickKnobObject = "HudStickKnob";
@@ -1003,6 +1004,8 @@ public static class GameLiterals
     public const string padSpriteObject6 = "PadButton6";
     public const string padSpriteObject7 = "PadButton7";
     public const string padSpriteObject8 = "PadButton8";
+    public const string padFlipObjectA = "PadFlipA";
+    public const string padFlipObjectB = "PadFlipB";
     public const string padSprite1 = "PadButton1Up";
     public const string padSprite2 = "PadButton2Up";
     public const string padSprite3 = "PadButton3Up";
@@ -1226,8 +1229,8 @@ public static class GameLiterals
     // The run's time and points on both result panels (the panel's name and these suffixes).
     public const string flowResultTimeSuffix = "Time";
     public const string flowResultPointsSuffix = "Points";
-    public const string flowResultTimePrefix = "Time ";
-    public const string flowResultPointsPrefix = "Points ";
+    public const string flowResultTimeWord = "Time";
+    public const string flowResultPointsWord = "Points";
     public const string flowOptionalResultObject = "FlowResultBadge";
     public const string flowResultBackdropObject = "FlowResultBackdrop";
     // The objects the flow holds while its panels are open: the four opponents.

@@ -61,12 +61,11 @@ TEST(LevelScene, TheRiderAndTheFourOpponentsStandOnTheCourseWithTheirModels)
 
     // Opponent n took model n: 1 red, 2 blue, 3 yellow, 4 green; the other four never show.
     EXPECT_GT(CountNear(rgba, 0.85f, 0.2f, 0.15f), 6);
-    // In the intro view the others stand under the trick pad's idle tint: blue (0.15, 0.45, 0.85)
-    // through it reads (0.39, 0.40, 0.65), yellow (0.95, 0.75, 0.1) (0.94, 0.59, 0.13); green
-    // reads like the lit grass under the tint and is left to the reference.
-    EXPECT_GT(CountNear(rgba, 0.39f, 0.40f, 0.65f), 6);
-    EXPECT_GT(CountNear(rgba, 0.94f, 0.59f, 0.13f), 6);
-    EXPECT_EQ(0, CountNear(rgba, 0.2f, 0.7f, 0.3f));
+    // In the intro view nothing of the interface covers them (the trick pad shows only in the
+    // air): blue (0.15, 0.45, 0.85), yellow (0.95, 0.75, 0.1) and green (0.2, 0.7, 0.3).
+    EXPECT_GT(CountNear(rgba, 0.15f, 0.45f, 0.85f), 6);
+    EXPECT_GT(CountNear(rgba, 0.95f, 0.75f, 0.1f), 6);
+    EXPECT_GT(CountNear(rgba, 0.2f, 0.7f, 0.3f), 6);
     EXPECT_EQ(0, CountNear(rgba, 0.6f, 0.25f, 0.75f));
     EXPECT_EQ(0, CountNear(rgba, 0.1f, 0.7f, 0.7f));
 }

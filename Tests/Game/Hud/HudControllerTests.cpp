@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -242,7 +243,7 @@ const HudCase kCases[] = {
     // 1024 x 768 large: drag scale 1.5, zones by quarters, rest (W - 150, H - 522), knob x 0.75.
     {"1024 x 768: the large layout and its lower button",
      "iPad1,1", "scheme=1,play", "3 touch began 0 900 600\n5 touch ended 0 900 600\n", 8,
-     {{4, "layout=1.5/1/210x80/256/768/360/560/512 rest=874,246 knobScale=60,60"}, {5, "b828=1 lower=1 touchAt=0:900,168:Began"}},
+     {{4, "layout=1.5/1/210x80/256/768/360/560/512 rest=874,246 knobScale=48,48"}, {5, "b828=1 lower=1 touchAt=0:900,168:Began"}},
      {}},
     {"1024 x 768: the stick at drag scale 1.5",
      "iPad1,1", "scheme=1,play,alt", "3 touch began 0 600 400\n4 touch moved 0 750 400\n5 touch ended 0 750 400\n", 8,
@@ -251,7 +252,7 @@ const HudCase kCases[] = {
     // 2048 x 1536 large: drag scale 3, HUD scale 0.5, corner 420 x 160, buttons 0..720 and 720..1120.
     {"2048 x 1536: the large layout, its upper button and the jump zone to 512",
      "iPad3,1", "scheme=1,play", "3 touch began 0 900 318\n3 touch began 1 250 600\n5 touch ended 0 900 318\n5 touch ended 1 250 600\n", 8,
-     {{4, "layout=3/0.5/420x160/512/1536/720/1120/1024 rest=1748,492 knobScale=60,60"},
+     {{4, "layout=3/0.5/420x160/512/1536/720/1120/1024 rest=1748,492 knobScale=48,48"},
       {5, "b829=1 upper=1 jump=1 touchAt=0:1800,900:Began;1:500,336:Began"}},
      {}},
     {"2048 x 1536: the stick at drag scale 3 and the marker in half pixels",
@@ -463,4 +464,181 @@ TEST(HudFrame, TheLaidOutHudMatchesItsReference)
     w /= step;
     h /= step;
     ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Hud/hud-layout.xpm", w, h, samples);
+}
+
+namespace
+{
+struct ScreenBox
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Inside(const ScreenBox& outer) const
+    {
+        return x0 >= outer.x0 - 1 && y0 >= outer.y0 - 1 && x1 <= outer.x1 + 1 && y1 <= outer.y1 + 1;
+    }
+    // Overlapping by more than a shared edge.
+    bool Overlaps(const ScreenBox& other) const { return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1; }
+};
+
+struct TouchArea
+{
+    std::string state, name, receiver, sprite;
+    ScreenBox box;
+};
+
+struct DrawnControl
+{
+    std::string object, sprite;
+    ScreenBox box;
+};
+
+// The pictogram or label baked into an atlas sprite (its label's text), "" when it has none.
+std::string SpriteLabel(const std::string& sprite)
+{
+    for (const char* atlas : {"HudAtlas", "LevelAtlas"})
+    {
+        const std::vector<uint8_t> bytes = HostTest::ReadFile(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/" + atlas + ".yaml");
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find("{ name: " + sprite + ",");
+        if (at == std::string::npos)
+            continue;
+        const size_t end = text.find("\n      - {", at);
+        const std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t label = entry.find("label: { text: \"");
+        if (label == std::string::npos)
+            return "";
+        const size_t from = label + 16;
+        return entry.substr(from, entry.find('"', from) - from);
+    }
+    return "";
+}
+
+struct AreaRun
+{
+    HudRun hud;
+    std::vector<TouchArea> areas;
+    std::vector<DrawnControl> drawn;
+    double share = -1;   // of the picture's pixels that the interface changes
+};
+
+AreaRun PlayAreas(const char* device, const std::string& setup)
+{
+    AreaRun result;
+    HostTest::TempFolder folder;
+    const int last = 14;
+    result.hud = PlayHud(device, setup, "", 12, " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 10));
+    std::istringstream lines(result.hud.run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "HudArea")
+        {
+            TouchArea area;
+            words >> area.state >> area.name >> area.receiver >> area.box.x0 >> area.box.y0 >> area.box.x1 >> area.box.y1 >> area.sprite;
+            result.areas.push_back(area);
+        }
+        else if (tag == "HudDrawn")
+        {
+            DrawnControl drawn;
+            words >> drawn.object >> drawn.sprite >> drawn.box.x0 >> drawn.box.y0 >> drawn.box.x1 >> drawn.box.y1;
+            result.drawn.push_back(drawn);
+        }
+    }
+    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!frames.empty() && HostTest::DecodePNG(frames.back(), w, h, rgba) && w > 0 && h > 0)
+    {
+        // The probe's plain background is (0.2, 0.2, 0.25).
+        const int background[3] = {51, 51, 64};
+        size_t changed = 0;
+        for (size_t i = 0; i < (size_t)w * h; i++)
+            for (int c = 0; c < 3; c++)
+                if (std::abs((int)rgba[i * 4 + c] - background[c]) > 8)
+                {
+                    changed++;
+                    break;
+                }
+        result.share = (double)changed / ((double)w * h);
+    }
+    return result;
+}
+}   // namespace
+
+// Every touch area of the ride, on the ground with the buttons' setting and in the air with the
+// trick pad, on each screen: it has a receiver and an image that shows what it does (a pictogram
+// or a label), lies on the screen, overlaps no other area of its state; every control image drawn
+// lies in an area that answers it (none is dead) and clear of the rider and the track ahead (the
+// middle fifth of the screen up to the horizon); and all that the interface draws covers at most
+// a quarter of the picture.
+TEST(HudLayout, EveryTouchAreaShowsWhatItDoesOnEveryScreen)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Screen
+    {
+        const char* device;
+        double width, height;
+    };
+    const Screen screens[] = {{"iPhone2,1", 480, 320}, {"iPhone3,1", 960, 640}, {"iPad1,1", 1024, 768}, {"iPad3,1", 2048, 1536}};
+    for (const Screen& screen : screens)
+        for (const char* state : {"ground", "air"})
+        {
+            SCOPED_TRACE(std::string(screen.device) + ", " + state);
+            const AreaRun run = PlayAreas(screen.device, std::string("scheme=1,play,areas,hudonly") + (std::string(state) == "air" ? ",air" : ""));
+            ASSERT_EQ(0, run.hud.run.status) << run.hud.run.output;
+            EXPECT_EQ(std::string::npos, run.hud.run.output.find("Exception")) << run.hud.run.output;
+            ASSERT_FALSE(run.areas.empty()) << run.hud.run.output;
+            const ScreenBox whole{0, 0, screen.width, screen.height};
+            const ScreenBox keepClear{0.4 * screen.width, 0, 0.6 * screen.width, 0.67 * screen.height};
+            std::printf("HUD areas at %gx%g, %s:\n", screen.width, screen.height, state);
+            for (size_t i = 0; i < run.areas.size(); i++)
+            {
+                const TouchArea& area = run.areas[i];
+                EXPECT_EQ(state, area.state) << area.name;
+                EXPECT_NE("-", area.receiver) << area.name << " has no receiver";
+                EXPECT_TRUE(area.box.Inside(whole)) << area.name << " leaves the screen";
+                const auto drawn = std::find_if(run.drawn.begin(), run.drawn.end(), [&](const DrawnControl& d) { return d.object == area.sprite; });
+                std::string label = drawn != run.drawn.end() ? SpriteLabel(drawn->sprite) : "";
+                std::printf("  %-8s %5.0f,%-5.0f %5.0f,%-5.0f %-28s %s \"%s\"\n", area.name.c_str(), area.box.x0, area.box.y0, area.box.x1,
+                            area.box.y1, area.receiver.c_str(), area.sprite.c_str(), label.c_str());
+                EXPECT_NE("", label) << area.name << " shows no pictogram or label";
+                if (drawn != run.drawn.end())
+                    EXPECT_TRUE(drawn->box.Inside(area.box)) << area.sprite << " is drawn outside " << area.name;
+                for (size_t j = i + 1; j < run.areas.size(); j++)
+                    EXPECT_FALSE(area.box.Overlaps(run.areas[j].box)) << area.name << " overlaps " << run.areas[j].name;
+            }
+            for (const DrawnControl& drawn : run.drawn)
+            {
+                const bool answered = std::any_of(run.areas.begin(), run.areas.end(), [&](const TouchArea& a) {
+                    return a.sprite == drawn.object && a.receiver != "-";
+                });
+                EXPECT_TRUE(answered) << drawn.object << " is drawn where nothing answers";
+                EXPECT_TRUE(drawn.box.Inside(whole)) << drawn.object << " leaves the screen";
+                EXPECT_FALSE(drawn.box.Overlaps(keepClear)) << drawn.object << " covers the rider or the track ahead";
+            }
+            std::printf("  the interface covers %.1f%% of the picture\n", run.share * 100);
+            EXPECT_GE(run.share, 0);
+            EXPECT_LT(run.share, 0.25);
+        }
+    // The drag's setting: its knob and base, drawn at their rest point, stay on the screen and clear
+    // of the rider and the track ahead too.
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(std::string(screen.device) + ", drag");
+        const AreaRun run = PlayAreas(screen.device, "scheme=2,play,areas,hudonly");
+        ASSERT_EQ(0, run.hud.run.status) << run.hud.run.output;
+        const ScreenBox whole{0, 0, screen.width, screen.height};
+        const ScreenBox keepClear{0.4 * screen.width, 0, 0.6 * screen.width, 0.67 * screen.height};
+        int knobs = 0;
+        for (const DrawnControl& drawn : run.drawn)
+        {
+            knobs += drawn.object == "HudStickBase" || drawn.object == "HudStickKnob";
+            EXPECT_TRUE(drawn.box.Inside(whole)) << drawn.object << " leaves the screen";
+            EXPECT_FALSE(drawn.box.Overlaps(keepClear)) << drawn.object << " covers the rider or the track ahead";
+        }
+        EXPECT_EQ(2, knobs);
+        std::printf("HUD with the drag at %gx%g covers %.1f%% of the picture\n", screen.width, screen.height, run.share * 100);
+        EXPECT_LT(run.share, 0.25);
+    }
 }

@@ -321,6 +321,51 @@ TEST(GameWalk, TheWholeGameWalksFromTheSplashThroughALevelAndItsResultBackToTheM
     }
 }
 
+// The same walk in the second interface language (the device's): the level waiting for the start
+// tap, the ride and the result view speak it, the heads-up display's message and the result
+// panels with their buttons included.
+TEST(GameWalk, TheRideAndItsResultSpeakTheSecondLanguage)
+{
+    ASSERT_EQ("", Probe().error);
+    HostTest::TempFolder folder;
+    const std::string capture = folder.path + "/frames";
+    HostTest::WriteFile(folder.path + "/input.txt", kTaps);
+    struct Moment
+    {
+        const char* reference;
+        int frame;
+    };
+    const auto momentsOf = [](const WalkRun& walk) -> std::vector<Moment> {
+        const int level = SceneFrame(walk, "World1-1");
+        return {{"walk-level-german", level + 85}, {"walk-play-german", level + 165}, {"walk-result-german", level + 232}};
+    };
+    const WalkRun walk = PlayCapturing(
+        {212, 292, 359},
+        [&](const std::vector<int>& presents) {
+            ClearRun(folder.path);
+            return Parsed(RunPlayerProcess(VELTA_PLAYER_PATH,
+                                           "--backend headless " + Arguments(folder.path + "/home", capture, presents) + " --input " +
+                                               QuoteArgument(folder.path + "/input.txt"),
+                                           "LANGUAGE=de WALK_STEPS=" + QuoteArgument(kMenuSteps) + " "),
+                          capture);
+        },
+        [&](const WalkRun& walk) {
+            std::vector<int> presents;
+            for (const Moment& moment : momentsOf(walk))
+                presents.push_back(moment.frame);
+            return presents;
+        });
+    ExpectTheWalk(walk);
+    for (const Moment& moment : momentsOf(walk))
+    {
+        SCOPED_TRACE(moment.reference);
+        const std::string png = Frame(walk, moment.frame);
+        ASSERT_NE("", png) << moment.frame;
+        ExpectFrameMatchesReference(png, 4, Reference(moment.reference),
+                                    std::string(moment.reference) == "walk-result-german" ? ResultPanels() : FrameComparison());
+    }
+}
+
 // In the window: the same walk, its taps clicked into the window on a virtual X display; the same
 // scenes and states, and the presents read back from the window's picture show the result view
 // and the menu as the headless run does.

@@ -51,6 +51,8 @@ public partial class HudController : MonoBehaviour
     // The introduction, when the scene has one: its panels own the taps from their placing (the
     // demo's scene start, the automatic run's start hand-over) until their end.
     public SlidePanelDirector panelDirector;
+    // The badge that shows the pause corner (optional).
+    public UIAtlasSprite pauseBadgeSprite;
     public float gaugeAspect;
     public bool lowerButtonDown;
     public bool upperButtonDown;
@@ -114,12 +116,18 @@ public partial class HudController : MonoBehaviour
     const int kCornerMusicCommand = 3;
     const int kCountdownFirstSound = 10;
     const float kLargeScreenWidth = 2048;
+    const float kPhoneHeight = 640;
+    const float kHudRootHeight = 640;
 
     static HudController() { value851 = 2.1f; }
 
     void Start() { LayoutHudForScreen(); }
 
-    void Update() { UpdateHud(); }
+    void Update()
+    {
+        UpdateHud();
+        ShowControls();
+    }
 
     // Slot 1.
     public virtual void Unused1() {}
@@ -379,6 +387,8 @@ public partial class HudController : MonoBehaviour
         }
         levelManager = manager.GetComponent<LevelManager>();
         panelDirector = (SlidePanelDirector)Object.FindObjectOfType(typeof(SlidePanelDirector));
+        GameObject badge = GameObject.Find(GameLiterals.hudPauseBadgeObject);
+        pauseBadgeSprite = badge != null ? badge.GetComponent<UIAtlasSprite>() : null;
         characterAnimator = character.GetComponent<CharacterAnimator>();
         lowerButtonSprite = lower.GetComponent<UIAtlasSprite>();
         upperButtonSprite = upper.GetComponent<UIAtlasSprite>();
@@ -441,12 +451,29 @@ public partial class HudController : MonoBehaviour
         }
         else
         {
-            dragScale = 2;
-            hudScale = 1;
+            // The phone values are those of a 640-pixel-high screen; a smaller phone takes them
+            // in proportion, so that its buttons, corner and rest point stay on the screen and a
+            // drag across the same share of it steers as much.
+            float phone = height > 0 ? height / kPhoneHeight : 1;
+            dragScale = 2 * phone;
+            hudScale = 1 / phone;
             leftFraction = 0.33333f;
+            cornerWidth *= phone;
+            cornerHeight *= phone;
+            lowerButtonTop *= phone;
+            upperButtonBottom *= phone;
+            upperButtonTop *= phone;
         }
         rightButtonsLeft = width - width * leftFraction;
         jumpZoneRight = width * leftFraction;
+        // The display's root is kHudRootHeight units high on every screen: the HUD object's own scale
+        // turns the knob's, base's and marker's positions (pixels times hudScale) into the root's
+        // units, so that they are drawn under the finger on every screen.
+        if (height > 0 && hudScale > 0)
+        {
+            float units = kHudRootHeight / height / hudScale;
+            transform.localScale = new Vector3(units, units, 1);
+        }
 
         ShowHudWarning(0, false);
         StopTrail();
@@ -460,7 +487,8 @@ public partial class HudController : MonoBehaviour
         }
         else
         {
-            word877 = new Vector2(width - 190, height - 470);
+            float phone = height > 0 ? height / kPhoneHeight : 1;
+            word877 = new Vector2(width - 190 * phone, height - 470 * phone);
         }
 
         hudIdle = false;
@@ -855,6 +883,27 @@ public partial class HudController : MonoBehaviour
         target.localPosition = local;
         local.y = position.y;
         target.localPosition = local;
+    }
+
+    // Only the controls that answer now are drawn: on the ground the jump and, with the buttons'
+    // setting, speed and brake (the drag's knob and base are the update's own); in the air and
+    // in the stick's state none of them (the trick pad shows its own there); while the game is
+    // paused, a panel is open or the run is over none, the pause badge included.
+    void ShowControls()
+    {
+        float scheme = GameGlobals.controlSetting;
+        bool paused = GameGlobals.paused || GameGlobals.flag76 || LevelManager.flag590 || GameGlobals.runEnded;
+        bool ground = !paused && LevelManager.flag625 && !LevelManager.flag626 && (scheme == 1 || scheme == 2 || scheme == 3);
+        Show(pauseBadgeSprite, !paused);
+        Show(jumpButtonSprite, ground);
+        Show(lowerButtonSprite, ground && scheme == 1);
+        Show(upperButtonSprite, ground && scheme == 1);
+    }
+
+    static void Show(UIAtlasSprite sprite, bool shown)
+    {
+        if (sprite != null && sprite.enabled != shown)
+            sprite.enabled = shown;
     }
 
     static void ScaleDown(Transform target)

@@ -6,7 +6,9 @@ using VeltaEngine;
 // the result panels come down, and the result view counts as reached. The result view is one of
 // the flow's panel views, so the panels are marked open: the result panels' buttons then pass the
 // flow's panel guard once a panel has arrived, and the HUD's pause corner stays shut meanwhile.
-// The result panels show the run's time and points.
+// The result panels show the run's time and points in the interface language; the level's own
+// result panel, which told the run's outcome during the ride, goes down below the screen, so
+// that it does not show through the result panels.
 public class ResultViewLink : MonoBehaviour
 {
     void OnRunEnd()
@@ -23,6 +25,9 @@ public class ResultViewLink : MonoBehaviour
         }
         LevelManager.flag590 = true;
         ShowTheRun();
+        GameObject level = GameObject.Find(GameLiterals.levelObjectName);
+        if (level != null && level.GetComponent<LevelManager>() != null)
+            level.GetComponent<LevelManager>().TweenFoundObject();
         flow.StartCoroutine(flow.TransitionThenResultCameraRoutine());
         flow.TweenResultPanel();
         flow.SetFlowState();
@@ -41,8 +46,9 @@ public class ResultViewLink : MonoBehaviour
             time = level.timeLimitB - time;
         else if (GameGlobals.choiceFlagD)
             time = level.timeLimitD - time;
-        string timeText = GameLiterals.flowResultTimePrefix + level.TimeText(Mathf.Max(time, 0));
-        string pointsText = GameLiterals.flowResultPointsPrefix + level.BuildText(TrickScorer.value1077);
+        UILocalization texts = UILocalization.GetInstance();
+        string timeText = texts.Get(GameLiterals.flowResultTimeWord) + " " + level.TimeText(Mathf.Max(time, 0));
+        string pointsText = texts.Get(GameLiterals.flowResultPointsWord) + " " + level.BuildText(TrickScorer.value1077);
         foreach (string panel in new[] { GameLiterals.flowResultPanelObject, GameLiterals.flowAltResultPanelObject })
         {
             SetText(panel + GameLiterals.flowResultTimeSuffix, timeText);

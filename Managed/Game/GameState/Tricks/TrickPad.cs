@@ -72,6 +72,9 @@ public partial class TrickPad : MonoBehaviour
     public bool released;
     public Vector2 touchPoint;
     public float screenWidthValue, screenHeightValue;
+    // The two tall buttons' images, and whether the pad is drawn.
+    public UIAtlasSprite flipSpriteA, flipSpriteB;
+    public bool padShown;
 
     void Awake() { DisableGuiLayout(); }
 
@@ -87,6 +90,9 @@ public partial class TrickPad : MonoBehaviour
         for (int i = 0; i < kGridButtons; i++)
             sprites[i] = FindSprite(kSpriteObjects[i]);
         SetSprites(sprites);
+        flipSpriteA = FindSprite(GameLiterals.padFlipObjectA);
+        flipSpriteB = FindSprite(GameLiterals.padFlipObjectB);
+        padShown = false;
         levelManager = (LevelManager)FindComponent(GameLiterals.levelObjectName, typeof(LevelManager));
         characterAnimator = (CharacterAnimator)FindComponent(GameLiterals.animatorObjectName, typeof(CharacterAnimator));
         word1035 = GameLiterals.padStartClip;
@@ -119,7 +125,10 @@ public partial class TrickPad : MonoBehaviour
         }
         else
         {
-            cellSize = 160;
+            // Cells of 160 fill a 640-pixel-high phone; a smaller one takes them in proportion,
+            // so that all four rows stay on its screen.
+            cellSize = screenHeightValue > 0 && screenHeightValue < kInterfaceHeight ? kContentCell * screenHeightValue / kInterfaceHeight
+                                                                                      : kContentCell;
             padOrigin = new Vector2(0, 0);
         }
         float x = padOrigin.x, y = padOrigin.y, s = cellSize;
@@ -178,6 +187,7 @@ public partial class TrickPad : MonoBehaviour
 
     public virtual void UpdatePad()
     {
+        ShowPad();
         if (LevelManager.flag625 || LevelManager.flag633 || LevelManager.flag632)
         {
             if (!released)
@@ -491,6 +501,22 @@ public partial class TrickPad : MonoBehaviour
         for (int i = 0; i < kGridButtons; i++)
             if (sprites[i] != null)
                 sprites[i].spriteName = kNormalSprites[i];
+    }
+
+    // The pad is drawn only while it takes presses: in the air, once the run has started.
+    void ShowPad()
+    {
+        bool shown = !LevelManager.flag625 && LevelManager.flag627 && LevelManager.flag589 && !LevelManager.flag633 &&
+                     !LevelManager.flag632 && !GameGlobals.runEnded && !GameGlobals.flag41;
+        if (shown == padShown)
+            return;
+        padShown = shown;
+        foreach (UIAtlasSprite sprite in Sprites())
+            if (sprite != null)
+                sprite.enabled = shown;
+        foreach (UIAtlasSprite sprite in new[] { flipSpriteA, flipSpriteB })
+            if (sprite != null)
+                sprite.enabled = shown;
     }
 
     public UIAtlasSprite[] Sprites() { return new[] { padSprite1, padSprite2, padSprite3, padSprite4, padSprite5, padSprite6, padSprite7, padSprite8 }; }

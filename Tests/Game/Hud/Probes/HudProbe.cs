@@ -17,7 +17,10 @@ using VeltaEngine;
 // (the HUD's outputs set to 7 at the end of every frame), sendnudge (the action object put at
 // x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
 // the HUD drawn over a plain background), missing=NAME (that object renamed before the layout),
-// nointro (the intro camera put away before the start tap).
+// nointro (the intro camera put away before the start tap), air (the body in the air without the
+// alternate state), areas (the message texts gone, as in play, and at frame 8 one "HudArea STATE
+// NAME RECEIVER X0 Y0 X1 Y1 SPRITE" line for every touch area of the state, in pixels from the
+// bottom-left, and one "HudDrawn NAME SPRITE X0 Y0 X1 Y1" line for every control image drawn).
 public class HudProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,
@@ -48,7 +51,7 @@ public class HudProbe : MonoBehaviour
         // first tick on: the body rests on its wheels, and is in the air in the alternate state.
         // The wheels confirm the ground only on their second frame (clearing the contact on the
         // first), so KeepWheelContact holds it until they have.
-        LevelManager.flag682 = LevelManager.flag683 = !Has("alt");
+        LevelManager.flag682 = LevelManager.flag683 = !Has("alt") && !Has("air");
         if (Has("notify"))
             new GameObject(GameLiterals.hudSetupNotifyObject);
         // The HUD's hand-over is timed alone: without its transition camera the level flow plays
@@ -88,11 +91,12 @@ public class HudProbe : MonoBehaviour
             m_Intro.active = false;
         if (Has("hudonly"))
         {
-            // The HUD alone over a plain background: the course's opponents move with time.
+            // The HUD and the level's interface alone over a plain background: the course's
+            // opponents move with time.
             GameObject.Find(GameLiterals.hudMainCameraObject).camera.enabled = false;
-            Camera hud = GameObject.Find("HudCamera").camera;
-            hud.clearFlags = 2;
-            hud.backgroundColor = new Color(0.2f, 0.2f, 0.25f, 1);
+            Camera level = GameObject.Find("LevelUICamera").camera;
+            level.clearFlags = 2;
+            level.backgroundColor = new Color(0.2f, 0.2f, 0.25f, 1);
         }
     }
 
@@ -137,6 +141,11 @@ public class HudProbe : MonoBehaviour
             typeof(LevelManager).GetField("flag" + i).SetValue(null, true);
         if (Has("warn"))
             m_Hud.ShowHudWarning(30, true);
+        if (Has("areas"))
+        {
+            GameObject.Find(GameLiterals.hudMessageTitleObject).GetComponent<UITextWidget>().text = "";
+            GameObject.Find(GameLiterals.hudMessageTextObject).GetComponent<UITextWidget>().text = "";
+        }
         if (Has("sendnudge"))
         {
             m_Hud.actionObject.transform.localPosition = new Vector3(1.2f, 0.5f, 0.25f);
@@ -150,7 +159,7 @@ public class HudProbe : MonoBehaviour
     {
         if (m_WheelsDown)
             return;
-        bool alt = Has("alt");
+        bool alt = Has("alt") || Has("air");
         m_WheelsDown = !alt;
         foreach (WheelSuspension wheel in FindObjectsOfType(typeof(WheelSuspension)))
             m_WheelsDown = m_WheelsDown && wheel.grounded && wheel.contact;
@@ -198,9 +207,85 @@ public class HudProbe : MonoBehaviour
                   " markerAt=" + V(h.fingerMarker.localPosition) + " heading=" + F(h.headingIndicator.transform.localEulerAngles.z) +
                   " action=" + (h.actionObject != null ? V3(h.actionObject.transform.localPosition) : "none") + " nudge=" + NudgeText() + " intro=" + B(m_Intro.active) + " rigDepth=" + F(m_Rig.depth) + " title=" +
                   Text(GameLiterals.hudMessageTitleObject) + " text=" + Text(GameLiterals.hudMessageTextObject) + " touchAt=" + TouchText());
+        if (Has("areas") && s_Frames == kAreaFrame)
+            LogAreas();
         // A value no frame tail writes: a frame that skips its tail leaves it.
         if (Has("sentinel"))
             LevelManager.hudInputA = LevelManager.hudInputB = 7;
+    }
+
+    const int kAreaFrame = 8;
+    static readonly string[] kControls = { GameLiterals.hudJumpButtonObject, GameLiterals.hudLowerButtonObject, GameLiterals.hudUpperButtonObject,
+                                           GameLiterals.hudStickBaseObject, GameLiterals.hudStickKnobObject, GameLiterals.hudPauseBadgeObject,
+                                           GameLiterals.padSpriteObject1, GameLiterals.padSpriteObject2, GameLiterals.padSpriteObject3,
+                                           GameLiterals.padSpriteObject4, GameLiterals.padSpriteObject5, GameLiterals.padSpriteObject6,
+                                           GameLiterals.padSpriteObject7, GameLiterals.padSpriteObject8, GameLiterals.padFlipObjectA,
+                                           GameLiterals.padFlipObjectB };
+
+    // The touch areas of the state the run is in, each with the object that answers it (the one
+    // that owns the zone's test, or the one the zone's message goes to) and the image drawn for
+    // it; then every control image that is drawn, as the screen shows it.
+    void LogAreas()
+    {
+        HudController h = m_Hud;
+        float w = h.screenWidth, t = h.screenHeight;
+        string state = LevelManager.flag625 ? "ground" : "air";
+        Area(state, "pause", Receiver(GameLiterals.hudPauseTargetObject, GameLiterals.hudCornerPauseMessage), w - h.cornerWidth,
+             t - h.cornerHeight, w, t, GameLiterals.hudPauseBadgeObject);
+        if (LevelManager.flag625 && GameGlobals.controlSetting == 1)
+        {
+            string hud = Receiver(GameLiterals.hudObject, "UpdateHud");
+            Area(state, "jump", hud, 0, 0, h.jumpZoneRight, t, GameLiterals.hudJumpButtonObject);
+            Area(state, "speed", hud, h.rightButtonsLeft, h.lowerButtonBottom, w, h.lowerButtonTop, GameLiterals.hudLowerButtonObject);
+            Area(state, "brake", hud, h.rightButtonsLeft, h.upperButtonBottom, w, h.upperButtonTop, GameLiterals.hudUpperButtonObject);
+        }
+        if (!LevelManager.flag625)
+        {
+            string pad = Receiver("TrickPad", "UpdatePad");
+            Rect[] cells = { TrickPad.word982, TrickPad.word983, TrickPad.word984, TrickPad.word985, TrickPad.word986,
+                             TrickPad.word987, TrickPad.word988, TrickPad.word989, TrickPad.word990, TrickPad.word991 };
+            for (int i = 0; i < cells.Length; i++)
+            {
+                Rect c = cells[i];
+                // The pad's rectangles count from the top-left.
+                Area(state, "trick" + (i + 1), pad, c.x, t - c.y - c.height, c.x + c.width, t - c.y, kControls[6 + i]);
+            }
+        }
+        foreach (string name in kControls)
+        {
+            GameObject found = GameObject.Find(name);
+            UIAtlasSprite sprite = found != null ? found.GetComponent<UIAtlasSprite>() : null;
+            if (sprite == null || !sprite.enabled)
+                continue;
+            Camera camera = GameObject.Find(found.layer == 9 ? "HudCamera" : "LevelUICamera").camera;
+            Transform tr = found.transform;
+            Vector3 a = camera.WorldToScreenPoint(tr.TransformPoint(-0.5f, -0.5f, 0));
+            Vector3 b = camera.WorldToScreenPoint(tr.TransformPoint(0.5f, 0.5f, 0));
+            Debug.Log("HudDrawn " + name + " " + sprite.spriteName + " " + F(Mathf.Min(a.x, b.x)) + " " + F(Mathf.Min(a.y, b.y)) + " " +
+                      F(Mathf.Max(a.x, b.x)) + " " + F(Mathf.Max(a.y, b.y)));
+        }
+    }
+
+    static void Area(string state, string name, string receiver, float x0, float y0, float x1, float y1, string sprite)
+    {
+        Debug.Log("HudArea " + state + " " + name + " " + receiver + " " + F(x0) + " " + F(y0) + " " + F(x1) + " " + F(y1) + " " + sprite);
+    }
+
+    // "OBJECT/CLASS" of the enabled component on the object that has the method; "-" when none.
+    static string Receiver(string objectName, string method)
+    {
+        GameObject found = GameObject.Find(objectName);
+        if (found == null)
+            return "-";
+        foreach (Component c in found.GetComponents(typeof(MonoBehaviour)))
+        {
+            MonoBehaviour behaviour = c as MonoBehaviour;
+            if (behaviour != null && behaviour.enabled &&
+                behaviour.GetType().GetMethod(method, System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
+                                                          System.Reflection.BindingFlags.NonPublic) != null)
+                return objectName + "/" + behaviour.GetType().Name;
+        }
+        return "-";
     }
 
     static string CountdownText()
