@@ -1138,9 +1138,9 @@ public static class GameLiterals
     // The root of the demo's own interface, put away when the sequence has ended.
     public const string introUIRootObject = "IntroUIRoot";
     // A for the alternative language's players, B for the players of the first language: what a
-    // tap does here, and the ride's controls (the heads-up display's red and blue buttons).
-    public const string introTextA = "Tippe weiter! Kippen lenkt, Rot fährt, Blau springt.";
-    public const string introTextB = "Tap to go on! Tilt steers, red rides, blue jumps.";
+    // tap does here, and the ride's controls (the heads-up display's green and blue buttons).
+    public const string introTextA = "Tippe weiter! Kippen lenkt, Grün fährt, Blau springt.";
+    public const string introTextB = "Tap to go on! Tilt steers, green rides, blue jumps.";
     public const string introPanelSlideEaseText = "QuartInOut";
     public const string introCommonEaseText = "SineInOut";
     public const string introSlideDoneMessage = "OnPanelStepArrived";
