@@ -459,6 +459,8 @@ TEST(MenuHub, TheSavedModelAndSkinSetTheLevelFlags)
         PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
         PlayerPrefs::SetFloat("ModelIndex", row.model);
         PlayerPrefs::SetFloat("SkinIndex", row.skin);
+        // Skins from 5 on stay chosen only once open.
+        PlayerPrefs::SetFloat("SkinItem" + std::to_string((int)row.skin) + "Locked", 2);
         PlayerPrefs::Sync();
         PlayerPrefs::Reload();
         MenuRunOptions options;

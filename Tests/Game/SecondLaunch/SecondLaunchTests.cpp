@@ -205,7 +205,7 @@ void SeedFinishedWorld1(const std::string& home)
         PlayerPrefs::SetFloat(name + "Unlocked", 2);
         PlayerPrefs::SetFloat(name + "TimedDone", 2);
         PlayerPrefs::SetFloat(name + "TimeRecord", 60.5f + level);
-        PlayerPrefs::SetFloat("RewardItem" + std::to_string(4 + level) + "Unlocked", 2);
+        PlayerPrefs::SetFloat("SkinItem" + std::to_string(4 + level) + "Locked", 2);
     }
     PlayerPrefs::SetFloat("World2-1Unlocked", 1);
     PlayerPrefs::SetFloat("UnlockedLevels", 5);

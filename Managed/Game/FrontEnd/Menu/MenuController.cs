@@ -666,9 +666,8 @@ public class MenuController : MonoBehaviour
     public virtual IEnumerator ApplySelectedSkinRoutine()
     {
         GameGlobals.selectedSkinName = GameLiterals.skinNamePrefix + NumberText(GameGlobals.selectedSkinIndex);
-        ReloadSkinLocks();
         float skin = GameGlobals.selectedSkinIndex;
-        skinLocked = skin >= 5 && skin <= 14 && SkinLockValue((int)skin) == 1 && GameGlobals.selectedPage != 2;
+        skinLocked = IsSkinLocked(skin);
         if (!skinLocked)
         {
             PlayerPrefs.SetString(GameLiterals.skinNameKey, GameGlobals.selectedSkinName);
@@ -1778,6 +1777,14 @@ public class MenuController : MonoBehaviour
         GameGlobals.savedValue119 = PlayerPrefs.GetFloat(SkinLockKey(12));
         GameGlobals.savedValue120 = PlayerPrefs.GetFloat(SkinLockKey(13));
         GameGlobals.savedValue121 = PlayerPrefs.GetFloat(SkinLockKey(14));
+    }
+
+    // The skin choice's lock test, on the lock values reloaded from the store (a level's reward
+    // writes them there).
+    public static bool IsSkinLocked(float skin)
+    {
+        ReloadSkinLocks();
+        return skin >= 5 && skin <= 14 && SkinLockValue((int)skin) == 1 && GameGlobals.selectedPage != 2;
     }
 
     static float SkinLockValue(int skin)
