@@ -2013,6 +2013,8 @@ public class MenuController : MonoBehaviour
             swap.pressedSprite = picture + GameLiterals.pressedSpriteSuffix;
             LanguageButtonPicture(button).spriteName = picture;
         }
+        // Every label of the interface follows the language of the game state.
+        UILocalization.GetInstance().currentLanguage = GameGlobals.languageName;
     }
 
     static void MakeLanguageButtonsPixelPerfect()
