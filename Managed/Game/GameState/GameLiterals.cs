@@ -77,16 +77,16 @@ public static class GameLiterals
     public const string savedValue109Key = "SavedValue109";
     public const string savedValue110Key = "SavedValue110";
     public const string savedValue111Key = "SavedValue111";
-    public const string savedValue112Key = "SavedValue112";
-    public const string savedValue113Key = "SavedValue113";
-    public const string savedValue114Key = "SavedValue114";
-    public const string savedValue115Key = "SavedValue115";
-    public const string savedValue116Key = "SavedValue116";
-    public const string savedValue117Key = "SavedValue117";
-    public const string savedValue118Key = "SavedValue118";
-    public const string savedValue119Key = "SavedValue119";
-    public const string savedValue120Key = "SavedValue120";
-    public const string savedValue121Key = "SavedValue121";
+    public const string savedValue112Key = skinAvailabilityPrefix + "5" + availabilitySuffix;
+    public const string savedValue113Key = skinAvailabilityPrefix + "6" + availabilitySuffix;
+    public const string savedValue114Key = skinAvailabilityPrefix + "7" + availabilitySuffix;
+    public const string savedValue115Key = skinAvailabilityPrefix + "8" + availabilitySuffix;
+    public const string savedValue116Key = skinAvailabilityPrefix + "9" + availabilitySuffix;
+    public const string savedValue117Key = skinAvailabilityPrefix + "10" + availabilitySuffix;
+    public const string savedValue118Key = skinAvailabilityPrefix + "11" + availabilitySuffix;
+    public const string savedValue119Key = skinAvailabilityPrefix + "12" + availabilitySuffix;
+    public const string savedValue120Key = skinAvailabilityPrefix + "13" + availabilitySuffix;
+    public const string savedValue121Key = skinAvailabilityPrefix + "14" + availabilitySuffix;
 
     // Effects: screen transitions.
     public const string transitionControllerTwiceWarning =
@@ -559,8 +559,9 @@ public static class GameLiterals
     public const string unlockedLevelsCounterKey = "UnlockedLevels";
     public const string timedRunsCounterKey = "TimedRunsDone";
     public const string pointsRunsCounterKey = "PointsRunsDone";
-    public const string timedRewardKeyPrefix = "RewardItem";
-    public const string timedRewardKeySuffix = "Unlocked";
+    // The reward of the n-th first timed success is skin 4 + n: its lock value under the skin-lock key.
+    public const string timedRewardKeyPrefix = skinAvailabilityPrefix;
+    public const string timedRewardKeySuffix = availabilitySuffix;
     public const string stageKey = "StageReached";
     // Three levels per stage, four stages; a stage is reached when all three are completed.
     public static readonly string[] stageLevelKeys = {

@@ -408,8 +408,11 @@ TEST(GameGlobalsLaunch, UnlocksAndSlotsKeepValidValuesAndFallBackToTheirDefaults
 TEST(GameGlobalsLaunch, TheSelectedModelAndSkinFallBackToItemOneWhenLocked)
 {
     const std::string model = GameLiteral("modelNamePrefix"), skin = GameLiteral("skinNamePrefix");
+    // Skin 13 is one of the skins a level's reward unlocks: it stays chosen once open (2 under
+    // its lock key, which the launch fills with 1, locked, while it is absent).
     Launch thirteen;
     thirteen.store = {F("modelIndexKey", 13), F("skinIndexKey", 13)};
+    thirteen.store.push_back({AvailabilityKey("skinAvailabilityPrefix", 13), 2, false, ""});
     Launch locked;
     locked.store = {F("modelIndexKey", 5), F("skinIndexKey", 7)};
     locked.store.push_back({AvailabilityKey("modelAvailabilityPrefix", 5), 1, false, ""});

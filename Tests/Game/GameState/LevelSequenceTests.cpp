@@ -243,7 +243,7 @@ TEST_F(LevelSequence, TheFirstTimedSuccessCountsRewardsAndRecordsWithoutANewReco
     EXPECT_EQ(4000.0f, Pref(Key("TimeRecord")));
     EXPECT_EQ(2.0f, Pref(Key("TimedDone")));
     EXPECT_EQ(1.0f, Pref("TimedRunsDone"));
-    EXPECT_EQ(2.0f, Pref("RewardItem5Unlocked"));
+    EXPECT_EQ(2.0f, Pref("SkinItem5Locked"));
     EXPECT_EQ(2.0f, Pref(Key("Unlocked")));
     EXPECT_EQ(1.0f, Pref("NextLevelUnlocked"));
     EXPECT_EQ(1.0f, Pref("UnlockedLevels"));
@@ -259,6 +259,22 @@ TEST_F(LevelSequence, TheFirstTimedSuccessCountsRewardsAndRecordsWithoutANewReco
     EXPECT_EQ(3000.0f, Pref(Key("TimeRecord")));
     EXPECT_EQ((Lines{"ReportScore velta.game." + scene + ".time 3000"}), ServiceRequests());
     EXPECT_EQ(1.0f, Pref("TimedRunsDone"));
+}
+
+// The rewards of first timed successes are the skins 5 to 14 in turn: a new player's skin choice
+// shows them all locked, and after the level's first timed success the menu's skin choice shows
+// skin 5 open, the others still locked.
+TEST_F(LevelSequence, AFirstTimedSuccessOpensTheNextRewardSkinInTheMenusSkinChoice)
+{
+    EXPECT_MANAGED_PASS(kFixture, "LoadSavedValues");
+    EXPECT_EQ("5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1", ManagedText("MenuSkinLocks"));
+    Finish("FinishTimed8000");
+    EXPECT_EQ(1.0f, Pref("TimedRunsDone"));
+    EXPECT_EQ("5:0 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1", ManagedText("MenuSkinLocks"));
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::Reload(folder.path + "/prefs");
+    EXPECT_MANAGED_PASS(kFixture, "LoadSavedValues");
+    EXPECT_EQ("5:0 6:1 7:1 8:1 9:1 10:1 11:1 12:1 13:1 14:1", ManagedText("MenuSkinLocks")) << "the next launch keeps the reward";
 }
 
 TEST_F(LevelSequence, WithoutSignInNoTimedScoreIsReportedButTheRecordsAreKept)
@@ -277,7 +293,7 @@ TEST_F(LevelSequence, WithTheCounterAtTenAFirstSuccessShowsNoMessageAndReportsTh
     Finish("FinishTimed8000");
     EXPECT_EQ("", ManagedText("ResultText"));
     EXPECT_EQ(10.0f, Pref("TimedRunsDone"));
-    EXPECT_EQ(0.0f, Pref("RewardItem15Unlocked"));
+    EXPECT_EQ(0.0f, Pref("SkinItem15Locked"));
     EXPECT_EQ(2.0f, Pref("NextLevelUnlocked")) << "a completed next level stays completed";
     EXPECT_EQ((Lines{"ReportScore velta.game." + scene + ".time 4000", "ReportAchievement velta.game.timedruns 100.000000"}),
               ServiceRequests());
@@ -288,7 +304,7 @@ TEST_F(LevelSequence, WithTheCounterAtTenAFirstSuccessShowsNoMessageAndReportsTh
     Finish("FinishTimed9000");
     EXPECT_EQ("First success!", ManagedText("ResultText"));
     EXPECT_EQ(10.0f, Pref("TimedRunsDone"));
-    EXPECT_EQ(2.0f, Pref("RewardItem14Unlocked"));
+    EXPECT_EQ(2.0f, Pref("SkinItem14Locked"));
     Lines requests = ServiceRequests();
     ASSERT_EQ(2u, requests.size());
     EXPECT_EQ("ReportAchievement velta.game.timedruns 100.000000", requests[1]);
@@ -311,7 +327,7 @@ TEST_F(LevelSequence, AFailingPointsRunStillStoresAndReportsABetterScore)
     EXPECT_EQ(1.0f, Pref("PointsRunsDone"));
     EXPECT_EQ(6000.0f, Pref(Key("PointsRecord")));
     EXPECT_EQ(2.0f, Pref(Key("PointsDone")));
-    EXPECT_EQ(0.0f, Pref("RewardItem5Unlocked")) << "points runs give no reward item";
+    EXPECT_EQ(0.0f, Pref("SkinItem5Locked")) << "points runs give no reward item";
     PlayerPrefs::SetFloat(Key("PointsRecord"), 5500);
     Finish("FinishPoints6000");
     EXPECT_EQ("New record: 6,000 points!", ManagedText("ResultText"));

@@ -290,10 +290,10 @@ TEST(MenuHub, TheSettingsTogglesTheLanguageAndTheSlotsAreSavedAndShown)
     ExpectCleanRun(run);
     ASSERT_EQ(8u, run.settings.size()) << run.run.output;
     const std::vector<std::string>& s = run.settings;
-    const std::string picturesA = "LanguageButton1A@96x40 LanguageButton2A@96x40 LanguageButton3A@96x40 LanguageButton4A@96x40 "
-                                  "LanguageButton5A@96x40 LanguageButton6A@96x40";
-    const std::string picturesB = "LanguageButton1B@96x40 LanguageButton2B@96x40 LanguageButton3B@96x40 LanguageButton4B@96x40 "
-                                  "LanguageButton5B@96x40 LanguageButton6B@96x40";
+    const std::string picturesA = "LanguageButton1A@124x46 LanguageButton2A@124x46 LanguageButton3A@124x46 LanguageButton4A@124x46 "
+                                  "LanguageButton5A@124x46 LanguageButton6A@124x46";
+    const std::string picturesB = "LanguageButton1B@124x46 LanguageButton2B@124x46 LanguageButton3B@124x46 LanguageButton4B@124x46 "
+                                  "LanguageButton5B@124x46 LanguageButton6B@124x46";
     // Sound 1 toggled twice: 2, then 1, stored each time.
     EXPECT_NE(std::string::npos, s[0].find("sound 2/2 ToggleOff@40x40")) << s[0];
     EXPECT_NE(std::string::npos, s[1].find("sound 1/1 ToggleOn@40x40")) << s[1];
@@ -459,6 +459,8 @@ TEST(MenuHub, TheSavedModelAndSkinSetTheLevelFlags)
         PlayerPrefs::Reload(folder.path + "/home/Library/Preferences/prefs");
         PlayerPrefs::SetFloat("ModelIndex", row.model);
         PlayerPrefs::SetFloat("SkinIndex", row.skin);
+        // Skins from 5 on stay chosen only once open.
+        PlayerPrefs::SetFloat("SkinItem" + std::to_string((int)row.skin) + "Locked", 2);
         PlayerPrefs::Sync();
         PlayerPrefs::Reload();
         MenuRunOptions options;

@@ -41,8 +41,8 @@ const GameProbeData& Probe()
 // screen's panel, the back button, then the sound toggle, the music toggle and the language flag
 // of the settings row; the run quits 70 frames later.
 const char* const kFirstLaunch = "300 touch began 0 45 150\n301 touch ended 0 45 150\n"
-                                 "400 touch began 0 175 160\n401 touch ended 0 175 160\n"
-                                 "430 touch began 0 175 205\n431 touch ended 0 175 205\n"
+                                 "400 touch began 0 175 235\n401 touch ended 0 175 235\n"
+                                 "430 touch began 0 175 280\n431 touch ended 0 175 280\n"
                                  "520 touch began 0 90 60\n521 touch ended 0 90 60\n"
                                  "610 touch began 0 355 65\n611 touch ended 0 355 65\n"
                                  "630 touch began 0 390 65\n631 touch ended 0 390 65\n"
@@ -205,7 +205,7 @@ void SeedFinishedWorld1(const std::string& home)
         PlayerPrefs::SetFloat(name + "Unlocked", 2);
         PlayerPrefs::SetFloat(name + "TimedDone", 2);
         PlayerPrefs::SetFloat(name + "TimeRecord", 60.5f + level);
-        PlayerPrefs::SetFloat("RewardItem" + std::to_string(4 + level) + "Unlocked", 2);
+        PlayerPrefs::SetFloat("SkinItem" + std::to_string(4 + level) + "Locked", 2);
     }
     PlayerPrefs::SetFloat("World2-1Unlocked", 1);
     PlayerPrefs::SetFloat("UnlockedLevels", 5);

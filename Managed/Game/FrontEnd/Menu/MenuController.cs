@@ -666,9 +666,8 @@ public class MenuController : MonoBehaviour
     public virtual IEnumerator ApplySelectedSkinRoutine()
     {
         GameGlobals.selectedSkinName = GameLiterals.skinNamePrefix + NumberText(GameGlobals.selectedSkinIndex);
-        ReloadSkinLocks();
         float skin = GameGlobals.selectedSkinIndex;
-        skinLocked = skin >= 5 && skin <= 14 && SkinLockValue((int)skin) == 1 && GameGlobals.selectedPage != 2;
+        skinLocked = IsSkinLocked(skin);
         if (!skinLocked)
         {
             PlayerPrefs.SetString(GameLiterals.skinNameKey, GameGlobals.selectedSkinName);
@@ -1780,6 +1779,14 @@ public class MenuController : MonoBehaviour
         GameGlobals.savedValue121 = PlayerPrefs.GetFloat(SkinLockKey(14));
     }
 
+    // The skin choice's lock test, on the lock values reloaded from the store (a level's reward
+    // writes them there).
+    public static bool IsSkinLocked(float skin)
+    {
+        ReloadSkinLocks();
+        return skin >= 5 && skin <= 14 && SkinLockValue((int)skin) == 1 && GameGlobals.selectedPage != 2;
+    }
+
     static float SkinLockValue(int skin)
     {
         switch (skin)
@@ -2006,6 +2013,8 @@ public class MenuController : MonoBehaviour
             swap.pressedSprite = picture + GameLiterals.pressedSpriteSuffix;
             LanguageButtonPicture(button).spriteName = picture;
         }
+        // Every label of the interface follows the language of the game state.
+        UILocalization.GetInstance().currentLanguage = GameGlobals.languageName;
     }
 
     static void MakeLanguageButtonsPixelPerfect()

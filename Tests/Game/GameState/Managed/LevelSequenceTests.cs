@@ -866,6 +866,26 @@ namespace BindingTests
 
         public static string ResultText() { return s_Manager.resultValueText; }
 
+        // The launch's fill of the saved values on the store as it stands (a first launch on an
+        // empty one), on an inactive holder so that nothing else of the launch runs.
+        public static void LoadSavedValues()
+        {
+            GameObject holder = new GameObject("GlobalsHolder");
+            holder.active = false;
+            holder.AddComponent<GameGlobals>().LoadSavedValues();
+            Object.DestroyImmediate(holder);
+        }
+
+        // The menu's skin choice: which of skins 5 to 14 it shows locked, as "5:1 6:0 ...".
+        public static string MenuSkinLocks()
+        {
+            GameGlobals.selectedPage = 1;
+            string locks = "";
+            for (int skin = 5; skin <= 14; skin++)
+                locks += (locks.Length > 0 ? " " : "") + skin + ":" + (MenuController.IsSkinLocked(skin) ? "1" : "0");
+            return locks;
+        }
+
         public static string Prefs()
         {
             string[] keys = {

@@ -152,6 +152,17 @@ public class MenuProbe : MonoBehaviour
             case "unlock108": GameGlobals.savedValue108 = value; break;
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
             case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
+            case "areas": LogTouchAreas(); break;
+            // The launch's fill of the saved values (on an empty store: a first launch's), on an
+            // inactive holder so that nothing else of the launch runs.
+            case "launchValues":
+            {
+                GameObject holder = new GameObject("GlobalsHolder");
+                holder.active = false;
+                holder.AddComponent<GameGlobals>().LoadSavedValues();
+                DestroyImmediate(holder);
+                break;
+            }
             case "entry": Debug.Log("MenuProbe entry " + Entry()); break;
             case "open5": m_Menu.screenOpen5 = value != 0; break;
             case "open6": m_Menu.screenOpen6 = value != 0; break;
@@ -288,6 +299,61 @@ public class MenuProbe : MonoBehaviour
     }
 
     static string V(Vector3 v) { return N(v.x) + "," + N(v.y) + "," + N(v.z); }
+
+    // "MenuProbe areas open <flags 1 to 9> screen <w>x<h> language <name>", then one line for each
+    // touch area of the interface that takes touches now: "MenuProbe area <object> <x0>,<y0>,<x1>,
+    // <y1> to <receiver>.<message>:<live|dead> or none, shows <texts in it, by '|'> pictures <the
+    // sprites of the object and its children, by '|'>". Rectangles are screen pixels; a message is
+    // live when a behaviour of its receiver has a public method of that name.
+    void LogTouchAreas()
+    {
+        MenuController m = m_Menu;
+        Camera ui = (Camera)GameObject.Find("MenuInterfaceCamera").GetComponent(typeof(Camera));
+        Debug.Log("MenuProbe areas open " + B(m.screenOpen1) + B(m.screenOpen2) + B(m.screenOpen3) + B(m.screenOpen4) + B(m.screenOpen5) +
+                  B(m.screenOpen6) + B(m.screenOpen7) + B(m.screenOpen8) + B(m.screenOpen9) + " screen " + Screen.width + "x" + Screen.height +
+                  " language " + UILocalization.GetInstance().currentLanguage);
+        List<UITextWidget> texts = new List<UITextWidget>();
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UITextWidget)))
+        {
+            UITextWidget text = (UITextWidget)found;
+            if (text.gameObject.active && text.enabled && !string.IsNullOrEmpty(text.text))
+                texts.Add(text);
+        }
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(BoxCollider)))
+        {
+            BoxCollider box = (BoxCollider)found;
+            if (!box.gameObject.active || !box.enabled || box.gameObject.layer != 8)
+                continue;
+            Bounds bounds = box.bounds;
+            Vector3 a = ui.WorldToScreenPoint(bounds.min), b = ui.WorldToScreenPoint(bounds.max);
+            string target = "none";
+            UIMessageOnEvent sender = (UIMessageOnEvent)box.GetComponent(typeof(UIMessageOnEvent));
+            if (sender != null && sender.receiver != null)
+            {
+                bool live = false;
+                foreach (Component part in sender.receiver.GetComponents(typeof(MonoBehaviour)))
+                    live = live || part.GetType().GetMethod(sender.messageName) != null;
+                target = sender.receiver.name + "." + sender.messageName + (live ? ":live" : ":dead");
+            }
+            string shows = "";
+            foreach (UITextWidget text in texts)
+            {
+                Vector3 at = text.transform.position;
+                if (at.x >= bounds.min.x && at.x <= bounds.max.x && at.y >= bounds.min.y && at.y <= bounds.max.y)
+                    shows += (shows.Length > 0 ? "|" : "") + text.text.Replace(' ', '_');
+            }
+            string pictures = "";
+            foreach (Component part in box.gameObject.GetComponentsInChildren(typeof(UIAtlasSprite)))
+            {
+                UIAtlasSprite sprite = (UIAtlasSprite)part;
+                if (sprite.enabled)
+                    pictures += (pictures.Length > 0 ? "|" : "") + sprite.spriteName;
+            }
+            Debug.Log("MenuProbe area " + box.gameObject.name + " " + N(Mathf.Min(a.x, b.x)) + "," + N(Mathf.Min(a.y, b.y)) + "," +
+                      N(Mathf.Max(a.x, b.x)) + "," + N(Mathf.Max(a.y, b.y)) + " to " + target + " shows " + (shows.Length > 0 ? shows : "-") +
+                      " pictures " + (pictures.Length > 0 ? pictures : "-"));
+        }
+    }
 
     static string B(bool b) { return b ? "1" : "0"; }
 
