@@ -22,6 +22,9 @@ public class GameFlowController : MonoBehaviour
     public bool panelsReady;
     // Set-up found every object of the scene's contract; the handlers act only then.
     public bool setupDone;
+    // Whether the calibration panel is in: the slider calibrates only while the player can move
+    // it, not when the options screen places it or the slider first shows its value.
+    bool calibrationPanelIn;
 
     const float kPanelSeconds = 0.8f;
     const float kExtraResultSeconds = 1.0f;
@@ -347,7 +350,7 @@ public class GameFlowController : MonoBehaviour
 
     public virtual void CalibrateTilt()
     {
-        if (!setupDone)
+        if (!setupDone || (UIValueSlider.current != null && !calibrationPanelIn))
             return;
         float s = GameObject.Find(GameLiterals.flowCalibrationSliderObject).GetComponent<UIValueSlider>().sliderValue;
         GameGlobals.tiltCalibration = GameGlobals.tiltCalibrationDefault + s * kCalibrationRange;
@@ -553,10 +556,12 @@ public class GameFlowController : MonoBehaviour
                 Launch(GameLiterals.flowMainPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
                 break;
             case 5:
+                calibrationPanelIn = true;
                 ArriveX(GameLiterals.flowThirdPanelObject, GameLiterals.flowThirdPanelInMessage);
                 Launch(GameLiterals.flowSecondPanelObject, Departure(GameLiterals.flowTweenXArg, -offscreenX));
                 break;
             case 6:
+                calibrationPanelIn = false;
                 ArriveX(GameLiterals.flowSecondPanelObject, GameLiterals.flowSecondPanelInMessage);
                 Launch(GameLiterals.flowThirdPanelObject, Departure(GameLiterals.flowTweenXArg, offscreenX));
                 break;
