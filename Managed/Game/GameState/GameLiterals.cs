@@ -306,6 +306,9 @@ public static class GameLiterals
     public const string grainMissingTexturesText = "The noise grain needs its grain and overlay textures and is switched off.";
     public const string grainPlacementProperty = "_GrainPlacement";
     public const string overlayPlacementProperty = "_OverlayPlacement";
+    // The same placements as texture matrices, for the device's texture stages.
+    public const string grainMatrixProperty = "_GrainMatrix";
+    public const string overlayMatrixProperty = "_OverlayMatrix";
     public const string grainStrengthsProperty = "_GrainStrengths";
     public const string occlusionNoiseProperty = "_NoiseTex";
     public const string occlusionFarCornerProperty = "_FarCorner";
