@@ -296,6 +296,8 @@ public static class GameLiterals
     public const string twistMatrixProperty = "_TwistMatrix";
     public const string twistAreaProperty = "_TwistArea";
     public const string twistAngleProperty = "_TwistAngle";
+    // The twist's rotation about its pivot, as a texture matrix.
+    public const string twistTurnProperty = "_TwistTurn";
     public const string trailTextureProperty = "_TrailTex";
     public const string trailBlendProperty = "_TrailBlend";
     public const string adaptedTextureProperty = "_AdaptedTex";

@@ -164,17 +164,20 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
         {1,
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
         // The default pivot is its own mirror: only the angle turns.
         {0,
          true,
          {"set Img/Twist _TwistMatrix matrix (0.642788, 0.766044, 0, 0) (-0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, 0.766044, 0, -0.204416) (-0.766044, 0.642788, 0, 0.561628) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
     };
     for (Case& c : cases)
@@ -184,7 +187,7 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
         Again();
     }
     const Lines pivot = Record("TwistPivot");
-    ASSERT_EQ(4u, pivot.size()) << Joined(pivot);
+    ASSERT_EQ(5u, pivot.size()) << Joined(pivot);
     EXPECT_EQ("set Img/Twist _TwistArea (0.25, 0.8, 0.3, 0.3)", pivot[1]);
     EXPECT_EQ("set Img/Twist _TwistAngle 1.5708", pivot[2]);
 }
@@ -344,6 +347,36 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[7]);
         Again();
     }
+}
+
+// The game's twist turns a picture of a red top over a blue bottom about its centre: at 0 the top
+// centre is red and the bottom blue, at 90 degrees the split stands upright between left and right.
+TEST_F(ImageEffects, TheGamesTwistTurnsThePicture)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml", "Image/Twist");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 64;
+    const float angles[2] = {0.0f, 90.0f};
+    std::vector<uint8_t> frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        float angle = angles[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &angle};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "TwistAPicture", arguments));
+        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "twist-turned" : "twist-straight");
+        ASSERT_FALSE(frames[run].empty());
+    }
+    // Red minus blue at a point, top row first.
+    auto redness = [&](int run, int x, int y) {
+        const uint8_t* p = &frames[run][((size_t)y * kSize + x) * 4];
+        return (int)p[0] - (int)p[2];
+    };
+    EXPECT_GT(redness(0, 32, 8), 200);
+    EXPECT_LT(redness(0, 32, 56), -200);
+    EXPECT_NEAR(redness(0, 8, 32), redness(0, 56, 32), 40);
+    EXPECT_GT(std::abs(redness(1, 8, 32) - redness(1, 56, 32)), 400);
+    EXPECT_NEAR(redness(1, 32, 8), redness(1, 32, 56), 40);
 }
 
 // The game's grain over a flat picture: the grain texture's pattern shows, and it moves from one

@@ -144,6 +144,24 @@ namespace BindingTests
             Render();
         }
 
+        // A 64 x 64 picture, red above blue, through the game's twist (its text given) at that
+        // angle about the centre; the destination is left active for the C++ side to read.
+        public static void TwistAPicture(string text, float angle)
+        {
+            MatrixBlitEffectA effect = Effect<MatrixBlitEffectA>(64, 64);
+            effect.effectShader = Keep(new Material(text)).shader;
+            effect.twistAngle = angle;
+            Texture2D halves = Keep(new Texture2D(4, 4, 5, false));
+            Color[] texels = new Color[16];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = i >= 8 ? new Color(1.0f, 0.0f, 0.0f, 1.0f) : new Color(0.0f, 0.0f, 1.0f, 1.0f);
+            halves.SetPixels(texels);
+            halves.Apply(false, false);
+            Graphics.Blit(halves, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void TwistPivot()
         {
             MatrixBlitEffectA effect = Effect<MatrixBlitEffectA>(480, 320);
