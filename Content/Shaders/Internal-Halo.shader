@@ -1,14 +1,13 @@
 Shader "Hidden/Internal-Halo" {
-  Properties {
-    _MainTex ("Base", 2D) = "white" {}
-  }
   SubShader {
     Tags { "RenderType" = "Opaque" }
     Pass {
       ZWrite Off Cull Off Fog { Mode Off }
       Blend One One
       BindChannels { Bind "Color", color Bind "Vertex", vertex Bind "TexCoord", texcoord }
-      SetTexture [_MainTex] { combine texture * primary }
+      // The global falloff texture (the render settings' halo texture or the built-in disc) is
+      // read by its alpha, so an alpha-only disc fades the halo's colour towards its ring.
+      SetTexture [_HaloFalloff] { combine primary * texture alpha, primary * texture alpha }
     }
   }
 }

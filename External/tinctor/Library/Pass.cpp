@@ -177,8 +177,10 @@ int Pass::GetChannelMask(const PropertySheet* sheet)
             {
                 FastPropertyName name;
                 name.index = m_Stages[i].textureName;
+                // A stage on a texture the material does not hold (a global one, such as the
+                // halo falloff) generates nothing either: it takes the generic coordinates.
                 const TexEnv* env = sheet && name.index != -1 ? sheet->FindTexEnv(name) : nullptr;
-                if (env && env->GetTexGen() == kTexGenNone)
+                if (env == nullptr || env->GetTexGen() == kTexGenNone)
                     m_Channels.Bind(generic, kShaderChannelTexCoord0 + (int)i);
             }
             m_Channels.Unbind(kShaderChannelTexCoordAll);

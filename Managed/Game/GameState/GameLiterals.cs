@@ -296,6 +296,8 @@ public static class GameLiterals
     public const string twistMatrixProperty = "_TwistMatrix";
     public const string twistAreaProperty = "_TwistArea";
     public const string twistAngleProperty = "_TwistAngle";
+    // The twist's rotation about its pivot, as a texture matrix.
+    public const string twistTurnProperty = "_TwistTurn";
     public const string trailTextureProperty = "_TrailTex";
     public const string trailBlendProperty = "_TrailBlend";
     public const string adaptedTextureProperty = "_AdaptedTex";
@@ -306,6 +308,9 @@ public static class GameLiterals
     public const string grainMissingTexturesText = "The noise grain needs its grain and overlay textures and is switched off.";
     public const string grainPlacementProperty = "_GrainPlacement";
     public const string overlayPlacementProperty = "_OverlayPlacement";
+    // The same placements as texture matrices, for the device's texture stages.
+    public const string grainMatrixProperty = "_GrainMatrix";
+    public const string overlayMatrixProperty = "_OverlayMatrix";
     public const string grainStrengthsProperty = "_GrainStrengths";
     public const string occlusionNoiseProperty = "_NoiseTex";
     public const string occlusionFarCornerProperty = "_FarCorner";

@@ -88,6 +88,11 @@ TEST_F(RuntimePass, AGenericTexCoordBindingFeedsEveryStageWithoutTexGen)
     EXPECT_EQ(channels.GetSourceForTarget(kShaderChannelTexCoord0), kChannelUnbound);
     EXPECT_EQ(channels.GetSourceForTarget(kShaderChannelTexCoord0 + 1), 4);
     EXPECT_EQ(channels.GetSourceForTarget(kShaderChannelVertex), 0);
+
+    // A stage on a texture the material does not declare (a global one) takes them too.
+    Pass* global = OnlyPass("BindChannels { Bind \"texcoord\", texcoord } SetTexture [_Global]");
+    ASSERT_TRUE(global);
+    EXPECT_EQ(global->GetChannels().GetSourceForTarget(kShaderChannelTexCoord0), 3);
 }
 
 TEST_F(RuntimePass, CombinerWordsAndChannelsOfATwoStagePass)

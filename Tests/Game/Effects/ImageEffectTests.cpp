@@ -24,6 +24,8 @@
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/ScriptFrameClock.h"
+#include "Tests/TestSupport/MesaTargets.h"
+#include "Tests/TestSupport/ContentShaderTexts.h"
 
 namespace
 {
@@ -162,17 +164,20 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
         {1,
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
         // The default pivot is its own mirror: only the angle turns.
         {0,
          true,
          {"set Img/Twist _TwistMatrix matrix (0.642788, 0.766044, 0, 0) (-0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665",
+          "set Img/Twist _TwistTurn matrix (0.642788, 0.766044, 0, -0.204416) (-0.766044, 0.642788, 0, 0.561628) (0, 0, 1, 0) (0, 0, 0, 1)",
           "blit src -> dst through Img/Twist pass -1"}},
     };
     for (Case& c : cases)
@@ -182,7 +187,7 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
         Again();
     }
     const Lines pivot = Record("TwistPivot");
-    ASSERT_EQ(4u, pivot.size()) << Joined(pivot);
+    ASSERT_EQ(5u, pivot.size()) << Joined(pivot);
     EXPECT_EQ("set Img/Twist _TwistArea (0.25, 0.8, 0.3, 0.3)", pivot[1]);
     EXPECT_EQ("set Img/Twist _TwistAngle 1.5708", pivot[2]);
 }
@@ -331,15 +336,80 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         void* arguments[] = {&c.primaryOnly, &c.secondarySupported};
         const Lines lines = Record("NoiseGrain", arguments);
         const std::string set = std::string("set ") + c.shader + " ";
-        ASSERT_EQ(6u, lines.size()) << Joined(lines);
+        ASSERT_EQ(8u, lines.size()) << Joined(lines);
         EXPECT_EQ(set + "_GrainTex grain", lines[0]);
         EXPECT_EQ(set + "_OverlayTex scratch", lines[1]);
         EXPECT_EQ(0u, lines[2].find(set + "_GrainPlacement (")) << lines[2];
-        EXPECT_EQ(0u, lines[3].find(set + "_OverlayPlacement (")) << lines[3];
-        EXPECT_EQ(0u, lines[4].find(set + "_GrainStrengths (")) << lines[4];
-        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[5]);
+        EXPECT_EQ(0u, lines[3].find(set + "_GrainMatrix matrix (")) << lines[3];
+        EXPECT_EQ(0u, lines[4].find(set + "_OverlayPlacement (")) << lines[4];
+        EXPECT_EQ(0u, lines[5].find(set + "_OverlayMatrix matrix (")) << lines[5];
+        EXPECT_EQ(0u, lines[6].find(set + "_GrainStrengths (")) << lines[6];
+        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[7]);
         Again();
     }
+}
+
+// The game's twist turns a picture of a red top over a blue bottom about its centre: at 0 the top
+// centre is red and the bottom blue, at 90 degrees the split stands upright between left and right.
+TEST_F(ImageEffects, TheGamesTwistTurnsThePicture)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml", "Image/Twist");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 64;
+    const float angles[2] = {0.0f, 90.0f};
+    std::vector<uint8_t> frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        float angle = angles[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &angle};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "TwistAPicture", arguments));
+        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "twist-turned" : "twist-straight");
+        ASSERT_FALSE(frames[run].empty());
+    }
+    // Red minus blue at a point, top row first.
+    auto redness = [&](int run, int x, int y) {
+        const uint8_t* p = &frames[run][((size_t)y * kSize + x) * 4];
+        return (int)p[0] - (int)p[2];
+    };
+    EXPECT_GT(redness(0, 32, 8), 200);
+    EXPECT_LT(redness(0, 32, 56), -200);
+    EXPECT_NEAR(redness(0, 8, 32), redness(0, 56, 32), 40);
+    EXPECT_GT(std::abs(redness(1, 8, 32) - redness(1, 56, 32)), 400);
+    EXPECT_NEAR(redness(1, 32, 8), redness(1, 32, 56), 40);
+}
+
+// The game's grain over a flat picture: the grain texture's pattern shows, and it moves from one
+// frame to the next (the random offsets reach the texture stage through the placement matrix).
+TEST_F(ImageEffects, TheGamesGrainMovesBetweenFrames)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml";
+    const std::string primary = FindContentShaderText(assets, "Image/Grain Multiply");
+    const std::string secondary = FindContentShaderText(assets, "Image/Grain Overlay");
+    ASSERT_FALSE(primary.empty());
+    ASSERT_FALSE(secondary.empty());
+    const int kSize = 64;
+    std::vector<uint8_t> frames[2];
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), primary.c_str()), mono_string_new(mono_domain_get(), secondary.c_str())};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "GrainAFlatPicture", arguments));
+        frames[frame] = ReadTargetTopFirst(GetGfxDevice(), kSize, frame == 0 ? "grain-frame-1" : "grain-frame-2");
+        ASSERT_FALSE(frames[frame].empty());
+    }
+    int lowest = 255, highest = 0, moved = 0;
+    for (size_t i = 0; i < frames[0].size(); i += 4)
+    {
+        lowest = std::min(lowest, (int)frames[0][i]);
+        highest = std::max(highest, (int)frames[0][i]);
+        if (std::abs(frames[0][i] - frames[1][i]) > 8)
+            ++moved;
+    }
+    // The grain's texels run from a quarter to all of the grey (128), softened by the filter.
+    EXPECT_LT(lowest, 64);
+    EXPECT_GT(highest - lowest, 40);
+    // Without the placement the two frames are the same; moved, a good part of the pixels change.
+    EXPECT_GT(moved, kSize * kSize / 8);
 }
 
 TEST_F(ImageEffects, TheGrainWithoutItsShadersOrTexturesIsOffWithOneLine)

@@ -90,6 +90,18 @@ public class NoiseGrainEffect : MonoBehaviour
         grainTileSize = Mathf.Clamp(grainTileSize, 0.1f, 50.0f);
     }
 
+    // The texture matrix of a placement (offset x, offset y, tiling x, tiling y): the screen's
+    // coordinates times the tiling, moved by the offset.
+    static Matrix4x4 PlacementMatrix(Vector4 placement)
+    {
+        Matrix4x4 m = Matrix4x4.identity;
+        m.m00 = placement.z;
+        m.m11 = placement.w;
+        m.m03 = placement.x;
+        m.m13 = placement.y;
+        return m;
+    }
+
     void OnRenderImage(RenderTexture source, RenderTexture destination)
     {
         ClampSettings();
@@ -106,14 +118,16 @@ public class NoiseGrainEffect : MonoBehaviour
         m.SetTexture(GameLiterals.overlayProperty, overlayTexture);
         float grainX = Random.value;
         float grainY = Random.value;
-        m.SetVector(GameLiterals.grainPlacementProperty,
-                    new Vector4(grainX, grainY, (float)Screen.width / (float)grainTexture.width * (1.0f / grainTileSize),
-                                (float)Screen.height / (float)grainTexture.height * (1.0f / grainTileSize)));
+        Vector4 grainPlacement = new Vector4(grainX, grainY, (float)Screen.width / (float)grainTexture.width * (1.0f / grainTileSize),
+                                             (float)Screen.height / (float)grainTexture.height * (1.0f / grainTileSize));
+        m.SetVector(GameLiterals.grainPlacementProperty, grainPlacement);
+        m.SetMatrix(GameLiterals.grainMatrixProperty, PlacementMatrix(grainPlacement));
         float overlayX = overlayOffsetX + Random.value * overlayJitter;
         float overlayY = overlayOffsetY + Random.value * overlayJitter;
-        m.SetVector(GameLiterals.overlayPlacementProperty,
-                    new Vector4(overlayX, overlayY, (float)Screen.width / (float)overlayTexture.width,
-                                (float)Screen.height / (float)overlayTexture.height));
+        Vector4 overlayPlacement = new Vector4(overlayX, overlayY, (float)Screen.width / (float)overlayTexture.width,
+                                               (float)Screen.height / (float)overlayTexture.height);
+        m.SetVector(GameLiterals.overlayPlacementProperty, overlayPlacement);
+        m.SetMatrix(GameLiterals.overlayMatrixProperty, PlacementMatrix(overlayPlacement));
         float grainStrength = Random.Range(grainStrengthMin, grainStrengthMax);
         float overlayStrength = Random.Range(overlayStrengthMin, overlayStrengthMax);
         m.SetVector(GameLiterals.grainStrengthsProperty, new Vector4(grainStrength, overlayStrength, 0.0f, 0.0f));

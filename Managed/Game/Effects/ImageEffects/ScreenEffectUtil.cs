@@ -19,6 +19,12 @@ public class ScreenEffectUtil
         material.SetMatrix(GameLiterals.twistMatrixProperty, rotation);
         material.SetVector(GameLiterals.twistAreaProperty, new Vector4(pivot.x, pivot.y, size.x, size.y));
         material.SetFloat(GameLiterals.twistAngleProperty, angle * degreesToRadians);
+        // The same turn about the pivot as a texture matrix, for the device's texture stage:
+        // (u, v) goes to R ((u, v) - pivot) + pivot.
+        Matrix4x4 turn = rotation;
+        turn.m03 = pivot.x - (rotation.m00 * pivot.x + rotation.m01 * pivot.y);
+        turn.m13 = pivot.y - (rotation.m10 * pivot.x + rotation.m11 * pivot.y);
+        material.SetMatrix(GameLiterals.twistTurnProperty, turn);
         Graphics.Blit(source, destination, material);
     }
 

@@ -144,6 +144,24 @@ namespace BindingTests
             Render();
         }
 
+        // A 64 x 64 picture, red above blue, through the game's twist (its text given) at that
+        // angle about the centre; the destination is left active for the C++ side to read.
+        public static void TwistAPicture(string text, float angle)
+        {
+            MatrixBlitEffectA effect = Effect<MatrixBlitEffectA>(64, 64);
+            effect.effectShader = Keep(new Material(text)).shader;
+            effect.twistAngle = angle;
+            Texture2D halves = Keep(new Texture2D(4, 4, 5, false));
+            Color[] texels = new Color[16];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = i >= 8 ? new Color(1.0f, 0.0f, 0.0f, 1.0f) : new Color(0.0f, 0.0f, 1.0f, 1.0f);
+            halves.SetPixels(texels);
+            halves.Apply(false, false);
+            Graphics.Blit(halves, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void TwistPivot()
         {
             MatrixBlitEffectA effect = Effect<MatrixBlitEffectA>(480, 320);
@@ -347,6 +365,39 @@ namespace BindingTests
             Near(0.1f, effect.grainTileSize, "the tile size is clamped");
             Check.True(effect.overlayTimeLeft <= 2.0f / 30.0f, "the overlay holds for at most 2 / rate");
             Check.True(effect.overlayOffsetX >= 0.0f && effect.overlayOffsetX <= 1.0f, "a random offset");
+        }
+
+        // A flat grey 64 x 64 picture through the grain with the game's shaders (their texts
+        // given) and a grain of scattered levels from a quarter to all; the destination is left active.
+        public static void GrainAFlatPicture(string primaryText, string secondaryText)
+        {
+            NoiseGrainEffect effect = Effect<NoiseGrainEffect>(64, 64);
+            effect.primaryShader = Keep(new Material(primaryText)).shader;
+            effect.secondaryShader = Keep(new Material(secondaryText)).shader;
+            Texture2D grain = Keep(new Texture2D(16, 16, 5, false));
+            Color[] texels = new Color[256];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                // Scattered levels: no shift but a whole tile brings the pattern back.
+                float v = 0.25f + 0.75f * (float)((uint)(i * 2654435761u) >> 28) / 15.0f;
+                texels[i] = new Color(v, v, v, 1.0f);
+            }
+            grain.SetPixels(texels);
+            grain.Apply(false, false);
+            effect.grainTexture = grain;
+            effect.overlayTexture = grain;
+            effect.grainTileSize = 1.0f;
+            Message(effect, "Start");
+            Check.True(effect.enabled, "the grain runs");
+            Texture2D grey = Keep(new Texture2D(4, 4, 5, false));
+            Color[] flat = new Color[16];
+            for (int i = 0; i < flat.Length; ++i)
+                flat[i] = new Color(0.5f, 0.5f, 0.5f, 1.0f);
+            grey.SetPixels(flat);
+            grey.Apply(false, false);
+            Graphics.Blit(grey, source);
+            Render();
+            RenderTexture.active = destination;
         }
 
         public static void NoiseGrainWithoutItsParts(int missing)
