@@ -14,6 +14,7 @@ function(velta_area_tests dir)
   # build (Tests/CMakeLists.txt), not once per file.
   target_compile_options(${name} PRIVATE -O0 ${VELTA_TEST_DEBUG_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM VeltaTestMain)
-  # Each test is labelled with its executable, so a run can take one executable's tests.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
+  # Each test is labelled with its executable, so a run can take one executable's tests. A game
+  # test is several player runs, over three minutes on a machine running a test per core.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()

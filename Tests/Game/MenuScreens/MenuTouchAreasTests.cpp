@@ -262,19 +262,27 @@ void CheckTours(const Layout& layout, const char* language)
 }
 }   // namespace
 
-// The touch areas do not depend on the language: the four layouts in the first one.
-TEST(MenuTouchAreas, EveryScreenOnEveryDeviceSaysWhatEachAreaDoesAndNoneOverlaps)
+// The touch areas do not depend on the language: the other three layouts in the first one, each
+// layout a test of its own (a layout's tours are several player runs).
+class MenuTouchAreasOnLayout : public ::testing::TestWithParam<int>
+{
+};
+TEST_P(MenuTouchAreasOnLayout, EveryScreenSaysWhatEachAreaDoesAndNoneOverlaps)
 {
     ASSERT_EQ("", Probe().error);
-    for (const Layout& layout : kLayouts)
-        if (std::string(layout.size) != "960x640")
-            CheckTours(layout, "English");
+    CheckTours(kLayouts[GetParam()], "English");
 }
+INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasOnLayout, ::testing::Values(0, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string("at") + kLayouts[info.param].size; });
 
 // The phone's own screen in both languages: every text in the language shown, and the frames.
-TEST(MenuTouchAreas, TheScreensSpeakEachInterfaceLanguageAndLookAsTheirFrames)
+class MenuTouchAreasInLanguage : public ::testing::TestWithParam<const char*>
+{
+};
+TEST_P(MenuTouchAreasInLanguage, TheScreensSpeakTheInterfaceLanguageAndLookAsTheirFrames)
 {
     ASSERT_EQ("", Probe().error);
-    for (const char* language : {"English", "German"})
-        CheckTours(kLayouts[1], language);
+    CheckTours(kLayouts[1], GetParam());
 }
+INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInLanguage, ::testing::Values("English", "German"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
