@@ -256,7 +256,7 @@ void CheckTours(const Layout& layout, const char* language)
             CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language);
             if (framed && tour.visits[i].reference != nullptr)
                 ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), 4,
-                                   std::string("../MenuScreens/") + tour.visits[i].reference + "-" + language);
+                                   std::string("../MenuTouch/") + tour.visits[i].reference + "-" + language);
         }
     }
 }
