@@ -59,11 +59,20 @@ public:
     }
     void ApplyStageTexture(GfxDeviceGLES&, int unit, const TextureStage* stages, int index, const PropertySheet* props) override
     {
-        TexEnv* env = StageTexEnv(stages[index], props);
+        TexEnv* env = GetTexEnvProperty(props, stages[index].textureName, kTexDimAny);
         if (!env)
             return;
         TextureBinding binding;
-        PrepareBinding(*env, stages[index].textureName, props, binding);
+        if (stages[index].matrixName == -1)
+            PrepareBinding(*env, stages[index].textureName, props, binding);
+        else
+        {
+            // The stage's matrix holds for this stage alone: the material's other stages and
+            // passes sample the same texture property without it.
+            TexEnv staged(*env);
+            staged.SetMatrixName(stages[index].matrixName);
+            PrepareBinding(staged, stages[index].textureName, props, binding);
+        }
         ApplyBinding(unit, binding);
     }
     bool GetConstantColor(const TextureStage* stages, int index, const PropertySheet* props, float color[4]) override

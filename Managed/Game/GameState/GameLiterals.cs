@@ -203,6 +203,18 @@ public static class GameLiterals
     public const string blurTapBackProperty = "_BlurTapBack";
     public const string blurTapAheadProperty = "_BlurTapAhead";
     public const string spotThresholdProperty = "_SpotThreshold";
+    // The thresholds' level and gain as floats, for the device's constant colours: what lies
+    // above the level, times four times the gain.
+    public const string brightLevelProperty = "_BrightLevel";
+    public const string brightGainProperty = "_BrightGain";
+    public const string spotLevelProperty = "_SpotLevel";
+    public const string spotGainProperty = "_SpotGain";
+    // The streak's stretched taps: texture matrices the offsets times the stretch back and ahead.
+    public const string streakTapBackProperty = "_StreakTapBack";
+    public const string streakTapAheadProperty = "_StreakTapAhead";
+    // The radial blur's two outer taps: texture matrices that draw the sample towards the light.
+    public const string shaftTapNearProperty = "_ShaftTapNear";
+    public const string shaftTapFarProperty = "_ShaftTapFar";
     public const string intensityProperty = "_Intensity";
     public const string colourBufferProperty = "_ColorBuffer";
     public const string thresholdProperty = "_Threshold";
@@ -227,6 +239,8 @@ public static class GameLiterals
     public const string vignetteMaskProperty = "_VignetteMask";
     public const string vignetteMaskName = "Vignette Mask";
     public const string fringeAmountProperty = "_FringeAmount";
+    // The fringe's red sample, drawn towards the centre by the amount, as a texture matrix.
+    public const string fringeShiftProperty = "_FringeShift";
     public const string channelNoiseProperty = "_ChannelNoise";
     public const string channelTilingProperty = "_ChannelTiling";
     public const string toneWeightsProperty = "_ToneWeights";
@@ -303,6 +317,11 @@ public static class GameLiterals
     public const string adaptedTextureProperty = "_AdaptedTex";
     public const string adaptCurrentProperty = "_CurrentTex";
     public const string adaptParametersProperty = "_AdaptParams";
+    // The adaptation's parameters as floats, for the device's constant colours: the blend factor,
+    // and the floor and scale the current value is laid into.
+    public const string adaptBlendProperty = "_AdaptBlend";
+    public const string adaptFloorProperty = "_AdaptFloor";
+    public const string adaptScaleProperty = "_AdaptScale";
     public const string compositeMissingShaderText = "The colour composite has no downsample shader and is switched off.";
     public const string grainMissingShadersText = "The noise grain needs both its shaders and is switched off.";
     public const string grainMissingTexturesText = "The noise grain needs its grain and overlay textures and is switched off.";

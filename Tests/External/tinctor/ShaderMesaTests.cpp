@@ -114,4 +114,43 @@ TEST_F(ShaderOnMesa, AFlatColourThenAnAddedTextureReadBackExactly)
     material->Release();
 }
 
+// A stage's matrix moves that stage's sample only: a later pass of the same material sampling the
+// same texture without a matrix reads it in place.
+TEST_F(ShaderOnMesa, AStagesMatrixStaysWithItsStage)
+{
+    MakeTexture();
+    const char text[] = "Shader \"Test/Shifted\" {\n"
+                        "  Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+                        "  SubShader {\n"
+                        "    Pass { ZTest Always Cull Off SetTexture [_MainTex] { Matrix [_Shift] Combine texture } }\n"
+                        "    Pass { ZTest Always Cull Off SetTexture [_MainTex] { Combine texture } }\n"
+                        "  }\n"
+                        "}\n";
+    Tinctor::ShaderErrors errors;
+    Tinctor::ParserShader* parsed = nullptr;
+    std::unique_ptr<Tinctor::IntShader> shader(Tinctor::ParseShaderText(text, sizeof(text) - 1, parsed, errors, kGfxRendererOpenGLES));
+    delete parsed;
+    ASSERT_TRUE(shader);
+    EXPECT_TRUE(errors.empty());
+    shader->ResolveSubShader();
+    Tinctor::PropertySheet* material = shader->MakeProperties();
+    material->FindTexEnv(FastPropertyName("_MainTex"))->SetTexture(texture, kTexDim2D, nullptr, nullptr);
+    // Half the texture across: both halves read the right-hand column (clamped).
+    Matrix4x4f shift;
+    shift.SetIdentity();
+    shift.Get(0, 3) = 0.5f;
+    material->SetMatrix(FastPropertyName("_Shift"), shift);
+    Tinctor::SubShader* subShader = shader->GetSubShaders()[0];
+    ASSERT_EQ(subShader->GetPassCount(), 2);
+
+    const RGBA red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255}, white = {255, 255, 255, 255};
+    subShader->GetPass(0)->ApplyPass(material);
+    Quad();
+    ExpectQuadrants(ReadFrame("shader-stage-matrix"), kSize, {green, green, white, white});
+    subShader->GetPass(1)->ApplyPass(material);
+    Quad();
+    ExpectQuadrants(ReadFrame("shader-after-stage-matrix"), kSize, {red, green, blue, white});
+    material->Release();
+}
+
 }   // namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -103,6 +104,9 @@ protected:
         EXPECT_EQ("", RunManagedMethod("PostEffectFixtures", "Clear"));
         ImageFilters::SetCopyMaterial(nullptr);
         GetGraphicsCaps() = m_Caps;
+        // The pool's temporaries belong to this device's context: the next test's device
+        // cannot draw into them.
+        GetRenderBufferManager().Cleanup();
         device.Stop();
     }
     Lines Record(const char* scenario, void** arguments = nullptr)
@@ -307,8 +311,8 @@ TEST_F(ImageEffects, AdaptationReducesToOneTexelAndBlendsItIntoThePingPongPair)
     GetTimeManager().Update();
     ASSERT_EQ(0.0f, GetTimeManager().GetDeltaTime());
     EXPECT_EQ(Concat({AdaptationReduction(),
-                      {"set Img/Adapt _CurrentTex T9", "set Img/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)",
-                       "blit adapt0 -> adapt1 through Img/Adapt pass -1", "set Img/Compose _AdaptedTex adapt1",
+                      {"set Img/Adapt _CurrentTex T9", "set Img/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)", "set Img/Adapt _AdaptBlend 0.01",
+                       "set Img/Adapt _AdaptFloor 0.2", "set Img/Adapt _AdaptScale 0.6", "blit adapt0 -> adapt1 through Img/Adapt pass -1", "set Img/Compose _AdaptedTex adapt1",
                        "blit src -> dst through Img/Compose pass -1", "release T9"}}),
               Record("Adaptation"));
     // One frame at 30 a second: 1 - 0.98.
@@ -320,6 +324,41 @@ TEST_F(ImageEffects, AdaptationReducesToOneTexelAndBlendsItIntoThePingPongPair)
     EXPECT_EQ(1, Count(again, "set Img/Adapt _AdaptParams (0.02, 0.2, 0.6, 0)")) << Joined(again);
     EXPECT_EQ(1, Count(again, "blit adapt1 -> adapt0 through Img/Adapt pass -1")) << "back from the second of the pair into the first";
     EXPECT_EQ(1, Count(again, "set Img/Compose _AdaptedTex adapt0")) << Joined(again);
+}
+
+// The game's adaptation follows the picture's brightness: the adapted value is the picture's
+// level laid into 0.2 + 0.6 x level, and the picture is multiplied by twice its complement. A
+// bright picture adapted at once (rate 1) is darkened; a dark one after it is lightened step by
+// step as the adapted value comes down at rate one half.
+TEST_F(ImageEffects, TheGamesAdaptationFollowsThePicturesBrightness)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml";
+    const std::string texts[4] = {FindContentShaderText(assets, "Image/Adapt First"), FindContentShaderText(assets, "Image/Adapt Reduce"),
+                                  FindContentShaderText(assets, "Image/Adapt Blend"), FindContentShaderText(assets, "Image/Adapt Compose")};
+    for (const std::string& text : texts)
+        ASSERT_FALSE(text.empty());
+    ScriptFrameClock clock;
+    GetTimeManager().SetTimeScale(1.0f);
+    struct AdaptFrame
+    {
+        float level, rate, adapted;
+    };
+    const AdaptFrame frames[4] = {{0.8f, 1.0f, 0.68f}, {0.2f, 0.5f, 0.5f}, {0.2f, 0.5f, 0.41f}, {0.2f, 0.5f, 0.365f}};
+    const int kSize = 64;
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.Advance(1.0 / 30.0);
+        GetTimeManager().Update();
+        float level = frames[i].level, rate = frames[i].rate;
+        void* arguments[] = {mono_string_new(mono_domain_get(), texts[0].c_str()), mono_string_new(mono_domain_get(), texts[1].c_str()),
+                             mono_string_new(mono_domain_get(), texts[2].c_str()), mono_string_new(mono_domain_get(), texts[3].c_str()),
+                             &level, &rate};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "AdaptToAFlatPicture", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, nullptr);
+        ASSERT_FALSE(image.empty());
+        const float want = level * 2.0f * (1.0f - frames[i].adapted) * 255.0f;
+        EXPECT_NEAR(want, image[((size_t)(kSize / 2) * kSize + kSize / 2) * 4], 4) << "frame " << i;
+    }
 }
 
 TEST_F(ImageEffects, AdaptationWithAnUnsupportedShaderIsOff) { Run("AdaptationWithUnsupportedShader"); }

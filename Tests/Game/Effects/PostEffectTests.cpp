@@ -16,6 +16,7 @@
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/GraphicsRequestRecorder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -99,11 +100,15 @@ protected:
         EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
         ImageFilters::SetCopyMaterial(nullptr);
         GetGraphicsCaps() = m_Caps;
+        // The pool's temporaries belong to this device's context: the next test's device
+        // cannot draw into them.
+        GetRenderBufferManager().Cleanup();
         device.Stop();
     }
-    // The scenario's request lines; its own failure fails the test. The separable blur's tap
-    // matrices, written with its every offsets, go to taps when given and are left out of the
-    // lines (a test of their own holds them against the offsets).
+    // The scenario's request lines; its own failure fails the test. The tap matrices of the
+    // separable blur, the streaks and the light shafts' radial blur, written with their every
+    // offsets, stretch or radius, go to taps when given and are left out of the lines (tests of
+    // their own hold them against what they follow).
     Lines Record(const char* scenario, void** arguments = nullptr, Lines* taps = nullptr)
     {
         GraphicsRequestRecorder::Start();
@@ -112,7 +117,10 @@ protected:
         Lines lines;
         for (std::string& line : GraphicsRequestRecorder::TakeLines())
         {
-            const bool tap = line.find(" _BlurTapBack matrix ") != std::string::npos || line.find(" _BlurTapAhead matrix ") != std::string::npos;
+            bool tap = false;
+            for (const char* name : {" _BlurTapBack matrix ", " _BlurTapAhead matrix ", " _StreakTapBack matrix ", " _StreakTapAhead matrix ",
+                                     " _ShaftTapNear matrix ", " _ShaftTapFar matrix "})
+                tap = tap || line.find(name) != std::string::npos;
             if (!tap)
                 lines.push_back(line);
             else if (taps != nullptr)
@@ -304,6 +312,8 @@ TEST_F(PostEffects, PassBlitFeedsTheVignetteWithATwiceBlurredQuarterCopy)
                      "blit src -> T1 through Post/Vignette pass -1",
                      "set Post/Fringe _FringeAmount 0.2",
                      "blit T1 -> dst through Post/Fringe pass 1",
+                     "set Post/Fringe _FringeShift matrix (0.99, 0, 0, 0.005) (0, 0.99, 0, 0.005) (0, 0, 1, 0) (0, 0, 0, 1)",
+                     "blit T1 -> dst through Post/Fringe pass 2",
                      "release T1",
                      "release T2",
                      "release T3",
@@ -473,6 +483,44 @@ TEST_F(PostEffects, TheGamesVignetteDarkensTheCornersByItsAmount)
     EXPECT_NEAR(centre[1] * 0.46, corner[1], 12) << "centre " << centre[1];
 }
 
+// The game's fringe parts red from green and blue towards the edges: a white square's red
+// reaches past its green at each side by the amount's shift, and with no amount the channels
+// stay together.
+TEST_F(PostEffects, TheGamesFringeShiftsTheRedChannelOutwards)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml";
+    const std::string texts[3] = {FindContentShaderText(assets, "Post/Vignette"), FindContentShaderText(assets, "Post/Separable Blur"),
+                                  FindContentShaderText(assets, "Post/Chromatic Fringe")};
+    for (const std::string& text : texts)
+        ASSERT_FALSE(text.empty());
+    const int kSize = 128;
+    for (float amount : {0.0f, 1.0f})
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), texts[0].c_str()), mono_string_new(mono_domain_get(), texts[1].c_str()),
+                             mono_string_new(mono_domain_get(), texts[2].c_str()), &amount};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "FringeASquare", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, amount > 0.0f ? "fringe-square" : nullptr);
+        ASSERT_FALSE(image.empty());
+        // Red less green just outside each side of the square (it spans 16 to 111).
+        auto parted = [&](int x, int y) {
+            const uint8_t* p = &image[((size_t)y * kSize + x) * 4];
+            return (int)p[0] - (int)p[1];
+        };
+        const int middle = kSize / 2;
+        const int outside[4][2] = {{14, middle}, {113, middle}, {middle, 14}, {middle, 113}};
+        for (const auto& at : outside)
+        {
+            if (amount > 0.0f)
+                EXPECT_GT(parted(at[0], at[1]), 100) << at[0] << "," << at[1];
+            else
+                EXPECT_NEAR(0, parted(at[0], at[1]), 3) << at[0] << "," << at[1];
+        }
+        EXPECT_NEAR(0, parted(middle, middle), 3);
+        Run("Clear");
+        Run("PrepareCopy");
+    }
+}
+
 // ---- Glow
 
 TEST_F(PostEffects, TheGlowWorksAtAQuarterWithWideningRepeats)
@@ -488,6 +536,8 @@ TEST_F(PostEffects, TheGlowWorksAtAQuarterWithWideningRepeats)
                      "release T1",
                      "set Post/Bright _Threshold (0.5, 2, 0, 0)",
                      "set Post/Bright _AlphaMask 0.5",
+                     "set Post/Bright _BrightLevel 0.5",
+                     "set Post/Bright _BrightGain 0.5",
                      "blit T2 -> T3 through Post/Bright pass -1",
                      "set Post/Separable _Offsets (0, 0.00292969, 0, 0)",
                      "blit T3 -> T4 through Post/Separable pass -1",
@@ -514,6 +564,81 @@ TEST_F(PostEffects, TheGlowWorksAtAQuarterWithWideningRepeats)
     void* none[] = {&repeats};
     const Lines once = Record("GlowRepeats", none);
     EXPECT_EQ(1, std::count(once.begin(), once.end(), "set Post/Separable _Offsets (0, 0.00292969, 0, 0)")) << Joined(once);
+}
+
+// The game's bright pass keeps what lies above the threshold, scaled back to the full range: a
+// ramp reads (level - threshold) / (1 - threshold), black below the threshold; at 0 a copy.
+TEST_F(PostEffects, TheGamesBrightPassCutsARampAtItsThreshold)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml", "Post/Glow Bright");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 32;
+    for (float threshold : {0.0f, 0.3f, 0.5f})
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &threshold};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "ThresholdARamp", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, threshold == 0.3f ? "bright-pass-ramp" : nullptr);
+        ASSERT_FALSE(image.empty());
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float level = x / 31.0f;
+            const float want = std::max(0.0f, (level - threshold) / (1.0f - threshold)) * 255.0f;
+            EXPECT_NEAR(want, image[((size_t)(kSize / 2) * kSize + x) * 4], 3) << "column " << x << " at threshold " << threshold;
+        }
+    }
+}
+
+// The game's glow over a grey picture with a white square: at the default threshold the grey,
+// below it, gains no glow; with a lower threshold the grey glows too. The streaks reach out
+// sideways from the square, not up or down.
+TEST_F(PostEffects, TheGamesGlowThresholdsAndStreaksAWhiteSquare)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml";
+    const char* const names[7] = {"Post/Glow Composite", "Post/Glow Ghosts", "Post/Glow Flare Vignette", "Post/Separable Blur",
+                                  "Post/Glow Add", "Post/Glow Streaks", "Post/Glow Bright"};
+    std::string texts[7];
+    for (int i = 0; i < 7; ++i)
+    {
+        texts[i] = FindContentShaderText(assets, names[i]);
+        ASSERT_FALSE(texts[i].empty()) << names[i];
+    }
+    const int kSize = 256;
+    struct GlowRun
+    {
+        float threshold;
+        bool streaks;
+        const char* frame;
+        std::vector<uint8_t> image;
+    } runs[3] = {{0.5f, false, "glow-square", {}}, {0.3f, false, "glow-square-low-threshold", {}}, {0.5f, true, "glow-square-streaks", {}}};
+    for (GlowRun& run : runs)
+    {
+        void* arguments[10];
+        for (int i = 0; i < 7; ++i)
+            arguments[i] = mono_string_new(mono_domain_get(), texts[i].c_str());
+        MonoBoolean streaks = run.streaks ? 1 : 0;
+        arguments[7] = &run.threshold;
+        arguments[8] = &streaks;
+        ASSERT_EQ("", RunManagedMethod(kFixture, "GlowADot", arguments));
+        run.image = ReadTargetTopFirst(GetGfxDevice(), kSize, run.frame);
+        ASSERT_FALSE(run.image.empty());
+        Run("Clear");
+        Run("PrepareCopy");
+    }
+    // Channel c at (x, y), top row first.
+    auto at = [&](const GlowRun& run, int x, int y, int c) { return (int)run.image[((size_t)y * kSize + x) * 4 + c]; };
+    const int far = 20, middle = kSize / 2;
+    EXPECT_NEAR(102, at(runs[0], far, far, 0), 3);
+    EXPECT_NEAR(255, at(runs[0], middle, middle, 0), 3);
+    // (0.4 - 0.3) / 0.7 of glow over the grey.
+    EXPECT_NEAR(102 + 36, at(runs[1], far, far, 0), 5);
+    // Twelve pixels beside the square, on either side, the streak adds blue; as far above or
+    // below it adds nothing.
+    const int near = middle - 16 - 12, beyond = middle + 16 + 12;
+    for (int x : {near, beyond})
+        EXPECT_GT(at(runs[2], x, middle, 2), at(runs[0], x, middle, 2) + 8) << "column " << x;
+    for (int y : {near, beyond})
+        EXPECT_NEAR(at(runs[0], middle, y, 2), at(runs[2], middle, y, 2), 4) << "row " << y;
 }
 
 // 320 x 480: the same chain at 160 x 240 and 80 x 120, the across step widened by the aspect 2/3.
@@ -592,6 +717,47 @@ TEST_F(PostEffects, ShaftsBlurTheSkyMaskOutwardsInWideningSteps)
                      "set Post/Shaft _ShaftColor (1.15, 1.15, 1.15, 1.15)", "set Post/Shaft _ColorBuffer T2",
                      "blit src -> dst through Post/Shaft pass 0", "release T2", "release T1"}),
               rest);
+}
+
+// The radial blur's taps follow its radii: with the light at the centre each radius r comes
+// with the matrices that draw the sample 2.5 r and 5 r of the way towards it.
+TEST_F(PostEffects, TheShaftsTapMatricesDrawTheirSamplesTowardsTheLight)
+{
+    int width = 480, height = 320, resolution = 1;
+    void* half[] = {&width, &height, &resolution};
+    Lines taps;
+    Record("ShaftsAt", half, &taps);
+    ASSERT_EQ(10u, taps.size()) << Joined(taps);
+    // The last radius, 2.5 x 24 / 768: 2.5 and 5 times it.
+    EXPECT_EQ("set Post/Shaft _ShaftTapNear matrix (0.804688, 0, 0, 0.0976562) (0, 0.804688, 0, 0.0976562) (0, 0, 1, 0) (0, 0, 0, 1)", taps[8]);
+    EXPECT_EQ("set Post/Shaft _ShaftTapFar matrix (0.609375, 0, 0, 0.195312) (0, 0.609375, 0, 0.195312) (0, 0, 1, 0) (0, 0, 0, 1)", taps[9]);
+}
+
+// The game's light shafts over a black picture with a white square at the light (the centre):
+// the shafts reach out from the square's edge along the rays, where the square's own edge, as a
+// copy would leave it, is black; far out the picture stays black.
+TEST_F(PostEffects, TheGamesShaftsReachOutFromTheLight)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml";
+    const std::string texts[2] = {FindContentShaderText(assets, "Post/Light Shafts"), FindContentShaderText(assets, "Post/Shaft Clear")};
+    for (const std::string& text : texts)
+        ASSERT_FALSE(text.empty());
+    const int kSize = 128;
+    void* arguments[] = {mono_string_new(mono_domain_get(), texts[0].c_str()), mono_string_new(mono_domain_get(), texts[1].c_str())};
+    ASSERT_EQ("", RunManagedMethod(kFixture, "ShaftsFromASquare", arguments));
+    const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, "shafts-square");
+    ASSERT_FALSE(image.empty());
+    auto red = [&](int x, int y) { return (int)image[((size_t)y * kSize + x) * 4]; };
+    const int middle = kSize / 2;
+    EXPECT_EQ(255, red(middle, middle));
+    // The square ends 8 texels from the centre; 3 and 5 texels beyond it the shafts still shine,
+    // fading outwards.
+    EXPECT_GT(red(middle + 11, middle), 40);
+    EXPECT_GT(red(middle, middle - 11), 40);
+    EXPECT_GT(red(middle + 11, middle), red(middle + 13, middle));
+    EXPECT_GT(red(middle + 13, middle), 5);
+    EXPECT_GE(3, red(middle + 40, middle));
+    EXPECT_GE(3, red(4, 4));
 }
 
 TEST_F(PostEffects, ShaftsWorkAtTheSizeTheirResolutionAsks)

@@ -113,6 +113,10 @@ public class AdaptationEffect : MonoBehaviour
         a = Mathf.Clamp(a, 0.01f, 1.0f);
         adaptMaterial.SetTexture(GameLiterals.adaptCurrentProperty, current);
         adaptMaterial.SetVector(GameLiterals.adaptParametersProperty, new Vector4(a, adaptParamB, adaptParamC, 0.0f));
+        // The same three as floats: a stage's constant colour takes floats, not a vector's parts.
+        adaptMaterial.SetFloat(GameLiterals.adaptBlendProperty, a);
+        adaptMaterial.SetFloat(GameLiterals.adaptFloorProperty, adaptParamB);
+        adaptMaterial.SetFloat(GameLiterals.adaptScaleProperty, adaptParamC);
         Graphics.Blit(adaptTextures[previous], adaptTextures[currentAdaptIndex], adaptMaterial);
     }
 }

@@ -101,16 +101,35 @@ public class CameraBlitEffect : PostProcessBase
     {
         radialRepeats = ClampIterations(radialRepeats);
         float r = radialBlurWidth * radiusStep;
-        shaftMaterial.SetVector(GameLiterals.blurRadiusProperty, new Vector4(r, r, 0.0f, 0.0f));
+        SetRadius(r, lightPosition);
         shaftMaterial.SetVector(GameLiterals.lightPositionProperty, lightPosition);
         for (int i = 0; i < radialRepeats; ++i)
         {
             Graphics.Blit(mask, second, shaftMaterial, 1);
             r = radialBlurWidth * ((2 * i + 1) * 6) / 768.0f;
-            shaftMaterial.SetVector(GameLiterals.blurRadiusProperty, new Vector4(r, r, 0.0f, 0.0f));
+            SetRadius(r, lightPosition);
             Graphics.Blit(second, mask, shaftMaterial, 1);
             r = radialBlurWidth * ((2 * i + 2) * 6) / 768.0f;
-            shaftMaterial.SetVector(GameLiterals.blurRadiusProperty, new Vector4(r, r, 0.0f, 0.0f));
+            SetRadius(r, lightPosition);
         }
+    }
+
+    // The radial step, and the matrices by which the device takes the blur's outer taps 2.5 and
+    // 5 steps of the way towards the light: (u, v) goes to (u, v) + (light - (u, v)) x k x r.
+    void SetRadius(float r, Vector4 lightPosition)
+    {
+        shaftMaterial.SetVector(GameLiterals.blurRadiusProperty, new Vector4(r, r, 0.0f, 0.0f));
+        shaftMaterial.SetMatrix(GameLiterals.shaftTapNearProperty, TowardsLight(2.5f * r, lightPosition));
+        shaftMaterial.SetMatrix(GameLiterals.shaftTapFarProperty, TowardsLight(5.0f * r, lightPosition));
+    }
+
+    static Matrix4x4 TowardsLight(float share, Vector4 lightPosition)
+    {
+        Matrix4x4 m = Matrix4x4.identity;
+        m.m00 = 1.0f - share;
+        m.m11 = 1.0f - share;
+        m.m03 = lightPosition.x * share;
+        m.m13 = lightPosition.y * share;
+        return m;
     }
 }

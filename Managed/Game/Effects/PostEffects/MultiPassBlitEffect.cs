@@ -80,7 +80,26 @@ public class MultiPassBlitEffect : PostProcessBase
         Vector4 cut = useHalfFloat ? new Vector4(threshold, 1.0f, 0.0f, 0.0f) : new Vector4(threshold, 1.0f / (1.0f - threshold), 0.0f, 0.0f);
         brightMaterial.SetVector(GameLiterals.thresholdProperty, cut);
         brightMaterial.SetFloat(GameLiterals.alphaMaskProperty, alphaMask);
+        SetThresholdConstants(brightMaterial, GameLiterals.brightLevelProperty, GameLiterals.brightGainProperty, cut);
         Graphics.Blit(from, to, brightMaterial);
+    }
+
+    // The threshold vector (level, scale) as the two floats the device's stages take: the level
+    // subtracted, then the scale as a quarter of itself under a fourfold combiner (a scale above
+    // 4, a level above 0.75, saturates at 4).
+    static void SetThresholdConstants(Material material, string levelProperty, string gainProperty, Vector4 cut)
+    {
+        material.SetFloat(levelProperty, cut.x);
+        material.SetFloat(gainProperty, Mathf.Min(cut.y * 0.25f, 1.0f));
+    }
+
+    // The streak's stretch, and the matrices by which the device takes its taps the offsets
+    // times the stretch back and ahead.
+    void SetStretch(Vector4 offsets, float stretch)
+    {
+        streakMaterial.SetFloat(GameLiterals.stretchProperty, stretch);
+        streakMaterial.SetMatrix(GameLiterals.streakTapBackProperty, TapMatrix(-offsets.x * stretch, -offsets.y * stretch));
+        streakMaterial.SetMatrix(GameLiterals.streakTapAheadProperty, TapMatrix(offsets.x * stretch, offsets.y * stretch));
     }
 
     public void VignettePass(float amount, RenderTexture from, RenderTexture to)
@@ -166,18 +185,20 @@ public class MultiPassBlitEffect : PostProcessBase
             BlendGhosts(quarter2, quarter1);
             return;
         }
-        streakMaterial.SetVector(GameLiterals.spotThresholdProperty,
-                                 new Vector4(flareThreshold, 1.0f / (1.0f - flareThreshold), 0.0f, 0.0f));
+        Vector4 spot = new Vector4(flareThreshold, 1.0f / (1.0f - flareThreshold), 0.0f, 0.0f);
+        streakMaterial.SetVector(GameLiterals.spotThresholdProperty, spot);
+        SetThresholdConstants(streakMaterial, GameLiterals.spotLevelProperty, GameLiterals.spotGainProperty, spot);
         streakMaterial.SetVector(GameLiterals.tintProperty, (Vector4)ghostTint1 * ghostTint1.a * flareStrength);
         // quarter3 still holds the last glow-blur intermediate.
         Graphics.Blit(quarter3, quarter2, streakMaterial, 2);
         Graphics.Blit(quarter2, quarter3, streakMaterial, 3);
-        streakMaterial.SetVector(GameLiterals.offsetsProperty, new Vector4((glowSpread * 1.0f / aspect) * baseStep, 0.0f, 0.0f, 0.0f));
-        streakMaterial.SetFloat(GameLiterals.stretchProperty, streakWidth);
+        Vector4 along = new Vector4((glowSpread * 1.0f / aspect) * baseStep, 0.0f, 0.0f, 0.0f);
+        streakMaterial.SetVector(GameLiterals.offsetsProperty, along);
+        SetStretch(along, streakWidth);
         Graphics.Blit(quarter3, quarter2, streakMaterial, 1);
-        streakMaterial.SetFloat(GameLiterals.stretchProperty, streakWidth * 2.0f);
+        SetStretch(along, streakWidth * 2.0f);
         Graphics.Blit(quarter2, quarter3, streakMaterial, 1);
-        streakMaterial.SetFloat(GameLiterals.stretchProperty, streakWidth * 4.0f);
+        SetStretch(along, streakWidth * 4.0f);
         Graphics.Blit(quarter3, quarter2, streakMaterial, 1);
         for (int i = 0; i < flareBlurRepeats; ++i)
         {

@@ -65,6 +65,19 @@ public class PassBlitEffect : PostProcessBase
         return vignetteMask;
     }
 
+    // The red channel's sample drawn towards the centre by a twentieth of the amount, so the red
+    // picture stands that much larger than the others and parts from them towards the edges.
+    static Matrix4x4 FringeShift(float amount)
+    {
+        float share = amount * 0.05f;
+        Matrix4x4 m = Matrix4x4.identity;
+        m.m00 = 1.0f - share;
+        m.m11 = 1.0f - share;
+        m.m03 = 0.5f * share;
+        m.m13 = 0.5f * share;
+        return m;
+    }
+
     public void RenderEffect(RenderTexture source, RenderTexture destination)
     {
         if (!PrepareResources() || !enabled)
@@ -94,6 +107,9 @@ public class PassBlitEffect : PostProcessBase
         Graphics.Blit(source, full, vignetteMaterial);
         fringeMaterial.SetFloat(GameLiterals.fringeAmountProperty, fringeAmount);
         Graphics.Blit(full, destination, fringeMaterial, 1);
+        // The device lays the fringe's shifted red channel in a pass of its own over the copy.
+        fringeMaterial.SetMatrix(GameLiterals.fringeShiftProperty, FringeShift(fringeAmount));
+        Graphics.Blit(full, destination, fringeMaterial, 2);
         RenderTexture.ReleaseTemporary(full);
         RenderTexture.ReleaseTemporary(half);
         RenderTexture.ReleaseTemporary(quarter1);

@@ -336,6 +336,34 @@ namespace BindingTests
             Check.True(effect.adaptTextures[0] && effect.adaptTextures[1], "enabling makes fresh ones");
         }
 
+        // A frame of a flat 64 x 64 picture at that grey level through the adaptation with the
+        // game's shaders (their texts given) at that rate; the first call makes the effect, the
+        // next ones carry its adapted value on. The destination is left active for the C++ side.
+        public static void AdaptToAFlatPicture(string firstText, string reduceText, string blendText, string composeText, float level, float rate)
+        {
+            AdaptationEffect effect = current as AdaptationEffect;
+            if (effect == null)
+            {
+                effect = Effect<AdaptationEffect>(64, 64);
+                effect.firstPassShader = Keep(new Material(firstText)).shader;
+                effect.reduceShader = Keep(new Material(reduceText)).shader;
+                effect.adaptShader = Keep(new Material(blendText)).shader;
+                effect.composeShader = Keep(new Material(composeText)).shader;
+                Message(effect, "Start");
+                Check.True(effect.enabled, "the game's shaders run");
+            }
+            effect.adaptRate = rate;
+            Texture2D flat = Keep(new Texture2D(4, 4, 5, false));
+            Color[] texels = new Color[16];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = new Color(level, level, level, 1.0f);
+            flat.SetPixels(texels);
+            flat.Apply(false, false);
+            Graphics.Blit(flat, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void AdaptationWithUnsupportedShader()
         {
             AdaptationEffect effect = Effect<AdaptationEffect>(480, 320);

@@ -384,6 +384,61 @@ namespace BindingTests
             RenderTexture.active = destination;
         }
 
+        // A 32 x 32 ramp, column x at x / 31, through the game's bright pass (its text given) at
+        // that threshold; the destination is left active for the C++ side to read.
+        public static void ThresholdARamp(string brightText, float threshold)
+        {
+            MultiPassBlitEffect effect = Effect<MultiPassBlitEffect>(32, 32);
+            effect.brightMaterial = Keep(new Material(brightText));
+            Texture2D ramp = Keep(new Texture2D(32, 32, 5, false));
+            ramp.filterMode = 0;
+            Color[] texels = new Color[32 * 32];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                float level = (i % 32) / 31.0f;
+                texels[i] = new Color(level, level, level, 1.0f);
+            }
+            ramp.SetPixels(texels);
+            ramp.Apply(false, false);
+            Graphics.Blit(ramp, source);
+            effect.BrightPass(threshold, 0.5f, source, destination);
+            RenderTexture.active = destination;
+        }
+
+        // A 256 x 256 picture at 0.4 grey with a white 32 x 32 square in the middle through the
+        // glow with the game's shaders (their texts given: composite, ghosts, flare vignette,
+        // separable blur, add, streaks, bright pass) at that threshold, with streaks or without
+        // flares; the destination is left active for the C++ side to read.
+        public static void GlowADot(string compositeText, string ghostsText, string flareVignetteText, string separableText, string addText,
+                                    string streakText, string brightText, float threshold, bool streaks)
+        {
+            MultiPassBlitEffect effect = Effect<MultiPassBlitEffect>(256, 256);
+            effect.compositeShader = Keep(new Material(compositeText)).shader;
+            effect.flareShader = Keep(new Material(ghostsText)).shader;
+            effect.vignetteShader = Keep(new Material(flareVignetteText)).shader;
+            effect.separableShader = Keep(new Material(separableText)).shader;
+            effect.addShader = Keep(new Material(addText)).shader;
+            effect.streakShader = Keep(new Material(streakText)).shader;
+            effect.brightShader = Keep(new Material(brightText)).shader;
+            effect.glowThreshold = threshold;
+            effect.flaresEnabled = streaks;
+            effect.flareStyle = 1;
+            Texture2D dot = Keep(new Texture2D(16, 16, 5, false));
+            dot.filterMode = 0;
+            Color[] texels = new Color[16 * 16];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                bool inside = i % 16 == 7 || i % 16 == 8;
+                inside = inside && (i / 16 == 7 || i / 16 == 8);
+                texels[i] = inside ? Color.white : new Color(0.4f, 0.4f, 0.4f, 1.0f);
+            }
+            dot.SetPixels(texels);
+            dot.Apply(false, false);
+            Graphics.Blit(dot, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         // A flat mid-grey 64 x 64 picture through the vignette with the game's shaders (their
         // texts given) at that amount; the destination is left active for the C++ side to read.
         public static void VignetteAFlatPicture(string vignetteText, string separableText, string fringeText, float amount)
@@ -404,12 +459,39 @@ namespace BindingTests
             RenderTexture.active = destination;
         }
 
+        // A 128 x 128 black picture with a white square 96 texels wide in the middle through the
+        // vignette and fringe with the game's shaders (their texts given), no darkening or edge
+        // blur, at that fringe amount; the destination is left active for the C++ side to read.
+        public static void FringeASquare(string vignetteText, string separableText, string fringeText, float amount)
+        {
+            PassBlitEffect effect = Effect<PassBlitEffect>(128, 128);
+            effect.vignetteShader = Keep(new Material(vignetteText)).shader;
+            effect.separableShader = Keep(new Material(separableText)).shader;
+            effect.fringeShader = Keep(new Material(fringeText)).shader;
+            effect.vignetteAmount = 0.0f;
+            effect.edgeBlur = 0.0f;
+            effect.fringeAmount = amount;
+            Texture2D square = Keep(new Texture2D(8, 8, 5, false));
+            square.filterMode = 0;
+            Color[] texels = new Color[64];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                bool inside = i % 8 >= 1 && i % 8 <= 6 && i / 8 >= 1 && i / 8 <= 6;
+                texels[i] = inside ? Color.white : Color.black;
+            }
+            square.SetPixels(texels);
+            square.Apply(false, false);
+            Graphics.Blit(square, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         public static void PassBlit()
         {
             PassBlitEffect effect = Effect<PassBlitEffect>(480, 320);
             effect.vignetteShader = Passes("Post/Vignette", 1);
             effect.separableShader = Passes("Post/Separable", 1);
-            effect.fringeShader = Passes("Post/Fringe", 2);
+            effect.fringeShader = Passes("Post/Fringe", 3);
             Render();
         }
 
@@ -557,6 +639,32 @@ namespace BindingTests
             CameraBlitEffect effect = Shafts(width, height);
             effect.shaftResolution = resolution;
             Render();
+        }
+
+        // A 128 x 128 black picture with a white 16 x 16 square in the middle through the light
+        // shafts at full size with the game's shaders (their texts given), the light at the
+        // centre and depth targets allowed (the mask is the picture's bright part); the
+        // destination is left active for the C++ side to read.
+        public static void ShaftsFromASquare(string shaftText, string clearText)
+        {
+            CameraBlitEffect effect = Effect<CameraBlitEffect>(128, 128);
+            PostEffectNative.SetDepthTargets(true);
+            effect.shaftShader = Keep(new Material(shaftText)).shader;
+            effect.clearShader = Keep(new Material(clearText)).shader;
+            effect.shaftResolution = 2;
+            Texture2D square = Keep(new Texture2D(16, 16, 5, false));
+            square.filterMode = 0;
+            Color[] texels = new Color[16 * 16];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                bool inside = (i % 16 == 7 || i % 16 == 8) && (i / 16 == 7 || i / 16 == 8);
+                texels[i] = inside ? Color.white : Color.black;
+            }
+            square.SetPixels(texels);
+            square.Apply(false, false);
+            Graphics.Blit(square, source);
+            Render();
+            RenderTexture.active = destination;
         }
 
         public static void ShaftRepeatsClamped()
