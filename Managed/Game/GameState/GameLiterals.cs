@@ -331,6 +331,8 @@ public static class GameLiterals
     public const string grainMatrixProperty = "_GrainMatrix";
     public const string overlayMatrixProperty = "_OverlayMatrix";
     public const string grainStrengthsProperty = "_GrainStrengths";
+    // The grain's strength as a float, for the device's constant colour.
+    public const string grainStrengthProperty = "_GrainStrength";
     public const string occlusionNoiseProperty = "_NoiseTex";
     public const string occlusionFarCornerProperty = "_FarCorner";
     public const string occlusionNoiseScaleProperty = "_NoiseScale";

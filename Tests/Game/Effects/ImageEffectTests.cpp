@@ -375,7 +375,7 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         void* arguments[] = {&c.primaryOnly, &c.secondarySupported};
         const Lines lines = Record("NoiseGrain", arguments);
         const std::string set = std::string("set ") + c.shader + " ";
-        ASSERT_EQ(8u, lines.size()) << Joined(lines);
+        ASSERT_EQ(9u, lines.size()) << Joined(lines);
         EXPECT_EQ(set + "_GrainTex grain", lines[0]);
         EXPECT_EQ(set + "_OverlayTex scratch", lines[1]);
         EXPECT_EQ(0u, lines[2].find(set + "_GrainPlacement (")) << lines[2];
@@ -383,7 +383,8 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         EXPECT_EQ(0u, lines[4].find(set + "_OverlayPlacement (")) << lines[4];
         EXPECT_EQ(0u, lines[5].find(set + "_OverlayMatrix matrix (")) << lines[5];
         EXPECT_EQ(0u, lines[6].find(set + "_GrainStrengths (")) << lines[6];
-        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[7]);
+        EXPECT_EQ(0u, lines[7].find(set + "_GrainStrength ")) << lines[7];
+        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[8]);
         Again();
     }
 }
@@ -418,8 +419,9 @@ TEST_F(ImageEffects, TheGamesTwistTurnsThePicture)
     EXPECT_NEAR(redness(1, 32, 8), redness(1, 32, 56), 40);
 }
 
-// The game's grain over a flat picture: the grain texture's pattern shows, and it moves from one
-// frame to the next (the random offsets reach the texture stage through the placement matrix).
+// The game's grain at full strength over a flat picture: the grain texture's pattern shows, and it
+// moves from one frame to the next (the random offsets reach the texture stage through the
+// placement matrix).
 TEST_F(ImageEffects, TheGamesGrainMovesBetweenFrames)
 {
     const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml";
@@ -431,7 +433,9 @@ TEST_F(ImageEffects, TheGamesGrainMovesBetweenFrames)
     std::vector<uint8_t> frames[2];
     for (int frame = 0; frame < 2; ++frame)
     {
-        void* arguments[] = {mono_string_new(mono_domain_get(), primary.c_str()), mono_string_new(mono_domain_get(), secondary.c_str())};
+        float strength = 1.0f;
+        void* arguments[] = {mono_string_new(mono_domain_get(), primary.c_str()), mono_string_new(mono_domain_get(), secondary.c_str()),
+                             &strength};
         ASSERT_EQ("", RunManagedMethod(kFixture, "GrainAFlatPicture", arguments));
         frames[frame] = ReadTargetTopFirst(GetGfxDevice(), kSize, frame == 0 ? "grain-frame-1" : "grain-frame-2");
         ASSERT_FALSE(frames[frame].empty());
@@ -449,6 +453,41 @@ TEST_F(ImageEffects, TheGamesGrainMovesBetweenFrames)
     EXPECT_GT(highest - lowest, 40);
     // Without the placement the two frames are the same; moved, a good part of the pixels change.
     EXPECT_GT(moved, kSize * kSize / 8);
+}
+
+// The grain's strength takes it back towards the picture: the darkest grain darkens the flat grey
+// by the strength's share of what it does at full strength, and at 0 the grey stays flat.
+TEST_F(ImageEffects, TheGamesGrainIsLaidByItsStrength)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml";
+    const std::string primary = FindContentShaderText(assets, "Image/Grain Multiply");
+    const std::string secondary = FindContentShaderText(assets, "Image/Grain Overlay");
+    const int kSize = 64;
+    const float strengths[3] = {1.0f, 0.25f, 0.0f};
+    int darkest[3] = {0, 0, 0}, brightest[3] = {0, 0, 0};
+    for (int run = 0; run < 3; ++run)
+    {
+        float strength = strengths[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), primary.c_str()), mono_string_new(mono_domain_get(), secondary.c_str()),
+                             &strength};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "GrainAFlatPicture", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "grain-quarter-strength" : nullptr);
+        ASSERT_FALSE(image.empty());
+        darkest[run] = 255;
+        for (size_t i = 0; i < image.size(); i += 4)
+        {
+            darkest[run] = std::min(darkest[run], (int)image[i]);
+            brightest[run] = std::max(brightest[run], (int)image[i]);
+        }
+        Again();
+    }
+    // The grain's texels run from a quarter to all of the grey: at full strength the darkest
+    // pixel is near 32, at a quarter near 128 - 96 / 4; nothing is brighter than the grey.
+    EXPECT_LT(darkest[0], 64);
+    EXPECT_NEAR(128 - (128 - darkest[0]) * 0.25, darkest[1], 6);
+    EXPECT_NEAR(128, darkest[2], 2);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_GE(130, brightest[run]) << "strength " << strengths[run];
 }
 
 TEST_F(ImageEffects, TheGrainWithoutItsShadersOrTexturesIsOffWithOneLine)

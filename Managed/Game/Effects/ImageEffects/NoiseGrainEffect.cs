@@ -131,6 +131,7 @@ public class NoiseGrainEffect : MonoBehaviour
         float grainStrength = Random.Range(grainStrengthMin, grainStrengthMax);
         float overlayStrength = Random.Range(overlayStrengthMin, overlayStrengthMax);
         m.SetVector(GameLiterals.grainStrengthsProperty, new Vector4(grainStrength, overlayStrength, 0.0f, 0.0f));
+        m.SetFloat(GameLiterals.grainStrengthProperty, grainStrength);
         Graphics.Blit(source, destination, m);
     }
 }

@@ -397,7 +397,7 @@ namespace BindingTests
 
         // A flat grey 64 x 64 picture through the grain with the game's shaders (their texts
         // given) and a grain of scattered levels from a quarter to all; the destination is left active.
-        public static void GrainAFlatPicture(string primaryText, string secondaryText)
+        public static void GrainAFlatPicture(string primaryText, string secondaryText, float strength)
         {
             NoiseGrainEffect effect = Effect<NoiseGrainEffect>(64, 64);
             effect.primaryShader = Keep(new Material(primaryText)).shader;
@@ -415,6 +415,8 @@ namespace BindingTests
             effect.grainTexture = grain;
             effect.overlayTexture = grain;
             effect.grainTileSize = 1.0f;
+            effect.grainStrengthMin = strength;
+            effect.grainStrengthMax = strength;
             Message(effect, "Start");
             Check.True(effect.enabled, "the grain runs");
             Texture2D grey = Keep(new Texture2D(4, 4, 5, false));
