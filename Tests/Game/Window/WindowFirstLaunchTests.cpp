@@ -131,6 +131,8 @@ TEST(WindowFirstLaunch, TheFirstLaunchPlaysByMouseAndKeysInThePlayersWindowToThe
         left = std::min(left, tilt);
         right = std::max(right, tilt);
     }
+    std::cout << "the ride: z " << log.rides.front().first << " to " << log.rides.back().first << ", tilt " << left << " to " << right
+              << " (" << log.rides.size() << " states)" << std::endl;
     EXPECT_LT(20.0f, log.rides.back().first - log.rides.front().first) << run.output;
     EXPECT_NEAR(0.5f, right, 0.05f) << run.output;
     EXPECT_NEAR(-0.5f, left, 0.05f) << run.output;
