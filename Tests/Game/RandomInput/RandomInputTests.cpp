@@ -214,15 +214,11 @@ std::string Scenes(const Launch& launch)
         names += name + " ";
     return names;
 }
-}   // namespace
 
 // Each launch runs to its end without a managed exception, and reports nothing but the probe's
-// own lines and the engine's notes of scenes unloaded.
-TEST(RandomInput, NoLaunchThrowsOrReportsAnError)
+// own lines.
+void ExpectNoLaunchThrowsOrReportsAnError(const std::vector<Launch>& launches)
 {
-    ASSERT_EQ("", Probe().error);
-    const std::vector<Launch>& launches = Launches();
-    ASSERT_EQ(static_cast<size_t>(kLaunches), launches.size());
     for (size_t i = 0; i < launches.size(); ++i)
     {
         SCOPED_TRACE("launch " + std::to_string(i + 1) + ": " + Scenes(launches[i]));
@@ -252,11 +248,8 @@ TEST(RandomInput, NoLaunchThrowsOrReportsAnError)
 
 // Never more than 10 s (of the clock that runs while the game is active) without something on
 // the screen to act on.
-TEST(RandomInput, TheGameIsNeverLeftOnAScreenWithNothingToActOn)
+void ExpectSomethingToActOnWithin10s(const std::vector<Launch>& launches)
 {
-    ASSERT_EQ("", Probe().error);
-    const std::vector<Launch>& launches = Launches();
-    ASSERT_EQ(static_cast<size_t>(kLaunches), launches.size());
     for (size_t i = 0; i < launches.size(); ++i)
     {
         SCOPED_TRACE("launch " + std::to_string(i + 1) + ": " + Scenes(launches[i]));
@@ -290,11 +283,8 @@ TEST(RandomInput, TheGameIsNeverLeftOnAScreenWithNothingToActOn)
 
 // The preferences after each launch are a whole store file that holds every value a first launch
 // saves, and every value the launch before saved, of the same kind; progress once made stays.
-TEST(RandomInput, NoLaunchLosesASavedValue)
+void ExpectNoLaunchLosesASavedValue(const std::vector<Launch>& launches)
 {
-    ASSERT_EQ("", Probe().error);
-    const std::vector<Launch>& launches = Launches();
-    ASSERT_EQ(static_cast<size_t>(kLaunches), launches.size());
     // What a first launch left alone saves.
     HostTest::TempFolder plain;
     const GameRun first = PlayGame(plain.path, GameRunOptions());
@@ -330,4 +320,16 @@ TEST(RandomInput, NoLaunchLosesASavedValue)
         }
         before = &now;
     }
+}
+}   // namespace
+
+// One test for the three checks of the same launches: the launches are the test's whole cost.
+TEST(RandomInput, RandomInputFromAFirstLaunchNeverThrowsNeverStrandsThePlayerAndNeverLosesASavedValue)
+{
+    ASSERT_EQ("", Probe().error);
+    const std::vector<Launch>& launches = Launches();
+    ASSERT_EQ(static_cast<size_t>(kLaunches), launches.size());
+    ExpectNoLaunchThrowsOrReportsAnError(launches);
+    ExpectSomethingToActOnWithin10s(launches);
+    ExpectNoLaunchLosesASavedValue(launches);
 }
