@@ -19,12 +19,16 @@
 // The game's own frames as a player meets them: one iteration is one headless run of the built
 // player on the game's Data folder, on one core at 960x640 (the default device), and its time is
 // the median of the frames the run times, as the player's --bench report gives it (input, the
-// loop, the present that waits for the driver to finish the picture). Two scenes:
+// loop, the present that waits for the driver to finish the picture). Five scenes:
 // - the menu hub: a first launch, frames 61 to 360 (the boot splash hands over to the menu,
 //   which flies in to its main screen and idles there, model turning);
 // - a level in play: the first level of the first world, whose intro is skipped by a tap at
 //   frame 200 and whose run starts with a tap at frame 260; from frame 270 the device is tilted
-//   (the rider steers, the opponents race), and frames 301 to 600 are timed.
+//   (the rider steers, the opponents race), and frames 301 to 600 are timed;
+// - the demo: the first language's demo scene, whose introduction is stepped by a tap every two
+//   seconds from frame 100 (its panels sliding in and out over the level), frames 121 to 420;
+// - a level of world 2 and one of world 3 in play, as the first world's (their own courses,
+//   skies and clouds).
 // The goal is 60 frames a second on one core: each scene's median and 90th percentile are
 // printed against 16.7 ms. The counters are the 90th percentile and each subsystem's share of
 // the mean frame (rendering holds the driver's drawing, the widget panels the interface
@@ -46,6 +50,20 @@ struct Scene
 const Scene kScenes[] = {
     {"menu", nullptr, "", 360, "61-360"},
     {"level", "World1-1",
+     "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
+     "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
+     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
+     600, "301-600"},
+    {"demo", "DemoEnglish",
+     "100 touch began 0 240 160\n102 touch ended 0 240 160\n220 touch began 0 240 160\n222 touch ended 0 240 160\n"
+     "340 touch began 0 240 160\n342 touch ended 0 240 160\n",
+     420, "121-420"},
+    {"level world 2", "World2-1",
+     "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
+     "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
+     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
+     600, "301-600"},
+    {"level world 3", "World3-1",
      "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
      "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
      "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
@@ -161,7 +179,7 @@ void GameFrames(benchmark::State& state)
 }
 }
 
-BENCHMARK(GameFrames)->DenseRange(0, 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFrames)->DenseRange(0, static_cast<int>(std::size(kScenes)) - 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -68,6 +68,8 @@ foreach(probe
     "Tests/Game/Panels/Probes/PanelsProbe.cs PanelsProbes InfoPanels"
     "Tests/Game/Panels/Probes/PauseProbe.cs PauseProbes Level"
     "Tests/Game/Whole/Probes/RideProbe.cs RideProbes Launch"
+    "Tests/Game/RandomInput/Probes/RandomInputProbe.cs RandomInputProbes Launch"
+    "Tests/Game/Window/Probes/WindowLaunchProbe.cs WindowProbes Launch"
     "Tests/Game/WidgetToolkit/Probes/AutoRotationProbe.cs GameProbes ToolkitTest"
     "Tests/Game/WidgetToolkit/Probes/BakedFontProbe.cs GameProbes ToolkitTest"
     "Tests/Game/WidgetToolkit/Probes/ControlsSceneProbe.cs GameProbes ToolkitControlsTest"

@@ -367,6 +367,10 @@ public partial class SlidePanelDirector : MonoBehaviour
         if (message != null)
             args.AddRange(new object[] { GameLiterals.hudTweenCompleteArg, message });
         GameObject moved = GameObject.Find(objectName);
+        // A delayed slide can come due after the introduction's end has put its objects away
+        // (quick taps through the last steps): there is nothing left to move.
+        if (moved == null)
+            return;
         if (relative)
             TweenEngine.MoveBy(moved, TweenEngine.BuildArgs(args.ToArray()));
         else
