@@ -48,6 +48,11 @@ foreach(src ${velta_fuzz_sources})
     set_tests_properties(FuzzReplay.${name} PROPERTIES TIMEOUT 120 LABELS FuzzReplay)
   endif()
   target_link_libraries(${target} PRIVATE VeltaEngine)
+  # The language files are read by the widget toolkit's script, in the script runtime.
+  if(name STREQUAL "LanguageFile")
+    add_dependencies(${target} ManagedWidgetToolkit)
+    target_compile_definitions(${target} PRIVATE VELTA_FUZZ_MANAGED_DIR="${VELTA_MANAGED_DIR}")
+  endif()
   # The content build's readers live in its library.
   if(name STREQUAL "ContentText")
     target_link_libraries(${target} PRIVATE VeltaDataLib yaml-cpp)

@@ -275,6 +275,28 @@ def content_text_seeds():
     seed("ContentText", "parameters", b"\4- GameObject: {m_Name: ${name}, speed: ${speed=3}, other: ${missing=none}}\n")
 
 
+def language_file_seeds():
+    # The game's own languages (the text assets of Content/Game/Assets/Languages.yaml: a name,
+    # then the file's lines as a literal block), and a few lines of every shape the reader meets.
+    name, lines, block = None, [], False
+    for line in source_text(os.path.join("Content", "Game", "Assets", "Languages.yaml")).decode().splitlines() + ["- end"]:
+        if line.startswith("- "):
+            if name and lines:
+                seed("LanguageFile", name, "\n".join(lines) + "\n")
+            name, lines, block = None, [], False
+        elif line.strip().startswith("m_Name:"):
+            name = line.split(":", 1)[1].strip()
+        elif line.strip().startswith("m_Script: |"):
+            block = True
+        elif block and (line.startswith("      ") or not line.strip()):
+            lines.append(line[6:])
+        else:
+            block = False
+    seed("LanguageFile", "shapes", "\ufeffTitle = Sky Run\r\nPlay=Play = now\n\n  \t\nno equals here\n= no key\n"
+         "Caf\u00e9 = \u00e9t\u00e9 \u263a\nTitle = Later wins\nlast line without a break".encode())
+    seed("LanguageFile", "broken-utf8", b"Key = \xc3\x28 \xff \xe2\x82\nOther = fine\n")
+
+
 def saved_crashes():
     folder = os.path.join(SOURCE, "Tests", "Fuzz", "Crashes")
     if not os.path.isdir(folder):
@@ -305,4 +327,5 @@ web_stream_seeds()
 http_seeds()
 peer_packet_seeds()
 content_text_seeds()
+language_file_seeds()
 saved_crashes()
