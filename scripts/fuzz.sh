@@ -40,6 +40,8 @@ for name in "${names[@]}"; do
     artifact=$(grep -o "Test unit written to .*" "$log" | tail -n 1 | sed 's/Test unit written to //')
     reason=$(grep -m 1 -o "ERROR: [A-Za-z]*Sanitizer: [^ ]*\|ERROR: libFuzzer: [a-z-]*\|runtime error: .*" "$log")
     echo "fuzz: $name: ${runs:-0} executions, FAULT ${reason:-exit $rc}: ${artifact:-see $log} (log $log)"
+    # Once the fault is mended, its input is kept as hex text and replayed from then on.
+    [ -n "$artifact" ] && echo "fuzz:   keep it with: od -An -tx1 -v $artifact > Tests/Fuzz/Crashes/$name-<what>.hex"
   fi
 done
 exit $failed
