@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test build-sanitize test-sanitize bench bench-scene clean
+.PHONY: deps configure build run test build-sanitize test-sanitize bench bench-scene fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -41,7 +41,8 @@ test: build
 # build, which one process shares. The player processes some tests start load the GL driver, which
 # is unloaded before their leak check can name its frames: those run without the leak check, and
 # the rest of their executable one by one with it. A test whose only fault is a crash of the leak
-# check itself runs again (scripts/sanitize-ctest.sh).
+# check itself runs again (scripts/sanitize-ctest.sh). Last, the fuzz targets replay their seed
+# corpora and saved crash inputs (the FuzzReplay tests, see `make fuzz`), their counts in the log.
 SANITIZE_BUILD_DIR ?= build-asan
 SANITIZE_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_BUILD_BENCH=OFF \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
@@ -59,6 +60,9 @@ test-sanitize: build-sanitize
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -R '\.WholeProgram$$' -E '^$(PLAYER_PROCESS_EXECUTABLE)\.WholeProgram$$'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -L '^$(PLAYER_PROCESS_EXECUTABLE)$$' -E '$(PLAYER_PROCESS_TESTS)'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_CTEST) -R '$(PLAYER_PROCESS_TESTS)'
+	cd $(SANITIZE_BUILD_DIR) && { $(SANITIZE_ENV) ctest -L '^FuzzReplay$$' -j $(JOBS) --timeout 300 -V >fuzz-replay.log 2>&1; \
+		status=$$?; grep -E 'fuzz replay: .* in all|tests passed|FuzzReplay\..*(Passed|Failed|\*\*\*)' fuzz-replay.log; \
+		[ $$status -eq 0 ] || tail -n 80 fuzz-replay.log; exit $$status; }
 
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
@@ -81,3 +85,19 @@ bench-scene: configure
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The fuzz targets of the readers of outside data (Tests/Fuzz) as libFuzzer programs, built with
+# clang and the sanitizers in a build of their own, each fuzzed for FUZZ_SECONDS from its seed
+# corpus (scripts/fuzz-seeds.py) and saved crash inputs; prints the executions per target and
+# leaves what a target finds in <build>/Fuzz/Findings. The other builds replay the same corpora
+# (the FuzzReplay tests).
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_FUZZ=ON -DVELTA_BUILD_TESTS=OFF -DVELTA_BUILD_BENCH=OFF \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS) \
+		-DVELTA_FUZZ_SEED_DATA=$(if $(wildcard $(BUILD_DIR)/Data/mainData),$(CURDIR)/$(BUILD_DIR)/Data,)
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target VeltaFuzzTargets
+	bash scripts/fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)

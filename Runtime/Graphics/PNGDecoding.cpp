@@ -15,6 +15,8 @@ constexpr size_t kSignatureBytes = 8;
 // No texture is wider or taller; larger headers stop in libpng before they allocate.
 constexpr png_uint_32 kMaxImageSide = 16384;
 
+// Deflate's largest expansion: the bytes one compressed byte can give.
+constexpr uint64_t kMostInflatedBytesPerByte = 1032;
 struct MemoryReader
 {
     const uint8_t* data;
@@ -94,6 +96,12 @@ bool DecodePNG(PNGDecodeState& s, MemoryReader& reader, ImageDecodeTarget& textu
     png_get_IHDR(s.png, s.info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     if (!CheckImageDimensions(width, height))
         png_error(s.png, "Image dimensions are out of range");
+    // The rows (each a filter byte and its packed pixels) are deflated, and deflate gives at most
+    // 1032 bytes for one (a longest match, 258 bytes, costs two bits or more): a file too short
+    // to hold the rows its header declares is refused before the texture is sized for them.
+    const uint64_t rowBytes = ((uint64_t)width * png_get_channels(s.png, s.info) * (uint64_t)bitDepth + 7) / 8;
+    if ((uint64_t)height * (1 + rowBytes) > kMostInflatedBytesPerByte * reader.size)
+        png_error(s.png, "The file is too short for the image it declares");
     RequestTransformations(s, bitDepth, colourType, compress);
     const int passes = png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);

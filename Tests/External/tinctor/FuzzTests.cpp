@@ -9,6 +9,7 @@
 #include "External/tinctor/Library/ParseShader.h"
 #include "External/tinctor/Library/ParserObjects.h"
 #include "External/tinctor/Library/ShaderErrors.h"
+#include "Tests/External/tinctor/ParseOutcome.h"
 #include "Tests/External/tinctor/ShaderTexts.h"
 
 namespace
@@ -97,19 +98,7 @@ TEST(ShaderParserFuzz, MutatedShadersAreRefusedOrParsedAndFreed)
         // Parse a copy of exactly the text's bytes, so reading past it shows under the sanitizer.
         std::unique_ptr<char[]> bytes(new char[text.size() ? text.size() : 1]);
         std::copy(text.begin(), text.end(), bytes.get());
-        Tinctor::ShaderErrors errors;
-        int result = -1;
-        std::unique_ptr<Tinctor::ParserShader> shader(
-            Tinctor::ParseShader(bytes.get(), text.size(), int(round % 11), errors, &result));
-        ASSERT_TRUE(result == 0 || result == 1 || result == 2) << round;
-        EXPECT_EQ(shader != nullptr, result == 0) << round;
-        if (result != 0)
-        {
-            bool reported = false;
-            for (const Tinctor::ShaderError& error : errors)
-                reported |= error.message.rfind("Parse error: ", 0) == 0;
-            EXPECT_TRUE(reported) << round;
-        }
+        ASSERT_EQ(CheckParseOutcome(bytes.get(), text.size(), int(round % 11)), "") << round;
     }
 }
 

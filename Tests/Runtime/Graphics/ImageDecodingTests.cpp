@@ -296,6 +296,31 @@ TEST(ImageDecoding, HugeHeaderSizesAreRefusedBeforeAnythingIsSized)
     EXPECT_TRUE(HoldsErrorImage(texture));
 }
 
+// Deflate gives at most 1032 bytes for one: a header that declares more rows than its file could
+// hold is refused before the texture is sized, and rows compressed that well still load.
+TEST(ImageDecoding, APNGTooShortForItsDeclaredRowsIsRefusedBeforeTheTextureIsSized)
+{
+    {
+        // 10000 x 10000 RGB: 300 million bytes of rows in a file of about a hundred bytes.
+        std::vector<uint8_t> png = MakePNG(PNGFixture());
+        PatchPNGSize(png, 10000, 10000);
+        ConsoleCapture console;
+        ImageBackedTexture texture;
+        EXPECT_TRUE(Load(texture, png));
+        EXPECT_TRUE(HoldsErrorImage(texture));
+        EXPECT_EQ(texture.initCalls, 1); // the error image's own
+    }
+    PNGFixture black;
+    black.width = black.height = 2000;
+    black.rows.assign((size_t)2000 * 2000 * 3, 0);
+    const std::vector<uint8_t> png = MakePNG(black);
+    ASSERT_LT(png.size() * 900, (size_t)2000 * (1 + 2000 * 3)); // close to the bound
+    ImageBackedTexture texture;
+    EXPECT_TRUE(Load(texture, png));
+    EXPECT_FALSE(HoldsErrorImage(texture));
+    EXPECT_EQ(texture.width, 2000);
+}
+
 TEST(ImageDecoding, CompressingDecodersSetUpDXTAndFillATemporaryRGBA32Buffer)
 {
     ConsoleCapture console; // the JPEG decoder's "Not a JPEG file" and libpng's errors

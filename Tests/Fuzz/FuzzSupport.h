@@ -1,0 +1,66 @@
+#pragma once
+// What every fuzz target starts once, before its first input: the calling thread set up as the
+// engine's main thread (as the tests' main does), the console quiet (a refused input's report is
+// expected, and printing one per execution would be most of the time spent), and a home folder
+// of its own below the temporary folder so that no file of the machine is read or written.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace FuzzSupport
+{
+inline void QuietConsole(const char*) {}
+
+// The target's own folder below the temporary folder (made once); it is its home folder too.
+inline const std::string& HomeFolder()
+{
+    static const std::string folder = [] {
+        std::string path = std::filesystem::temp_directory_path().string() + "/velta-fuzz-XXXXXX";
+        if (mkdtemp(path.data()) == nullptr)
+            std::abort();
+        return path;
+    }();
+    return folder;
+}
+
+inline void StartOnce()
+{
+    static const bool started = [] {
+        setenv("HOME", HomeFolder().c_str(), 1);
+        setenv("XDG_DATA_HOME", HomeFolder().c_str(), 1);
+        MemoryManager::ThreadInitialize(0x40000);
+        Thread::RecordMainThread();
+        if (!std::getenv("VELTA_FUZZ_VERBOSE"))
+            SetConsoleSink(&QuietConsole);
+        return true;
+    }();
+    (void)started;
+}
+}
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/CacheReader.h"
+
+namespace FuzzSupport
+{
+// An object of the class read from the bytes as its stored form in a serialized file, and woken
+// as after a load on the main thread; the caller destroys it (DestroySingleObject).
+inline Object* ReadStoredObject(int32_t classID, const uint8_t* data, size_t size)
+{
+    Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        std::abort();
+    MemoryCacheReader cacher(data, size);
+    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+    transfer.GetCachedReader().InitRead(cacher, 0, size);
+    object->VirtualTransferRead(transfer);
+    transfer.GetCachedReader().End();
+    object->AwakeAfterLoad(kAwakeFromLoadOnMainThread);
+    return object;
+}
+}
