@@ -56,9 +56,17 @@ std::string Number(double value)
     return buffer;
 }
 
+// The number forms the writers make: an optional minus, then a digit (no white space, no plus,
+// no hexadecimal form, which the C parsers would also take).
+static bool StartsAsDecimal(const std::string& text)
+{
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    return first < text.size() && text[first] >= '0' && text[first] <= '9' && text.find_first_of("xX") == std::string::npos;
+}
+
 bool ParseDouble(const std::string& text, double& value)
 {
-    if (text.empty())
+    if (!StartsAsDecimal(text))
         return false;
     char* end = nullptr;
     errno = 0;
@@ -71,7 +79,7 @@ bool ParseDouble(const std::string& text, double& value)
 
 bool ParseInt(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value)
 {
-    if (text.empty())
+    if (!StartsAsDecimal(text))
         return false;
     char* end = nullptr;
     errno = 0;

@@ -27,10 +27,14 @@ const float kSameTargetEpsilon = 1e-4f;
 
 double RepeatDouble(double t, double length) { return t - length * std::floor(t / length); }
 
-// The number of the ping-pong period holding t; below the start it rounds down.
+// The number of the ping-pong period holding t; below the start it rounds down. A time far
+// outside what an int counts (or not a number) stays within the int's range: only the period's
+// parity is used.
 int PeriodNumber(double t, float start, float length)
 {
     const double x = (t - start) / length;
+    if (!(x > -2147483647.0 && x < 2147483647.0))
+        return 0;
     if (x < 0)
         return (int)(x - 0.99999994);
     return (int)x;

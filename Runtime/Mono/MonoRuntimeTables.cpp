@@ -58,6 +58,14 @@ char* ReadWholeFile(const std::string& path, uint32_t& size)
     return data;
 }
 
+// The names come from a data file: only a plain file name may pick a file, so a name cannot
+// reach outside the Managed folder (or into a folder of it) for the code it loads.
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 MonoImage* LoadAssemblyImage(const std::string& relativePath)
 {
     std::string absolutePath = ResolveAgainstBaseFolder(relativePath);
@@ -133,7 +141,7 @@ MonoRuntimeTables::AssemblyMask MonoRuntimeTables::ChooseAssembliesToLoad() cons
         return mask;
     mask[0] = true;
     for (size_t i = 2; i < m_AssemblyNames.size(); ++i)
-        mask[i] = IsRegularFile(ResolveAgainstBaseFolder(GetAssemblyPath((int)i)));
+        mask[i] = IsPlainFileName(m_AssemblyNames[i]) && IsRegularFile(ResolveAgainstBaseFolder(GetAssemblyPath((int)i)));
     return mask;
 }
 
@@ -150,6 +158,12 @@ void MonoRuntimeTables::LoadAssemblies(const AssemblyMask& mask)
         }
         if (m_AssemblyImages.size() < i + 1)
             m_AssemblyImages.resize(i + 1, nullptr);
+        if (!IsPlainFileName(m_AssemblyNames[i]))
+        {
+            PrintConsole("Failed loading assembly %s: the name is not a file name\n", GetAssemblyPath((int)i).c_str());
+            m_AssemblyImages[i] = nullptr;
+            continue;
+        }
         m_AssemblyImages[i] = LoadAssemblyImage(GetAssemblyPath((int)i));
     }
 }

@@ -7,6 +7,7 @@
 // Both are outside input. The view-ID count of an instantiation is held against the bits left
 // before the scratch array is made, and a client's instantiation or destruction is taken only
 // when that client owns every view concerned (the server's own calls are always taken).
+#include <cmath>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -56,6 +57,15 @@ bool ReadInstantiateFields(NetBitStream& stream, InstantiateFields& fields, std:
     if (!packer.IsOk())
     {
         error = "Network.Instantiate message is cut short";
+        return false;
+    }
+    // The clone's place comes from a peer: only finite numbers put it in the world.
+    const Vector3f& p = fields.position;
+    const Quaternionf& q = fields.rotation;
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+          std::isfinite(q.z) && std::isfinite(q.w)))
+    {
+        error = "Network.Instantiate position or rotation is not a finite number";
         return false;
     }
     if (count < 0 || (uint64_t)count * kMinViewIDBits > stream.GetNumberOfUnreadBits())

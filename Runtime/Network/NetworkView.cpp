@@ -24,6 +24,12 @@ constexpr float kPositionThreshold = 0.00001f;
 constexpr float kRotationThreshold = 0.0001f;
 constexpr float kAnimationThreshold = 0.01f;
 
+// A peer's state may carry any float (not-a-number travels like any value); the components get
+// only finite ones, so a hostile state cannot put a body or a transform out of the world.
+bool Finite(float value) { return std::isfinite(value); }
+bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternionf& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
 // The managed BitStream's first field: the native packer, set for the duration of one call.
 BitstreamPacker*& ManagedPackerField(MonoObject* object)
 {
@@ -213,7 +219,9 @@ bool NetworkView::Serialize(BitstreamPacker& packer, Velta::Component& observed,
         packer.Serialize(rotation, kRotationThreshold);
         packer.Serialize(velocity, kPositionThreshold);
         packer.Serialize(angularVelocity, kPositionThreshold);
-        if (packer.IsReading())
+        if (packer.IsReading() && !(Finite(position) && Finite(rotation) && Finite(velocity) && Finite(angularVelocity)))
+            Error("View ID %s: a Rigidbody state with a value that is not a finite number is ignored", m_ViewID.ToString().c_str());
+        else if (packer.IsReading())
         {
             body->SetPosition(position);
             body->SetRotation(rotation);
@@ -230,7 +238,9 @@ bool NetworkView::Serialize(BitstreamPacker& packer, Velta::Component& observed,
         packer.Serialize(position, kPositionThreshold);
         packer.Serialize(rotation, kRotationThreshold);
         packer.Serialize(scale, kPositionThreshold);
-        if (packer.IsReading())
+        if (packer.IsReading() && !(Finite(position) && Finite(rotation) && Finite(scale)))
+            Error("View ID %s: a Transform state with a value that is not a finite number is ignored", m_ViewID.ToString().c_str());
+        else if (packer.IsReading())
             transform->SetLocalTRS(position, rotation, scale);
         return true;
     }
@@ -245,7 +255,9 @@ bool NetworkView::Serialize(BitstreamPacker& packer, Velta::Component& observed,
             packer.Serialize(enabled);
             packer.Serialize(weight, kAnimationThreshold);
             packer.Serialize(time, kAnimationThreshold);
-            if (packer.IsReading())
+            if (packer.IsReading() && !(Finite(weight) && Finite(time)))
+                Error("View ID %s: an Animation state with a value that is not a finite number is ignored", m_ViewID.ToString().c_str());
+            else if (packer.IsReading())
             {
                 state->SetEnabled(enabled);
                 state->SetWeight(weight);

@@ -114,8 +114,44 @@ private:
 std::string MethodClassName(MonoMethod* method) { return mono_class_get_name(mono_method_get_class(method)); }
 int32_t ContextOf(const NetworkView* view) { return view != nullptr ? view->GetInstanceID() : 0; }
 
+// Well-formed UTF-8: no stray continuation byte, no sequence cut short, no overlong form, no
+// surrogate and nothing above U+10FFFF.
+bool IsUTF8(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end)
+    {
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            continue;
+        int more = 0;
+        uint32_t code = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1, code = c & 0x1F, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2, code = c & 0x0F, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3, code = c & 0x07, least = 0x10000;
+        else
+            return false;
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; i++, p++)
+        {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (*p & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 // The kit's string codec, bounded first by the bits left: a length past them is a mismatch, one
-// past the codec's limit arrives as null with its bytes skipped.
+// past the codec's limit arrives as null with its bytes skipped, and bytes that are not UTF-8
+// are a mismatch.
 bool DecodeString(NetBitStream& stream, PinnedArguments& pinned, void*& argument)
 {
     size_t start = stream.GetReadOffset();
@@ -132,7 +168,12 @@ bool DecodeString(NetBitStream& stream, PinnedArguments& pinned, void*& argument
     std::string text;
     if (!stream.ReadCompressedString(text))
         return false;
-    argument = pinned.Pin(reinterpret_cast<MonoObject*>(mono_string_new_len(mono_domain_get(), text.data(), (unsigned)text.size())));
+    if (!IsUTF8(text))
+        return false;
+    MonoString* string = mono_string_new_len(mono_domain_get(), text.data(), (unsigned)text.size());
+    if (string == nullptr)
+        return false;
+    argument = pinned.Pin(reinterpret_cast<MonoObject*>(string));
     return true;
 }
 

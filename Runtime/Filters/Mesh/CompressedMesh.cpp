@@ -142,10 +142,17 @@ bool CompressedMesh::Check(UInt32 n, std::string& reason) const
     auto fits = [](UInt32 items, UInt32 expected) { return items == 0 || items == expected; };
     if (m_Vertices.Count() % 3 != 0 || n >= kMeshMaxVertexCount)
         return reason = Format("%u position items do not make a vertex count below 65536", m_Vertices.Count()), false;
-    if (!fits(m_Normals.Count(), 2 * n) || (m_Normals.Count() != 0 && m_NormalSigns.Count() < n))
+    // Positions are always stored in bits of their own, so the vertex count is backed by bytes;
+    // every other vector's count follows from it.
+    if (m_Vertices.Count() != 0 && m_Vertices.m_BitSize == 0)
+        return reason = "the positions are stored in zero bits", false;
+    if (!fits(m_Normals.Count(), 2 * n) || m_NormalSigns.Count() != (m_Normals.Count() != 0 ? n : 0))
         return reason = "the normals do not fit the vertex count", false;
-    if (!fits(m_Tangents.Count(), 2 * n) || (m_Tangents.Count() != 0 && m_TangentSigns.Count() < 2 * n))
+    if (!fits(m_Tangents.Count(), 2 * n) || m_TangentSigns.Count() != (m_Tangents.Count() != 0 ? 2 * n : 0))
         return reason = "the tangents do not fit the vertex count", false;
+    // A vertex takes one to three weights and one to four bone indices.
+    if (m_Weights.Count() > 3 * n || m_BoneIndices.Count() > 4 * n)
+        return reason = "the bone weights and indices do not fit each other or the vertex count", false;
     if (m_UV.Count() != 0 && m_UV.Count() != 2 * n && m_UV.Count() != 4 * n)
         return reason = "the texture coordinates do not fit the vertex count", false;
     if (!fits(m_Colors.Count(), n))

@@ -3,7 +3,8 @@
 // m_CompressedMesh; both forms describe the same nodes.
 //
 // Mesh bytes come from files: after a read every submesh range must lie inside the index buffer,
-// every index below the vertex count and the skin must have no entry or one per vertex, and a
+// every submesh's vertex range inside the vertices and its indices inside that range, every index
+// below the vertex count and the skin must have no entry or one per vertex, and a
 // compressed mesh's vectors must fit each other (CompressedMesh::Decompress). A mesh that fails
 // is reported and left empty, so nothing later reads outside its arrays.
 #include <algorithm>
@@ -121,6 +122,22 @@ bool Mesh::ValidateLoadedGeometry(std::string& reason) const
     }
     if (!CheckIndexRange(GetVertexCount()))
         return reason = Format("an index is not below the vertex count %u", GetVertexCount()), false;
+    const UInt16* indices = reinterpret_cast<const UInt16*>(m_IndexBuffer.data());
+    for (size_t i = 0; i < m_SubMeshes.size(); i++)
+    {
+        // Batching copies a submesh's vertex range and rebases its indices on its first vertex.
+        const SubMesh& s = m_SubMeshes[i];
+        if ((UInt64)s.firstVertex + s.vertexCount > GetVertexCount())
+            return reason = Format("submesh %d (first vertex %u, %u vertices) lies outside the %u vertices", (int)i, s.firstVertex,
+                                   s.vertexCount, GetVertexCount()),
+                   false;
+        const UInt16* first = indices + s.firstByte / 2;
+        for (const UInt16* p = first; p != first + s.indexCount; p++)
+            if (*p < s.firstVertex || *p - s.firstVertex >= s.vertexCount)
+                return reason = Format("submesh %d has index %u outside its vertex range (first vertex %u, %u vertices)", (int)i,
+                                       (unsigned)*p, s.firstVertex, s.vertexCount),
+                       false;
+    }
     if (!m_Skin.empty() && m_Skin.size() != GetVertexCount())
         return reason = Format("%u bone weights for %u vertices", (unsigned)m_Skin.size(), GetVertexCount()), false;
     return true;

@@ -10,7 +10,8 @@
 // arithmetic, and the stored data size must cover what that layout needs. Data that fails is
 // reported, its bytes are skipped, and the vertex data is left empty (as newly made), so no
 // later reader of a channel can reach outside the buffer. A larger stored size is kept: the
-// extra bytes are read into the buffer and never addressed by a channel.
+// extra bytes are read into the buffer and never addressed by a channel. A vertex count is only
+// believed when stored bytes back it: vertices without any channel are refused too.
 
 template<> struct SerializeTraits<StreamInfo>
 {
@@ -92,6 +93,13 @@ void VertexData::TransferRead(BinaryReadTransfer& transfer)
     // A channel no stream stores would read as present without bytes.
     channels &= stored;
 
+    // Vertices without a channel hold no bytes, so nothing in the file backs their count.
+    if (vertexCount != 0 && channels == 0)
+    {
+        ErrorString(Format("Vertex data is corrupted: %u vertices, but no stream stores a channel", vertexCount));
+        transfer.TransferTypelessData(size, nullptr);
+        return;
+    }
     const UInt64 needed = VertexLayoutDataSize(streams, channels, vertexCount);
     if (needed == kInvalidVertexLayout || needed > kMaxVertexDataSize || needed > (UInt64)size)
     {

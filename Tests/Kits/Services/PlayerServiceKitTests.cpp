@@ -140,6 +140,11 @@ TEST(PlayerServiceKits, ADamagedStateFileIsReportedOnceAndGivesTheDefaultState)
         {"cloud", "velta-cloud-store 1\nvalue\tk\tnan\n"},              // not a finite number
         {"cloud", "velta-cloud-store 1\nvalue\tk\\x\t1\n"},             // an unknown escape
         {"cloud", "velta-cloud-store 1\navailable\tyes\n"},
+        // Numbers only in the decimal forms the writer makes.
+        {"music", "velta-music-library 1\nstate\t 1\n"},
+        {"music", "velta-music-library 1\nstate\t+1\n"},
+        {"cloud", "velta-cloud-store 1\nvalue\tk\t 1\n"},
+        {"cloud", "velta-cloud-store 1\nvalue\tk\t0x1p3\n"},
         {"cloud", ""},
     };
     for (const Case& c : cases)

@@ -167,6 +167,8 @@ TEST_F(NetworkRPCScriptTest, ArgumentsArriveByTheirDeclaredTypes)
         {"Bytes", To(60).Int(1000).Bits(0, 24).stream},
         {"Bytes", To(60).Int(-1).stream},
         {"Text", To(60).Bits(100, 13).Bits(0x6162, 16).stream},
+        // A text is UTF-8: a broken sequence is no string of the declaration.
+        {"Text", To(60).Bits(2, 13).Bits(0xC328, 16).stream},
         {"Tint", To(60).Float(1).Float(1).Float(1).Float(1).stream},
         // Bytes handed to an int array would be read four at a time, past their end.
         {"Numbers", To(60).Bytes({9, 8, 7}).stream},

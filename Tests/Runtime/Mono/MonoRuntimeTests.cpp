@@ -94,6 +94,29 @@ TEST_F(MonoAssemblyFolder, RefusedBytesAreReportedAndTheLoadCountsAsFailed)
     EXPECT_EQ(capture.reports.size(), 1u);
 }
 
+// The names come from the data: one with a folder in it would load code from outside the
+// Managed folder. Such names are neither chosen nor loaded, the engine's name included.
+TEST_F(MonoAssemblyFolder, NamesThatAreNotPlainFileNamesLoadNothing)
+{
+    fs::copy_file(MonoTestDataFolder() + "/Managed/MonoTestScripts.dll", m_Folder / "Outside.dll");
+    fs::create_directories(m_Folder / "Managed/Inner");
+    fs::copy_file(MonoTestDataFolder() + "/Managed/MonoTestScripts.dll", m_Folder / "Managed/Inner/Scripts.dll");
+    MonoRuntimeTables tables;
+    tables.GetAssemblyNames() = { "../Managed/VeltaEngine.dll", "Unused.dll", "../Outside.dll", "Inner/Scripts.dll",
+                                  std::string("MonoTestScripts.dll\0x", 21) };
+    MonoRuntimeTables::AssemblyMask mask = tables.ChooseAssembliesToLoad();
+    EXPECT_EQ(mask, (MonoRuntimeTables::AssemblyMask{ true, false, false, false, false }));
+
+    ExpectReport failed("Loading script assembly \"Managed/../Managed/VeltaEngine.dll\" failed!", 1);
+    ReportCapture capture;
+    tables.LoadAssemblies(mask);
+    EXPECT_FALSE(tables.IsEngineAssemblyLoaded());
+    EXPECT_NE(capture.console.str().find("Failed loading assembly Managed/../Managed/VeltaEngine.dll: the name is not a file name\n"),
+              std::string::npos)
+        << capture.console.str();
+    EXPECT_TRUE(tables.ReportFailedAssemblies(mask, 0));
+}
+
 TEST_F(MonoAssemblyFolder, AMissingEngineAssemblyIsReportedOnlyAsAFailedLoad)
 {
     fs::remove(m_Folder / "Managed/VeltaEngine.dll");

@@ -2,6 +2,7 @@
 // clone of a listed prefab with the message's view IDs, every refusal with its text, forwarding
 // and buffering (instantiations) or forwarding only (destructions), and the ownership a client
 // needs. Messages are written by hand in the layout of the two internal calls.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "Runtime/GameCode/CallDelayed.h"
@@ -39,14 +40,14 @@ VeltaGUID PrefabGuid()
 
 // [group][GUID words][component index][position][rotation][count][view IDs].
 NetBitStream InstantiateMessage(const VeltaGUID& guid, uint8_t index, const std::vector<uint32_t>& ids, int32_t count = -1,
-                                uint32_t group = 0)
+                                uint32_t group = 0, float x = 1.0f)
 {
     NetBitStream stream;
     stream.Write(group);
     for (uint32_t word : guid.data)
         stream.Write(word);
     stream.Write(index);
-    for (float f : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+    for (float f : {x, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
         stream.Write(f);
     stream.Write(count >= 0 ? count : (int32_t)ids.size());
     for (uint32_t id : ids)
@@ -199,6 +200,8 @@ TEST_F(NetworkInstantiateTest, RefusedInstantiationsCloneNothing)
         {"Network.Instantiate received 1000 view IDs, more than the message can hold",
          InstantiateMessage(PrefabGuid(), 255, {63, 64}, 1000), false},
         {"Network.Instantiate message is cut short in its view IDs", cut, false},
+        {"Network.Instantiate position or rotation is not a finite number", InstantiateMessage(PrefabGuid(), 255, {63, 64}, -1, 0, NAN),
+         false},
         {"Network.Instantiate from player 1 (", InstantiateMessage(PrefabGuid(), 255, {63, 150}), false},
     };
     size_t forwarded = 0, buffered = 0;

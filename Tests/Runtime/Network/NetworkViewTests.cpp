@@ -262,6 +262,62 @@ TEST_F(NetworkViewTest, ATransformArrivesAsOneSetWithItsRotationNormalised)
     EXPECT_TRUE(receiver.GetLastReceivedState().empty());
 }
 
+// A peer's state of a transform or an animation with a value that is not a finite number is
+// refused as a whole, so the object stays where it was.
+TEST_F(NetworkViewTest, StatesWithValuesThatAreNotFiniteAreIgnored)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case
+    {
+        const char* what;
+        std::vector<float> fields;   // position, rotation, scale
+    };
+    const Case transforms[] = {
+        {"position", {nan, 2, 3, 0, 0, 0, 1, 1, 1, 1}},
+        {"rotation", {1, 2, 3, 0, inf, 0, 1, 1, 1, 1}},
+        {"scale", {1, 2, 3, 0, 0, 0, 1, 1, -inf, 1}},
+    };
+    NetworkView& receiver = ViewObject("Steady", *manager);
+    receiver.SetStateSynchronization(2);
+    Transform& transform = TransformOf(receiver);
+    transform.SetLocalPosition(Vector3f(5, 5, 5));
+    for (const Case& c : transforms)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectReport expected("a Transform state with a value that is not a finite number is ignored", 1);
+        NetBitStream stream;
+        for (float value : c.fields)
+            stream.Write(value);
+        NetworkMessageInfo info;
+        receiver.ReceiveState(stream, info, ID_STATE_UPDATE);
+        EXPECT_TRUE(Near(Vector3f(5, 5, 5), transform.GetLocalPosition()));
+        EXPECT_TRUE(Near(Vector3f(1, 1, 1), transform.GetLocalScale()));
+        EXPECT_EQ(1.0f, transform.GetLocalRotation().w);
+    }
+
+    AnimationWorld world;
+    NetworkView& animated = ViewObject("Runner", *manager);
+    animated.SetStateSynchronization(2);
+    Animation& animation = world.Animated(animated.GetGameObject(), {&world.Clip("run")});
+    animated.SetObserved(&animation);
+    animation.BuildAnimationStates();
+    AnimationState& state = *animation.GetStates().at(0);
+    state.SetWeight(0.5f);
+    state.SetTime(0.25f);
+    for (const std::vector<float>& fields : {std::vector<float>{nan, 1}, std::vector<float>{1, inf}})
+    {
+        ExpectReport expected("an Animation state with a value that is not a finite number is ignored", 1);
+        NetBitStream stream;
+        stream.Write(true);
+        for (float value : fields)
+            stream.Write(value);
+        NetworkMessageInfo info;
+        animated.ReceiveState(stream, info, ID_STATE_UPDATE);
+        EXPECT_EQ(0.5f, state.GetWeight());
+        EXPECT_NEAR(0.25, state.GetTime(), 1e-6);
+    }
+}
+
 TEST_F(NetworkViewTest, AnimationStatesTravelAsEnabledWeightAndTime)
 {
     AnimationWorld world;

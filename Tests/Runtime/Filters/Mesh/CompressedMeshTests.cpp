@@ -241,6 +241,9 @@ TEST_F(MeshTest, InconsistentCompressedDataIsRefused)
         {"normals of another count", [](CompressedMesh& c) { const float f[] = {0, 0}; c.m_Normals.PackFloats(f, 2, 8, 1, 8, false); }},
         {"weights without indices", [](CompressedMesh& c) { c.m_BoneIndices.Clear(); }},
         {"weights past the vertices", [](CompressedMesh& c) { const UInt32 w[] = {31, 31, 31}; c.m_Weights.PackInts(w, 3); }},
+        // Zero bits need no bytes: such positions would make vertices the data does not hold.
+        {"positions of zero bits", [](CompressedMesh& c) { c.m_Vertices.m_BitSize = 0; }},
+        {"normal signs without normals", [](CompressedMesh& c) { const UInt32 s[] = {1, 1}; c.m_NormalSigns.PackInts(s, 2); }},
     };
     for (const Case& c : cases)
     {

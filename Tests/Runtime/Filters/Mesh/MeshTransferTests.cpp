@@ -202,6 +202,8 @@ TEST_F(MeshTest, DamagedMeshBytesAreReportedAndLeaveTheMeshEmpty)
         {"odd first byte", kSubMeshOffset, 1, "lies outside"},
         {"index past the vertices", kVertexCountOffset, 2, "an index is not below the vertex count 2"},
         {"odd index bytes", kIndexSizeOffset, 5, "odd byte count"},
+        {"vertex range past the vertices", kSubMeshOffset + 16, 1, "submesh 0 (first vertex 1, 3 vertices) lies outside the 3 vertices"},
+        {"index below the vertex range", kSubMeshOffset + 20, 2, "submesh 0 has index 2 outside its vertex range (first vertex 0, 2 vertices)"},
     };
     for (const Damage& d : cases)
     {
@@ -216,6 +218,24 @@ TEST_F(MeshTest, DamagedMeshBytesAreReportedAndLeaveTheMeshEmpty)
         EXPECT_EQ(read.GetIndexCount(), 0u) << d.what;
         EXPECT_EQ(read.GetSubMeshCount(), 1u) << d.what;
     }
+}
+
+// The vertex data of an 827-byte mesh claimed about 1.46 billion vertices and no channel; the
+// vertex buffer then walked every one of them. The count is refused as the mesh loads.
+TEST_F(MeshTest, AVertexCountNoStoredBytesBackIsRefusedAtOnce)
+{
+    ExpectReport expected0("Vertex data is corrupted: 1460000000 vertices, but no stream stores a channel");
+    ExpectReport expected1("The mesh \"\" is corrupted and was left empty:");
+    std::vector<UInt8> bytes = Hex(kTriangleMesh);
+    SetWordAt(bytes, kVertexCountOffset - 4, 0);   // m_CurrentChannels
+    SetWordAt(bytes, kVertexCountOffset, 1460000000);
+    SetWordAt(bytes, kVertexCountOffset + 4, 0);   // m_Streams[0].channelMask
+    Mesh& read = NewMesh();
+    ReportCapture reports;
+    ReadObjectBytes(read, bytes);
+    EXPECT_NE(reports.GetText().find("1460000000 vertices, but no stream stores a channel"), std::string::npos) << reports.GetText();
+    EXPECT_EQ(read.GetVertexCount(), 0u);
+    EXPECT_EQ(read.GetIndexCount(), 0u);
 }
 
 TEST_F(MeshTest, SkinOfAnotherLengthThanTheVerticesIsRefused)

@@ -149,6 +149,11 @@ TEST(VertexDataTransfer, BadStoredLayoutsLeaveTheDataEmpty)
          "Vertex data is corrupted: a stream alignment is not a power of two"},
         {"zero alignment", Header(5, 2, 5, 0, 16, 0), kPositionColorData,
          "Vertex data is corrupted: a stream alignment is not a power of two"},
+        // No channel means no bytes per vertex: nothing stored backs the count.
+        {"a billion vertices without channels", Header(0, 1460000000, 0, 0, 0, 16), kPositionColorData,
+         "Vertex data is corrupted: 1460000000 vertices, but no stream stores a channel"},
+        {"channels no stream stores", Header(2, 2, 1, 0, 12, 16), kPositionColorData,
+         "Vertex data is corrupted: 2 vertices, but no stream stores a channel"},
     };
     for (const Case& c : cases)
     {
