@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/RenderSurface.h"
+#include "Runtime/Camera/CameraRenderTimes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCounters.h"
 #include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
 #include "Runtime/Misc/Player.h"
@@ -36,6 +37,8 @@ struct FrameTimeState
     // The same for the subsystems inside the steps.
     uint64_t subsystemsAtStart[kLoopSubsystemCount] = {};
     uint64_t subsystemsAtEnd[kLoopSubsystemCount] = {};
+    // Each camera's totals over the timed frames.
+    std::vector<CameraRenderTime> cameras;
 };
 FrameTimeState g_Times;
 
@@ -65,6 +68,7 @@ void Enable(int firstFrame, int lastFrame)
     g_Times.firstFrame = firstFrame;
     g_Times.lastFrame = lastFrame;
     SetPlayerLoopStepTiming(true);
+    SetCameraRenderTiming(true);
     g_Times.milliseconds.reserve((size_t)(lastFrame - firstFrame + 1));
 }
 
@@ -98,11 +102,13 @@ void EndFrame()
     {
         std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtStart);
         std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtStart);
+        ResetCameraRenderTimes();
     }
     if (g_Times.frame < g_Times.firstFrame || g_Times.frame > g_Times.lastFrame)
         return;
     std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtEnd);
     std::copy(PlayerLoopSubsystemNanoseconds(), PlayerLoopSubsystemNanoseconds() + kLoopSubsystemCount, g_Times.subsystemsAtEnd);
+    g_Times.cameras = GetCameraRenderTimes();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - g_Times.start;
     g_Times.milliseconds.push_back(spent.count());
     g_Times.drawCalls.push_back((double)LastPresentedFrameStats().calls);
@@ -149,5 +155,18 @@ void PrintReport()
         subsystems += part;
     }
     PrintConsole("bench scene: subsystems (mean ms, share of the mean frame) %s\n", subsystems.c_str());
+    // Each camera from its cull to its last pixel, in the order the cameras first rendered:
+    // where the frame's drawing goes.
+    std::string cameras;
+    for (const CameraRenderTime& camera : g_Times.cameras)
+    {
+        const double frames = sorted.empty() ? 1.0 : (double)sorted.size();
+        const double mean = (double)camera.nanoseconds / 1e6 / frames;
+        char part[160];
+        std::snprintf(part, sizeof(part), "%s%s %.2f (%.0f%%, %.0f draws)", cameras.empty() ? "" : ", ", camera.name.c_str(), mean,
+                      meanFrame > 0.0 ? 100.0 * mean / meanFrame : 0.0, (double)camera.drawCalls / frames);
+        cameras += part;
+    }
+    PrintConsole("bench scene: cameras (mean ms, share of the mean frame, draw calls) %s\n", cameras.c_str());
 }
 }

@@ -21,7 +21,9 @@ void EndFrame();
 // "bench scene: median frame X.XX ms, p90 Y.YY ms, N frames", then the median draw calls,
 // material changes and GL state changes (after the device's cache) of those frames; nothing
 // when not enabled, the mean time of each player-loop step, and the mean time of each timed
-// subsystem with its share of the mean frame. Enable before the device starts,
+// subsystem with its share of the mean frame, then each camera's mean time (from its cull to its
+// last pixel: the device finishes after each camera while the report is on) with its share and
+// draw calls. Enable before the device starts,
 // so that its GL calls are counted.
 void PrintReport();
 }

@@ -13,6 +13,7 @@ struct PlayerBenchReport
     double medianMs = 0.0;
     double p90Ms = 0.0;
     std::string subsystems;   // "scripts 0.01 (0%), physics 0.07 (1%), ..."
+    std::string cameras;      // "Main Camera 6.10 (45%, 40 draws), LevelUICamera 0.50 (4%, 9 draws), ..."
 };
 
 // False when the output holds no frame report.
@@ -27,6 +28,12 @@ inline bool ReadPlayerBenchReport(const std::string& output, PlayerBenchReport& 
     {
         subsystems += std::strlen("share of the mean frame) ");
         report.subsystems.assign(subsystems, std::strcspn(subsystems, "\n"));
+    }
+    const char* cameras = std::strstr(output.c_str(), "share of the mean frame, draw calls) ");
+    if (cameras != nullptr)
+    {
+        cameras += std::strlen("share of the mean frame, draw calls) ");
+        report.cameras.assign(cameras, std::strcspn(cameras, "\n"));
     }
     return true;
 }
@@ -48,5 +55,30 @@ inline void AddSubsystemShares(benchmark::State& state, const std::string& subsy
             state.counters[name + "%"] = std::atof(part.c_str() + open + 2);
         }
         at = end + 2;
+    }
+}
+
+// One counter per camera of the report: its share of the mean frame ("Main Camera" as
+// "cam_Main_Camera%"). A camera's name may hold spaces and commas: each entry ends at " draws)".
+inline void AddCameraShares(benchmark::State& state, const std::string& cameras)
+{
+    size_t at = 0;
+    while (at < cameras.size())
+    {
+        const size_t close = cameras.find(" draws)", at);
+        if (close == std::string::npos)
+            break;
+        const std::string part = cameras.substr(at, close - at);
+        const size_t open = part.rfind(" (");
+        const size_t space = open == std::string::npos || open == 0 ? std::string::npos : part.rfind(' ', open - 1);
+        if (open != std::string::npos && space != std::string::npos)
+        {
+            std::string name = "cam_" + part.substr(0, space);
+            std::replace(name.begin(), name.end(), ' ', '_');
+            state.counters[name + "%"] = std::atof(part.c_str() + open + 2);
+        }
+        at = close + std::strlen(" draws)");
+        if (cameras.compare(at, 2, ", ") == 0)
+            at += 2;
     }
 }

@@ -22,17 +22,16 @@
 // loop, the present that waits for the driver to finish the picture). Five scenes:
 // - the menu hub: a first launch, frames 61 to 360 (the boot splash hands over to the menu,
 //   which flies in to its main screen and idles there, model turning);
-// - a level in play: the first level of the first world, whose intro is skipped by a tap at
-//   frame 200 and whose run starts with a tap at frame 260; from frame 270 the device is tilted
+// - a level in play, the first of each of the three worlds: its intro is skipped by a tap at
+//   frame 200 and its run starts with a tap at frame 260; from frame 270 the device is tilted
 //   (the rider steers, the opponents race), and frames 301 to 600 are timed;
 // - the demo: the first language's demo scene, whose introduction is stepped by a tap every two
-//   seconds from frame 100 (its panels sliding in and out over the level), frames 121 to 420;
-// - a level of world 2 and one of world 3 in play, as the first world's (their own courses,
-//   skies and clouds).
+//   seconds from frame 100 (its panels sliding in and out over the level), frames 121 to 420.
 // The goal is 60 frames a second on one core: each scene's median and 90th percentile are
-// printed against 16.7 ms. The counters are the 90th percentile and each subsystem's share of
+// printed against 16.7 ms. The counters are the 90th percentile, each subsystem's share of
 // the mean frame (rendering holds the driver's drawing, the widget panels the interface
-// toolkit's behaviours).
+// toolkit's behaviours) and each camera's (cam_<name>%: from its cull to its last pixel, the
+// device finishing after each camera in a bench run), which shows the layer that costs.
 namespace
 {
 const double kFrameBudgetMs = 1000.0 / 60.0;
@@ -47,28 +46,22 @@ struct Scene
     const char* benchFrames;
 };
 
+#define LEVEL_IN_PLAY_INPUT                                                                                                        \
+    "200 touch began 0 240 160\n202 touch ended 0 240 160\n"                                                                     \
+    "260 touch began 0 240 160\n262 touch ended 0 240 160\n"                                                                     \
+    "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n"
+
 const Scene kScenes[] = {
     {"menu", nullptr, "", 360, "61-360"},
-    {"level", "World1-1",
-     "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
-     "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
-     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
-     600, "301-600"},
+    {"level world 1", "World1-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
     {"demo", "DemoEnglish",
      "100 touch began 0 240 160\n102 touch ended 0 240 160\n220 touch began 0 240 160\n222 touch ended 0 240 160\n"
      "340 touch began 0 240 160\n342 touch ended 0 240 160\n",
      420, "121-420"},
-    {"level world 2", "World2-1",
-     "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
-     "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
-     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
-     600, "301-600"},
-    {"level world 3", "World3-1",
-     "200 touch began 0 240 160\n202 touch ended 0 240 160\n"
-     "260 touch began 0 240 160\n262 touch ended 0 240 160\n"
-     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n",
-     600, "301-600"},
+    {"level world 2", "World2-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
+    {"level world 3", "World3-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
 };
+const int kSceneCount = (int)(sizeof(kScenes) / sizeof(kScenes[0]));
 
 struct PlayerRun
 {
@@ -76,6 +69,7 @@ struct PlayerRun
     double medianMs = 0.0;
     double p90Ms = 0.0;
     std::string subsystems;
+    std::string cameras;
 };
 
 // A fresh home folder per run: each run is a first launch with no saved preferences.
@@ -140,6 +134,7 @@ PlayerRun RunPlayer(const Scene& scene)
     run.medianMs = report.medianMs;
     run.p90Ms = report.p90Ms;
     run.subsystems = report.subsystems;
+    run.cameras = report.cameras;
     run.ok = true;
     return run;
 }
@@ -170,6 +165,7 @@ void GameFrames(benchmark::State& state)
     }
     state.counters["p90_ms"] = Median(p90s);
     AddSubsystemShares(state, last.subsystems);
+    AddCameraShares(state, last.cameras);
     // The same figures against the 60 frames a second budget (medians over the runs).
     if (g_Reporter != nullptr)
     {
@@ -179,14 +175,14 @@ void GameFrames(benchmark::State& state)
 }
 }
 
-BENCHMARK(GameFrames)->DenseRange(0, static_cast<int>(std::size(kScenes)) - 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFrames)->DenseRange(0, kSceneCount - 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
     g_Reporter = &reporter;
     // The rows' medians are the figures above, each against the frame budget.
-    reporter.IgnoreRow("GameFrames/0/iterations:3/manual_time");
-    reporter.IgnoreRow("GameFrames/1/iterations:3/manual_time");
+    for (int scene = 0; scene < kSceneCount; scene++)
+        reporter.IgnoreRow("GameFrames/" + std::to_string(scene) + "/iterations:3/manual_time");
     return RunBenchmarksWithRatios(argc, argv, reporter);
 }

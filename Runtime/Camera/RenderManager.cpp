@@ -6,9 +6,13 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderTimes.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
@@ -25,6 +29,15 @@ struct RenderManagerState
 RenderManagerState g_State;
 
 const Rectf kDefaultWindowRect(0.0f, 0.0f, 128.0f, 128.0f);
+
+struct CameraTiming
+{
+    bool on = false;
+    std::vector<CameraRenderTime> totals;
+};
+CameraTiming g_CameraTiming;
+
+int32_t DrawCallsSoFar() { return IsGfxDevice() ? GetGfxDevice().GetFrameStats().calls : 0; }
 
 void Erase(RenderManager::CameraContainer& cameras, Camera* camera)
 {
@@ -113,6 +126,28 @@ void GetRenderManagerWindowRect(int& x, int& y, int& width, int& height)
 
 RenderManager* GetRenderManagerPtr() { return ObjectCast<RenderManager>(GetManagerFromContext(kRenderManagerSlot)); }
 RenderManager& GetRenderManager() { return *GetRenderManagerPtr(); }
+
+// --- Each camera's time, for the bench report -----------------------------------------------------
+
+void SetCameraRenderTiming(bool on) { g_CameraTiming.on = on; }
+bool IsCameraRenderTimingOn() { return g_CameraTiming.on; }
+void ResetCameraRenderTimes() { g_CameraTiming.totals.clear(); }
+const std::vector<CameraRenderTime>& GetCameraRenderTimes() { return g_CameraTiming.totals; }
+
+void AddCameraRenderTime(const char* name, uint64_t nanoseconds, uint64_t drawCalls)
+{
+    auto found = std::find_if(g_CameraTiming.totals.begin(), g_CameraTiming.totals.end(),
+                              [name](const CameraRenderTime& total) { return total.name == name; });
+    if (found == g_CameraTiming.totals.end())
+    {
+        g_CameraTiming.totals.emplace_back();
+        found = g_CameraTiming.totals.end() - 1;
+        found->name = name;
+    }
+    found->nanoseconds += nanoseconds;
+    found->renders++;
+    found->drawCalls += drawCalls;
+}
 
 // --- The manager -------------------------------------------------------------------------------
 
@@ -225,6 +260,11 @@ void RenderManager::RenderCameraList(CameraContainer& cameras, bool screen)
         m_CurrentCamera = camera;
         if (camera != nullptr && camera->GetEnabled())
         {
+            // Timed for the bench report: the camera's name is taken before its hooks run.
+            const bool timed = g_CameraTiming.on && IsGfxDevice();
+            const std::string name = timed ? camera->GetName() : std::string();
+            const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+            const int32_t callsBefore = timed ? DrawCallsSoFar() : 0;
             camera->Cull();
             // A script may have disabled the camera in "OnPreCull".
             if (camera->GetEnabled() && camera->IsValidToRender())
@@ -233,6 +273,13 @@ void RenderManager::RenderCameraList(CameraContainer& cameras, bool screen)
                     g_State.renderFunction(*camera, kRenderFlagsFromWalk);
                 else if (IsGfxDevice())
                     camera->Render(kRenderFlagsFromWalk);
+            }
+            if (timed)
+            {
+                GetGfxDevice().FinishRendering();
+                const auto spent = std::chrono::steady_clock::now() - start;
+                AddCameraRenderTime(name.c_str(), (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(),
+                                    (uint64_t)std::max(0, DrawCallsSoFar() - callsBefore));
             }
         }
         if (scene != nullptr)

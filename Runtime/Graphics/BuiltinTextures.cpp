@@ -191,6 +191,15 @@ void Upload(Texture2D& texture, bool mipMaps)
         texture.UploadTexture(false);
 }
 
+// A texture of one colour samples the same with the nearest texel as with four: the software
+// rasteriser's bilinear fetch cost most of the frame of a ground drawn with the white texture.
+Texture2D* Uniform(Texture2D* texture)
+{
+    if (texture != nullptr)
+        texture->SetFilterMode(GLTextureSettings::kFilterPoint);
+    return texture;
+}
+
 void Clamp(Texture& texture)
 {
     texture.GetSettings().m_WrapMode = kWrapClamp;
@@ -337,17 +346,17 @@ void CreateBuiltinTextures()
     made.created = true;
     const GraphicsCaps& caps = GetGraphicsCaps();
 
-    BindToBuiltinNames(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &FlatNormalTexel, false), {"bump"});
-    Texture2D* white = CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &WhiteTexel, false);
+    BindToBuiltinNames(Uniform(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &FlatNormalTexel, false)), {"bump"});
+    Texture2D* white = Uniform(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &WhiteTexel, false));
     made.white = white ? white->GetInstanceID() : 0;
     BindToBuiltinNames(white, {"white"});
-    Texture2D* black = CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &BlackTexel, false);
+    Texture2D* black = Uniform(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &BlackTexel, false));
     made.black = black ? black->GetInstanceID() : 0;
     BindToBuiltinNames(black, {"black", "lightmap", "velta_Lightmap", "velta_LightmapInd", "velta_LightmapThird"});
     BindToBuiltinNames(CreateBuiltinTexture(16, 16, kTexFormatRGBA32, &RandomRotationTexel, false),
                        {"velta_RandomRotation16"});
-    BindToBuiltinNames(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &RedTexel, true), {"red"});
-    BindToBuiltinNames(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &GreyTexel, false), {"gray", "grey"});
+    BindToBuiltinNames(Uniform(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &RedTexel, true)), {"red"});
+    BindToBuiltinNames(Uniform(CreateBuiltinTexture(4, 4, kTexFormatRGBA32, &GreyTexel, false)), {"gray", "grey"});
     Texture2D* ramp = CreateBuiltinTexture(256, 2, kTexFormatRGBA32, &GreyRampTexel, false);
     if (ramp)
         Clamp(*ramp);

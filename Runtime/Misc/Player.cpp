@@ -16,6 +16,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/CameraRenderTimes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/ParticleSystem.h"
@@ -144,7 +145,17 @@ void RenderCamerasAndGUI(LoopContext& loop)
     g_Player.renderingCameras = true;
     loop.renderManager.RenderOffscreenCameras();
     loop.renderManager.RenderCameras();
-    loop.gui.Repaint();
+    if (IsCameraRenderTimingOn())
+    {
+        // Timed beside the cameras for the bench report, its drawing finished like theirs.
+        const auto start = std::chrono::steady_clock::now();
+        loop.gui.Repaint();
+        loop.device.FinishRendering();
+        AddCameraRenderTime("immediate-mode GUI",
+                            (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(), 0);
+    }
+    else
+        loop.gui.Repaint();
     loop.device.ExecuteDeferredReadPixels();
     g_Player.renderingCameras = false;
 }

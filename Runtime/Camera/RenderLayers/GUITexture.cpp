@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/Shader.h"
@@ -35,6 +36,26 @@ static_assert(sizeof(ElementVertex) == 24, "the streaming buffer's layout for po
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 int EffectiveMipLimit(const Texture& texture) { return texture.HasMipMap() ? Texture::GetGlobalMipLimit() : 0; }
+
+// A texture whose every texel has alpha 1: its format stores no alpha.
+bool HasNoAlpha(const Texture& texture)
+{
+    const Texture2D* texture2D = ObjectCast<Texture2D>(&texture);
+    if (texture2D == nullptr)
+        return false;
+    switch (texture2D->GetTextureFormat())
+    {
+        case kTexFormatRGB24:
+        case kTexFormatRGB565:
+        case kTexFormatRGB24Alias:
+        case kTexFormatDXT1:
+        case kTexFormatPVRTC_RGB2:
+        case kTexFormatPVRTC_RGB4:
+        case kTexFormatETC_RGB4:
+        case kTexFormatATC_RGB4: return true;
+        default: return false;
+    }
+}
 
 float PaddingFactor(int dataSize, int allocatedSize, int mip)
 {
@@ -217,8 +238,17 @@ void GUITexture::DrawGeometry(const Rectf& rect)
                 *indices++ = index;
         }
     vbo.ReleaseChunk(16, 54);
+    // The GUI texture shader doubles the texture's alpha times the colour's: with a texture of
+    // no alpha and a colour alpha of at least 128 the result is 1 everywhere, and its blend would
+    // give the texture's colour unchanged. A full-screen backdrop then skips reading the screen.
+    GfxDeviceGLES& device = GetGfxDevice();
+    const bool opaque = color.a >= 128 && HasNoAlpha(*texture);
     const int passes = ShaderPassCount(shader);
     for (int pass = 0; pass < passes; ++pass)
         if (const ChannelAssigns* channels = shader->SetPass(0, pass, m_Sheet))
+        {
+            if (opaque)
+                device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
             vbo.DrawChunk(*channels, 18);
+        }
 }

@@ -35,14 +35,19 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState *state) {
   if (state == nullptr)
     return;
   const GfxDepthState &desc = state->sourceState;
-  if (desc.depthFunc != s.depthFunc) {
-    if (state->depthFunc == 0)
+  // A test that always passes and writes nothing does nothing: the rasteriser is spared the
+  // depth buffer altogether (interface, GUI and image passes draw so, in order).
+  const int32_t func =
+      desc.depthFunc == kFuncAlways && !desc.depthWrite ? kFuncDisabled
+                                                         : desc.depthFunc;
+  if (func != s.depthFunc) {
+    if (func == kFuncDisabled)
       GLES().Disable(GL_DEPTH_TEST);
     else {
       GLES().DepthFunc(state->depthFunc);
       GLES().Enable(GL_DEPTH_TEST);
     }
-    s.depthFunc = desc.depthFunc;
+    s.depthFunc = func;
   }
   if ((int32_t)desc.depthWrite != s.depthWrite) {
     GLES().DepthMask(desc.depthWrite ? GL_TRUE : GL_FALSE);

@@ -217,6 +217,27 @@ TEST_F(GfxDeviceOnFakeGL, DepthStateSwitchesTestAndWritesOnlyOnChange) {
   EXPECT_EQ(gl.calls, (Calls{Call("glDisable", {GL_DEPTH_TEST})}));
 }
 
+// A test that always passes and writes nothing is the same as none: the rasteriser is not made
+// to read the depth buffer for it. With writes on it stays a test (it must write).
+TEST_F(GfxDeviceOnFakeGL, DepthTestAlwaysWithoutWritesIsDisabled) {
+  GfxDepthState desc;
+  desc.depthFunc = kFuncAlways;
+  desc.depthWrite = 0;
+  device->SetDepthState(device->CreateDepthState(desc));
+  EXPECT_EQ(gl.calls, (Calls{Call("glDisable", {GL_DEPTH_TEST}),
+                             Call("glDepthMask", {0})}));
+  gl.Clear();
+  desc.depthFunc = kFuncDisabled;
+  device->SetDepthState(device->CreateDepthState(desc));
+  EXPECT_EQ(gl.calls, Calls{});
+  desc.depthFunc = kFuncAlways;
+  desc.depthWrite = 1;
+  device->SetDepthState(device->CreateDepthState(desc));
+  EXPECT_EQ(gl.calls, (Calls{Call("glDepthFunc", {GL_ALWAYS}),
+                             Call("glEnable", {GL_DEPTH_TEST}),
+                             Call("glDepthMask", {1})}));
+}
+
 TEST_F(GfxDeviceOnFakeGL, FrontFaceFollowsNegativeScaleAndUserReversal) {
   device->SetNormalizationBackface(kNormalizationDisabled, true);
   EXPECT_EQ(gl.calls, (Calls{Call("glDisable", {GL_NORMALIZE}),
