@@ -1378,8 +1378,18 @@ public static class GameLiterals
     public const string menuItemLockedSprite = "ItemLocked";
     public const string menuItemButtonSpritePrefix = "ItemButton";
     public const string menuItemSlotMessage = "PlaceInSlot";
+    // The hub's slot operations 1 to 8, which an item button sends its item to.
+    public static readonly string[] menuItemSlotOperations = {
+        "SaveItemValue1", "SaveItemValue2", "SaveItemValue3", "SaveItemValue4",
+        "SaveItemValue5", "SaveItemValue6", "SaveItemValue7", "SaveItemValue8",
+    };
     public const string menuItemNoObjectStart = "No item object for item ";
     public const string menuItemNoObjectEnd = " of the item screen's slot ";
+    // The records screen's cells: prefix + world + the level-name join + level, then the suffix of
+    // the best time's or the best points' text.
+    public const string menuRecordCellPrefix = "MenuRecordCell";
+    public const string menuRecordTimeSuffix = "Time";
+    public const string menuRecordPointsSuffix = "Points";
     // The level screen's records: the goal displays (prefix + 1 to 3), the level markers and
     // level buttons (prefix + world + the level-name join + level), the open textures of pages 2
     // to 4 (prefix + page + suffix, by name and by resource path) and the locked texture.

@@ -1397,7 +1397,10 @@ public partial class LevelManager : MonoBehaviour
     }
 
     // A time in hundredths as minutes, seconds within the minute and hundredths within the second.
-    public string TimeText(float time)
+    public string TimeText(float time) { return ClockText(time); }
+
+    // The clock's text of a time in hundredths, for readers outside the level (the menu's records).
+    public static string ClockText(float time)
     {
         float seconds = Mathf.Floor(time / 100);
         float minutes = Mathf.Floor(seconds / 60);

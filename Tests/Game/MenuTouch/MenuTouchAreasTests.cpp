@@ -134,9 +134,12 @@ struct Visit
 struct Tour
 {
     const char* actions;
-    bool itemsTap;   // the model screen's item button is tapped at frame 415
+    int itemsTap;   // the frame the model screen's item button is tapped at, 0 for none
     int frames;
     std::vector<Visit> visits;
+    // The hidden four-finger hold on the controls screen (every item usable afterwards), and the
+    // tap on item button 9 once the item screen is listed.
+    bool allOpen = false;
 };
 
 const std::vector<Tour>& Tours()
@@ -144,19 +147,26 @@ const std::vector<Tour>& Tours()
     // Each listing waits for the screen's arrival and for its panels' slides (up to a second).
     static const std::vector<Tour> tours = {
         {"2:AnimateMenuGroups1;270:areas;275:AnimateMenuGroups2;410:areas;490:areas",
-         true,
+         415,
          492,
          {{"main screen", "000000001", 270, "menu-main"}, {"model screen", "100000000", 410, "menu-model"},
           {"item screen", "110000000", 490, "menu-items"}}},
         {"4:AnimateMenuGroups4;270:areas;275:FocusItem2;340:areas;345:FocusItems;420:areas",
-         false,
+         0,
          422,
          {{"level screen", "000100000", 270}, {"world 2", "000110000", 340, "menu-world2"}, {"world 2's records", "000101000", 420}}},
         {"2:AnimateMenuGroups5;270:areas;275:AnimateMenuGroups1;380:AnimateMenuGroups6;510:areas;515:AnimateMenuGroups1;620:AnimateMenuGroups3;"
          "750:areas",
-         false,
+         0,
          752,
          {{"controls screen", "000000100", 270}, {"records screen", "000000010", 510}, {"tips screen", "001000000", 750}}},
+        // Four fingers held on the controls screen open everything: the item screen's ten buttons
+        // take touches, each with its item's picture.
+        {"2:AnimateMenuGroups5;660:AnimateMenuGroups1;770:AnimateMenuGroups2;985:areas;995:items;1060:items",
+         910,
+         1062,
+         {{"item screen, all items usable", "110000000", 985, "menu-items-open"}},
+         true},
     };
     return tours;
 }
@@ -166,12 +176,40 @@ struct Layout
     const char* device;
     const char* size;
     const char* itemsButton;   // the middle of the model screen's item button, in view points
+    const char* itemButton9;   // the middle of the item screen's button 9, in view points
 };
 
-const Layout kLayouts[] = {{"iPhone1,2", "480x320", "365 140"},
-                           {"iPhone3,1", "960x640", "365 140"},
-                           {"iPad2,1", "1024x768", "766 343"},
-                           {"iPad3,1", "2048x1536", "766 343"}};
+const Layout kLayouts[] = {{"iPhone1,2", "480x320", "365 140", "65 297"},
+                           {"iPhone3,1", "960x640", "365 140", "65 297"},
+                           {"iPad2,1", "1024x768", "766 343", "92 712"},
+                           {"iPad3,1", "2048x1536", "766 343", "92 712"}};
+
+// The four fingers of the hidden hold, in the screen's empty top left corner, from frame 280
+// for six seconds.
+std::string FourFingerHold()
+{
+    std::string input;
+    const char* points[] = {"20 20", "40 20", "20 40", "40 40"};
+    for (int finger = 0; finger < 4; finger++)
+        input += std::string("280 touch began ") + std::to_string(finger) + " " + points[finger] + "\n";
+    for (int finger = 0; finger < 4; finger++)
+        input += std::string("640 touch ended ") + std::to_string(finger) + " " + points[finger] + "\n";
+    return input;
+}
+
+// "MenuProbe items slots <8 items> stored <8 values> holders <item>:<parent>,...", in order.
+std::vector<std::string> ItemLines(const std::string& output)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("MenuProbe items ");
+        if (at != std::string::npos)
+            found.push_back(line.substr(at + 16));
+    }
+    return found;
+}
 
 void CheckScreen(const Screen& screen, const std::string& where)
 {
@@ -188,7 +226,9 @@ void CheckScreen(const Screen& screen, const std::string& where)
         if (area.x1 <= 0 || area.y1 <= 0 || area.x0 >= width || area.y0 >= height)
             continue;
         shown.push_back(&area);
-        listing += "\n  " + area.name + " to " + area.target + " shows " + area.shows + " pictures " + area.pictures;
+        char rect[64];
+        std::snprintf(rect, sizeof rect, " %.0f,%.0f-%.0f,%.0f", area.x0, area.y0, area.x1, area.y1);
+        listing += "\n  " + area.name + rect + " to " + area.target + " shows " + area.shows + " pictures " + area.pictures;
     }
     ASSERT_FALSE(shown.empty());
     for (const Area* area : shown)
@@ -232,8 +272,13 @@ void CheckTours(const Layout& layout, const char* language)
         options.size = layout.size;
         options.frames = tour.frames;
         options.actions = std::string("1:storedLanguage:") + language + ";1:launchValues;1:RefreshMenuLabels;" + tour.actions;
-        if (tour.itemsTap)
-            options.input = std::string("415 touch began 0 ") + layout.itemsButton + "\n416 touch ended 0 " + layout.itemsButton + "\n";
+        if (tour.allOpen)
+            options.input = FourFingerHold();
+        if (tour.itemsTap != 0)
+            options.input += std::to_string(tour.itemsTap) + " touch began 0 " + layout.itemsButton + "\n" + std::to_string(tour.itemsTap + 1) +
+                             " touch ended 0 " + layout.itemsButton + "\n";
+        if (tour.allOpen)
+            options.input += std::string("1000 touch began 0 ") + layout.itemButton9 + "\n1001 touch ended 0 " + layout.itemButton9 + "\n";
         const bool framed = std::string(layout.size) == "960x640";
         if (framed)
         {
@@ -257,6 +302,27 @@ void CheckTours(const Layout& layout, const char* language)
             if (framed && tour.visits[i].reference != nullptr)
                 ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), 4,
                                    std::string("../MenuTouch/") + tour.visits[i].reference + "-" + language);
+            if (tour.allOpen)
+                for (int button = 1; button <= 10; button++)
+                {
+                    const std::string name = "MenuItemButton" + std::to_string(button);
+                    bool listed = false;
+                    for (const Area& area : screens[i].areas)
+                        listed = listed || (area.name == name && area.target == name + ".ChooseItem:live");
+                    EXPECT_TRUE(listed) << name << " takes no touch after the hold" << run.run.output;
+                }
+        }
+        // Button 9 holds trick 17 and stands under slot 1, which held 13: the slot takes 17 (kept
+        // in the store), item 17 hangs in slot 1 and item 13 goes back below the screen.
+        if (tour.allOpen)
+        {
+            const std::vector<std::string> items = ItemLines(run.run.output);
+            ASSERT_EQ(2u, items.size()) << run.run.output;
+            EXPECT_NE(std::string::npos, items[0].find("slots 13,12,1,5,7,8,2,14 ")) << items[0];
+            EXPECT_NE(std::string::npos, items[0].find(",13:MenuItemSlot1,")) << items[0];
+            EXPECT_NE(std::string::npos, items[1].find("slots 17,12,1,5,7,8,2,14 stored 17,")) << items[1];
+            EXPECT_NE(std::string::npos, items[1].find(",13:MenuGroup3,")) << items[1];
+            EXPECT_NE(std::string::npos, items[1].find(",17:MenuItemSlot1,")) << items[1];
         }
     }
 }

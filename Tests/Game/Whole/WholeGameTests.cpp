@@ -2,6 +2,7 @@
 // by the built player from a first launch with a probe that only watches, their frames at named
 // moments against their references.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "Tests/Game/Whole/GameRun.h"
 
 // ---- Recorded play-through 1: the first launch, ridden to the finish -------------------------
@@ -187,24 +188,28 @@ void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 // finger on the thrust button and the device tilted to and fro over the ramp to the finish line,
 // which ends the run; the position label with the rider's true place among the opponents; the
 // result view with the run's time and points; its menu button back to the menu's level screen,
-// where world 1's first level now shows as done. Frames at four moments,
-// each taken at its distance from the event that begins it (the level's arrival frame varies),
+// where world 1's first level now shows as done, and from the main screen the records screen
+// with the level's record. Frames at five moments, each taken at its distance from the event
+// that begins it (the level's arrival frame varies) or, for the records screen, at its frame,
 // against their references; the clock and the points during the ride; the saved records; a log
 // with nothing in it but the probe's own lines.
 TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
 {
     // The countdown's third image (the start panel going), the ride ten seconds in (the start
-    // panel gone), the result view, and the menu's level screen with world 1's first level done.
+    // panel gone), the result view, the menu's level screen with world 1's first level done, and
+    // the records screen (the script's taps on the back and records buttons are at fixed frames).
+    const int kRecordsShown = 2650;
     const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
         return {
             {"play-through-1-countdown", EventFrame(log, "play") - 15},
             {"play-through-1-ride", EventFrame(log, "play") + 300},
             {"play-through-1-result", EventFrame(log, "result") + 60},
             {"play-through-1-menu-record", VisitFrame(log, "Menu", 1) + 120},
+            {"play-through-1-menu-records", kRecordsShown},
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-1.txt", 2300, {931, 1246, 1736, 2172}, moments);
+    PlayRecordedRun(run, "play-through-1.txt", 2800, {931, 1246, 1736, 2172, kRecordsShown}, moments);
     const GameRun& game = run.game;
     const std::string& output = game.run.output;
     const RideLog& log = run.log;
@@ -268,6 +273,17 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     EXPECT_EQ(2, SavedFloat(saved, "World1-1Unlocked"));
     EXPECT_EQ(2, SavedFloat(saved, "World1-1TimedDone"));
     EXPECT_EQ(1, SavedFloat(saved, "World1-2Unlocked"));
+
+    // The records screen, reached by the main screen's records button, shows the level's best
+    // time as the clock shows it and its best points.
+    EXPECT_EQ("1", StateAt(log, kRecordsShown, "records")) << output;
+    const float bestTime = SavedFloat(saved, "World1-1TimeRecord");
+    const int seconds = static_cast<int>(std::floor(bestTime / 100));
+    char record[32];
+    std::snprintf(record, sizeof(record), "%02d:%02d.%02d", seconds / 60, seconds % 60, static_cast<int>(std::floor(bestTime - seconds * 100.0f)));
+    EXPECT_EQ(record, StateAt(log, kRecordsShown, "recordTime"));
+    const float savedPoints = SavedFloat(saved, "World1-1PointsRecord");
+    EXPECT_EQ(savedPoints > 0 ? std::to_string(static_cast<int>(savedPoints)) : "-", StateAt(log, kRecordsShown, "recordPoints"));
 
     ExpectMoments(run, moments(log));
 }

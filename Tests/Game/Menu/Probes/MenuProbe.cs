@@ -153,6 +153,7 @@ public class MenuProbe : MonoBehaviour
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
             case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
             case "areas": LogTouchAreas(); break;
+            case "items": Debug.Log("MenuProbe items " + Items()); break;
             // The launch's fill of the saved values (on an empty store: a first launch's), on an
             // inactive holder so that nothing else of the launch runs.
             case "launchValues":
@@ -356,6 +357,28 @@ public class MenuProbe : MonoBehaviour
     }
 
     static string B(bool b) { return b ? "1" : "0"; }
+
+    // "slots <items of slots 1 to 8> stored <their stored values> holders <item>:<its parent>,...":
+    // the equipped items as the game keeps them, and where each item object of 1 to 18 hangs.
+    static string Items()
+    {
+        float[] slots = { GameGlobals.savedValue90, GameGlobals.savedValue91, GameGlobals.savedValue92, GameGlobals.savedValue93,
+                          GameGlobals.savedValue94, GameGlobals.savedValue95, GameGlobals.savedValue96, GameGlobals.savedValue97 };
+        string[] keys = { GameLiterals.savedValue90Key, GameLiterals.savedValue91Key, GameLiterals.savedValue92Key, GameLiterals.savedValue93Key,
+                          GameLiterals.savedValue94Key, GameLiterals.savedValue95Key, GameLiterals.savedValue96Key, GameLiterals.savedValue97Key };
+        string held = "", stored = "", holders = "";
+        for (int i = 0; i < 8; i++)
+        {
+            held += (i > 0 ? "," : "") + N(slots[i]);
+            stored += (i > 0 ? "," : "") + N(PlayerPrefs.GetFloat(keys[i], -1));
+        }
+        for (int n = 1; n <= 18; n++)
+        {
+            GameObject gear = GameObject.Find(GameLiterals.menuGearObjectPrefix + n + GameLiterals.menuGearSuffix);
+            holders += (n > 1 ? "," : "") + n + ":" + (gear == null ? "none" : gear.transform.parent == null ? "-" : gear.transform.parent.name);
+        }
+        return "slots " + held + " stored " + stored + " holders " + holders;
+    }
 
     // "time <t> busy <b> open <flags 1 to 9> times <p>,<r> holder <pos> angles <angles> pivot
     // <angles> at <pos> camera <pos> panels <leftA x>,<leftB x>,<rightA x>,<bottomA y>,<rightB x>,

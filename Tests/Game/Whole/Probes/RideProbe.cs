@@ -13,7 +13,9 @@ using VeltaEngine;
 // and the tilt calibration; and one
 // "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
 // (crash), the run is over (end), the flow's panels or its result view open (result), a respawn
-// is requested (respawn) and the game is paused (pause). Every touch and tilt comes from the input script.
+// is requested (respawn) and the game is paused (pause); in the menu, a state line every 10 frames
+// with the records screen's first cell (World1-1's best time and points) and whether the screen is
+// in. Every touch and tilt comes from the input script.
 public class RideProbe : MonoBehaviour
 {
     string m_Scene;
@@ -37,6 +39,10 @@ public class RideProbe : MonoBehaviour
         if (GameObject.Find(GameLiterals.levelObjectName) == null)
         {
             m_Play = m_Crash = m_End = m_Result = m_Respawn = m_Pause = false;
+            if (m_Frame % 10 == 0 && GameObject.Find(kFirstRecordCell + GameLiterals.menuRecordTimeSuffix) != null)
+                Debug.Log("RideProbe state " + m_Frame + " scene=" + m_Scene + " records=" + (RecordsShown() ? 1 : 0) +
+                          " recordTime=" + Label(kFirstRecordCell + GameLiterals.menuRecordTimeSuffix) +
+                          " recordPoints=" + Label(kFirstRecordCell + GameLiterals.menuRecordPointsSuffix));
             return;
         }
         m_Play = Rises(m_Play, LevelManager.flag593, "play");
@@ -54,6 +60,15 @@ public class RideProbe : MonoBehaviour
         if (now && !was)
             Debug.Log("RideProbe event " + name + " frame " + m_Frame);
         return now;
+    }
+
+    // The menu's records screen: its first level's cell, and whether its panel is in.
+    const string kFirstRecordCell = GameLiterals.menuRecordCellPrefix + "1" + GameLiterals.levelNameJoin + "1";
+
+    static bool RecordsShown()
+    {
+        MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
+        return menu != null && menu.screenOpen8 && Mathf.Abs(menu.panelRightB.transform.localPosition.x) < 1;
     }
 
     static string Number(float value) { return value.ToString("0.##", CultureInfo.InvariantCulture); }
