@@ -60,6 +60,14 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*memberOperation)())
         {
             BehaviourListNode& current = waiting.front();
             called.PushBack(current);
+            // Members lie all over memory: ask for the next member and the one after it while
+            // this one runs. Prefetching reads nothing, so a member the call removes is harmless.
+            if (!waiting.empty())
+            {
+                BehaviourListNode* next = &waiting.front();
+                __builtin_prefetch(next->GetData());
+                __builtin_prefetch(next->GetNext());
+            }
             (current.GetData()->*memberOperation)();
         }
     }
