@@ -65,7 +65,9 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*memberOperation)())
             if (!waiting.empty())
             {
                 BehaviourListNode* next = &waiting.front();
-                __builtin_prefetch(next->GetData());
+                const char* member = reinterpret_cast<const char*>(next->GetData());
+                __builtin_prefetch(member);
+                __builtin_prefetch(member + 64);
                 __builtin_prefetch(next->GetNext());
             }
             (current.GetData()->*memberOperation)();
