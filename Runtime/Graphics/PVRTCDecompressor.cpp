@@ -222,69 +222,82 @@ int ModulationWeight(const Layout& layout, const Neighbourhood& n, int row, int 
             StandardWeight(n, row, column + 1) + 2) / 4;
 }
 
+template<bool TwoBit> inline void DecodePixel(const Neighbourhood& n, const Layout& layout, const RowLine& lineA,
+                                              const RowLine& lineB, int u, int v, uint8_t* out)
+{
+    constexpr int bw = TwoBit ? 8 : 4;
+    bool punchThrough = false;
+    int weight;
+    if constexpr (TwoBit)
+        weight = ModulationWeight(layout, n, v + kBlockHeight / 2, u + bw / 2, punchThrough);
+    else
+    {
+        // 4 bpp: 2 bits a pixel, row by row, in the pixel's own block and its mode.
+        const int row = v + kBlockHeight / 2;
+        const int column = u + bw / 2;
+        const int block = (row / kBlockHeight) * 2 + column / bw;
+        const int value = (n.modulationWords[block] >> (2 * ((row % kBlockHeight) * bw + column % bw))) & 0x3;
+        if (n.punchThroughModes[block])
+        {
+            punchThrough = value == 2;
+            weight = kPunchThroughWeights[value];
+        }
+        else
+            weight = kStandardWeights[value];
+    }
+    for (int c = 0; c < kChannelCount; c++)
+    {
+        const int a = InterpolatedChannel<TwoBit>(lineA, c, u);
+        const int b = InterpolatedChannel<TwoBit>(lineB, c, u);
+        out[c] = (uint8_t)((a * 8 + weight * (b - a)) >> 3);
+    }
+    if (punchThrough)
+        out[kAlpha] = 0;
+}
+
+// The image goes in bands of rows that share their block rows (up to 4) and, within a band, in
+// runs of columns that share their block columns (up to bw): each neighbourhood is unpacked once
+// for all the pixels it covers.
 template<bool TwoBit> void Decode(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
 {
     constexpr int bw = TwoBit ? 8 : 4;
     Neighbourhood n;
     uint32_t previous[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    for (int y = 0; y < height; y++)
+    for (int y0 = 0; y0 < height;)
     {
-        const int by0 = ((y - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
+        const int by0 = ((y0 - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
+        int y1 = y0 + 1;
+        while (y1 < height && ((y1 - kBlockHeight / 2) & (height - 1)) / kBlockHeight == by0)
+            y1++;
         const int by1 = (by0 + 1) & (layout.blocksY - 1);
-        const int v = (y + kBlockHeight / 2) % kBlockHeight;
-        int addressedColumn = -1;
-        uint32_t addresses[4] = {};
-        RowLine lineA;
-        RowLine lineB;
-        uint8_t* out = destination + (size_t)y * (size_t)width * 4;
-        for (int x = 0; x < width; x++, out += 4)
+        for (int x0 = 0; x0 < width;)
         {
-            const int bx0 = ((x - bw / 2) & (width - 1)) / bw;
-            if (bx0 != addressedColumn)
+            const int bx0 = ((x0 - bw / 2) & (width - 1)) / bw;
+            int x1 = x0 + 1;
+            while (x1 < width && ((x1 - bw / 2) & (width - 1)) / bw == bx0)
+                x1++;
+            const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
+            const uint32_t addresses[4] = {BlockAddress(layout, bx0, by0), BlockAddress(layout, bx1, by0),
+                                           BlockAddress(layout, bx0, by1), BlockAddress(layout, bx1, by1)};
+            if (!std::equal(addresses, addresses + 4, previous))
             {
-                const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
-                addresses[0] = BlockAddress(layout, bx0, by0);
-                addresses[1] = BlockAddress(layout, bx1, by0);
-                addresses[2] = BlockAddress(layout, bx0, by1);
-                addresses[3] = BlockAddress(layout, bx1, by1);
-                addressedColumn = bx0;
-                if (!std::equal(addresses, addresses + 4, previous))
-                {
-                    UnpackNeighbourhood(layout, source, addresses, TwoBit, n);
-                    std::copy(addresses, addresses + 4, previous);
-                }
+                UnpackNeighbourhood(layout, source, addresses, TwoBit, n);
+                std::copy(addresses, addresses + 4, previous);
+            }
+            for (int y = y0; y < y1; y++)
+            {
+                const int v = (y + kBlockHeight / 2) % kBlockHeight;
+                RowLine lineA;
+                RowLine lineB;
                 LineOf<bw>(n.colourA, v, lineA);
                 LineOf<bw>(n.colourB, v, lineB);
+                uint8_t* out = destination + ((size_t)y * (size_t)width + (size_t)x0) * 4;
+                for (int x = x0; x < x1; x++, out += 4)
+                    DecodePixel<TwoBit>(n, layout, lineA, lineB, (x + bw / 2) % bw, v, out);
             }
-            const int u = (x + bw / 2) % bw;
-            bool punchThrough = false;
-            int weight;
-            if constexpr (TwoBit)
-                weight = ModulationWeight(layout, n, v + kBlockHeight / 2, u + bw / 2, punchThrough);
-            else
-            {
-                // 4 bpp: 2 bits a pixel, row by row, in the pixel's own block and its mode.
-                const int row = v + kBlockHeight / 2;
-                const int column = u + bw / 2;
-                const int block = (row / kBlockHeight) * 2 + column / bw;
-                const int value = (n.modulationWords[block] >> (2 * ((row % kBlockHeight) * bw + column % bw))) & 0x3;
-                if (n.punchThroughModes[block])
-                {
-                    punchThrough = value == 2;
-                    weight = kPunchThroughWeights[value];
-                }
-                else
-                    weight = kStandardWeights[value];
-            }
-            for (int c = 0; c < kChannelCount; c++)
-            {
-                const int a = InterpolatedChannel<TwoBit>(lineA, c, u);
-                const int b = InterpolatedChannel<TwoBit>(lineB, c, u);
-                out[c] = (uint8_t)((a * 8 + weight * (b - a)) >> 3);
-            }
-            if (punchThrough)
-                out[kAlpha] = 0;
+            x0 = x1;
         }
+        y0 = y1;
     }
 }
 }
