@@ -177,27 +177,35 @@ void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint
 //   ((c0 bw + u d01) 4 + v ((c2 bw + u d23) - (c0 bw + u d01))) >> shift
 //   = (4 c0 bw + v bw (c2 - c0) + u (4 d01 + v (d23 - d01))) >> shift
 // so each channel needs only its start and its step per u, both exact integers.
+// The four channels go side by side in one vector. Alpha is shifted one bit less than the
+// colours and widened by 4 bits instead of 5: its lane carries twice its value, so that one shift
+// serves all lanes (2x >> (s + 1) is x >> s exactly) and the widening's shift by 5 of a doubled
+// lane is the shift by 4 of the alpha.
+typedef int32_t Lanes __attribute__((vector_size(16)));
+
 struct RowLine
 {
-    int start[kChannelCount];
-    int step[kChannelCount];
+    Lanes start;
+    Lanes step;
 };
 
 template<int BlockWidth> void LineOf(const int colour[4][kChannelCount], int v, RowLine& line)
 {
     for (int c = 0; c < kChannelCount; c++)
     {
-        line.start[c] = 4 * colour[0][c] * BlockWidth + v * BlockWidth * (colour[2][c] - colour[0][c]);
-        line.step[c] = 4 * colour[1][c] + v * (colour[3][c] - colour[1][c]);
+        const int scale = c == kAlpha ? 2 : 1;
+        line.start[c] = scale * (4 * colour[0][c] * BlockWidth + v * BlockWidth * (colour[2][c] - colour[0][c]));
+        line.step[c] = scale * (4 * colour[1][c] + v * (colour[3][c] - colour[1][c]));
     }
 }
 
-template<bool TwoBit> inline int InterpolatedChannel(const RowLine& line, int c, int u)
+template<bool TwoBit> inline Lanes InterpolatedColour(const RowLine& line, int u)
 {
-    const int colourShift = TwoBit ? 2 : 1;
-    const int alphaShift = TwoBit ? 1 : 0;
-    const int value = (line.start[c] + u * line.step[c]) >> (c == kAlpha ? alphaShift : colourShift);
-    return value + (value >> (c == kAlpha ? 4 : 5));
+    constexpr int colourShift = TwoBit ? 2 : 1;
+    const Lanes alphaLane = {0, 0, 0, -1};
+    const Lanes value = (line.start + u * line.step) >> colourShift;   // alpha: the plain value
+    const Lanes doubledAlpha = value + (value & alphaLane);
+    return value + (doubledAlpha >> 5);
 }
 
 int StandardWeight(const Neighbourhood& n, int row, int column)
@@ -245,12 +253,11 @@ template<bool TwoBit> inline void DecodePixel(const Neighbourhood& n, const Layo
         else
             weight = kStandardWeights[value];
     }
+    const Lanes a = InterpolatedColour<TwoBit>(lineA, u);
+    const Lanes b = InterpolatedColour<TwoBit>(lineB, u);
+    const Lanes blended = (a * 8 + weight * (b - a)) >> 3;
     for (int c = 0; c < kChannelCount; c++)
-    {
-        const int a = InterpolatedChannel<TwoBit>(lineA, c, u);
-        const int b = InterpolatedChannel<TwoBit>(lineB, c, u);
-        out[c] = (uint8_t)((a * 8 + weight * (b - a)) >> 3);
-    }
+        out[c] = (uint8_t)blended[c];
     if (punchThrough)
         out[kAlpha] = 0;
 }
