@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -16,7 +17,8 @@
 // first frame on its standard output. Baseline: the same executable asked only for its usage
 // (process start, the libraries loaded, nothing of the engine run) timed from the fork to its
 // exit. The counter cpu_ms is the player's processor time at its first frame: the start-up's
-// wall time well above it means the start-up waits.
+// wall time well above it means the start-up waits. The game rows run the game's Data the same
+// way, with GL (headless) and without (nogfx).
 namespace
 {
 const char* const kFirstFrameLine = "bench start-up: first frame, cpu ";
@@ -74,6 +76,51 @@ void BM_PlayerFirstFrame(benchmark::State& state)
     state.counters["cpu_ms"] = cpu / (double)state.iterations();
 }
 
+// The game's Data: a fresh home folder per run (a first launch), headless with GL and without.
+std::string MakeHome()
+{
+    char pattern[] = "/tmp/velta-startup-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made != nullptr ? made : "";
+}
+
+void RemoveHome(const std::string& home)
+{
+    if (home.empty())
+        return;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        execlp("rm", "rm", "-rf", home.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+}
+
+void GameFirstFrame(benchmark::State& state, const char* backend)
+{
+    double cpu = 0.0;
+    for (auto _ : state)
+    {
+        const std::string home = MakeHome();
+        const Run run = RunPlayer({ "--data", VELTA_GAME_DATA_DIR, "--home", home.c_str(), "--backend", backend, "--size", "960x640",
+                                    "--frames", "1", "--bench" }, kFirstFrameLine);
+        RemoveHome(home);
+        if (!run.ok)
+        {
+            state.SkipWithError("the game's run failed or reported no first frame");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        cpu += run.cpuMilliseconds;
+    }
+    state.counters["cpu_ms"] = cpu / (double)state.iterations();
+}
+
+void BM_GameFirstFrame(benchmark::State& state) { GameFirstFrame(state, "headless"); }
+void BM_GameFirstFrameNoGraphics(benchmark::State& state) { GameFirstFrame(state, "nogfx"); }
+
 void BM_PlayerUsageOnly(benchmark::State& state)
 {
     for (auto _ : state)
@@ -90,11 +137,15 @@ void BM_PlayerUsageOnly(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlayerFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFirstFrameNoGraphics)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerUsageOnly)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
     reporter.AddRatio("BM_PlayerFirstFrame/iterations:5/manual_time", "BM_PlayerUsageOnly/iterations:5/manual_time");
+    reporter.AddRatio("BM_GameFirstFrame/iterations:5/manual_time", "BM_PlayerUsageOnly/iterations:5/manual_time");
+    reporter.AddRatio("BM_GameFirstFrameNoGraphics/iterations:5/manual_time", "BM_PlayerUsageOnly/iterations:5/manual_time");
     return RunBenchmarksWithRatios(argc, argv, reporter);
 }

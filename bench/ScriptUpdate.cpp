@@ -1,5 +1,6 @@
 // Update of N script components through the behaviour manager, against the bare runtime invoke
-// of the same Update methods on the same instances (the baseline), in one run.
+// of the same Update methods on the same instances (the baseline), in one run; and the unload
+// of script assets before or after their components.
 #include <benchmark/benchmark.h>
 #include "bench/BenchRatios.h"
 #include <vector>
@@ -123,13 +124,69 @@ void BM_BareRuntimeInvoke(benchmark::State& state)
 }
 }
 
+// Unloading N script assets, each used by one behaviour, before their game objects (the order
+// of a level's unload): each script lets its components go. Baseline: destroying the same game
+// objects and scripts the other way round, where a script finds no component left. Both sides
+// grow linearly with N when a script finds its components without walking every object.
+struct ScriptsWithBehaviours
+{
+    std::vector<MonoScript*> scripts;
+    std::vector<Velta::GameObject*> objects;
+
+    explicit ScriptsWithBehaviours(int count)
+    {
+        MonoClass* klass = World().script->GetClass();
+        for (int i = 0; i < count; i++)
+        {
+            MonoScript* script = CreateMonoScriptForClass(klass);
+            Velta::GameObject* gameObject = CreateGameObject("Counter", "Transform", nullptr);
+            std::string error;
+            AddComponent(*gameObject, MonoBehaviour::GetClassIDStatic(), script, &error);
+            scripts.push_back(script);
+            objects.push_back(gameObject);
+        }
+    }
+};
+
+void DestroyScripts(benchmark::State& state, bool scriptsFirst)
+{
+    if (!World().ready)
+    {
+        state.SkipWithError("the script runtime did not start");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ScriptsWithBehaviours made((int)state.range(0));
+        state.ResumeTiming();
+        if (scriptsFirst)
+            for (MonoScript* script : made.scripts)
+                DestroySingleObject(script);
+        for (Velta::GameObject* gameObject : made.objects)
+            DestroyObjectImmediate(gameObject);
+        if (!scriptsFirst)
+            for (MonoScript* script : made.scripts)
+                DestroySingleObject(script);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DestroyScriptsBeforeBehaviours(benchmark::State& state) { DestroyScripts(state, true); }
+void BM_DestroyBehavioursBeforeScripts(benchmark::State& state) { DestroyScripts(state, false); }
+
 BENCHMARK(BM_BareRuntimeInvoke)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_BehaviourManagerUpdate)->Arg(1000)->Arg(10000);
+// After the updates, so their behaviours are laid out as before.
+BENCHMARK(BM_DestroyScriptsBeforeBehaviours)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyBehavioursBeforeScripts)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
     reporter.AddRatio("BM_BehaviourManagerUpdate/1000", "BM_BareRuntimeInvoke/1000");
     reporter.AddRatio("BM_BehaviourManagerUpdate/10000", "BM_BareRuntimeInvoke/10000");
+    reporter.AddRatio("BM_DestroyScriptsBeforeBehaviours/1000", "BM_DestroyBehavioursBeforeScripts/1000");
+    reporter.AddRatio("BM_DestroyScriptsBeforeBehaviours/4000", "BM_DestroyBehavioursBeforeScripts/4000");
     return RunBenchmarksWithRatios(argc, argv, reporter);
 }

@@ -169,6 +169,78 @@ bool Fetch(const SoundRec& sound, ChannelRec& c, int64_t frame, int channel, flo
     return true;
 }
 
+// The samples of a decoded sound in the formats sounds are mostly made of, read as SampleOf reads
+// them, so the mixing loop below needs no call per sample.
+struct ReadPcm8
+{
+    static float Read(const uint8_t* data, size_t index) { return static_cast<float>(static_cast<int8_t>(data[index])) / 128.0f; }
+};
+struct ReadPcm16
+{
+    static float Read(const uint8_t* data, size_t index)
+    {
+        int16_t v;
+        memcpy(&v, &data[index * 2], 2);
+        return static_cast<float>(v) / 32768.0f;
+    }
+};
+struct ReadFloat
+{
+    static float Read(const uint8_t* data, size_t index)
+    {
+        float v;
+        memcpy(&v, &data[index * 4], 4);
+        return v;
+    }
+};
+
+// MixChannel's loop for a decoded sample (neither a stream nor compressed), whose every frame is
+// at hand: the same steps and arithmetic, the samples read in place.
+template<class Reader>
+bool MixDecodedSample(const SoundRec& sound, ChannelRec& c, float* buffer, unsigned from, unsigned n, int outCh, uint64_t blockStart,
+                      const float (&gains)[kFMODMaxOutputChannels][kFMODMaxOutputChannels], double step, bool loop)
+{
+    const uint8_t* data = sound.data.data();
+    const size_t channels = static_cast<size_t>(sound.channels);
+    const double frames = static_cast<double>(sound.frames);
+    for (unsigned i = from; i < n; i++)
+    {
+        if (c.endClock != 0 && blockStart + i >= c.endClock)
+            return false;
+        const int64_t i0 = static_cast<int64_t>(std::floor(c.position));
+        const float frac = static_cast<float>(c.position - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        if (i1 >= static_cast<int64_t>(sound.frames))
+            i1 = loop ? 0 : i0;
+        const size_t first = static_cast<size_t>(static_cast<unsigned>(i0)) * channels;
+        const size_t second = static_cast<size_t>(static_cast<unsigned>(i1)) * channels;
+        for (size_t k = 0; k < channels; k++)
+        {
+            const float a = Reader::Read(data, first + k);
+            const float b = Reader::Read(data, second + k);
+            const float v = a + (b - a) * frac;
+            for (int o = 0; o < outCh; o++)
+                buffer[i * outCh + o] += v * gains[k][o];
+        }
+        c.position += step;
+        if (c.position >= frames)
+        {
+            if (!loop)
+                return false;
+            c.position = std::fmod(c.position, frames);
+        }
+        else if (c.position < 0.0)
+        {
+            if (!loop)
+                return false;
+            c.position = std::fmod(c.position, frames) + frames;
+            if (c.position >= frames)
+                c.position = 0.0;
+        }
+    }
+    return true;
+}
+
 // Mixes one channel into its group's buffer for frames [from, n) of the block; false when it ended.
 bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsigned n, int outCh, uint64_t blockStart)
 {
@@ -200,6 +272,16 @@ bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsig
         for (int o = 0; o < outCh; o++)
             gains[k][o] = Route(sound.channels, outCh, k, o, p);
     const double step = sound.stream ? std::max(0.0f, p.step) : p.step;
+    if (!sound.stream && !sound.compressed)
+    {
+        switch (sound.format)
+        {
+            case FMOD_SOUND_FORMAT_PCM8: return MixDecodedSample<ReadPcm8>(sound, c, buffer, from, n, outCh, blockStart, gains, step, loop);
+            case FMOD_SOUND_FORMAT_PCM16: return MixDecodedSample<ReadPcm16>(sound, c, buffer, from, n, outCh, blockStart, gains, step, loop);
+            case FMOD_SOUND_FORMAT_PCMFLOAT: return MixDecodedSample<ReadFloat>(sound, c, buffer, from, n, outCh, blockStart, gains, step, loop);
+            default: break;
+        }
+    }
     for (unsigned i = from; i < n; i++)
     {
         if (c.endClock != 0 && blockStart + i >= c.endClock)

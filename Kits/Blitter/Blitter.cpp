@@ -261,6 +261,146 @@ void SampleRow(const uint8_t* top, const uint8_t* bottom, int weightY, const Axi
     }
 }
 
+// A conversion between two layouts whose channels are all whole bytes is a byte shuffle: each
+// destination byte is a source byte, 255 (a channel the source lacks) or 0 (no channel). It
+// gives the same bytes as decoding to 8-bit RGBA and encoding again, without the row buffer.
+struct ByteShuffle
+{
+    int shift[4] = {-1, -1, -1, -1}; // bit offset of the source byte for destination byte b, -1 none
+    uint32_t fill = 0;               // the constant bytes
+    uint32_t keep = 0;               // source bits kept in place (when the shuffle is a prefix copy)
+    bool inPlace = true;             // every copied byte stays at its offset
+};
+
+ByteShuffle MakeShuffle(const Codec& from, const Codec& to)
+{
+    ByteShuffle shuffle;
+    for (int c = 0; c < kChannelCount; c++)
+    {
+        const int b = to.byteOffset[c];
+        if (b < 0)
+            continue;
+        if (from.byteOffset[c] < 0)
+            shuffle.fill |= 0xFFu << (8 * b);
+        else
+        {
+            shuffle.shift[b] = 8 * from.byteOffset[c];
+            if (from.byteOffset[c] == b)
+                shuffle.keep |= 0xFFu << (8 * b);
+            else
+                shuffle.inPlace = false;
+        }
+    }
+    return shuffle;
+}
+
+template<int Bytes> inline uint32_t LoadPixel(const uint8_t* p)
+{
+    uint32_t word = 0;
+    if constexpr (Bytes == 4)
+        memcpy(&word, p, 4);
+    else
+        for (int b = 0; b < Bytes; b++)
+            word |= (uint32_t)p[b] << (8 * b);
+    return word;
+}
+
+template<int Bytes> inline void StorePixel(uint8_t* p, uint32_t word)
+{
+    if constexpr (Bytes == 4)
+        memcpy(p, &word, 4);
+    else
+        for (int b = 0; b < Bytes; b++)
+            p[b] = (uint8_t)(word >> (8 * b));
+}
+
+template<int SourceBytes, int DestinationBytes>
+void ShuffleRow(const ByteShuffle& shuffle, const uint8_t* source, int count, uint8_t* destination)
+{
+    if (shuffle.inPlace)
+    {
+        const uint32_t keep = shuffle.keep;
+        const uint32_t fill = shuffle.fill;
+        for (int i = 0; i < count; i++, source += SourceBytes, destination += DestinationBytes)
+            StorePixel<DestinationBytes>(destination, (LoadPixel<SourceBytes>(source) & keep) | fill);
+        return;
+    }
+    for (int i = 0; i < count; i++, source += SourceBytes, destination += DestinationBytes)
+    {
+        const uint32_t word = LoadPixel<SourceBytes>(source);
+        uint32_t out = shuffle.fill;
+        for (int b = 0; b < DestinationBytes; b++)
+            if (shuffle.shift[b] >= 0)
+                out |= ((word >> shuffle.shift[b]) & 0xFFu) << (8 * b);
+        StorePixel<DestinationBytes>(destination, out);
+    }
+}
+
+using ShuffleRowFunction = void (*)(const ByteShuffle&, const uint8_t*, int, uint8_t*);
+
+template<int SourceBytes> ShuffleRowFunction ShuffleRowFor(int destinationBytes)
+{
+    switch (destinationBytes)
+    {
+    case 1: return &ShuffleRow<SourceBytes, 1>;
+    case 2: return &ShuffleRow<SourceBytes, 2>;
+    case 3: return &ShuffleRow<SourceBytes, 3>;
+    case 4: return &ShuffleRow<SourceBytes, 4>;
+    default: return nullptr;
+    }
+}
+
+ShuffleRowFunction ShuffleRowFor(int sourceBytes, int destinationBytes)
+{
+    switch (sourceBytes)
+    {
+    case 1: return ShuffleRowFor<1>(destinationBytes);
+    case 2: return ShuffleRowFor<2>(destinationBytes);
+    case 3: return ShuffleRowFor<3>(destinationBytes);
+    case 4: return ShuffleRowFor<4>(destinationBytes);
+    default: return nullptr;
+    }
+}
+
+// An exact halving of both sides with the bilinear filter samples every destination pixel half
+// way between two source columns and two source rows (step 2, first sample at 0.5), where the
+// weights are all one half and the rounding of the general sampler comes to (a + b + c + d + 2) / 4
+// per channel: a 2 x 2 box filter. For one layout of whole-byte channels decoding and encoding
+// change nothing but the bytes no channel covers, which become 0.
+bool IsExactByteHalving(const Surface& source, const Surface& destination, ScaleFilter filter, const Codec& codec)
+{
+    return filter == kBilinear && source.format == destination.format && codec.byteChannels && codec.bytes >= 1 &&
+           codec.bytes <= 4 && source.width == 2 * destination.width && source.height == 2 * destination.height;
+}
+
+template<int Bytes> void HalveRows(const Surface& source, const Surface& destination, const Codec& codec)
+{
+    bool covered[4] = {false, false, false, false};
+    for (int c = 0; c < kChannelCount; c++)
+        if (codec.byteOffset[c] >= 0)
+            covered[codec.byteOffset[c]] = true;
+    for (int row = 0; row < destination.height; row++)
+    {
+        const uint8_t* upper = Row(source, 2 * row);
+        const uint8_t* lower = Row(source, 2 * row + 1);
+        uint8_t* out = Row(destination, row);
+        for (int i = 0; i < destination.width; i++, upper += 2 * Bytes, lower += 2 * Bytes, out += Bytes)
+            for (int b = 0; b < Bytes; b++)
+                out[b] = covered[b] ? (uint8_t)((upper[b] + upper[b + Bytes] + lower[b] + lower[b + Bytes] + 2) >> 2) : 0;
+    }
+}
+
+void HalveByteChannels(const Surface& source, const Surface& destination, const Codec& codec)
+{
+    switch (codec.bytes)
+    {
+    case 1: HalveRows<1>(source, destination, codec); break;
+    case 2: HalveRows<2>(source, destination, codec); break;
+    case 3: HalveRows<3>(source, destination, codec); break;
+    default: HalveRows<4>(source, destination, codec); break;
+    }
+}
+
 bool RefuseFloat(const Surface& source, const Surface& destination)
 {
     if (!source.format.isFloat && !destination.format.isFloat)
@@ -304,11 +444,21 @@ bool Blit(const Surface& source, const Surface& destination)
     }
     if (RefuseFloat(source, destination))
         return false;
+    const Codec from = MakeCodec(source.format);
+    const Codec to = MakeCodec(destination.format);
+    if (from.byteChannels && to.byteChannels)
+    {
+        if (ShuffleRowFunction shuffleRow = ShuffleRowFor(from.bytes, to.bytes))
+        {
+            const ByteShuffle shuffle = MakeShuffle(from, to);
+            for (int row = 0; row < height; row++)
+                shuffleRow(shuffle, Row(source, row), width, Row(destination, row));
+            return true;
+        }
+    }
     uint8_t* rgba = static_cast<uint8_t*>(VELTA_MALLOC_NULL(kMemTexture, (size_t)width * 4));
     if (rgba == nullptr)
         return false;
-    const Codec from = MakeCodec(source.format);
-    const Codec to = MakeCodec(destination.format);
     for (int row = 0; row < height; row++)
     {
         DecodeRow(from, Row(source, row), width, rgba);
@@ -326,12 +476,17 @@ bool BlitScaled(const Surface& source, const Surface& destination, ScaleFilter f
         return Blit(source, destination);
     if (RefuseFloat(source, destination))
         return false;
+    const Codec from = MakeCodec(source.format);
+    if (IsExactByteHalving(source, destination, filter, from))
+    {
+        HalveByteChannels(source, destination, from);
+        return true;
+    }
     ScaleScratch scratch;
     if (!scratch.Allocate(source.width, destination.width, destination.height))
         return false;
     ComputeAxis(source.width, destination.width, filter, scratch.x);
     ComputeAxis(source.height, destination.height, filter, scratch.y);
-    const Codec from = MakeCodec(source.format);
     const Codec to = MakeCodec(destination.format);
     RowCache cache{source, from, {scratch.rows[0], scratch.rows[1]}};
     for (int row = 0; row < destination.height; row++)

@@ -62,13 +62,18 @@ void LowerInstanceIDCounter()
 
 int32_t GetInstanceIDCounter() { return g_InstanceIDRuntimeCounter; }
 
-Object* LookupObjectByInstanceID(int32_t instanceID)
+namespace
+{
+inline Object* FindLiveObject(int32_t instanceID)
 {
     if (g_InstanceIDMap == nullptr)
         return nullptr;
     InstanceIDMap::const_iterator i = g_InstanceIDMap->find(instanceID);
     return i != g_InstanceIDMap->end() ? i->second : nullptr;
 }
+}
+
+Object* LookupObjectByInstanceID(int32_t instanceID) { return FindLiveObject(instanceID); }
 
 Object* LookupObjectByInstanceIDLocked(int32_t instanceID)
 {
@@ -92,7 +97,7 @@ Object* DereferenceInstanceID(int32_t instanceID)
     // own read of it, and the map would turn the batch's copy away, never to be freed.
     if (!Thread::CurrentThreadIsMainThread())
         return InstanceIDToObjectThreadSafe(instanceID);
-    if (Object* object = LookupObjectByInstanceID(instanceID))
+    if (Object* object = FindLiveObject(instanceID))
         return object;
     return LoadPersistentObject(instanceID);
 }

@@ -43,6 +43,11 @@ void BaseBehaviourManager::IntegrateLists()
         it->second.called.Append(it->second.pending);
 }
 
+namespace
+{
+const size_t kPrefetchedWalkFrom = 1024;
+}
+
 void BaseBehaviourManager::CommonUpdate(void (Behaviour::*memberOperation)())
 {
     IntegrateLists();
@@ -56,10 +61,23 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*memberOperation)())
         // its call, so a member that leaves during the pass is never reached.
         List<Behaviour> waiting;
         waiting.Swap(called);
+        size_t walked = 0;
         while (!waiting.empty())
         {
             BehaviourListNode& current = waiting.front();
             called.PushBack(current);
+            // Past a thousand members or so their objects no longer fit a core's cache and lie
+            // all over memory: ask for the next member and the one after it while this one runs.
+            // Before that the asking only costs. Prefetching reads nothing, so a member the call
+            // removes is harmless.
+            if (++walked > kPrefetchedWalkFrom && !waiting.empty())
+            {
+                BehaviourListNode* next = &waiting.front();
+                const char* member = reinterpret_cast<const char*>(next->GetData());
+                __builtin_prefetch(member);
+                __builtin_prefetch(member + 64);
+                __builtin_prefetch(next->GetNext());
+            }
             (current.GetData()->*memberOperation)();
         }
     }

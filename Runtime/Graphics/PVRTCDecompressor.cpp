@@ -39,6 +39,9 @@ struct Neighbourhood
     int colourB[4][kChannelCount];
     uint8_t values[2 * kBlockHeight][2 * kMaxBlockWidth];
     uint8_t modes[2 * kBlockHeight][2 * kMaxBlockWidth];
+    // The blocks' own words: at 4 bpp a pixel's weight needs only its own block's bits.
+    uint32_t modulationWords[4];
+    bool punchThroughModes[4];
 };
 
 uint32_t ReadWord(const uint8_t* p)
@@ -145,7 +148,8 @@ uint32_t BlockAddress(const Layout& layout, uint32_t bx, uint32_t by)
     return address;
 }
 
-void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint32_t addresses[4], Neighbourhood& n)
+void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint32_t addresses[4], bool unpackModulation,
+                         Neighbourhood& n)
 {
     for (int i = 0; i < 4; i++)
     {
@@ -154,8 +158,10 @@ void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint
         const uint32_t colours = ReadWord(block + 4);
         UnpackColour(colours & 0xFFFE, true, n.colourA[i]);
         UnpackColour(colours >> 16, false, n.colourB[i]);
-        UnpackModulation(layout, modulation, (colours & kModulationModeBit) != 0, (i / 2) * kBlockHeight,
-                         (i % 2) * layout.blockWidth, n);
+        n.modulationWords[i] = modulation;
+        n.punchThroughModes[i] = (colours & kModulationModeBit) != 0;
+        if (unpackModulation)
+            UnpackModulation(layout, modulation, n.punchThroughModes[i], (i / 2) * kBlockHeight, (i % 2) * layout.blockWidth, n);
     }
     // The right blocks become differences from the left ones, ready for interpolation.
     for (int c = 0; c < kChannelCount; c++)
@@ -167,18 +173,39 @@ void UnpackNeighbourhood(const Layout& layout, const uint8_t* source, const uint
     }
 }
 
-void InterpolateColour(const Layout& layout, const int colour[4][kChannelCount], int u, int v, int out[kChannelCount])
+// Along a row (v fixed) the interpolation of one neighbourhood is linear in u:
+//   ((c0 bw + u d01) 4 + v ((c2 bw + u d23) - (c0 bw + u d01))) >> shift
+//   = (4 c0 bw + v bw (c2 - c0) + u (4 d01 + v (d23 - d01))) >> shift
+// so each channel needs only its start and its step per u, both exact integers.
+// The four channels go side by side in one vector. Alpha is shifted one bit less than the
+// colours and widened by 4 bits instead of 5: its lane carries twice its value, so that one shift
+// serves all lanes (2x >> (s + 1) is x >> s exactly) and the widening's shift by 5 of a doubled
+// lane is the shift by 4 of the alpha.
+typedef int32_t Lanes __attribute__((vector_size(16)));
+
+struct RowLine
 {
-    const int bw = layout.blockWidth;
-    const int colourShift = layout.twoBit ? 2 : 1;
-    const int alphaShift = layout.twoBit ? 1 : 0;
+    Lanes start;
+    Lanes step;
+};
+
+template<int BlockWidth> void LineOf(const int colour[4][kChannelCount], int v, RowLine& line)
+{
     for (int c = 0; c < kChannelCount; c++)
     {
-        const int top = colour[0][c] * bw + u * colour[1][c];
-        const int bottom = colour[2][c] * bw + u * colour[3][c];
-        const int value = (top * 4 + v * (bottom - top)) >> (c == kAlpha ? alphaShift : colourShift);
-        out[c] = value + (value >> (c == kAlpha ? 4 : 5));
+        const int scale = c == kAlpha ? 2 : 1;
+        line.start[c] = scale * (4 * colour[0][c] * BlockWidth + v * BlockWidth * (colour[2][c] - colour[0][c]));
+        line.step[c] = scale * (4 * colour[1][c] + v * (colour[3][c] - colour[1][c]));
     }
+}
+
+template<bool TwoBit> inline Lanes InterpolatedColour(const RowLine& line, int u)
+{
+    constexpr int colourShift = TwoBit ? 2 : 1;
+    const Lanes alphaLane = {0, 0, 0, -1};
+    const Lanes value = (line.start + u * line.step) >> colourShift;   // alpha: the plain value
+    const Lanes doubledAlpha = value + (value & alphaLane);
+    return value + (doubledAlpha >> 5);
 }
 
 int StandardWeight(const Neighbourhood& n, int row, int column)
@@ -203,48 +230,81 @@ int ModulationWeight(const Layout& layout, const Neighbourhood& n, int row, int 
             StandardWeight(n, row, column + 1) + 2) / 4;
 }
 
-void Decode(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+template<bool TwoBit> inline void DecodePixel(const Neighbourhood& n, const Layout& layout, const RowLine& lineA,
+                                              const RowLine& lineB, int u, int v, uint8_t* out)
 {
-    const int bw = layout.blockWidth;
+    constexpr int bw = TwoBit ? 8 : 4;
+    bool punchThrough = false;
+    int weight;
+    if constexpr (TwoBit)
+        weight = ModulationWeight(layout, n, v + kBlockHeight / 2, u + bw / 2, punchThrough);
+    else
+    {
+        // 4 bpp: 2 bits a pixel, row by row, in the pixel's own block and its mode.
+        const int row = v + kBlockHeight / 2;
+        const int column = u + bw / 2;
+        const int block = (row / kBlockHeight) * 2 + column / bw;
+        const int value = (n.modulationWords[block] >> (2 * ((row % kBlockHeight) * bw + column % bw))) & 0x3;
+        if (n.punchThroughModes[block])
+        {
+            punchThrough = value == 2;
+            weight = kPunchThroughWeights[value];
+        }
+        else
+            weight = kStandardWeights[value];
+    }
+    const Lanes a = InterpolatedColour<TwoBit>(lineA, u);
+    const Lanes b = InterpolatedColour<TwoBit>(lineB, u);
+    const Lanes blended = (a * 8 + weight * (b - a)) >> 3;
+    for (int c = 0; c < kChannelCount; c++)
+        out[c] = (uint8_t)blended[c];
+    if (punchThrough)
+        out[kAlpha] = 0;
+}
+
+// The image goes in bands of rows that share their block rows (up to 4) and, within a band, in
+// runs of columns that share their block columns (up to bw): each neighbourhood is unpacked once
+// for all the pixels it covers.
+template<bool TwoBit> void Decode(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+{
+    constexpr int bw = TwoBit ? 8 : 4;
     Neighbourhood n;
     uint32_t previous[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    for (int y = 0; y < height; y++)
+    for (int y0 = 0; y0 < height;)
     {
-        const int by0 = ((y - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
+        const int by0 = ((y0 - kBlockHeight / 2) & (height - 1)) / kBlockHeight;
+        int y1 = y0 + 1;
+        while (y1 < height && ((y1 - kBlockHeight / 2) & (height - 1)) / kBlockHeight == by0)
+            y1++;
         const int by1 = (by0 + 1) & (layout.blocksY - 1);
-        const int v = (y + kBlockHeight / 2) % kBlockHeight;
-        int addressedColumn = -1;
-        uint32_t addresses[4] = {};
-        for (int x = 0; x < width; x++)
+        for (int x0 = 0; x0 < width;)
         {
-            const int bx0 = ((x - bw / 2) & (width - 1)) / bw;
-            if (bx0 != addressedColumn)
+            const int bx0 = ((x0 - bw / 2) & (width - 1)) / bw;
+            int x1 = x0 + 1;
+            while (x1 < width && ((x1 - bw / 2) & (width - 1)) / bw == bx0)
+                x1++;
+            const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
+            const uint32_t addresses[4] = {BlockAddress(layout, bx0, by0), BlockAddress(layout, bx1, by0),
+                                           BlockAddress(layout, bx0, by1), BlockAddress(layout, bx1, by1)};
+            if (!std::equal(addresses, addresses + 4, previous))
             {
-                const int bx1 = (bx0 + 1) & (layout.blocksX - 1);
-                addresses[0] = BlockAddress(layout, bx0, by0);
-                addresses[1] = BlockAddress(layout, bx1, by0);
-                addresses[2] = BlockAddress(layout, bx0, by1);
-                addresses[3] = BlockAddress(layout, bx1, by1);
-                addressedColumn = bx0;
-                if (!std::equal(addresses, addresses + 4, previous))
-                {
-                    UnpackNeighbourhood(layout, source, addresses, n);
-                    std::copy(addresses, addresses + 4, previous);
-                }
+                UnpackNeighbourhood(layout, source, addresses, TwoBit, n);
+                std::copy(addresses, addresses + 4, previous);
             }
-            const int u = (x + bw / 2) % bw;
-            int a[kChannelCount];
-            int b[kChannelCount];
-            InterpolateColour(layout, n.colourA, u, v, a);
-            InterpolateColour(layout, n.colourB, u, v, b);
-            bool punchThrough = false;
-            const int weight = ModulationWeight(layout, n, v + kBlockHeight / 2, u + bw / 2, punchThrough);
-            uint8_t* out = destination + ((size_t)y * (size_t)width + (size_t)x) * 4;
-            for (int c = 0; c < kChannelCount; c++)
-                out[c] = (uint8_t)((a[c] * 8 + weight * (b[c] - a[c])) >> 3);
-            if (punchThrough)
-                out[kAlpha] = 0;
+            for (int y = y0; y < y1; y++)
+            {
+                const int v = (y + kBlockHeight / 2) % kBlockHeight;
+                RowLine lineA;
+                RowLine lineB;
+                LineOf<bw>(n.colourA, v, lineA);
+                LineOf<bw>(n.colourB, v, lineB);
+                uint8_t* out = destination + ((size_t)y * (size_t)width + (size_t)x0) * 4;
+                for (int x = x0; x < x1; x++, out += 4)
+                    DecodePixel<TwoBit>(n, layout, lineA, lineB, (x + bw / 2) % bw, v, out);
+            }
+            x0 = x1;
         }
+        y0 = y1;
     }
 }
 }
@@ -271,7 +331,10 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t*
     const int imageSize = CalculateImageSize(width, height, format);
     if (imageSize <= 0 || sourceSize < (size_t)imageSize || sourceSize < gridBytes)
         return false;
-    Decode(layout, width, height, source, destination);
+    if (layout.twoBit)
+        Decode<true>(layout, width, height, source, destination);
+    else
+        Decode<false>(layout, width, height, source, destination);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -20,6 +22,8 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -48,8 +52,57 @@ constexpr int32_t kCameraClassID = 20;
 
 bool IsScriptObjectKind(int kind) { return kind == kScriptTypeScriptableObjectDerived || kind == kScriptTypeEditorScriptableObjectDerived; }
 
-// Loading threads make behaviours too.
-std::atomic<int> g_LiveBehaviours{0};
+// The behaviours of each script asset, on any thread (loading threads make behaviours too), so
+// a script that goes finds its components without walking every object.
+struct BehavioursByScript
+{
+    Mutex mutex;
+    std::unordered_map<int32_t, std::unordered_set<MonoBehaviour*>> map;
+
+    void Move(MonoBehaviour* behaviour, int32_t from, int32_t to)
+    {
+        if (from == to)
+            return;
+        Mutex::AutoLock lock(mutex);
+        if (from != 0)
+        {
+            auto found = map.find(from);
+            if (found != map.end())
+            {
+                found->second.erase(behaviour);
+                if (found->second.empty())
+                    map.erase(found);
+            }
+        }
+        if (to != 0)
+            map[to].insert(behaviour);
+    }
+};
+
+BehavioursByScript& GetBehavioursByScript()
+{
+    static BehavioursByScript* index = new BehavioursByScript();   // outlives every object
+    return *index;
+}
+}
+
+void MonoBehaviour::GetBehavioursUsingScript(int32_t scriptInstanceID, std::vector<MonoBehaviour*>& out)
+{
+    out.clear();
+    if (scriptInstanceID == 0)
+        return;
+    BehavioursByScript& index = GetBehavioursByScript();
+    Mutex::AutoLock lock(index.mutex);
+    auto found = index.map.find(scriptInstanceID);
+    if (found != index.map.end())
+        out.assign(found->second.begin(), found->second.end());
+}
+
+void MonoBehaviour::AssignScriptPPtr(const PPtr<MonoScript>& script)
+{
+    GetBehavioursByScript().Move(this, m_Script.GetInstanceID(), script.GetInstanceID());
+    m_Script = script;
+    ForgetScript();
 }
 
 ScriptComponentServices& GetScriptComponentServices() { return *g_Services.installed; }
@@ -61,15 +114,12 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Class(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
       m_AudioFilter(nullptr), m_ScriptType(kScriptTypeNotInitialized), m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false)
-{
-    g_LiveBehaviours.fetch_add(1, std::memory_order_relaxed);
-}
+{}
 
-int MonoBehaviour::GetLiveCount() { return g_LiveBehaviours.load(std::memory_order_relaxed); }
 
 MonoBehaviour::~MonoBehaviour()
 {
-    g_LiveBehaviours.fetch_sub(1, std::memory_order_relaxed);
+    AssignScriptPPtr(PPtr<MonoScript>());
     {
         ObjectMapAutoLock lock;
         ReleaseInstance();
@@ -89,7 +139,13 @@ MonoBehaviour::~MonoBehaviour()
 
 MonoScript* MonoBehaviour::GetScript() const
 {
-    return m_Script.Get();
+    if (MonoScript* cached = m_ScriptCache.load(std::memory_order_relaxed))
+        return cached;
+    MonoScript* script = m_Script.Get();
+    // A loading thread's answer is not kept: the main thread may destroy the script meanwhile.
+    if (script != nullptr && Thread::CurrentThreadIsMainThread())
+        m_ScriptCache.store(script, std::memory_order_relaxed);
+    return script;
 }
 
 bool MonoBehaviour::IsInstanceAlive() const
@@ -140,7 +196,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* existi
             WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
         return;
     }
-    m_Script = script;
+    AssignScriptPPtr(script);
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
         UpdateEnabledState(false);

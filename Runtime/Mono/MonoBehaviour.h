@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <vector>
 #include <string>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -55,9 +57,8 @@ class MonoBehaviour : public Behaviour
     DECLARE_OBJECT_SERIALIZE()
 public:
     MonoBehaviour(MemoryLabel label, ObjectCreationMode mode);
-    // Behaviours alive now, on any thread: a script asset that goes while there are none has no
-    // components to look for among all the objects.
-    static int GetLiveCount();
+    // The behaviours, on any thread, whose script is the asset with this instance ID.
+    static void GetBehavioursUsingScript(int32_t scriptInstanceID, std::vector<MonoBehaviour*>& out);
 
     // Object
     virtual void AwakeAfterLoad(int mode) override;
@@ -79,6 +80,10 @@ public:
     // The script instance.
     void SetScript(const PPtr<MonoScript>& script, MonoObject* existing = nullptr);
     PPtr<MonoScript> GetScriptPPtr() const { return m_Script; }
+    // Changes only the script pointer (and the index of behaviours by script), nothing else.
+    void AssignScriptPPtr(const PPtr<MonoScript>& script);
+    // The script asset is going: the next GetScript looks it up again.
+    void ForgetScript() { m_ScriptCache.store(nullptr, std::memory_order_relaxed); }
     MonoScript* GetScript() const;
     void CreateScriptInstance(MonoObject* existing);
     void ReleaseInstance();
@@ -152,6 +157,9 @@ private:
     void LogException(MonoObject* exception) const;
 
     PPtr<MonoScript> m_Script;
+    // The script m_Script found last on the main thread, until the pointer changes or the script
+    // goes: every update call asks for its methods.
+    mutable std::atomic<MonoScript*> m_ScriptCache{nullptr};
     std::string m_Name;
     MonoClass* m_Class;
     List<Coroutine> m_Coroutines;
@@ -179,7 +187,7 @@ template<class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& 
     if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
         SetScript(script);
     else
-        m_Script = script;
+        AssignScriptPPtr(script);
     // The script instance's fields follow the head; the read has set the script (and made a
     // new instance for a changed one) before they are read.
     TransferMonoBehaviourScriptFields(*this, transfer);

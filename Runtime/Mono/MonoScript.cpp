@@ -102,16 +102,13 @@ MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
 
 MonoScript::~MonoScript()
 {
-    // Components of this script keep no instance of a class that is going away. The search walks
-    // every object, which a tool destroying its scripts after their components need not pay.
-    std::vector<Object*> behaviours;
-    if (MonoBehaviour::GetLiveCount() > 0)
-        Object::FindObjectsOfType(MonoBehaviour::GetClassIDStatic(), &behaviours, false);
-    for (Object* object : behaviours)
+    // Components of this script keep no instance of a class that is going away.
+    std::vector<MonoBehaviour*> behaviours;
+    MonoBehaviour::GetBehavioursUsingScript(GetInstanceID(), behaviours);
+    for (MonoBehaviour* behaviour : behaviours)
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetScriptPPtr().GetInstanceID() == GetInstanceID())
-            ReleaseBehaviourForDestroyedScript(*behaviour);
+        behaviour->ForgetScript();
+        ReleaseBehaviourForDestroyedScript(*behaviour);
     }
     m_MethodMap.clear();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <sched.h>
@@ -10,6 +11,11 @@
 namespace
 {
 ThreadID g_MainThreadID = pthread_self();
+// Each thread keeps its answer to "am I the main thread?" until the main thread is recorded
+// again: every instance-ID dereference asks it.
+std::atomic<uint32_t> g_MainThreadRecord{1};
+thread_local uint32_t t_CheckedMainThreadRecord = 0;
+thread_local bool t_IsMainThread = false;
 const char* const kThreadFile = "Runtime/Threads/Thread";
 
 void ReportThreadError(const std::string& message, int line)
@@ -21,8 +27,21 @@ void ReportThreadError(const std::string& message, int line)
 ThreadID Thread::GetCurrentThreadID() { return pthread_self(); }
 bool Thread::IsCurrentThread(ThreadID id) { return pthread_equal(pthread_self(), id) != 0; }
 ThreadID Thread::GetMainThreadID() { return g_MainThreadID; }
-void Thread::RecordMainThread() { g_MainThreadID = pthread_self(); }
-bool Thread::CurrentThreadIsMainThread() { return IsCurrentThread(g_MainThreadID); }
+void Thread::RecordMainThread()
+{
+    g_MainThreadID = pthread_self();
+    g_MainThreadRecord.fetch_add(1, std::memory_order_acq_rel);
+}
+bool Thread::CurrentThreadIsMainThread()
+{
+    const uint32_t record = g_MainThreadRecord.load(std::memory_order_acquire);
+    if (t_CheckedMainThreadRecord != record)
+    {
+        t_IsMainThread = IsCurrentThread(g_MainThreadID);
+        t_CheckedMainThreadRecord = record;
+    }
+    return t_IsMainThread;
+}
 
 Thread::Thread()
     : m_Thread()

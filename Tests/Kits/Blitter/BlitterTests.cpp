@@ -129,3 +129,43 @@ TEST(Blitter, EmptyDescriptionsAndSurfacesWriteNothing)
                                      Blitter::kBilinear));
     EXPECT_EQ(target, Bytes(4, 0xEE));
 }
+
+TEST(Blitter, WholeByteLayoutsReorderFillAndClearBytes)
+{
+    const Blitter::PixelFormat rgb24 = Blitter::IntegerFormat(24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    const Blitter::PixelFormat bgr24 = Blitter::IntegerFormat(24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    const Blitter::PixelFormat argb = Blitter::IntegerFormat(32, 0xFF00, 0xFF0000, 0xFF000000, 0xFF);
+    const Blitter::PixelFormat rgbx = Blitter::IntegerFormat(32, 0xFF, 0xFF00, 0xFF0000, 0); // byte 3 unused
+    struct Case
+    {
+        Blitter::PixelFormat from, to;
+        Bytes source, expected;
+    };
+    const Case cases[] = {
+        {rgb24, kRGBA, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},   // the source lacks alpha: opaque
+        {kRGBA, rgb24, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 5, 6, 7}},       // alpha dropped
+        {kRGBA, bgr24, {1, 2, 3, 4, 5, 6, 7, 8}, {3, 2, 1, 7, 6, 5}},
+        {argb, kRGBA, {9, 1, 2, 3, 8, 4, 5, 6}, {1, 2, 3, 9, 4, 5, 6, 8}},
+        {kRGBA, rgbx, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 0, 5, 6, 7, 0}},  // a byte no channel covers is 0
+        {kGrey, kRGBA, {7, 200}, {255, 255, 255, 7, 255, 255, 255, 200}}, // alpha only: white
+        {kRGBA, kGrey, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 8}},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes source = c.source;
+        Bytes target(c.expected.size(), 0xEE);
+        EXPECT_TRUE(Blitter::Blit(Make(c.from, 2, 1, source), Make(c.to, 2, 1, target)));
+        EXPECT_EQ(target, c.expected);
+    }
+}
+
+TEST(Blitter, HalvingBothSidesAveragesTwoByTwoWithRounding)
+{
+    // 4 x 2 -> 2 x 1: samples at (0.5, 0.5) and (2.5, 0.5), each the rounded mean of four pixels.
+    const Blitter::PixelFormat rgbx = Blitter::IntegerFormat(32, 0xFF, 0xFF00, 0xFF0000, 0);
+    Bytes source = {0, 10, 255, 9, 1, 11, 255, 9, 100, 0, 0, 9, 200, 0, 3, 9,
+                    1, 12, 254, 9, 1, 13, 254, 9, 50, 0, 0, 9, 51, 0, 0, 9};
+    Bytes target(8, 0xEE);
+    EXPECT_TRUE(Blitter::BlitScaled(Make(rgbx, 4, 2, source), Make(rgbx, 2, 1, target), Blitter::kBilinear));
+    EXPECT_EQ(target, (Bytes{1, 12, 255, 0, 100, 0, 1, 0}));
+}
