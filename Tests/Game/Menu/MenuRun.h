@@ -63,6 +63,7 @@ struct MenuRunOptions
     std::string captureFrames;   // " --capture-frames LIST", or "" for every present
     bool entry = false;   // the menu's own entry runs (else the probe stops it at frame 1)
     bool follow = false;  // the probe stays across loads and logs each scene
+    std::string environment;   // more of the player's environment ("NAME=value "), e.g. the device's language
 };
 
 inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
@@ -82,7 +83,7 @@ inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& optio
     }
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments,
                                   "MENU_ACTIONS=" + QuoteArgument(options.actions) + " MENU_REMOVE=" + QuoteArgument(options.remove) +
-                                      (options.entry ? " MENU_ENTRY=1" : "") + (options.follow ? " MENU_FOLLOW=1 " : " "));
+                                      (options.entry ? " MENU_ENTRY=1" : "") + (options.follow ? " MENU_FOLLOW=1 " : " ") + options.environment);
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
     {

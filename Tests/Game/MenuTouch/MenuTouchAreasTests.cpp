@@ -5,121 +5,11 @@
 // as a first launch shows it in either interface language. Frames of the main, model, item and
 // level screens in both languages are held against their references.
 #include <gtest/gtest.h>
-#include <fstream>
 #include <map>
-#include <set>
-#include "Tests/Game/Menu/MenuRun.h"
+#include "Tests/Game/MenuTouch/MenuScreenAreas.h"
 
 namespace
 {
-struct Area
-{
-    std::string name, target, shows, pictures;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-struct Screen
-{
-    std::string open, size, language;
-    std::vector<Area> areas;
-};
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-std::vector<Screen> ReadScreens(const std::string& output)
-{
-    std::vector<Screen> screens;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        size_t at = line.find("MenuProbe areas ");
-        if (at != std::string::npos)
-        {
-            Screen screen;
-            screen.open = Field(line.substr(at + 16), "open");
-            screen.size = Field(line.substr(at + 16), "screen");
-            screen.language = Field(line.substr(at + 16), "language");
-            screens.push_back(screen);
-            continue;
-        }
-        at = line.find("MenuProbe area ");
-        if (at == std::string::npos || screens.empty())
-            continue;
-        std::istringstream words(line.substr(at + 15));
-        Area area;
-        std::string rect, word;
-        words >> area.name >> rect >> word >> area.target >> word >> area.shows >> word >> area.pictures;
-        const std::vector<std::string> corners = Split(rect, ',');
-        if (corners.size() == 4)
-        {
-            area.x0 = std::stof(corners[0]);
-            area.y0 = std::stof(corners[1]);
-            area.x1 = std::stof(corners[2]);
-            area.y1 = std::stof(corners[3]);
-        }
-        screens.back().areas.push_back(area);
-    }
-    return screens;
-}
-
-// The lines of one object of a content file: from its "m_Name: <name>" line to the next object.
-std::vector<std::string> ContentObjectLines(const std::string& file, const std::string& name)
-{
-    std::ifstream in(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/" + file);
-    std::vector<std::string> lines;
-    bool inside = false;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (line.rfind("- ", 0) == 0)
-            inside = false;
-        if (line == "    m_Name: " + name)
-            inside = true;
-        else if (inside)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
-// The menu atlas's sprites whose picture carries a word or a pictogram drawn by the builder.
-const std::set<std::string>& PicturesWithMeaning()
-{
-    static const std::set<std::string> names = [] {
-        std::set<std::string> found;
-        for (const std::string& line : ContentObjectLines("Menu.yaml", "MenuAtlas"))
-        {
-            const size_t at = line.find("{ name: ");
-            if (at != std::string::npos && line.find(" label: {") != std::string::npos)
-                found.insert(line.substr(at + 8, line.find(',', at) - at - 8));
-        }
-        return found;
-    }();
-    return names;
-}
-
-// The values of one interface language's file, spaces as '_' (as the probe writes them).
-std::set<std::string> LanguageTexts(const std::string& language)
-{
-    std::set<std::string> texts;
-    for (const std::string& line : ContentObjectLines("Languages.yaml", language))
-    {
-        const size_t equals = line.find(" = ");
-        if (equals == std::string::npos || line.find('#') < equals)
-            continue;
-        std::string value = line.substr(equals + 3);
-        std::replace(value.begin(), value.end(), ' ', '_');
-        texts.insert(value);
-    }
-    return texts;
-}
-
 // The screens of the menu, each reached by its operation (the item screen by a tap on its
 // button, which also brings in the item strip) and listed once it has opened (its flag among the
 // nine screen flags), in three runs of the menu.
@@ -209,54 +99,6 @@ std::vector<std::string> ItemLines(const std::string& output)
             found.push_back(line.substr(at + 16));
     }
     return found;
-}
-
-void CheckScreen(const Screen& screen, const std::string& where)
-{
-    SCOPED_TRACE(where);
-    const std::vector<std::string> size = Split(screen.size, 'x');
-    ASSERT_EQ(2u, size.size()) << screen.size;
-    const float width = std::stof(size[0]), height = std::stof(size[1]);
-    const std::set<std::string> texts = LanguageTexts(screen.language);
-    std::vector<const Area*> shown;
-    std::string listing;
-    for (const Area& area : screen.areas)
-    {
-        // Areas wholly beyond the edges belong to the panels parked off the screen.
-        if (area.x1 <= 0 || area.y1 <= 0 || area.x0 >= width || area.y0 >= height)
-            continue;
-        shown.push_back(&area);
-        char rect[64];
-        std::snprintf(rect, sizeof rect, " %.0f,%.0f-%.0f,%.0f", area.x0, area.y0, area.x1, area.y1);
-        listing += "\n  " + area.name + rect + " to " + area.target + " shows " + area.shows + " pictures " + area.pictures;
-    }
-    ASSERT_FALSE(shown.empty());
-    for (const Area* area : shown)
-    {
-        EXPECT_TRUE(area->x0 >= -0.5f && area->y0 >= -0.5f && area->x1 <= width + 0.5f && area->y1 <= height + 0.5f)
-            << area->name << " leaves the screen: " << area->x0 << "," << area->y0 << "," << area->x1 << "," << area->y1;
-        EXPECT_NE(std::string::npos, area->target.find(":live")) << area->name << " has no effect: " << area->target;
-        bool says = false;
-        for (const std::string& text : Split(area->shows, '|'))
-            if (text != "-")
-            {
-                says = true;
-                EXPECT_TRUE(texts.count(text) != 0) << area->name << " shows \"" << text << "\", no text of " << screen.language;
-            }
-        for (const std::string& picture : Split(area->pictures, '|'))
-            says = says || PicturesWithMeaning().count(picture) != 0;
-        EXPECT_TRUE(says) << area->name << " shows neither a text nor a picture that says what it does: " << area->pictures;
-    }
-    for (size_t i = 0; i < shown.size(); i++)
-        for (size_t j = i + 1; j < shown.size(); j++)
-        {
-            const Area& a = *shown[i];
-            const Area& b = *shown[j];
-            const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-            EXPECT_FALSE(w > 0.5f && h > 0.5f) << a.name << " and " << b.name << " overlap by " << w << " x " << h;
-        }
-    // The listing of the screen's touch areas, in the test's output.
-    std::cout << where << ":" << listing << std::endl;
 }
 
 // Every screen of one layout in one language: its touch areas listed and checked, and at 960 x 640

@@ -189,8 +189,9 @@ void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 // which ends the run; the position label with the rider's true place among the opponents; the
 // result view with the run's time and points; its menu button back to the menu's level screen,
 // where world 1's first level now shows as done, and from the main screen the records screen
-// with the level's record. Frames at five moments, each taken at its distance from the event
-// that begins it (the level's arrival frame varies) or, for the records screen, at its frame,
+// with the level's record; the first reward skin won. Frames at five moments, each taken at its
+// distance from the event that begins it (the level's arrival frame varies) or, for the records
+// screen, at its frame,
 // against their references; the clock and the points during the ride; the saved records; a log
 // with nothing in it but the probe's own lines.
 TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
@@ -273,6 +274,10 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     EXPECT_EQ(2, SavedFloat(saved, "World1-1Unlocked"));
     EXPECT_EQ(2, SavedFloat(saved, "World1-1TimedDone"));
     EXPECT_EQ(1, SavedFloat(saved, "World1-2Unlocked"));
+    // The level's first timed success wins the player the first reward skin (2 open, 1 locked);
+    // the next stays locked for the next level's.
+    EXPECT_EQ(2, SavedFloat(saved, "SkinItem5Locked"));
+    EXPECT_EQ(1, SavedFloat(saved, "SkinItem6Locked"));
 
     // The records screen, reached by the main screen's records button, shows the level's best
     // time as the clock shows it and its best points.
