@@ -48,7 +48,7 @@ PlayerProcessResult RunInWindow(const std::string& display, const std::string& a
         else if (what == "release" && words >> x >> y)
             input = "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) + " mouseup 1";
         else if (what == "key" && words >> key)
-            input = "windowfocus --sync %1 keydown " + key + " sleep 0.5 keyup " + key;
+            input = "windowfocus --sync %1 keydown " + key + " sleep 1 keyup " + key;
         else
             continue;
         if (std::system((window + input + " > /dev/null 2>&1").c_str()) != 0)

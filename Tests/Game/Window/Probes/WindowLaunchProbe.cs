@@ -11,7 +11,8 @@ using VeltaEngine;
 // a level before play a click in the middle every two seconds (the introduction's steps, the
 // level's message); in play the thrust held and the arrow keys. It logs "WindowProbe scene NAME
 // frame F", "WindowProbe step S frame F" at each step of the introduction, "WindowProbe play
-// frame F" when play begins, and in play every 15 frames "WindowProbe ride F z Z tilt X".
+// frame F" when play begins, and in play every 15 frames and at each change of tilt
+// "WindowProbe ride F z Z tilt X".
 public class WindowLaunchProbe : MonoBehaviour
 {
     static readonly float[] kMenuTimes = { 6, 0, 0, 0 };
@@ -24,6 +25,7 @@ public class WindowLaunchProbe : MonoBehaviour
     float m_Step = -1;
     SlidePanelDirector m_Director;
     bool m_Play, m_Released;
+    float m_LoggedTilt;
 
     void Awake() { DontDestroyOnLoad(gameObject); }
 
@@ -91,7 +93,13 @@ public class WindowLaunchProbe : MonoBehaviour
             m_Released = true;
             Ask("release 800 500");
         }
-        if (m_Frame % 15 == 0)
-            Debug.Log("WindowProbe ride " + m_Frame + " z " + N(body.transform.position.z) + " tilt " + N(Input.acceleration.x));
+        // Every 15 frames, and at once when the tilt changes: on a busy machine a key held for a
+        // moment may span only a frame or two.
+        float tilt = Input.acceleration.x;
+        if (m_Frame % 15 == 0 || tilt != m_LoggedTilt)
+        {
+            m_LoggedTilt = tilt;
+            Debug.Log("WindowProbe ride " + m_Frame + " z " + N(body.transform.position.z) + " tilt " + N(tilt));
+        }
     }
 }
