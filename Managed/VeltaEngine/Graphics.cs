@@ -49,6 +49,13 @@ namespace VeltaEngine
             Internal_BlitMultiTap(source, dest, mat, offsets);
         }
 
+        // Replaces red, green and blue of every pixel of the render texture by rows 0, 1 and 2 of
+        // the lookup (a readable ARGB32 texture of 256 columns) at the channel's value; alpha
+        // stays. The pixels are read back and remapped on the CPU, since the device's texture
+        // stages cannot look a colour up. False (with an error) when nothing was remapped.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool RemapChannels(RenderTexture texture, Texture2D lookup);
+
         // Draws every submesh with the pass the last Material.SetPass made current.
         public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix)
         {

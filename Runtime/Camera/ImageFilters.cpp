@@ -14,8 +14,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -403,6 +406,72 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Velta::Material* 
         material->SetPass(p);
         DrawMultiTapQuad(flipped, count, offsets, du, dv);
     }
+}
+
+bool RemapChannelsThroughLookup(RenderTexture* texture, const Texture2D* lookup)
+{
+    const int kLookupColumns = 256;
+    if (texture == nullptr || lookup == nullptr)
+    {
+        ErrorString("Remapping channels needs a render texture and a lookup");
+        return false;
+    }
+    const uint8_t* table = lookup->GetRawImageData();
+    if (table == nullptr || lookup->GetTextureFormat() != kTexFormatARGB32 || lookup->GetDataWidth() != kLookupColumns ||
+        lookup->GetDataHeight() < 3)
+    {
+        ErrorString("Remapping channels needs a readable ARGB32 lookup of 256 columns and three rows");
+        return false;
+    }
+    if (!IsGfxDevice())
+        return false;
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(texture);
+    const RenderSurfaceGLES* surface = texture->GetColorSurface();
+    const bool wide = surface != nullptr && surface->format == kRTFormatARGB32GLES;
+    if (surface == nullptr || surface->textureID == 0 || (!wide && surface->format != kRTFormatRGB565GLES))
+    {
+        RenderTexture::SetActive(previous);
+        ErrorString("Remapping channels needs an ARGB32 or RGB565 render texture");
+        return false;
+    }
+    const int width = surface->width, height = surface->height;
+    Image pixels(width, height, kTexFormatRGBA32);
+    GfxDeviceGLES& device = GetGfxDevice();
+    bool done = pixels.GetImageData() != nullptr && device.ReadbackImage(pixels, 0, 0, width, height, 0, 0);
+    if (done)
+    {
+        // Each lookup texel is A, R, G, B; row r of the lookup answers channel r.
+        const size_t rowBytes = (size_t)kLookupColumns * 4;
+        for (int y = 0; y < height; ++y)
+        {
+            uint8_t* p = pixels.GetRowPtr(y);
+            for (int x = 0; x < width; ++x, p += 4)
+            {
+                p[0] = table[(size_t)p[0] * 4 + 1];
+                p[1] = table[rowBytes + (size_t)p[1] * 4 + 2];
+                p[2] = table[2 * rowBytes + (size_t)p[2] * 4 + 3];
+            }
+        }
+        if (wide)
+            device.UploadTextureSubData2D(surface->textureID, pixels.GetImageData(), (size_t)pixels.GetRowBytes() * height, 0,
+                                          0, 0, width, height, kTexFormatRGBA32);
+        else
+        {
+            // Packed in place: each 16-bit word lands on bytes of its pixel already read.
+            uint8_t* data = pixels.GetImageData();
+            uint16_t* words = reinterpret_cast<uint16_t*>(data);
+            for (size_t i = 0, count = (size_t)width * height; i < count; ++i)
+            {
+                const uint8_t* p = data + i * 4;
+                words[i] = (uint16_t)(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+            }
+            device.UploadTextureSubData2D(surface->textureID, data, (size_t)width * height * 2, 0, 0, 0, width, height,
+                                          kTexFormatRGB565);
+        }
+    }
+    RenderTexture::SetActive(previous);
+    return done;
 }
 
 // --- The camera side -----------------------------------------------------------------------------

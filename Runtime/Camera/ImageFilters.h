@@ -4,6 +4,7 @@
 class Object;
 class RenderTexture;
 class Texture;
+class Texture2D;
 struct Vector2f;
 namespace Velta
 {
@@ -87,3 +88,11 @@ private:
 // A blit sampling the source at each offset (in texels) on texture units 0..count-1, one draw
 // per pass, with the first offset in "_BlurOffsets". The render target is always chosen.
 void BlitMultiTap(Texture* source, RenderTexture* destination, Velta::Material* material, int count, const Vector2f* offsets);
+
+// Replaces red, green and blue of every pixel of the render texture by rows 0, 1 and 2 of the
+// lookup at the channel's value (a readable ARGB32 lookup 256 columns wide, at least three rows;
+// alpha is kept). The device's stages cannot look a colour up in a texture, so the pixels are read
+// back, remapped here and sent to the texture again; the previous target is made current again.
+// False with an error for a lookup of another shape or a target that is neither ARGB32 nor
+// RGB565; false without a device.
+bool RemapChannelsThroughLookup(RenderTexture* texture, const Texture2D* lookup);

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Shaders/Material.h"
@@ -83,6 +84,12 @@ void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination,
                  count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr);
 }
 
+// static bool Graphics.RemapChannels(RenderTexture, Texture2D) -> RemapChannelsThroughLookup.
+ScriptingBool Graphics_RemapChannels(MonoObject* texture, MonoObject* lookup)
+{
+    return ToScriptingBool(RemapChannelsThroughLookup(ScriptingArgument<RenderTexture>(texture), ScriptingArgument<Texture2D>(lookup)));
+}
+
 // Graphics.Internal_DrawMeshNow2(Mesh, Matrix4x4, int submesh) -> DrawMeshNow with the pass
 // record of Material.SetPass; -1 draws every submesh.
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(MonoObject* mesh, const Matrix4x4f* matrix, int submeshIndex)
@@ -113,5 +120,6 @@ void RegisterGraphicsBindings(InternalCallList& calls)
     calls.Add<&Graphics_Blit>("VeltaEngine.Graphics::Blit");
     calls.Add<&Graphics_Internal_BlitMaterial>("VeltaEngine.Graphics::Internal_BlitMaterial");
     calls.Add<&Graphics_Internal_BlitMultiTap>("VeltaEngine.Graphics::Internal_BlitMultiTap");
+    calls.Add<&Graphics_RemapChannels>("VeltaEngine.Graphics::RemapChannels");
     calls.Add<&Graphics_INTERNAL_CALL_Internal_DrawMeshNow2>("VeltaEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2");
 }

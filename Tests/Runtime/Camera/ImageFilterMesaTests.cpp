@@ -2,23 +2,27 @@
 // intermediate, and its one image filter blits that image into the camera's 32 x 32 target
 // through a material that inverts colour; and a blit from a source whose texel height is
 // negative comes out mirrored. The rectangle covers only the upper half, so a mirrored copy
-// shows; flat colours, compared exactly.
+// shows; flat colours, compared exactly. Last, a target's channels remapped through a lookup.
 #include <cmath>
 #include <cstring>
 #include <vector>
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Kits/Host/PngWriter.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
+#include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/MesaTargets.h"
 
 namespace
@@ -180,4 +184,69 @@ TEST_F(ImageFilterOnMesa, ABlitFromAFlippedSourceMirrorsItsImage)
     source->SetTexelSize(source->GetTexelSizeX(), -std::fabs(source->GetTexelSizeY()));
     ImageFilters::Blit(source, target, InvertMaterial(), -1, true);
     ExpectInverted(target, "image-filter-flipped-blit", true);
+}
+
+// A target cleared to one colour, remapped through a lookup whose red row inverts, whose green row
+// halves and whose blue row is flat: each channel comes out through its own row, alpha stays, on
+// an ARGB32 and on an RGB565 target (to that format's precision), and the target active before the
+// call is active again. A lookup of another shape or no target is refused and leaves it unchanged.
+TEST_F(ImageFilterOnMesa, ARemapThroughALookupTakesEachChannelThroughItsRow)
+{
+    ProducedObjects textures;
+    Texture2D* lookup = textures.Produce<Texture2D>();
+    lookup->Reset();
+    ASSERT_TRUE(lookup->InitTexture(256, 4, kTexFormatARGB32, 0, 1));
+    for (int x = 0; x < 256; ++x)
+    {
+        const uint8_t rows[3] = {uint8_t(255 - x), uint8_t(x / 2), 17};
+        for (int row = 0; row < 4; ++row)
+        {
+            uint8_t* texel = lookup->GetRawImageData() + ((size_t)row * 256 + x) * 4;
+            const uint8_t v = row < 3 ? rows[row] : 0;
+            texel[0] = 255;
+            texel[1] = texel[2] = texel[3] = v;
+        }
+    }
+    Texture2D* narrow = textures.Produce<Texture2D>();
+    narrow->Reset();
+    ASSERT_TRUE(narrow->InitTexture(128, 4, kTexFormatARGB32, 0, 1));
+    RenderTexture* other = MakeTarget(textures);
+    const float clear[4] = {0.2f, 0.6f, 1.0f, 1.0f};
+    struct Case
+    {
+        int format, tolerance;
+    } cases[] = {{kRTFormatARGB32GLES, 1}, {kRTFormatRGB565GLES, 8}};
+    for (const Case& c : cases)
+    {
+        if (!GetGraphicsCaps().supportsRenderTextureFormat[c.format])
+            continue;
+        RenderTexture* target = textures.Produce<RenderTexture>();
+        target->SetColorFormat(c.format);
+        SetUpSquareTarget(target, kSize);
+        ActivateClearedTarget(*mesa.device, target, kSize, clear);
+        ASSERT_TRUE(RenderTexture::SetActive(other));
+        {
+            ExpectReport refused("Remapping channels needs a readable ARGB32 lookup of 256 columns and three rows");
+            EXPECT_FALSE(RemapChannelsThroughLookup(target, narrow));
+        }
+        {
+            ExpectReport refused("Remapping channels needs a render texture and a lookup");
+            EXPECT_FALSE(RemapChannelsThroughLookup(nullptr, lookup));
+        }
+        EXPECT_TRUE(RemapChannelsThroughLookup(target, lookup)) << c.format;
+        EXPECT_EQ(other, RenderTexture::GetActive()) << "the previous target is current again";
+        ASSERT_TRUE(RenderTexture::SetActive(target));
+        const std::vector<uint8_t> top = ReadTargetTopFirst(*mesa.device, kSize, nullptr);
+        ASSERT_FALSE(top.empty());
+        for (size_t at : {(size_t)0, (size_t)(kSize * kSize / 2 + 7), (size_t)(kSize * kSize - 1)})
+        {
+            const uint8_t* p = &top[at * 4];
+            EXPECT_NEAR(255 - 51, p[0], c.tolerance) << c.format << " pixel " << at;
+            EXPECT_NEAR(153 / 2, p[1], c.tolerance) << c.format << " pixel " << at;
+            EXPECT_NEAR(17, p[2], c.tolerance) << c.format << " pixel " << at;
+            EXPECT_EQ(255, p[3]) << c.format << " pixel " << at;
+        }
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+    }
 }
