@@ -255,13 +255,19 @@ TEST_F(PostEffects, DownsampleBlursAQuarterCopyBothWays)
 
 TEST_F(PostEffects, SimpleBlitBendsByTheAspect)
 {
-    EXPECT_EQ(
-        (Lines{"set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", "blit src -> dst through Post/Distort pass -1"}),
-        RecordSized("SimpleBlit", 480, 320));
-    // 320 x 480: aspect 2/3.
-    EXPECT_EQ((Lines{"set Post/Distort _Strength (0.00520833, 0.0078125, 0.00520833, 0.0078125)",
-                     "blit src -> dst through Post/Distort pass -1"}),
-              RecordSized("SimpleBlit", 320, 480));
+    // The pass is drawn on a grid of 16 x 16 cells holding the bent coordinates; the picture's
+    // corners stay in place.
+    for (const auto& size : {std::make_pair(480, 320), std::make_pair(320, 480)})
+    {
+        const Lines lines = RecordSized("SimpleBlit", size.first, size.second);
+        ASSERT_EQ(5u, lines.size()) << Joined(lines);
+        EXPECT_EQ(size.first == 480 ? "set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)"
+                                    : "set Post/Distort _Strength (0.00520833, 0.0078125, 0.00520833, 0.0078125)",
+                  lines[0]);
+        EXPECT_EQ((Lines{"active dst", "set Post/Distort _MainTex src", "pass Post/Distort 0"}), Lines(lines.begin() + 1, lines.begin() + 4));
+        EXPECT_EQ(0u, lines[4].find("batch 7 of 1024: (0, 0, 0.1) uv (0, 0) ")) << lines[4].substr(0, 80);
+        EXPECT_NE(std::string::npos, lines[4].find("(1, 1, 0.1) uv (1, 1)")) << "the far corner in place";
+    }
 }
 
 TEST_F(PostEffects, TwoTextureWithoutBlurPassesUsesThePlainHalfCopy)
@@ -447,6 +453,43 @@ TEST_F(PostEffects, TheGamesSeparableBlurSpreadsAHardEdgeOverTwiceItsOffsets)
             EXPECT_NEAR(want, p[0], 3) << "column " << x << " with offsets of " << texels << " texels";
         }
     }
+}
+
+// The game's lens bend over a picture whose red climbs from left to right: without a bend the
+// picture passes as it is; bent, the middle of the right edge reads from further in by the
+// horizontal strength (bend x aspect x 80 / 512), the centre column and the top and bottom rows
+// stay nearly in place.
+TEST_F(PostEffects, TheGamesLensBendDrawsTheEdgesInByItsStrength)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/PostEffectShaders.yaml", "Post/Lens Distort");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 64;
+    const float bends[2] = {0.0f, 1.0f};
+    std::vector<uint8_t> frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        float bend = bends[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &bend};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "BendARamp", arguments));
+        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "lens-bent" : "lens-straight");
+        ASSERT_FALSE(frames[run].empty());
+    }
+    auto red = [&](int run, int x, int y) { return (int)frames[run][((size_t)y * kSize + x) * 4]; };
+    // The ramp's red where the bend samples it: texel centres at (i + 0.5) / 64 hold i / 63.
+    auto ramp = [](double u) { return 255.0 * std::min(1.0, std::max(0.0, (u * 64.0 - 0.5) / 63.0)); };
+    const double strength = 1.0 * 0.15625;
+    for (int x : {0, 8, 32, 48, 60, 63})
+        EXPECT_NEAR(ramp((x + 0.5) / 64.0), red(0, x, 32), 3) << "straight, column " << x;
+    for (int x : {8, 20, 44, 56, 60})
+    {
+        const double u = (x + 0.5) / 64.0, dx = 2.0 * u - 1.0, dy = 2.0 * (1.0 - 32.5 / 64.0) - 1.0;
+        EXPECT_NEAR(ramp(u - strength * dx * (1.0 - dy * dy)), red(1, x, 32), 4) << "bent, column " << x;
+    }
+    EXPECT_GT(red(0, 60, 32) - red(1, 60, 32), 25) << "the right edge's middle drawn in";
+    EXPECT_GT(red(1, 3, 32) - red(0, 3, 32), 25) << "the left edge's middle drawn in";
+    EXPECT_NEAR(red(0, 32, 32), red(1, 32, 32), 3) << "the centre in place";
+    EXPECT_NEAR(red(0, 60, 0), red(1, 60, 0), 6) << "the top row nearly in place";
 }
 
 // The game's vignette darkens a flat picture towards its corners by its amount and leaves the
@@ -807,7 +850,9 @@ TEST_F(PostEffects, ACameraRenderHandsTheEffectItsImage)
         ~PlayerServices() { SetScriptComponentServices(nullptr); }
     } services;
     const Lines lines = Record("CameraRenderDeliversTheImage");
-    ASSERT_EQ(2u, lines.size()) << Joined(lines);
+    ASSERT_EQ(5u, lines.size()) << Joined(lines);
     EXPECT_EQ("set Post/Distort _Strength (0.0117188, 0.0078125, 0.0117188, 0.0078125)", lines[0]);
-    EXPECT_EQ("blit R1 -> target through Post/Distort pass -1", lines[1]) << "the intermediate image into the camera's target";
+    EXPECT_EQ("active target", lines[1]) << "the intermediate image drawn into the camera's target";
+    EXPECT_EQ("set Post/Distort _MainTex R1", lines[2]);
+    EXPECT_EQ(0u, lines[4].find("batch 7 of 1024: ")) << lines[4].substr(0, 80);
 }

@@ -439,6 +439,26 @@ namespace BindingTests
             RenderTexture.active = destination;
         }
 
+        // A 64 x 64 picture whose red climbs from left to right through the lens bend with the
+        // game's shader (its text given) at that bend on both axes; the destination is left
+        // active for the C++ side to read.
+        public static void BendARamp(string text, float bend)
+        {
+            SimpleBlitEffect effect = Effect<SimpleBlitEffect>(64, 64);
+            effect.distortShader = Keep(new Material(text)).shader;
+            effect.bendX = bend;
+            effect.bendY = bend;
+            Texture2D ramp = Keep(new Texture2D(64, 2, 5, false));
+            Color[] texels = new Color[128];
+            for (int i = 0; i < texels.Length; ++i)
+                texels[i] = new Color((i % 64) / 63.0f, 0.0f, 0.0f, 1.0f);
+            ramp.SetPixels(texels);
+            ramp.Apply(false, false);
+            Graphics.Blit(ramp, source);
+            Render();
+            RenderTexture.active = destination;
+        }
+
         // A flat mid-grey 64 x 64 picture through the vignette with the game's shaders (their
         // texts given) at that amount; the destination is left active for the C++ side to read.
         public static void VignetteAFlatPicture(string vignetteText, string separableText, string fringeText, float amount)
