@@ -310,8 +310,6 @@ public static class GameLiterals
     public const string twistMatrixProperty = "_TwistMatrix";
     public const string twistAreaProperty = "_TwistArea";
     public const string twistAngleProperty = "_TwistAngle";
-    // The twist's rotation about its pivot, as a texture matrix.
-    public const string twistTurnProperty = "_TwistTurn";
     public const string trailTextureProperty = "_TrailTex";
     public const string trailBlendProperty = "_TrailBlend";
     public const string adaptedTextureProperty = "_AdaptedTex";
@@ -333,6 +331,7 @@ public static class GameLiterals
     public const string grainStrengthsProperty = "_GrainStrengths";
     // The grain's strength as a float, for the device's constant colour.
     public const string grainStrengthProperty = "_GrainStrength";
+    public const string overlayStrengthProperty = "_OverlayStrength";
     public const string occlusionNoiseProperty = "_NoiseTex";
     public const string occlusionFarCornerProperty = "_FarCorner";
     public const string occlusionNoiseScaleProperty = "_NoiseScale";

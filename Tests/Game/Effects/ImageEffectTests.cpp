@@ -168,32 +168,37 @@ TEST_F(ImageEffects, TheTwistSendsItsRotationAreaAndAngleAndTurnsBackOnAnUpsideD
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle 0.872665",
-          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "blit src -> dst through Img/Twist pass -1"}},
+          "blit src -> dst through Img/Twist pass -1", "active dst", "set Img/Twist _MainTex src", "pass Img/Twist 0"}},
         {1,
          false,
          {"set Img/Twist _TwistMatrix matrix (0.642788, -0.766044, 0, 0) (0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.4, 0.4)", "set Img/Twist _TwistAngle 0.872665",
-          "set Img/Twist _TwistTurn matrix (0.642788, -0.766044, 0, 0.561628) (0.766044, 0.642788, 0, -0.204416) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "blit src -> dst through Img/Twist pass -1"}},
+          "blit src -> dst through Img/Twist pass -1", "active dst", "set Img/Twist _MainTex src", "pass Img/Twist 0"}},
         // The default pivot is its own mirror: only the angle turns.
         {0,
          true,
          {"set Img/Twist _TwistMatrix matrix (0.642788, 0.766044, 0, 0) (-0.766044, 0.642788, 0, 0) (0, 0, 1, 0) (0, 0, 0, 1)",
           "set Img/Twist _TwistArea (0.5, 0.5, 0.3, 0.3)", "set Img/Twist _TwistAngle -0.872665",
-          "set Img/Twist _TwistTurn matrix (0.642788, 0.766044, 0, -0.204416) (-0.766044, 0.642788, 0, 0.561628) (0, 0, 1, 0) (0, 0, 0, 1)",
-          "blit src -> dst through Img/Twist pass -1"}},
+          "blit src -> dst through Img/Twist pass -1", "active dst", "set Img/Twist _MainTex src", "pass Img/Twist 0"}},
     };
+    // After the blit's copy, the swirl's grid over the area: 24 x 24 cells of four corners.
     for (Case& c : cases)
     {
         void* arguments[] = {&c.which, &c.upsideDown};
-        EXPECT_EQ(c.lines, Record("Twist", arguments)) << c.which << " " << c.upsideDown;
+        const Lines lines = Record("Twist", arguments);
+        ASSERT_EQ(c.lines.size() + 1, lines.size()) << Joined(lines);
+        EXPECT_EQ(c.lines, Lines(lines.begin(), lines.end() - 1)) << c.which << " " << c.upsideDown;
+        EXPECT_EQ(0u, lines.back().find("batch 7 of 2304: ")) << lines.back().substr(0, 80);
         Again();
     }
     const Lines pivot = Record("TwistPivot");
-    ASSERT_EQ(5u, pivot.size()) << Joined(pivot);
+    ASSERT_EQ(8u, pivot.size()) << Joined(pivot);
     EXPECT_EQ("set Img/Twist _TwistArea (0.25, 0.8, 0.3, 0.3)", pivot[1]);
     EXPECT_EQ("set Img/Twist _TwistAngle 1.5708", pivot[2]);
+    // The grid is held to the picture, on the screen's side of the mirrored pivot: the area
+    // reaches past the left and bottom edges.
+    EXPECT_EQ(0u, pivot.back().find("batch 7 of 2304: (0, 0, 0.1) uv (")) << pivot.back().substr(0, 80);
+    EXPECT_NE(std::string::npos, pivot.back().find(" (0.55, 0.5, 0.1) uv (")) << "the top right corner";
 }
 
 TEST_F(ImageEffects, TheTrailStartsFromTheImageAndClampsItsPersistence)
@@ -375,7 +380,7 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         void* arguments[] = {&c.primaryOnly, &c.secondarySupported};
         const Lines lines = Record("NoiseGrain", arguments);
         const std::string set = std::string("set ") + c.shader + " ";
-        ASSERT_EQ(9u, lines.size()) << Joined(lines);
+        ASSERT_EQ(10u, lines.size()) << Joined(lines);
         EXPECT_EQ(set + "_GrainTex grain", lines[0]);
         EXPECT_EQ(set + "_OverlayTex scratch", lines[1]);
         EXPECT_EQ(0u, lines[2].find(set + "_GrainPlacement (")) << lines[2];
@@ -384,28 +389,32 @@ TEST_F(ImageEffects, TheGrainFallsBackToThePrimaryMaterialWhenTheSecondaryIsUnsu
         EXPECT_EQ(0u, lines[5].find(set + "_OverlayMatrix matrix (")) << lines[5];
         EXPECT_EQ(0u, lines[6].find(set + "_GrainStrengths (")) << lines[6];
         EXPECT_EQ(0u, lines[7].find(set + "_GrainStrength ")) << lines[7];
-        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[8]);
+        EXPECT_EQ(0u, lines[8].find(set + "_OverlayStrength ")) << lines[8];
+        EXPECT_EQ(std::string("blit src -> dst through ") + c.shader + " pass -1", lines[9]);
         Again();
     }
 }
 
-// The game's twist turns a picture of a red top over a blue bottom about its centre: at 0 the top
-// centre is red and the bottom blue, at 90 degrees the split stands upright between left and right.
-TEST_F(ImageEffects, TheGamesTwistTurnsThePicture)
+// The game's twist swirls a picture of a red top over a blue bottom about its centre: at 0 the top
+// is red and the bottom blue; at 180 degrees over an area of 0.4 the picture near the centre turns
+// past a quarter, further out less, past the area not at all, and every pixel is still one of
+// the two colours (a swirl, not a turned and an unturned picture laid over each other).
+TEST_F(ImageEffects, TheGamesTwistSwirlsThePictureFadingWithTheRadius)
 {
     const std::string text =
         FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml", "Image/Twist");
     ASSERT_FALSE(text.empty());
     const int kSize = 64;
-    const float angles[2] = {0.0f, 90.0f};
+    const float angles[2] = {0.0f, 180.0f};
     std::vector<uint8_t> frames[2];
     for (int run = 0; run < 2; ++run)
     {
         float angle = angles[run];
         void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &angle};
         ASSERT_EQ("", RunManagedMethod(kFixture, "TwistAPicture", arguments));
-        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "twist-turned" : "twist-straight");
+        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "twist-swirled" : "twist-straight");
         ASSERT_FALSE(frames[run].empty());
+        Again();
     }
     // Red minus blue at a point, top row first.
     auto redness = [&](int run, int x, int y) {
@@ -414,9 +423,24 @@ TEST_F(ImageEffects, TheGamesTwistTurnsThePicture)
     };
     EXPECT_GT(redness(0, 32, 8), 200);
     EXPECT_LT(redness(0, 32, 56), -200);
-    EXPECT_NEAR(redness(0, 8, 32), redness(0, 56, 32), 40);
-    EXPECT_GT(std::abs(redness(1, 8, 32) - redness(1, 56, 32)), 400);
-    EXPECT_NEAR(redness(1, 32, 8), redness(1, 32, 56), 40);
+    EXPECT_GT(redness(0, 32, 28), 200);
+    EXPECT_NEAR(redness(0, 28, 32), redness(0, 36, 32), 40);
+    // Four pixels above the centre the turn passes a quarter: red becomes blue; left and right of
+    // the centre part.
+    EXPECT_LT(redness(1, 32, 28), -200);
+    EXPECT_GT(std::abs(redness(1, 28, 32) - redness(1, 36, 32)), 300);
+    // Sixteen above, half-way to the area's edge, the turn is under a quarter: still red.
+    EXPECT_GT(redness(1, 32, 16), 200);
+    // Past the area (25.6 pixels from the centre) nothing turns.
+    for (int x : {1, 4, 59, 62})
+        for (int y : {1, 4, 59, 62})
+            EXPECT_NEAR(redness(0, x, y), redness(1, x, y), 12) << x << "," << y;
+    EXPECT_NEAR(redness(0, 32, 2), redness(1, 32, 2), 12);
+    int mixed = 0;
+    for (size_t i = 0; i < frames[1].size(); i += 4)
+        if (frames[1][i] > 64 && frames[1][i + 2] > 64)
+            ++mixed;
+    EXPECT_LT(mixed, kSize * kSize / 20) << "pixels mixing red and blue";
 }
 
 // The game's grain at full strength over a flat picture: the grain texture's pattern shows, and it
@@ -485,6 +509,40 @@ TEST_F(ImageEffects, TheGamesGrainIsLaidByItsStrength)
     // pixel is near 32, at a quarter near 128 - 96 / 4; nothing is brighter than the grey.
     EXPECT_LT(darkest[0], 64);
     EXPECT_NEAR(128 - (128 - darkest[0]) * 0.25, darkest[1], 6);
+    EXPECT_NEAR(128, darkest[2], 2);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_GE(130, brightest[run]) << "strength " << strengths[run];
+}
+
+// The overlay is laid by its own strength in a pass over the grained picture: its darkest texel
+// darkens the flat grey by the strength's share of what it does at full strength, and at 0 the
+// grey stays flat.
+TEST_F(ImageEffects, TheGamesOverlayIsLaidByItsStrength)
+{
+    const std::string assets = std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml";
+    const std::string primary = FindContentShaderText(assets, "Image/Grain Multiply");
+    const std::string secondary = FindContentShaderText(assets, "Image/Grain Overlay");
+    const int kSize = 64;
+    const float strengths[3] = {1.0f, 0.5f, 0.0f};
+    int darkest[3] = {0, 0, 0}, brightest[3] = {0, 0, 0};
+    for (int run = 0; run < 3; ++run)
+    {
+        float strength = strengths[run];
+        void* arguments[] = {mono_string_new(mono_domain_get(), primary.c_str()), mono_string_new(mono_domain_get(), secondary.c_str()),
+                             &strength};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "OverlayAFlatPicture", arguments));
+        const std::vector<uint8_t> image = ReadTargetTopFirst(GetGfxDevice(), kSize, run == 1 ? "overlay-half-strength" : nullptr);
+        ASSERT_FALSE(image.empty());
+        darkest[run] = 255;
+        for (size_t i = 0; i < image.size(); i += 4)
+        {
+            darkest[run] = std::min(darkest[run], (int)image[i]);
+            brightest[run] = std::max(brightest[run], (int)image[i]);
+        }
+        Again();
+    }
+    EXPECT_LT(darkest[0], 64);
+    EXPECT_NEAR(128 - (128 - darkest[0]) * 0.5, darkest[1], 6);
     EXPECT_NEAR(128, darkest[2], 2);
     for (int run = 0; run < 3; ++run)
         EXPECT_GE(130, brightest[run]) << "strength " << strengths[run];
@@ -621,6 +679,56 @@ TEST_F(ImageEffects, TheCurveBakeWritesEveryColumnWithTheClampedCurve)
         }
         EXPECT_EQ(0, wrong) << "lookup " << row.lookup << " row " << row.row;
     }
+}
+
+// The game's curve shader over a grey ramp: each channel of the picture comes out through its own
+// baked curve (red inverted, green three times steeper and clamped, blue bent by a middle key),
+// read column by column; without curves nothing is baked and the ramp passes unchanged.
+TEST_F(ImageEffects, TheGamesCurvesRemapARamp)
+{
+    const std::string text =
+        FindContentShaderText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/ImageEffectShaders.yaml", "Post/Curve Simple");
+    ASSERT_FALSE(text.empty());
+    const int kSize = 256;
+    std::vector<uint8_t> frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        bool curves = run == 0;
+        void* arguments[] = {mono_string_new(mono_domain_get(), text.c_str()), &curves};
+        ASSERT_EQ("", RunManagedMethod(kFixture, "CurveRemapARamp", arguments));
+        frames[run] = ReadTargetTopFirst(GetGfxDevice(), kSize, curves ? "curve-remapped" : "curve-unbaked");
+        ASSERT_FALSE(frames[run].empty());
+        if (curves)
+        {
+            int wrong = 0;
+            for (int x = 0; x < kSize; ++x)
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    int lookup = 0, at = x, row = channel;
+                    void* where[] = {&lookup, &at, &row};
+                    ASSERT_EQ("", RunManagedMethod(kFixture, "CurveLookupTexel", where));
+                    const int texel = *reinterpret_cast<int32_t*>(mono_object_unbox(LastManagedResult()));
+                    const int want = (texel >> (16 - 8 * channel)) & 0xff;
+                    const int got = frames[run][((size_t)(kSize / 2) * kSize + x) * 4 + channel];
+                    if (std::abs(got - want) > 1 && wrong++ < 6)
+                        ADD_FAILURE() << "column " << x << " channel " << channel << ": " << got << ", the curve gives " << want;
+                }
+            EXPECT_EQ(0, wrong);
+        }
+        Again();
+    }
+    const uint8_t* remapped = frames[0].data() + (size_t)(kSize / 2) * kSize * 4;
+    const uint8_t* plain = frames[1].data() + (size_t)(kSize / 2) * kSize * 4;
+    for (int x = 0; x < kSize; x += 17)
+    {
+        EXPECT_NEAR(x, plain[x * 4], 1) << "unbaked red at " << x;
+        EXPECT_NEAR(x, plain[x * 4 + 2], 1) << "unbaked blue at " << x;
+        EXPECT_NEAR(255 - x, remapped[x * 4], 2) << "inverted red at " << x;
+        EXPECT_NEAR(std::min(255, 3 * x), remapped[x * 4 + 1], 2) << "steep green at " << x;
+        EXPECT_EQ(255, remapped[x * 4 + 3]) << "alpha kept at " << x;
+    }
+    // The middle key lifts the blue's middle well above the plain ramp.
+    EXPECT_GT(remapped[128 * 4 + 2] - plain[128 * 4 + 2], 60);
 }
 
 TEST_F(ImageEffects, TheCurveLookupWithoutItsCurvesOrShadersStillPassesThePicture)

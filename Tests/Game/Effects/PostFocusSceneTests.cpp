@@ -1,8 +1,8 @@
 // The focus-blur, curve and image-effect test scene of the game's content, run by the built
 // player headless. This device renders neither depth nor half-float textures: the depth focus and
 // the tone mapper say once that they are off, the occlusion steps aside silently, and the picture
-// passes them unchanged; the colour composite and the grain, which the fixed-function device can
-// draw, show. The last frame is held against its reference image (text, next to this file).
+// passes them unchanged; the channel curves' warm grade (remapped over the read-back picture), the
+// colour composite and the grain show. The last frame is held against its reference image (text, next to this file).
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>

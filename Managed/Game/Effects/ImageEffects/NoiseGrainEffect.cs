@@ -132,6 +132,7 @@ public class NoiseGrainEffect : MonoBehaviour
         float overlayStrength = Random.Range(overlayStrengthMin, overlayStrengthMax);
         m.SetVector(GameLiterals.grainStrengthsProperty, new Vector4(grainStrength, overlayStrength, 0.0f, 0.0f));
         m.SetFloat(GameLiterals.grainStrengthProperty, grainStrength);
+        m.SetFloat(GameLiterals.overlayStrengthProperty, overlayStrength);
         Graphics.Blit(source, destination, m);
     }
 }

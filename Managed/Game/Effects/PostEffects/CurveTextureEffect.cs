@@ -2,7 +2,9 @@ using VeltaEngine;
 
 // Channel remapping through curves baked into 256-column lookup textures: the red, green and blue
 // responses, optionally a second set and a depth response read with the camera's depth, and an
-// optional selective replacement of one colour.
+// optional selective replacement of one colour. The device's texture stages cannot look a colour
+// up, so the pass copies the picture and the channels are remapped through the baked lookup over
+// the pixels read back from the copy.
 public class CurveTextureEffect : PostProcessBase
 {
     public AnimationCurve redCurve;
@@ -33,6 +35,9 @@ public class CurveTextureEffect : PostProcessBase
     const int notSavedFlags = 4;
     const int clampWrap = 1;
     const float columnStep = 0.003921569f;
+
+    // The lookups hold curves (a bake wrote them); until then the picture is not remapped.
+    bool lookupsBaked = false;
 
     public override bool PrepareResources()
     {
@@ -96,6 +101,7 @@ public class CurveTextureEffect : PostProcessBase
         rgbLookup.Apply();
         depthRgbLookup.Apply();
         depthLookup.Apply();
+        lookupsBaked = true;
     }
 
     public void RebakeCurves()
@@ -123,7 +129,9 @@ public class CurveTextureEffect : PostProcessBase
         if (useDepthCurves)
             camera.depthTextureMode = camera.depthTextureMode | 1;
         RenderTexture target = destination;
-        if (selectiveEnabled)
+        // The remap needs a texture to read back and write, not the screen.
+        bool toScreen = destination == null && !selectiveEnabled;
+        if (selectiveEnabled || toScreen)
             target = RenderTexture.GetTemporary(source.width, source.height);
         if (useDepthCurves)
         {
@@ -136,6 +144,15 @@ public class CurveTextureEffect : PostProcessBase
         {
             simpleMaterial.SetTexture(GameLiterals.rgbLookupProperty, rgbLookup);
             Graphics.Blit(source, target, simpleMaterial);
+        }
+        // The depth mix cannot be drawn here (no depth texture): both materials remap through
+        // the channel curves.
+        if (lookupsBaked)
+            Graphics.RemapChannels(target, rgbLookup);
+        if (toScreen)
+        {
+            Graphics.Blit(target, destination);
+            RenderTexture.ReleaseTemporary(target);
         }
         if (selectiveEnabled)
         {

@@ -144,19 +144,22 @@ namespace BindingTests
             Render();
         }
 
-        // A 64 x 64 picture, red above blue, through the game's twist (its text given) at that
-        // angle about the centre; the destination is left active for the C++ side to read.
+        // A 64 x 64 picture, red above blue split sharply, through the game's twist (its text
+        // given) at that angle about the centre over an area of 0.4; the destination is left
+        // active for the C++ side to read.
         public static void TwistAPicture(string text, float angle)
         {
             MatrixBlitEffectA effect = Effect<MatrixBlitEffectA>(64, 64);
             effect.effectShader = Keep(new Material(text)).shader;
             effect.twistAngle = angle;
+            effect.areaSize = new Vector2(0.4f, 0.4f);
             Texture2D halves = Keep(new Texture2D(4, 4, 5, false));
             Color[] texels = new Color[16];
             for (int i = 0; i < texels.Length; ++i)
                 texels[i] = i >= 8 ? new Color(1.0f, 0.0f, 0.0f, 1.0f) : new Color(0.0f, 0.0f, 1.0f, 1.0f);
             halves.SetPixels(texels);
             halves.Apply(false, false);
+            halves.filterMode = 0;
             Graphics.Blit(halves, source);
             Render();
             RenderTexture.active = destination;
@@ -399,6 +402,12 @@ namespace BindingTests
         // given) and a grain of scattered levels from a quarter to all; the destination is left active.
         public static void GrainAFlatPicture(string primaryText, string secondaryText, float strength)
         {
+            LayGrainOnAFlatPicture(primaryText, secondaryText, strength, -1.0f);
+        }
+
+        // overlayStrength below 0 keeps to the primary material, which lays no overlay.
+        static void LayGrainOnAFlatPicture(string primaryText, string secondaryText, float strength, float overlayStrength)
+        {
             NoiseGrainEffect effect = Effect<NoiseGrainEffect>(64, 64);
             effect.primaryShader = Keep(new Material(primaryText)).shader;
             effect.secondaryShader = Keep(new Material(secondaryText)).shader;
@@ -417,6 +426,12 @@ namespace BindingTests
             effect.grainTileSize = 1.0f;
             effect.grainStrengthMin = strength;
             effect.grainStrengthMax = strength;
+            if (overlayStrength >= 0.0f)
+            {
+                effect.usePrimaryOnly = false;
+                effect.overlayStrengthMin = overlayStrength;
+                effect.overlayStrengthMax = overlayStrength;
+            }
             Message(effect, "Start");
             Check.True(effect.enabled, "the grain runs");
             Texture2D grey = Keep(new Texture2D(4, 4, 5, false));
@@ -428,6 +443,13 @@ namespace BindingTests
             Graphics.Blit(grey, source);
             Render();
             RenderTexture.active = destination;
+        }
+
+        // The same flat grey through the overlay material with the grain at no strength: only the
+        // overlay (the grain's pattern) is laid, by that strength.
+        public static void OverlayAFlatPicture(string primaryText, string secondaryText, float strength)
+        {
+            LayGrainOnAFlatPicture(primaryText, secondaryText, 0.0f, strength);
         }
 
         public static void NoiseGrainWithoutItsParts(int missing)
@@ -506,6 +528,39 @@ namespace BindingTests
             PostEffectNative.Label(effect.rgbLookup.GetInstanceID(), "rgb");
             PostEffectNative.Label(effect.depthLookup.GetInstanceID(), "depthlut");
             PostEffectNative.Label(effect.depthRgbLookup.GetInstanceID(), "depthrgb");
+        }
+
+        // A 256 x 256 grey ramp (column x holds x / 255) through the game's simple curve shader
+        // (its text given) with an inverted red, a green clamped at three times its input and a
+        // blue bent by a middle key; curves false leaves them unset, so nothing is baked. The
+        // destination is left active for the C++ side to read.
+        public static void CurveRemapARamp(string text, bool curves)
+        {
+            CurveTextureEffect effect = Effect<CurveTextureEffect>(256, 256);
+            Shader shader = Keep(new Material(text)).shader;
+            effect.simpleShader = shader;
+            effect.depthShader = shader;
+            effect.selectiveShader = shader;
+            if (curves)
+            {
+                effect.redCurve = Line(1.0f, 0.0f);
+                effect.greenCurve = Line(0.0f, 3.0f);
+                effect.blueCurve = new AnimationCurve(new Keyframe(0.0f, 0.0f), new Keyframe(0.5f, 0.8f), new Keyframe(1.0f, 1.0f));
+            }
+            Texture2D ramp = Keep(new Texture2D(256, 2, 5, false));
+            Color[] texels = new Color[512];
+            for (int i = 0; i < texels.Length; ++i)
+            {
+                float v = (i % 256) / 255.0f;
+                texels[i] = new Color(v, v, v, 1.0f);
+            }
+            ramp.SetPixels(texels);
+            ramp.Apply(false, false);
+            ramp.filterMode = 0;
+            Graphics.Blit(ramp, source);
+            Message(effect, "Start");
+            Render();
+            RenderTexture.active = destination;
         }
 
         public static int CurveLookupTexel(int which, int x, int y)
