@@ -226,10 +226,17 @@ TEST_F(PostEffects, ADeviceWithoutImageEffectsCopiesTheImageAndSaysSoOnce)
     EXPECT_EQ(Lines{"copy src -> dst"}, Record("DeviceWithoutImageEffects"));
 }
 
+// The fog and the crease blur, each on its own.
 TEST_F(PostEffects, ADepthEffectOnThisDeviceWithoutDepthTexturesCopiesTheImage)
 {
-    ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
-    EXPECT_EQ(Lines{"copy src -> dst"}, Record("DepthEffectOnThisDevice"));
+    for (int which : {0, 1})
+    {
+        ExpectReport warning(Literal("postNotSupportedClosingText"), 1);
+        void* arguments[] = {&which};
+        EXPECT_EQ(Lines{"copy src -> dst"}, Record("DepthEffectOnThisDevice", arguments)) << which;
+        EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
+        EXPECT_EQ("", RunManagedMethod(kFixture, "PrepareCopy"));
+    }
 }
 
 // ---- Mesh caches

@@ -220,11 +220,25 @@ namespace BindingTests
         }
 
         // This device renders no depth textures: an effect that needs them is off, the image copied.
-        public static void DepthEffectOnThisDevice()
+        // which 0: the fog by distance; 1: the crease blur, whose depth image this device cannot make.
+        public static void DepthEffectOnThisDevice(int which)
         {
-            FrustumCornersEffect effect = Effect<FrustumCornersEffect>(480, 320);
+            PostProcessBase effect;
             PostEffectNative.SetDepthTargets(false);
-            effect.fogShader = Passes("Post/Fog", 1);
+            if (which == 0)
+            {
+                FrustumCornersEffect fog = Effect<FrustumCornersEffect>(480, 320);
+                fog.fogShader = Passes("Post/Fog", 1);
+                effect = fog;
+            }
+            else
+            {
+                TwoTextureEffect crease = Effect<TwoTextureEffect>(480, 320);
+                crease.separableShader = Passes("Post/Separable", 1);
+                crease.depthShader = Passes("Post/Depth", 1);
+                crease.applyShader = Passes("Post/Apply", 1);
+                effect = crease;
+            }
             Render();
             Check.True(!effect.enabled && !effect.effectSupported, "switched off");
         }
