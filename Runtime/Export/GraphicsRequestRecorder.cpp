@@ -135,6 +135,12 @@ void RecordBlit(Texture* source, Texture* destination, Velta::Material* material
         Add("blit " + road + " through " + MaterialLabel(material) + " pass " + std::to_string(pass));
 }
 
+void RecordRemapChannels(Texture* texture, Texture* lookup)
+{
+    if (g_State.recording)
+        Add("remap " + TextureLabel(texture, "none") + " through " + TextureLabel(lookup, "none"));
+}
+
 void RecordBlitMultiTap(Texture* source, Texture* destination, Velta::Material* material, int count, const float* offsetPairs)
 {
     if (!g_State.recording)

@@ -38,6 +38,8 @@ void RecordActiveTarget(Texture* texture);
 // pass -1 is every pass; a null material is a plain copy.
 void RecordBlit(Texture* source, Texture* destination, Velta::Material* material, int pass);
 void RecordBlitMultiTap(Texture* source, Texture* destination, Velta::Material* material, int count, const float* offsetPairs);
+// A render texture's channels remapped through a lookup on the CPU.
+void RecordRemapChannels(Texture* texture, Texture* lookup);
 void RecordFloat(Velta::Material* material, const std::string& name, float value);
 void RecordColor(Velta::Material* material, const std::string& name, const float* rgba);
 void RecordTexture(Velta::Material* material, const std::string& name, Texture* texture);

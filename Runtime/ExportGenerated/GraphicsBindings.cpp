@@ -87,6 +87,7 @@ void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* destination,
 // static bool Graphics.RemapChannels(RenderTexture, Texture2D) -> RemapChannelsThroughLookup.
 ScriptingBool Graphics_RemapChannels(MonoObject* texture, MonoObject* lookup)
 {
+    GraphicsRequestRecorder::RecordRemapChannels(ScriptingArgument<RenderTexture>(texture), ScriptingArgument<Texture2D>(lookup));
     return ToScriptingBool(RemapChannelsThroughLookup(ScriptingArgument<RenderTexture>(texture), ScriptingArgument<Texture2D>(lookup)));
 }
 

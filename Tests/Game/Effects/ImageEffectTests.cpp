@@ -615,20 +615,21 @@ TEST_F(ImageEffects, TheCurveLookupBlitsThroughTheSimpleOrTheDepthMaterialAndThe
 {
     bool selective = false, depth = false;
     void* arguments[] = {&selective, &depth};
-    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}),
+    // The copied picture's channels are remapped through the baked lookup after the blit.
+    EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1", "remap dst through R1"}),
               Record("CurveTexture", arguments));
     Again();
     selective = true;
     EXPECT_EQ(
         (Lines{"take T1 480x320 format 7 depth 0", "set Post/CurveSimple _LookupRgb R1", "blit src -> T1 through Post/CurveSimple pass -1",
-               "set Post/CurveSelective _PickColor (1, 0, 0, 1)", "set Post/CurveSelective _ReplaceColor (0, 0, 1, 1)",
+               "remap T1 through R1", "set Post/CurveSelective _PickColor (1, 0, 0, 1)", "set Post/CurveSelective _ReplaceColor (0, 0, 1, 1)",
                "blit T1 -> dst through Post/CurveSelective pass -1", "release T1"}),
         Record("CurveTexture", arguments));
     Again();
     selective = false;
     depth = true;
     EXPECT_EQ((Lines{"depth texture mode PostCamera 1", "set Post/CurveDepth _LookupRgb R1", "set Post/CurveDepth _LookupDepth R2",
-                     "set Post/CurveDepth _LookupDepthRgb R3", "blit src -> dst through Post/CurveDepth pass -1"}),
+                     "set Post/CurveDepth _LookupDepthRgb R3", "blit src -> dst through Post/CurveDepth pass -1", "remap dst through R1"}),
               Record("CurveTexture", arguments));
 }
 
@@ -735,6 +736,7 @@ TEST_F(ImageEffects, TheCurveLookupWithoutItsCurvesOrShadersStillPassesThePictur
 {
     Run("CurveTextureWithoutDepthCurves");
     Again();
+    // Nothing baked: nothing remapped.
     const Lines plain = Record("CurveTextureWithoutCurves");
     EXPECT_EQ((Lines{"set Post/CurveSimple _LookupRgb R1", "blit src -> dst through Post/CurveSimple pass -1"}), plain);
     Again();
