@@ -514,7 +514,7 @@ TEST_F(ImageEffects, TheGamesGrainIsLaidByItsStrength)
         EXPECT_GE(130, brightest[run]) << "strength " << strengths[run];
 }
 
-// The overlay is laid by its own strength in a pass over the grained picture: its darkest texel
+// The overlay is laid by its own strength in a pass over the grained picture: its mean
 // darkens the flat grey by the strength's share of what it does at full strength, and at 0 the
 // grey stays flat.
 TEST_F(ImageEffects, TheGamesOverlayIsLaidByItsStrength)
@@ -525,6 +525,7 @@ TEST_F(ImageEffects, TheGamesOverlayIsLaidByItsStrength)
     const int kSize = 64;
     const float strengths[3] = {1.0f, 0.5f, 0.0f};
     int darkest[3] = {0, 0, 0}, brightest[3] = {0, 0, 0};
+    double mean[3] = {0, 0, 0};
     for (int run = 0; run < 3; ++run)
     {
         float strength = strengths[run];
@@ -538,11 +539,15 @@ TEST_F(ImageEffects, TheGamesOverlayIsLaidByItsStrength)
         {
             darkest[run] = std::min(darkest[run], (int)image[i]);
             brightest[run] = std::max(brightest[run], (int)image[i]);
+            mean[run] += image[i];
         }
+        mean[run] /= image.size() / 4;
         Again();
     }
     EXPECT_LT(darkest[0], 64);
-    EXPECT_NEAR(128 - (128 - darkest[0]) * 0.5, darkest[1], 6);
+    // The grain's offsets move each frame, so the darkest pixel may fall between texels: the mean
+    // darkening is what the strength scales.
+    EXPECT_NEAR(128 - (128 - mean[0]) * 0.5, mean[1], 3);
     EXPECT_NEAR(128, darkest[2], 2);
     for (int run = 0; run < 3; ++run)
         EXPECT_GE(130, brightest[run]) << "strength " << strengths[run];
