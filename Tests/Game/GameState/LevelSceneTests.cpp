@@ -103,3 +103,41 @@ TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
         EXPECT_EQ(0, CountNear(rgba, 0.4f, 0.55f, 0.8f)) << world.scene << ": the first world's sky";
     }
 }
+
+// The course's surroundings in a level of each world that has them, seen from the intro view:
+// the water beside the start with the shore's stones, the tunnel over the track with its lamp,
+// the marker posts along both edges and the trees (near crowns beside the start, plain crowns
+// further and boards far down the course). On a tablet's screen (device class 3) the first
+// world's water is reflective water, which shows the trees at its far shore mirrored in it; on
+// the small screens the mirror tiles show the sky. Every name the parts look up is there (no
+// report), and the frames hold against their references.
+TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
+{
+    struct World
+    {
+        const char* scene;
+        const char* size;
+        uint32_t step;   // the captured frame against its reference, sampled every step pixels
+        const char* reference;
+    } worlds[] = {
+        {"World1-2", "1024x768", 4, "course-world1-tablet.xpm"},
+        {"World2-2", "240x160", 1, "course-world2.xpm"},
+        {"World3-2", "240x160", 1, "course-world3.xpm"},
+    };
+    for (const World& world : worlds)
+    {
+        HostTest::TempFolder folder;
+        const PlayerProcessResult run =
+            PlayGameScene(world.scene, 120, world.size, folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
+        ASSERT_EQ(0, run.status) << world.scene << run.output;
+        ASSERT_EQ(kLastPresent, LastCapturedPresent(folder.path + "/frames")) << world.scene << ": the run ended elsewhere";
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("Exception")) << world.scene << run.output;
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty()) << world.scene;
+        FrameComparison how;
+        how.tolerance = kTolerance;
+        ExpectFrameMatchesReference(frames.back(), world.step, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/" + world.reference,
+                                    how);
+    }
+}
