@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <map>
+#include "Tests/TestSupport/ReferenceFrame.h"
 #include "Tests/Game/Menu/MenuRun.h"
 
 namespace
@@ -28,9 +29,9 @@ const int kGuideTap = 560;
 const int kSteps[] = {760, 860, 960, 1060, 1160};
 const int kReopen = 1400;
 const int kFrames = 1560;
-// The presents captured: the tips screen, the opening transition's first frames (the menu's
-// still picture over the pages' camera), page 1 and page 5 at rest, the tips screen again.
-const std::vector<int> kCaptured = {540, 562, 563, 580, 750, 1150, 1380};
+// The presents captured: the frame after the guide button's tap, page 1 and page 5 at rest, the
+// tips screen again.
+const std::vector<int> kCaptured = {562, 750, 1150, 1380};
 
 struct PanelsLine
 {
@@ -148,14 +149,22 @@ TEST_P(MenuInfoPanels, TheGuideButtonPlaysThePagesToTheirFinishAndBackAndAgain)
             EXPECT_EQ("1", p.tips) << p.frame;
             EXPECT_EQ("0/0", p.scene) << p.frame;
         }
-    // The captured frames (VELTA_TEST_FRAMES=<dir> keeps them).
-    for (int frame : kCaptured)
-        EXPECT_TRUE(std::filesystem::exists(CapturedFrame(folder.path + "/frames", frame))) << frame;
-    if (const char* keep = std::getenv("VELTA_TEST_FRAMES"))
-        for (int frame : kCaptured)
-            std::filesystem::copy_file(CapturedFrame(folder.path + "/frames", frame),
-                                       std::string(keep) + "/menu-guide-" + language + "-" + std::to_string(frame) + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
+    // The frames against their references (VELTA_TEST_FRAMES=<dir> writes what they showed): the
+    // tips screen still shows in the frame after the guide button's tap (the pages' camera comes on
+    // under the opening transition's picture of it), page 1 and page 5 at rest, and the tips screen
+    // as it was once the panels have ended.
+    const std::vector<std::pair<int, std::string>> frames = {
+        {562, "tips"}, {750, "page1"}, {1150, "page5"}, {1380, "tips"}};
+    for (const auto& [frame, picture] : frames)
+    {
+        SCOPED_TRACE("present " + std::to_string(frame));
+        const std::string png = CapturedFrame(folder.path + "/frames", frame);
+        ASSERT_TRUE(std::filesystem::exists(png)) << "no present " << frame;
+        FrameComparison how;
+        how.opaque = false;
+        ExpectFrameMatchesReference(png, 4,
+                                    std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/menu-guide-" + picture + "-" + language + ".xpm", how);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(MenuInfoPanels, MenuInfoPanels, ::testing::Values("English", "German"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
