@@ -6,16 +6,22 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Game/GameState/GameTestSupport.h"
+#include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
 namespace
 {
@@ -343,6 +349,19 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "sequenceCameraObjectName", "panelsSceneName", "SlidePanelSequencer::ArrangePanelsRoutine takes the sequence camera"},
     {ContentUse::kObject, "sceneCameraObjectName", "panelsSceneName", "SlidePanelSequencer transitions to and from the scene camera"},
     {ContentUse::kObject, "panelsFinishTargetName", "panelsSceneName", "SlidePanelSequencer::TransitionSlideRoutine sends it the finish message"},
+    {ContentUse::kObject, "panelObjectName1", "menuSceneName", "the tips screen's guide plays the sequencer's panels in the menu"},
+    {ContentUse::kObject, "panelObjectName2", "menuSceneName", "the tips screen's guide plays the sequencer's panels in the menu"},
+    {ContentUse::kObject, "panelObjectName3", "menuSceneName", "the tips screen's guide plays the sequencer's panels in the menu"},
+    {ContentUse::kObject, "panelObjectName4", "menuSceneName", "the tips screen's guide plays the sequencer's panels in the menu"},
+    {ContentUse::kObject, "panelObjectName5", "menuSceneName", "the tips screen's guide plays the sequencer's panels in the menu"},
+    {ContentUse::kObject, "panelsHintPanelName", "menuSceneName", "SlidePanelSequencer::SlidePanel11 and 12 slide the menu's hint panel"},
+    {ContentUse::kObject, "panelsPointerName", "menuSceneName", "SlidePanelSequencer::SlidePanel13 and 14 rock the menu's pointer"},
+    {ContentUse::kObject, "panelsParticleHintA", "menuSceneName", "SlidePanelSequencer sets its emission and moves it"},
+    {ContentUse::kObject, "panelsParticleHintB", "menuSceneName", "SlidePanelSequencer sets its emission and moves it"},
+    {ContentUse::kObject, "panelsUiRootName", "menuSceneName", "SlidePanelSequencer sets its root scaler and destroys it at the end"},
+    {ContentUse::kObject, "sequenceCameraObjectName", "menuSceneName", "SlidePanelSequencer transitions from and back to the menu's sequence camera"},
+    {ContentUse::kObject, "sceneCameraObjectName", "menuSceneName", "SlidePanelSequencer transitions to the panels' camera; InfoPanelsLink switches it on"},
+    {ContentUse::kObject, "panelsFinishTargetName", "menuSceneName", "SlidePanelSequencer::TransitionSlideRoutine sends InfoPanelsLink the finish message"},
     {ContentUse::kObject, "flowMainCameraObject", "levelSceneName1", "GameFlowController::SetupPlayCameras takes its camera"},
     {ContentUse::kObject, "flowIntroCameraObject", "levelSceneName1", "GameFlowController::SetupSceneRoutine switches its camera on"},
     {ContentUse::kObject, "flowTransitionCameraObject", "levelSceneName1", "GameFlowController::SetupSceneRoutine opens the level from its camera"},
@@ -613,4 +632,330 @@ TEST(GameContent, EachLevelOfTheWorldsNamesTheLevelAfterIt)
                     EXPECT_NE(std::string::npos, bytes.find(stored(next))) << name << " does not name " << next << " as the level after it";
             }
         }
+}
+
+// ---- Where the game places each of its component classes.
+namespace
+{
+// The classes of the behaviours one built file holds. A behaviour's stored bytes begin with its
+// game object (file and path ID), its enabled flag (padded to four) and its script (file and
+// path ID); the builder puts the script of each behaviour in the behaviour's own file, where the
+// dump names it.
+std::set<std::string> PlacedClasses(const std::string& file)
+{
+    const std::string& dump = Dump(file);
+    const std::string path = GameData(file);
+    std::map<SInt32, std::string> scripts;
+    std::vector<SInt32> behaviours;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("LocalID: ", 0) != 0)
+            continue;
+        const SInt32 localID = std::stoi(line.substr(9));
+        if (line.find(" Class: MonoScript ") != std::string::npos)
+        {
+            const size_t name = line.find("Name: \"");
+            if (name != std::string::npos)
+                scripts[localID] = line.substr(name + 7, line.find('"', name + 7) - name - 7);
+        }
+        else if (line.find(" Class: MonoBehaviour ") != std::string::npos)
+            behaviours.push_back(localID);
+    }
+    std::set<std::string> placed;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PathNamePersistentManager manager;
+    manager.Lock();
+    SerializedFile* stream = manager.GetStreamByPath(path);
+    for (SInt32 behaviour : behaviours)
+    {
+        const SerializedObjectInfo* info = stream != nullptr ? stream->FindObject(behaviour) : nullptr;
+        const size_t start = info != nullptr ? stream->GetReadOffset() + info->byteStart : 0;
+        SInt32 fileID = -1, pathID = 0;
+        if (info != nullptr && info->byteSize >= 20 && bytes.size() >= start + info->byteSize)
+        {
+            std::memcpy(&fileID, bytes.data() + start + 12, 4);
+            std::memcpy(&pathID, bytes.data() + start + 16, 4);
+        }
+        const auto script = scripts.find(pathID);
+        EXPECT_TRUE(fileID == 0 && script != scripts.end()) << "the behaviour " << behaviour << " of " << file << " names no script of its file";
+        if (fileID == 0 && script != scripts.end())
+            placed.insert(script->second);
+    }
+    manager.Unlock();
+    return placed;
+}
+
+struct Exemption
+{
+    const char* className;
+    const char* reason;
+};
+
+// Classes that no scene places, each with the reason its part of the game gives it no place.
+const Exemption kNoPlaceInAScene[] = {
+    {"TweenEngine", "the tween engine's static launch adds it to the object it animates"},
+    {"UIWidget", "the base of every drawn element of the widget toolkit"},
+    {"UITweenBase", "the base of the widget toolkit's tweens"},
+    {"CloudComponentBase", "the base of the cloud components"},
+    {"UIItemSlotBase", "the base of the item slot views"},
+    {"PostProcessBase", "the base of the script dialect's post effects"},
+    {"ScreenEffectBase", "the base of the second family of image effects"},
+    {"AxisRotationControl", "a free-flying test camera, driven by mouse and keyboard axes that a touch screen has not"},
+    {"BoundsShadowCameraHook", "the bounds-fitted projector creates its shadow camera with this hook"},
+    {"CachedGridMesh", "a static cache of procedural grid meshes, used through its class"},
+    {"CachedQuadMesh", "a static cache of the post effects' point-sprite meshes, used through its class"},
+    {"GlQuadDrawer", "static immediate-mode quad drawers, used through its class"},
+    {"ShadowCameraHookA", "the projector creates its shadow camera with this hook"},
+    {"ShadowCameraHookB", "the projector creates its shadow camera with this hook"},
+    {"ShadowCameraHookC", "the projector creates its shadow camera with this hook"},
+    {"UIDebugLog", "a small on-screen log for development, not for the player"},
+    {"UIDrawBatch", "a widget panel makes one for each material whose widget geometry it batches"},
+    {"UILocalization", "the one holder of the interface language: its instance look-up makes it when no scene has one"},
+    {"UIRealTimeAnimation", "its class-wide play call puts it on the object of the animation it plays"},
+    {"UIRealTimeBehaviour", "the base of every interface component that moves"},
+    {"UISpringLocalPosition", "its static begin call puts it on the object it moves"},
+    {"UISpringWorldPosition", "its static begin call puts it on the object it moves"},
+    {"UpdateManager", "a singleton, none at start: its first caller makes it"},
+};
+
+// Classes placed by work landing alongside this test, in other branches of the same issues: each
+// is taken off this list when that work is merged (the test fails while a listed class is placed).
+const Exemption kPlacedByWorkLandingAlongside[] = {
+    {"LevelManagerNotifier", "the level's body parts"},
+    {"SpinningObject", "the level's body parts"},
+    {"ComponentSwitcher", "the level's body parts"},
+    {"ParentComponentLink", "the level's body parts"},
+    {"ShadowProjectorA", "projected shadows"},
+    {"BoundsShadowProjector", "projected shadows"},
+    {"ReflectiveWater", "water and mirror tiles"},
+    {"PlanarMirror", "water and mirror tiles"},
+    {"MaterialMatrixAnimator", "water and mirror tiles"},
+    {"MaterialTransformBinder", "water and mirror tiles"},
+    {"RenderCallbackRelay", "water and mirror tiles"},
+    {"ShaderQualitySwitch", "water and mirror tiles"},
+    {"ShaderKeywordToggle", "water and mirror tiles"},
+    {"SecondaryKeywordToggle", "water and mirror tiles"},
+    {"AreaEnvironmentSettings", "area light and the light pulse"},
+    {"LightPulse", "area light and the light pulse"},
+    {"DistanceRendererSwitch", "distance switching and billboards"},
+    {"TerrainObjectMaster", "distance switching and billboards"},
+    {"TerrainObjectMarker", "distance switching and billboards"},
+    {"TerrainObjectTagA", "distance switching and billboards"},
+    {"TerrainObjectTagB", "distance switching and billboards"},
+    {"AxisOrbitControl", "camera and drag helpers"},
+    {"DampedFollow", "camera and drag helpers"},
+    {"DampedLookAt", "camera and drag helpers"},
+    {"RigidbodyDragger", "camera and drag helpers"},
+    {"ChildMeshCombiner", "mesh combining"},
+    {"MeshRowCombiner", "mesh combining"},
+    {"MeshCopyBuilder", "mesh combining"},
+};
+
+// Classes whose part of the game gives them a place that no scene of the game gives them yet: the
+// gaps still open. The list only shrinks: a listed class that a scene places fails the test.
+const char* const kNotYetPlaced[] = {
+    "AdaptationEffect",
+    "AnimationCrossfader",
+    "AnisoBlitEffect",
+    "CameraBlitEffect",
+    "CloudViewTurn",
+    "ColorCompositeEffect",
+    "ColorValueHolder",
+    "CurveBlitEffect",
+    "CurveTextureEffect",
+    "DelayedActivator",
+    "DelayedDetach",
+    "DepthBasedEffect",
+    "DepthBlitEffect",
+    "DepthFocusEffect",
+    "DestroyOnEvent",
+    "DownsampleBlurEffect",
+    "DownsampleEffect",
+    "DuplicateObjectGuard",
+    "EmptyMarker",
+    "EmptyScript",
+    "FilteredBlitEffect",
+    "FindAndSendMessage",
+    "FloatParamEffect",
+    "FloatingTextFade",
+    "FogToggle",
+    "FrameRateDisplay",
+    "FrustumCornersEffect",
+    "GizmoSphereMarker",
+    "ItemAttachmentPoint",
+    "ItemDatabase",
+    "ItemEquipment",
+    "LaggedPosition",
+    "LaggedRotation",
+    "LevelLoader",
+    "LoadLevelOnClick",
+    "LocalRotationSpin",
+    "LookAtMover",
+    "LookAtTargetSmooth",
+    "MatrixBlitEffectA",
+    "MatrixBlitEffectB",
+    "MenuButtonMessageA",
+    "MenuButtonMessageB",
+    "MenuButtonMessageC",
+    "MenuButtonMessageD",
+    "MenuButtonMessageE",
+    "MenuButtonMessageMulti",
+    "MessageToNamedObject",
+    "MousePanRotation",
+    "MultiBlitEffect",
+    "MultiPassBlitEffect",
+    "NativeDialogsManager",
+    "NoiseGrainEffect",
+    "ObjectNamer",
+    "OpenUrlButton",
+    "PlainMaterialEffect",
+    "PlatformQualitySetup",
+    "ProjectorFollower",
+    "RandomEquipmentFill",
+    "RandomItemGrant",
+    "RandomQuadEffect",
+    "RenderQueueGroup",
+    "RenderQueueSetter",
+    "RenderTextureBlitEffect",
+    "ReparentAndBroadcast",
+    "ReparentOnEvent",
+    "RigidbodySpin",
+    "ScaledTextMeshElement",
+    "SceneAttachmentSetup",
+    "SceneTransition",
+    "ScreenAspectHelper",
+    "ShaderLODByQuality",
+    "ShadowProjectorB",
+    "ShadowProjectorC",
+    "SimpleBlitEffect",
+    "SkyCloudLegacyEmitterWriter",
+    "SmoothFollowCamera",
+    "SpawnAtTransform",
+    "SpawnFacing",
+    "StaticTransformHolder",
+    "StaticTransformRef",
+    "TextureBlitEffect",
+    "TextureFloatParamEffect",
+    "TextureParamEffect",
+    "TransformCopier",
+    "TweenOnEventA",
+    "TweenOnEventB",
+    "TwoTextureEffect",
+    "UIBehaviourToggle",
+    "UIButtonActivate",
+    "UIButtonAnimation",
+    "UIButtonOffset",
+    "UIButtonRotation",
+    "UIButtonScale",
+    "UIButtonSound",
+    "UIButtonStateTint",
+    "UIButtonTint",
+    "UIButtonTween",
+    "UIChatInput",
+    "UICheckToggle",
+    "UIColorTween",
+    "UIDirectionArrow",
+    "UIDragCamera",
+    "UIDragCameraHandle",
+    "UIDragObject",
+    "UIDropDownList",
+    "UIEnabledGate",
+    "UIEquipmentSlotView",
+    "UIEventRelay",
+    "UIFollowTarget",
+    "UIGridLayout",
+    "UIInputValidator",
+    "UIItemStorageGrid",
+    "UIKeySelect",
+    "UILanguageSelector",
+    "UIOrthoCameraFit",
+    "UIPointerCursor",
+    "UIPositionTween",
+    "UIRotationTween",
+    "UISavedToggle",
+    "UIScaleTween",
+    "UIScreenStretch",
+    "UIScrollBar",
+    "UIScrollPanel",
+    "UIScrollPanelHandle",
+    "UISpriteFlipbook",
+    "UIStorageSlotView",
+    "UITextFit",
+    "UITextInput",
+    "UITextInputSaved",
+    "UITextureQuad",
+    "UITileSprite",
+    "UITooltipPopup",
+    "UITransformTween",
+    "UIValueColorBlend",
+    "UIVolumeTween",
+    "UIWorldPointer",
+};
+
+template <size_t N>
+const Exemption* FindExemption(const Exemption (&list)[N], const std::string& className)
+{
+    for (const Exemption& exemption : list)
+        if (className == exemption.className)
+            return &exemption;
+    return nullptr;
+}
+}   // namespace
+
+// Every component class of the game's assemblies, with the scenes of the game that place it (the
+// levels of the game's build settings and the game's shared assets, which hold the prefabs the
+// scripts load; not the test stages). A class placed nowhere fails unless it is exempt; an exempt
+// class that a scene places fails too, so the lists say only what is true.
+TEST(GameContent, EveryComponentClassIsPlacedBySomeSceneOfTheGame)
+{
+    const std::vector<std::string> levels = BuildSettingsLevelNames();
+    ASSERT_FALSE(levels.empty());
+    std::map<std::string, std::vector<std::string>> places;
+    for (size_t i = 0; i < levels.size(); i++)
+        for (const std::string& className : PlacedClasses(i == 0 ? "mainData" : "level" + std::to_string(i - 1)))
+            places[className].push_back(levels[i]);
+    for (const std::string& className : PlacedClasses("sharedassets0.assets"))
+        places[className].push_back("(assets)");
+
+    const std::string failure = RunManagedMethod("GameComponentClasses", "List");
+    ASSERT_EQ("", failure);
+    MonoObject* result = LastManagedResult();
+    ASSERT_NE(nullptr, result);
+    std::istringstream names(ScriptingStringToCpp(reinterpret_cast<MonoString*>(result)));
+    std::string listing;
+    size_t count = 0;
+    for (std::string entry; names >> entry; count++)
+    {
+        const std::string className = entry.substr(0, entry.find(':'));
+        const auto placed = places.find(className);
+        const Exemption* exempt = FindExemption(kNoPlaceInAScene, className);
+        const Exemption* alongside = FindExemption(kPlacedByWorkLandingAlongside, className);
+        const bool open = std::find(std::begin(kNotYetPlaced), std::end(kNotYetPlaced), className) != std::end(kNotYetPlaced);
+        // An open generic class is no component a scene can hold: the classes that close it are.
+        const bool generic = entry.find(":generic") != std::string::npos;
+        listing += "\n  " + className + ":";
+        if (placed != places.end())
+        {
+            for (size_t i = 0; i < placed->second.size() && i < 4; i++)
+                listing += " " + placed->second[i];
+            if (placed->second.size() > 4)
+                listing += " and " + std::to_string(placed->second.size() - 4) + " more";
+            EXPECT_EQ(nullptr, exempt) << className << " is placed, but listed as having no place: " << exempt->reason;
+            EXPECT_EQ(nullptr, alongside) << className << " is placed now: take it off the list of work landing alongside";
+            EXPECT_FALSE(open) << className << " is placed now: take it off the list of open gaps";
+        }
+        else
+        {
+            listing += exempt != nullptr ? std::string(" none (") + exempt->reason + ")"
+                       : alongside != nullptr ? " none (landing alongside)"
+                       : generic             ? " none (open generic class)"
+                       : open                ? " none (open gap)"
+                                             : " NONE";
+            EXPECT_TRUE(exempt != nullptr || alongside != nullptr || generic || open) << className << " is a component class that no scene of the game places";
+        }
+    }
+    EXPECT_GT(count, 0u);
+    std::cout << "The game's component classes and the scenes that place them:" << listing << std::endl;
 }

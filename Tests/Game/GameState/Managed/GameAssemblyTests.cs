@@ -1,5 +1,27 @@
+using System;
+using System.Collections.Generic;
+using VeltaEngine;
+
 namespace BindingTests
 {
+    // The component classes of the game's assemblies (the plug-in bindings, the widget toolkit,
+    // the game, the clouds and the tween engine): every class derived from MonoBehaviour, by name,
+    // sorted, separated by spaces; an abstract class carries ":abstract", an open generic one ":generic".
+    public static class GameComponentClasses
+    {
+        public static string List()
+        {
+            List<string> names = new List<string>();
+            foreach (Type anchor in new Type[] { typeof(PluginLiterals), typeof(ToolkitLiterals), typeof(GameLiterals), typeof(CloudLiterals),
+                                                 typeof(TweenEngine) })
+                foreach (Type type in anchor.Assembly.GetTypes())
+                    if (type.IsSubclassOf(typeof(MonoBehaviour)))
+                        names.Add(type.Name + (type.IsAbstract ? ":abstract" : "") + (type.IsGenericTypeDefinition ? ":generic" : ""));
+            names.Sort(StringComparer.Ordinal);
+            return string.Join(" ", names.ToArray());
+        }
+    }
+
     // The game's assemblies load beside the engine's, each with its table of fixed texts.
     public static class GameAssemblyTests
     {

@@ -153,6 +153,7 @@ public class MenuProbe : MonoBehaviour
             case "carousel": Debug.Log("MenuProbe carousel " + Carousel()); break;
             case "rig": Debug.Log("MenuProbe rig " + Rig()); break;
             case "areas": LogTouchAreas(); break;
+            case "panels": Debug.Log("MenuProbe panels " + m_Frame + " " + Panels()); break;
             case "items": Debug.Log("MenuProbe items " + Items()); break;
             // The launch's fill of the saved values (on an empty store: a first launch's), on an
             // inactive holder so that nothing else of the launch runs.
@@ -354,6 +355,29 @@ public class MenuProbe : MonoBehaviour
                       N(Mathf.Max(a.x, b.x)) + "," + N(Mathf.Max(a.y, b.y)) + " to " + target + " shows " + (shows.Length > 0 ? shows : "-") +
                       " pictures " + (pictures.Length > 0 ? pictures : "-"));
         }
+    }
+
+    // "step <the sequencer's step, - without one> root <b> scene <active>/<enabled> sequence <b>
+    // tips <b> page1 <x> title <the shown page's title, spaces as '_'>": the information panels as
+    // the tips screen's guide button opens them (their copy's cameras, interface and sequencer).
+    string Panels()
+    {
+        SlidePanelSequencer sequencer = (SlidePanelSequencer)FindObjectOfType(typeof(SlidePanelSequencer));
+        GameObject scene = GameObject.Find(GameLiterals.sceneCameraObjectName);
+        GameObject page1 = GameObject.Find(GameLiterals.panelObjectName1);
+        string title = "-";
+        if (sequencer != null && sequencer.panelStep >= 1 && sequencer.panelStep <= 5)
+        {
+            GameObject shown = GameObject.Find(GameLiterals.panelObjectNames[(int)sequencer.panelStep - 1] + "Title");
+            UITextWidget text = shown != null ? (UITextWidget)shown.GetComponent(typeof(UITextWidget)) : null;
+            if (text != null)
+                title = text.text.Replace(' ', '_');
+        }
+        return "step " + (sequencer != null ? N(sequencer.panelStep) : "-") + " root " +
+               B(GameObject.Find(GameLiterals.panelsUiRootName) != null) + " scene " +
+               (scene != null ? B(scene.active) + "/" + B(scene.camera.enabled) : "0/0") + " sequence " +
+               B(GameObject.Find(GameLiterals.sequenceCameraObjectName) != null) + " tips " + B(m_Menu.hiddenGroup5.active) + " page1 " +
+               (page1 != null ? N(page1.transform.localPosition.x) : "-") + " title " + title;
     }
 
     static string B(bool b) { return b ? "1" : "0"; }
