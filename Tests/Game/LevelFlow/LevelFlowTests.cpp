@@ -174,6 +174,37 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
     EXPECT_EQ("", Mismatch(run, 6.4, "main=-1056 f590=0 rig=0/0/2/1"));
 }
 
+// The main panel's two other ways out, by touch, each in a run of its own since both leave the
+// level: main menu (at (-70, -80) on the main panel) leaves through the loading scene for the
+// menu's main screen (the level screen's mark left clear); profile (at (70, -80)) goes straight to
+// the player's menu, the scene for no profile while none is set, after its capture to the panel
+// camera. A tap beside the panels first starts the level's opening, as in a ride, where the
+// panels are opened after it.
+TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndThePlayersMenu)
+{
+    ASSERT_EQ("", Probe().error);
+    const std::string opening = "130 touch began 0 40 300\n131 touch ended 0 40 300\n";
+    {
+        SCOPED_TRACE("main menu");
+        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "200 touch began 0 205 200\n201 touch ended 0 205 200\n");
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        EXPECT_EQ("", Mismatch(run, 3.5, "f79=0 next=Menu f590=0"));
+        EXPECT_EQ("Capture Main_Camera TransitionCamera 0.5\n", From(run.transitions, 3.0));
+        EXPECT_EQ("Loading\n", Joined(run.scenes));
+    }
+    {
+        SCOPED_TRACE("profile");
+        const FlowRun run =
+            PlayFlow("iPhone3,1", "profile=English", kOpen, 4.0, opening + "200 touch began 0 275 200\n201 touch ended 0 275 200\n");
+        ASSERT_EQ(0, run.run.status) << run.run.output;
+        EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
+        EXPECT_EQ("", Mismatch(run, -1, "f78=1 rig=0/0/2/1"));
+        EXPECT_EQ("Capture2 Main_Camera FlowPanelCamera 0.5\n", From(run.transitions, 3.0));
+        EXPECT_EQ("NoProfileMenu\n", Joined(run.scenes));
+    }
+}
+
 // The end of a run as the level manager's result routines tell it (their message to the tracking
 // object) opens the result view through the link there: the panel view over the play with its
 // render-texture transition, the run's result panel and the extra panel down, the view reached and
@@ -222,7 +253,7 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
     }
 }
 
-// The open panels at 960 x 640, sampled every 4 pixels: the main panel with its three buttons over
+// The open panels at 960 x 640, sampled every 4 pixels: the main panel with its five buttons over
 // the level, then the options panel with its toggles and labels; the heads-up display is put away
 // with the play overlay.
 TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
