@@ -194,6 +194,27 @@ struct ReadFloat
     }
 };
 
+// A sample's play position past either end after a step: a looping sample wraps into
+// [0, frames); one that does not loop ends (false).
+inline bool WrapSamplePosition(double& position, double frames, bool loop)
+{
+    if (position >= frames)
+    {
+        if (!loop)
+            return false;
+        position = std::fmod(position, frames);
+    }
+    else if (position < 0.0)
+    {
+        if (!loop)
+            return false;
+        position = std::fmod(position, frames) + frames;
+        if (position >= frames)
+            position = 0.0;
+    }
+    return true;
+}
+
 // MixChannel's loop for a decoded sample (neither a stream nor compressed), whose every frame is
 // at hand: the same steps and arithmetic, the samples read in place.
 template<class Reader>
@@ -223,20 +244,8 @@ bool MixDecodedSample(const SoundRec& sound, ChannelRec& c, float* buffer, unsig
                 buffer[i * outCh + o] += v * gains[k][o];
         }
         c.position += step;
-        if (c.position >= frames)
-        {
-            if (!loop)
-                return false;
-            c.position = std::fmod(c.position, frames);
-        }
-        else if (c.position < 0.0)
-        {
-            if (!loop)
-                return false;
-            c.position = std::fmod(c.position, frames) + frames;
-            if (c.position >= frames)
-                c.position = 0.0;
-        }
+        if (!WrapSamplePosition(c.position, frames, loop))
+            return false;
     }
     return true;
 }
@@ -314,20 +323,8 @@ bool MixChannel(SystemRec& s, ChannelRec& c, float* buffer, unsigned from, unsig
                 return false;
             continue;
         }
-        if (c.position >= frames)
-        {
-            if (!loop)
-                return false;
-            c.position = std::fmod(c.position, frames);
-        }
-        else if (c.position < 0.0)
-        {
-            if (!loop)
-                return false;
-            c.position = std::fmod(c.position, frames) + frames;
-            if (c.position >= frames)
-                c.position = 0.0;
-        }
+        if (!WrapSamplePosition(c.position, frames, loop))
+            return false;
     }
     return true;
 }
