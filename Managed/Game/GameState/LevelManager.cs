@@ -1876,6 +1876,12 @@ public partial class LevelManager : MonoBehaviour
         string skinSuffix = highDetail || GameGlobals.choiceFlagA ? GameLiterals.highDetailSuffix : "";
         GameObject model = LoadedObject(GameGlobals.selectedModelName + modelSuffix);
         GameObject skin = LoadedObject(GameGlobals.selectedSkinName + skinSuffix);
+        // Only the first models and skins have high-detail variants; the others (the rewards
+        // among them) are worn in their plain form rather than given up for the defaults.
+        if (model == null && modelSuffix.Length > 0)
+            model = LoadedObject(GameGlobals.selectedModelName);
+        if (skin == null && skinSuffix.Length > 0)
+            skin = LoadedObject(GameGlobals.selectedSkinName);
         if (model == null || skin == null)
         {
             Debug.LogWarning(GameLiterals.missingSelectionWarning + GameGlobals.selectedModelName + ", " + GameGlobals.selectedSkinName);

@@ -2,7 +2,8 @@
 // that only watches (Probes/DemoProbe.cs): the menu's timed start of world 1's first level goes
 // through the loading scene to the demo scene of the interface language, a level whose
 // introduction teaches the controls on five panels stepped by taps before the ride; its end
-// stores the demo as seen, and the next launch's level start goes straight to the level. The main
+// stores the demo as seen, its ride goes on to the finish and the result, whose menu button leads
+// back to the menu, and the next launch's level start goes straight to the level. The main
 // screen's start button leads to the language scene, whose automatic run plays the same
 // introduction after the start tap; the scenes only a button reaches show at once what to do.
 // Frames at named moments, each at its distance from the step that begins it (the demo comes from
@@ -24,6 +25,8 @@ struct DemoLog
     std::vector<std::pair<std::string, int>> scenes;   // name, first frame
     std::map<int, int> steps;                          // the introduction's step -> the frame it was taken in
     int play = -1;                                     // the frame play began in, -1 for none
+    int end = -1, result = -1;                         // the frames the run ended and the result view opened in
+    std::vector<std::pair<int, std::map<std::string, std::string>>> rides;   // frame -> key -> value
 };
 
 DemoLog ReadDemoLog(const std::string& output)
@@ -45,6 +48,16 @@ DemoLog ReadDemoLog(const std::string& output)
             log.steps[step] = frame;
         else if (kind == "play" && words >> word >> frame && log.play < 0)
             log.play = frame;
+        else if (kind == "end" && words >> word >> frame && log.end < 0)
+            log.end = frame;
+        else if (kind == "result" && words >> word >> frame && log.result < 0)
+            log.result = frame;
+        else if (kind == "ride" && words >> frame)
+        {
+            std::map<std::string, std::string> values;
+            ReadProbePairs(words, values);
+            log.rides.emplace_back(frame, values);
+        }
     }
     return log;
 }
@@ -63,6 +76,18 @@ int SceneFrame(const DemoLog& log, const std::string& name)
         if (scene.first == name)
             return scene.second;
     return -1;
+}
+
+// The value logged under key at the first ride line at or after frame, or "".
+std::string RideAt(const DemoLog& log, int frame, const std::string& key)
+{
+    for (const auto& [at, values] : log.rides)
+        if (at >= frame)
+        {
+            const auto found = values.find(key);
+            return found != values.end() ? found->second : "";
+        }
+    return "";
 }
 
 int StepFrame(const DemoLog& log, int step)
@@ -172,9 +197,10 @@ SavedValues SavedValuesOf(const GameRun& game)
     return values;
 }
 
-// The first launch in the first language: the menu's level start, the demo's nine steps taken by
-// a tap every two seconds (a tenth in case the demo came late), the level's message tap (twice:
-// the second falls into the countdown) and play.
+// The first launch in the first language, played by its recorded input script (first-launch.txt):
+// the menu's level start, the demo's nine steps taken by a tap every two seconds (a tenth in case
+// the demo came late), the level's message tap (twice: the second falls into the countdown), play,
+// a ride to the finish, the result view and its menu button back to the menu.
 DemoRun& EnglishFirstLaunch()
 {
     static DemoRun* run = [] {
@@ -186,10 +212,11 @@ DemoRun& EnglishFirstLaunch()
                 {"demo-panel-4", StepFrame(log, 5) + 110},
                 {"demo-panel-5", StepFrame(log, 7) + 80},
                 {"demo-level-start", StepFrame(log, 9) + 150},
+                {"demo-result", log.result + 60},
             };
         };
-        PlayDemoRun(*played, MenuToFirstLevel() + TapsFrom(900, 10) + Tap(2100) + Tap(2180), 2500, {772, 983, 1493, 1703, 2013},
-                    moments);
+        PlayDemoRun(*played, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
+                    {772, 983, 1493, 1703, 2013, 3164}, moments);
         return played;
     }();
     return *run;
@@ -205,7 +232,7 @@ TEST(FirstLaunchDemo, TheFirstLevelStartPlaysTheIntroductionByTapsIntoPlayAndSto
     DemoRun& run = EnglishFirstLaunch();
     const DemoLog& log = run.log;
     const std::string& output = run.game.run.output;
-    ASSERT_EQ("Launch Menu Loading DemoEnglish ", SceneNames(log)) << output;
+    ASSERT_EQ("Launch Menu Loading DemoEnglish Loading Menu ", SceneNames(log)) << output;
     // The steps one by one, each taken by a tap (two seconds apart), from the first to the end.
     for (int step = 1; step <= 9; ++step)
     {
@@ -224,6 +251,27 @@ TEST(FirstLaunchDemo, TheFirstLevelStartPlaysTheIntroductionByTapsIntoPlayAndSto
     const SavedValues saved = SavedValuesOf(run.game);
     ASSERT_EQ(1u, saved.count("DemoSeen"));
     EXPECT_EQ((SavedValue{2, FloatBytes(1.0f)}), saved.at("DemoSeen"));
+}
+
+// The demo's ride after the introduction, in the same run: the finish line (370 down the demo's
+// course) ends the run, the result view opens with the level's outcome, and its menu button leads
+// through the loading scene back to the menu.
+TEST(FirstLaunchDemo, TheDemosRideReachesTheFinishAndTheResultLeadsBackToTheMenu)
+{
+    DemoRun& run = EnglishFirstLaunch();
+    const DemoLog& log = run.log;
+    const std::string& output = run.game.run.output;
+    ASSERT_GT(log.play, 0) << output;
+    ASSERT_GT(log.end, log.play) << output;
+    ASSERT_GE(log.result, log.end) << output;
+    EXPECT_LE(369, std::atof(RideAt(log, log.end, "z").c_str())) << output;
+    EXPECT_EQ("1", RideAt(log, log.result + 60, "success")) << output;
+    EXPECT_EQ("Well_done!", RideAt(log, log.result + 60, "title")) << output;
+    int menu = -1;
+    for (size_t i = 1; i < log.scenes.size(); ++i)
+        if (log.scenes[i].first == "Menu")
+            menu = log.scenes[i].second;
+    EXPECT_LT(log.result, menu) << output;
 }
 
 // The launch after it, in the same home folder: the same level start goes straight to the level.

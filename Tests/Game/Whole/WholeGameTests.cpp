@@ -133,7 +133,10 @@ struct PlayThrough
 
 // Only the presents of the moments are captured; where they fall is known from the run's own log,
 // so guess holds where they fell when last seen (each run is a first launch again).
-void PlayRecordedRun(PlayThrough& play, const char* script, int frames, std::vector<int> guess, MomentsOf momentsOf)
+// A script given as text in place of a file name is played as it is; preferences, when given, are
+// the store file the run starts with.
+void PlayRecordedRun(PlayThrough& play, const std::string& script, int frames, std::vector<int> guess, MomentsOf momentsOf,
+                     const std::string& preferences = std::string())
 {
     ASSERT_EQ("", RideProbe().error);
     GameRunOptions options;
@@ -143,7 +146,11 @@ void PlayRecordedRun(PlayThrough& play, const char* script, int frames, std::vec
     options.capture = true;
     options.small = false;
     options.device = nullptr;
-    options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + script;
+    options.preferences = preferences;
+    if (script.find('\n') != std::string::npos)
+        options.input = script;
+    else
+        options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Whole/" + script;
     PlayCapturing(
         guess,
         [&](const std::vector<int>& presents) {
@@ -189,16 +196,18 @@ void ExpectMoments(const PlayThrough& play, const std::vector<Moment>& moments)
 // which ends the run; the position label with the rider's true place among the opponents; the
 // result view with the run's time and points; its menu button back to the menu's level screen,
 // where world 1's first level now shows as done, and from the main screen the records screen
-// with the level's record; the first reward skin won. Frames at five moments, each taken at its
-// distance from the event that begins it (the level's arrival frame varies) or, for the records
-// screen, at its frame,
-// against their references; the clock and the points during the ride; the saved records; a log
-// with nothing in it but the probe's own lines.
+// with the level's record; the first reward skin won, then chosen by four taps on the model
+// screen's next-skin arrow, saved, and worn by the rider when the level starts again. Frames at
+// six moments, each taken at its distance from the event that begins it (the level's arrival
+// frame varies) or, for the menu's screens, at its frame, against their references; the clock and
+// the points during the ride; the saved records; a log with nothing in it but the probe's own
+// lines.
 TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheMenuShowsTheRecord)
 {
     // The countdown's third image (the start panel going), the ride ten seconds in (the start
     // panel gone), the result view, the menu's level screen with world 1's first level done, and
     // the records screen (the script's taps on the back and records buttons are at fixed frames).
+    // The level's opening after the skin was chosen, with the rider in it.
     const int kRecordsShown = 2650;
     const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
         return {
@@ -207,15 +216,16 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
             {"play-through-1-result", EventFrame(log, "result") + 60},
             {"play-through-1-menu-record", VisitFrame(log, "Menu", 1) + 120},
             {"play-through-1-menu-records", kRecordsShown},
+            {"play-through-1-skin-worn", VisitFrame(log, "World1-1", 1) + 120},
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-1.txt", 2800, {931, 1246, 1736, 2172, kRecordsShown}, moments);
+    PlayRecordedRun(run, "play-through-1.txt", 4200, {931, 1246, 1736, 2172, kRecordsShown, 3872}, moments);
     const GameRun& game = run.game;
     const std::string& output = game.run.output;
     const RideLog& log = run.log;
 
-    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu ", Names(log.scenes)) << output;
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading Menu Loading World1-1 ", Names(log.scenes)) << output;
     ASSERT_EQ("play end result ", Names(log.events)) << output;
     const int level = VisitFrame(log, "World1-1"), play = EventFrame(log, "play"), end = EventFrame(log, "end"),
               result = EventFrame(log, "result"), menu = VisitFrame(log, "Menu", 1);
@@ -289,6 +299,15 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     EXPECT_EQ(record, StateAt(log, kRecordsShown, "recordTime"));
     const float savedPoints = SavedFloat(saved, "World1-1PointsRecord");
     EXPECT_EQ(savedPoints > 0 ? std::to_string(static_cast<int>(savedPoints)) : "-", StateAt(log, kRecordsShown, "recordPoints"));
+
+    // The won skin, chosen on the model screen, is the saved choice and the rider's in the level
+    // started after it (in its plain form: only the first skins have a high-detail one); the
+    // first ride wore the first skin's high-detail helmet.
+    EXPECT_EQ(5, SavedFloat(saved, "SkinIndex"));
+    ASSERT_EQ(1u, saved.count("SkinName"));
+    EXPECT_EQ((SavedValue{3, "Skin5"}), saved.at("SkinName"));
+    EXPECT_EQ("Helmet", StateAt(log, play, "skin")) << output;
+    EXPECT_EQ("Skin5Band", StateAt(log, VisitFrame(log, "World1-1", 1) + 10, "skin")) << output;
 
     ExpectMoments(run, moments(log));
 }
@@ -439,9 +458,11 @@ TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFi
 // a few seconds into the ride opens the pause screen (the game paused, the body held); its menu
 // button reaches the level flow's panels once the pause screen has gone (the game no longer
 // paused, the body still held); the options panel's sound toggle turns the sound off, the tilt
-// panel's slider calibrates the tilt as it is dragged, and the main panel's menu button leaves the
-// level for the menu's level screen. The settings are saved. Frames of the pause screen, the
-// flow's main, options and tilt panels and the menu against their references.
+// panel's slider calibrates the tilt as it is dragged, back on the options panel the music
+// toggle switches the music and the control scheme's label turns the buttons into dragging, and
+// the main panel's menu button leaves the level for the menu's level screen. The settings are
+// saved. Frames of the pause screen, the flow's main, options and tilt panels and the menu
+// against their references.
 TEST(WholeGamePlayThrough, APauseMidRideReachesTheFlowsPanelsTheOptionsAndTheWayToTheMenu)
 {
     const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
@@ -455,7 +476,7 @@ TEST(WholeGamePlayThrough, APauseMidRideReachesTheFlowsPanelsTheOptionsAndTheWay
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-4.txt", 2500, {1459, 1609, 1749, 1879, 2252}, moments);
+    PlayRecordedRun(run, "play-through-4.txt", 2600, {1459, 1609, 1749, 1879, 2332}, moments);
     const std::string& output = run.game.run.output;
     const RideLog& log = run.log;
 
@@ -478,11 +499,23 @@ TEST(WholeGamePlayThrough, APauseMidRideReachesTheFlowsPanelsTheOptionsAndTheWay
     const float tilt = Number(log, panels + 400, "tilt");
     EXPECT_LT(2.3f, tilt);
     EXPECT_EQ("1", StateAt(log, panels + 400, "panels"));
+    // The music and the control scheme as the launch set them until the options panel's second
+    // visit; then the music switched (1 on, 2 off) and the buttons (1) given way to dragging (2).
+    const std::string music = StateAt(log, panels + 400, "music");
+    ASSERT_TRUE(music == "1" || music == "2") << output;
+    const std::string switched = music == "1" ? "2" : "1";
+    EXPECT_EQ("1", StateAt(log, panels + 400, "control"));
+    const int leaving = VisitFrame(log, "Loading", 1) - 15;
+    EXPECT_EQ(switched, StateAt(log, leaving, "music"));
+    EXPECT_EQ("2", StateAt(log, leaving, "control"));
 
+    // Every setting changed is saved as the player left it.
     SavedValues saved;
     ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
     EXPECT_EQ(2, SavedFloat(saved, "SoundSetting"));
     EXPECT_NEAR(tilt, SavedFloat(saved, "TiltCalibration"), 0.01);
+    EXPECT_EQ(std::atof(switched.c_str()), SavedFloat(saved, "MusicSetting"));
+    EXPECT_EQ(2, SavedFloat(saved, "ControlSetting"));
 
     ExpectMoments(run, moments(log));
 }
@@ -531,4 +564,152 @@ TEST(WholeGamePlayThrough, ARideThatNeverMovesEndsAtTheTimeOutWithTheRetry)
     EXPECT_LT(result, VisitFrame(log, "World1-1", 1));
 
     ExpectMoments(run, moments(log));
+}
+
+namespace
+{
+std::string Tap(int frame, int x, int y)
+{
+    return std::to_string(frame) + " touch began 0 " + std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(frame + 1) +
+           " touch ended 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+// The menu's way to a world's first level on the clock: the level button on the main screen, the
+// world (1 to 3, left to right on the level screen), its records panel and the timed start.
+std::string MenuToWorld(int world) { return Tap(300, 115, 150) + Tap(400, 90 + 75 * world, 160) + Tap(480, 240, 210) + Tap(620, 202, 260); }
+
+// From frame first on, periods of 80 frames until frame last: the drive finger held on the thrust
+// button for 75 frames of each, the device tilted right, then left; in each, a tap in the middle
+// of the screen (the level's start and message taps, nothing during the ride) and, with next, a
+// tap where the result view's next button is (nothing during the ride). Whenever a level arrives,
+// it rides the same way after its countdown.
+std::string RideGrid(int first, int last, bool next)
+{
+    std::string grid;
+    for (int at = first; at + 80 <= last; at += 80)
+    {
+        const std::string frame = std::to_string(at);
+        grid += frame + " touch began 1 400 250\n" + std::to_string(at + 10) + " accel 0.25 0 -0.97\n" + std::to_string(at + 50) +
+                " accel -0.25 0 -0.97\n" + Tap(at + 60, 240, 160);
+        if (next)
+            grid += Tap(at + 66, 285, 260);
+        grid += std::to_string(at + 75) + " touch ended 1 400 250\n";
+    }
+    return grid;
+}
+
+// One level's records as the game writes them at a first timed success: the level completed,
+// its timed goal done, its best time; the next level opened.
+void FinishedLevel(std::vector<std::string>& entries, const std::string& level, const std::string& next, float time)
+{
+    entries.push_back(Entry(2, level + "Unlocked", FloatBytes(2)));
+    entries.push_back(Entry(2, level + "TimedDone", FloatBytes(2)));
+    entries.push_back(Entry(2, level + "TimeRecord", FloatBytes(time)));
+    entries.push_back(Entry(2, next + "Unlocked", FloatBytes(1)));
+}
+
+// A player's store after the timed runs of the worlds before world: every level of them finished
+// in order, the first level of world open, the counters of opened levels and first timed
+// successes and the rewards they opened, the demo seen.
+std::string ProgressBefore(int world)
+{
+    std::vector<std::string> entries;
+    int levels = 0;
+    for (int w = 1; w < world; ++w)
+        for (int n = 1; n <= 5; ++n)
+        {
+            const std::string level = "World" + std::to_string(w) + "-" + std::to_string(n);
+            const std::string next = n < 5 ? "World" + std::to_string(w) + "-" + std::to_string(n + 1) : "World" + std::to_string(w + 1) + "-1";
+            FinishedLevel(entries, level, next, 3000.0f + 100.0f * levels);
+            ++levels;
+            if (levels <= 10)
+                entries.push_back(Entry(2, "SkinItem" + std::to_string(4 + levels) + "Locked", FloatBytes(2)));
+        }
+    entries.push_back(Entry(2, "UnlockedLevels", FloatBytes(static_cast<float>(levels))));
+    entries.push_back(Entry(2, "TimedRunsDone", FloatBytes(static_cast<float>(levels))));
+    entries.push_back(Entry(2, "DemoSeen", FloatBytes(1)));
+    return PreferenceFile(entries);
+}
+}   // namespace
+
+// World 1's levels played in order from a first launch: the timed start of its first level in the
+// menu, then each level's result view's next button to the level after it, the input the same
+// periods of thrust, tilt and taps throughout (a level arrives when the loading thread has it).
+// Each finish opens the next level, whose ride the next button starts: World1-2 to World1-5, each
+// ridden to its finish line with the run succeeded, and saved as done. No present is captured
+// (nothing here is looked at); the probe stands in for a player who has seen the demo.
+TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
+{
+    ASSERT_EQ("", RideProbe().error);
+    HostTest::TempFolder folder;
+    GameRunOptions options;
+    options.data = RideProbe().data;
+    options.backend = "headless";
+    options.frames = 7600;
+    options.small = false;
+    options.device = nullptr;
+    options.input = MenuToWorld(1) + RideGrid(760, 7500, true);
+    const GameRun game = PlayGame(folder.path, options);
+    ExpectCleanRun(game.run);
+    const RideLog log = ReadRideLog(game.run.output);
+    const std::string& output = game.run.output;
+    size_t reports = 0;
+    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
+        ++reports;
+    EXPECT_EQ(log.probeLines, reports) << output;
+    const std::string scenes = Names(log.scenes);
+    ASSERT_EQ(0u, scenes.find("Launch Menu Loading World1-1 Loading World1-2 Loading World1-3 Loading World1-4 Loading World1-5 "))
+        << scenes << "\n" << output;
+    SavedValues saved;
+    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(game.home)), saved)) << output;
+    const struct
+    {
+        const char* level;
+        float finish;
+    } levels[] = {{"World1-1", 270}, {"World1-2", 320}, {"World1-3", 370}, {"World1-4", 420}, {"World1-5", 470}};
+    for (int n = 0; n < 5; ++n)
+    {
+        SCOPED_TRACE(levels[n].level);
+        const int arrived = VisitFrame(log, levels[n].level), play = EventFrame(log, "play", n), end = EventFrame(log, "end", n);
+        ASSERT_LT(arrived, play) << output;
+        ASSERT_LT(play, end) << output;
+        EXPECT_EQ(levels[n].level, StateAt(log, end, "scene"));
+        EXPECT_LE(levels[n].finish - 1, Number(log, end, "z"));
+        EXPECT_EQ("1", StateAt(log, end + 60, "success"));
+        EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "Unlocked"));
+        EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "TimedDone"));
+        EXPECT_LT(0, SavedFloat(saved, std::string(levels[n].level) + "TimeRecord"));
+    }
+    EXPECT_LE(1, SavedFloat(saved, "World2-1Unlocked"));
+}
+
+// A ride in world 2 and one in world 3, each level chosen in the menu (the world on the level
+// screen, its records panel, the timed start) from a store that holds the worlds before it
+// finished as a player's timed runs leave it: the level's opening, the countdown and ten seconds of
+// the ride under the world's sky and clouds, a frame of it against its reference.
+TEST(WholeGamePlayThrough, ARideInWorldTwoAndOneInWorldThreeChosenInTheMenu)
+{
+    for (const int world : {2, 3})
+    {
+        SCOPED_TRACE(world);
+        const std::string level = "World" + std::to_string(world) + "-1";
+        const MomentsOf moments = world == 2 ? MomentsOf([](const RideLog& log) -> std::vector<Moment> {
+            return {{"play-through-world2-ride", EventFrame(log, "play") + 300}};
+        })
+                                             : MomentsOf([](const RideLog& log) -> std::vector<Moment> {
+                                                   return {{"play-through-world3-ride", EventFrame(log, "play") + 300}};
+                                               });
+        PlayThrough run;
+        PlayRecordedRun(run, MenuToWorld(world) + RideGrid(760, 1500, false) + "1500 terminate\n", 1600, {1306}, moments,
+                        ProgressBefore(world));
+        const RideLog& log = run.log;
+        ASSERT_EQ("Launch Menu Loading " + level + " ", Names(log.scenes)) << run.game.run.output;
+        ASSERT_LT(0, EventFrame(log, "play")) << run.game.run.output;
+        EXPECT_LT(10, Number(log, EventFrame(log, "play") + 300, "z"));
+        ExpectMoments(run, moments(log));
+        SavedValues saved;
+        ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved));
+        EXPECT_EQ(2, SavedFloat(saved, "World" + std::to_string(world - 1) + "-5Unlocked"));
+        EXPECT_EQ(1, SavedFloat(saved, level + "Unlocked"));
+    }
 }

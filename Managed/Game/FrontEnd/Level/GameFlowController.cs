@@ -922,6 +922,10 @@ public class GameFlowController : MonoBehaviour
 
         GameGlobals.flag43 = false;
         GameGlobals.runInProgress = false;
+        // A new scene's flow has shown no result view yet. The mark is static, and the result
+        // view's next and menu buttons leave the scene with it still set, which kept the next
+        // level's finish from ever opening its result view.
+        flag404 = false;
         if (!GameGlobals.flag37)
         {
             GameGlobals.flag41 = false;

@@ -3,14 +3,18 @@ using VeltaEngine;
 // Added to the game's first scene by the first-launch tests and kept across loads. It only
 // watches (the demo-seen preference is the game's own to write): it logs one "DemoProbe scene
 // NAME frame F" line for each scene it sees, "DemoProbe step S frame F" each time the scene's
-// introduction takes a step, and "DemoProbe play frame F" when play begins in a level.
+// introduction takes a step, "DemoProbe play frame F" when play begins in a level, "DemoProbe end
+// frame F" when the run is over and "DemoProbe result frame F" when the result view opens; and in
+// a level, once play has begun, "DemoProbe ride FRAME key=value ..." every 10 frames: the body's
+// place (down the course and across it), whether the run has succeeded, and the level's result title and value
+// (spaces as '_').
 public class DemoProbe : MonoBehaviour
 {
     string m_Scene;
     int m_Frame;
     float m_Step = -1;
     SlidePanelDirector m_Director;
-    bool m_Play;
+    bool m_Play, m_End, m_Result, m_Rode;
 
     void Awake() { DontDestroyOnLoad(gameObject); }
 
@@ -22,7 +26,7 @@ public class DemoProbe : MonoBehaviour
             m_Scene = Application.loadedLevelName;
             m_Step = -1;
             m_Director = null;
-            m_Play = false;
+            m_Play = m_End = m_Result = m_Rode = false;
             Debug.Log("DemoProbe scene " + m_Scene + " frame " + m_Frame);
         }
         // Held once found: the end of the sequence puts the introduction's objects away.
@@ -34,9 +38,37 @@ public class DemoProbe : MonoBehaviour
             m_Step = director.panelStep;
             Debug.Log("DemoProbe step " + m_Step + " frame " + m_Frame);
         }
-        bool play = GameObject.Find(GameLiterals.levelObjectName) != null && LevelManager.flag593;
+        GameObject body = GameObject.Find(GameLiterals.levelObjectName);
+        bool play = body != null && LevelManager.flag593;
         if (play && !m_Play)
             Debug.Log("DemoProbe play frame " + m_Frame);
         m_Play = play;
+        if (body == null)
+            return;
+        m_Rode = m_Rode || play;
+        m_End = Rises(m_End, GameGlobals.runEnded, "end");
+        m_Result = Rises(m_Result, LevelManager.flag590, "result");
+        if (m_Rode && m_Frame % 10 == 0)
+            Debug.Log("DemoProbe ride " + m_Frame + " z=" + body.transform.position.z.ToString("0.#", System.Globalization.CultureInfo.InvariantCulture) +
+                      " x=" + body.transform.position.x.ToString("0.#", System.Globalization.CultureInfo.InvariantCulture) +
+                      " success=" + (GameGlobals.levelEndFlag ? 1 : 0) + " title=" + Label(GameLiterals.resultTitleObjectName) +
+                      " value=" + Label(GameLiterals.resultValueObjectName));
+    }
+
+    bool Rises(bool was, bool now, string name)
+    {
+        if (now && !was)
+            Debug.Log("DemoProbe " + name + " frame " + m_Frame);
+        return now;
+    }
+
+    static string Label(string name)
+    {
+        GameObject found = GameObject.Find(name);
+        UITextWidget label = found != null ? found.GetComponent<UITextWidget>() : null;
+        if (label == null)
+            return "-";
+        string text = label.text ?? "";
+        return text.Length == 0 ? "_" : text.Replace(' ', '_');
     }
 }

@@ -9,8 +9,9 @@ using VeltaEngine;
 // FRAME key=value ..." line every 10 frames: the body's place and speed, the run's flags, and the
 // texts of the clock, points, result title and result value labels and of the flow's result
 // panel's time and points (spaces as '_'), the position label, the opponents further down the
-// course, the respawn request, the pause and the flow's panels, the held body, the sound setting
-// and the tilt calibration; and one
+// course, the respawn request, the pause and the flow's panels, the held body, the sound, tilt
+// calibration, music and control settings and the first part of the rider's
+// skin; and one
 // "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
 // (crash), the run is over (end), the flow's panels or its result view open (result), a respawn
 // is requested (respawn) and the game is paused (pause); in the menu, a state line every 10 frames
@@ -114,6 +115,15 @@ public class RideProbe : MonoBehaviour
                   " place=" + Label(GameLiterals.positionLabelObjectName) + " respawn=" + (LevelManager.flag712 ? 1 : 0) +
                   " paused=" + (GameGlobals.paused ? 1 : 0) + " panels=" + (LevelManager.flag590 ? 1 : 0) +
                   " kinematic=" + (body.rigidbody.isKinematic ? 1 : 0) + " hudRight=" + (HudController.flag828 || HudController.flag829 ? 1 : 0) +
-                  " ahead=" + OpponentsAhead(body) + " sound=" + Number(GameGlobals.soundSetting) + " tilt=" + Number(GameGlobals.tiltCalibration));
+                  " ahead=" + OpponentsAhead(body) + " sound=" + Number(GameGlobals.soundSetting) + " tilt=" + Number(GameGlobals.tiltCalibration) +
+                  " music=" + Number(GameGlobals.musicSetting) + " control=" + Number(GameGlobals.controlSetting) +
+                  " skin=" + RiderSkin());
+    }
+
+    // The skin on the rider: the first part of the level's skin object, or "-".
+    static string RiderSkin()
+    {
+        GameObject skin = GameObject.Find(GameLiterals.skinObjectName);
+        return skin != null && skin.transform.childCount > 0 ? skin.transform.GetChild(0).name : "-";
     }
 }
