@@ -720,51 +720,23 @@ const Exemption kNoPlaceInAScene[] = {
     {"UpdateManager", "a singleton, none at start: its first caller makes it"},
 };
 
-// Classes placed by work landing alongside this test, in other branches of the same issues: each
-// is taken off this list when that work is merged (the test fails while a listed class is placed).
-const Exemption kPlacedByWorkLandingAlongside[] = {
-    {"LevelManagerNotifier", "the level's body parts"},
-    {"SpinningObject", "the level's body parts"},
-    {"ComponentSwitcher", "the level's body parts"},
-    {"ParentComponentLink", "the level's body parts"},
-    {"ShadowProjectorA", "projected shadows"},
-    {"BoundsShadowProjector", "projected shadows"},
-    {"ReflectiveWater", "water and mirror tiles"},
-    {"PlanarMirror", "water and mirror tiles"},
-    {"MaterialMatrixAnimator", "water and mirror tiles"},
-    {"MaterialTransformBinder", "water and mirror tiles"},
-    {"RenderCallbackRelay", "water and mirror tiles"},
-    {"ShaderQualitySwitch", "water and mirror tiles"},
-    {"ShaderKeywordToggle", "water and mirror tiles"},
-    {"SecondaryKeywordToggle", "water and mirror tiles"},
-    {"AreaEnvironmentSettings", "area light and the light pulse"},
-    {"LightPulse", "area light and the light pulse"},
-    {"DistanceRendererSwitch", "distance switching and billboards"},
-    {"TerrainObjectMaster", "distance switching and billboards"},
-    {"TerrainObjectMarker", "distance switching and billboards"},
-    {"TerrainObjectTagA", "distance switching and billboards"},
-    {"TerrainObjectTagB", "distance switching and billboards"},
-    {"AxisOrbitControl", "camera and drag helpers"},
-    {"DampedFollow", "camera and drag helpers"},
-    {"DampedLookAt", "camera and drag helpers"},
-    {"RigidbodyDragger", "camera and drag helpers"},
-    {"ChildMeshCombiner", "mesh combining"},
-    {"MeshRowCombiner", "mesh combining"},
-    {"MeshCopyBuilder", "mesh combining"},
-};
-
 // Classes whose part of the game gives them a place that no scene of the game gives them yet: the
 // gaps still open. The list only shrinks: a listed class that a scene places fails the test.
 const char* const kNotYetPlaced[] = {
     "AdaptationEffect",
     "AnimationCrossfader",
     "AnisoBlitEffect",
+    "AxisOrbitControl",
+    "BoundsShadowProjector",
     "CameraBlitEffect",
     "CloudViewTurn",
     "ColorCompositeEffect",
     "ColorValueHolder",
+    "ComponentSwitcher",
     "CurveBlitEffect",
     "CurveTextureEffect",
+    "DampedFollow",
+    "DampedLookAt",
     "DelayedActivator",
     "DelayedDetach",
     "DepthBasedEffect",
@@ -790,6 +762,7 @@ const char* const kNotYetPlaced[] = {
     "LaggedPosition",
     "LaggedRotation",
     "LevelLoader",
+    "LevelManagerNotifier",
     "LoadLevelOnClick",
     "LocalRotationSpin",
     "LookAtMover",
@@ -802,6 +775,7 @@ const char* const kNotYetPlaced[] = {
     "MenuButtonMessageD",
     "MenuButtonMessageE",
     "MenuButtonMessageMulti",
+    "MeshCopyBuilder",
     "MessageToNamedObject",
     "MousePanRotation",
     "MultiBlitEffect",
@@ -810,6 +784,7 @@ const char* const kNotYetPlaced[] = {
     "NoiseGrainEffect",
     "ObjectNamer",
     "OpenUrlButton",
+    "ParentComponentLink",
     "PlainMaterialEffect",
     "PlatformQualitySetup",
     "ProjectorFollower",
@@ -821,12 +796,13 @@ const char* const kNotYetPlaced[] = {
     "RenderTextureBlitEffect",
     "ReparentAndBroadcast",
     "ReparentOnEvent",
+    "RigidbodyDragger",
     "RigidbodySpin",
-    "ScaledTextMeshElement",
     "SceneAttachmentSetup",
     "SceneTransition",
     "ScreenAspectHelper",
     "ShaderLODByQuality",
+    "ShadowProjectorA",
     "ShadowProjectorB",
     "ShadowProjectorC",
     "SimpleBlitEffect",
@@ -834,8 +810,11 @@ const char* const kNotYetPlaced[] = {
     "SmoothFollowCamera",
     "SpawnAtTransform",
     "SpawnFacing",
+    "SpinningObject",
     "StaticTransformHolder",
     "StaticTransformRef",
+    "TerrainObjectTagA",
+    "TerrainObjectTagB",
     "TextureBlitEffect",
     "TextureFloatParamEffect",
     "TextureParamEffect",
@@ -931,7 +910,6 @@ TEST(GameContent, EveryComponentClassIsPlacedBySomeSceneOfTheGame)
         const std::string className = entry.substr(0, entry.find(':'));
         const auto placed = places.find(className);
         const Exemption* exempt = FindExemption(kNoPlaceInAScene, className);
-        const Exemption* alongside = FindExemption(kPlacedByWorkLandingAlongside, className);
         const bool open = std::find(std::begin(kNotYetPlaced), std::end(kNotYetPlaced), className) != std::end(kNotYetPlaced);
         // An open generic class is no component a scene can hold: the classes that close it are.
         const bool generic = entry.find(":generic") != std::string::npos;
@@ -943,17 +921,15 @@ TEST(GameContent, EveryComponentClassIsPlacedBySomeSceneOfTheGame)
             if (placed->second.size() > 4)
                 listing += " and " + std::to_string(placed->second.size() - 4) + " more";
             EXPECT_EQ(nullptr, exempt) << className << " is placed, but listed as having no place: " << exempt->reason;
-            EXPECT_EQ(nullptr, alongside) << className << " is placed now: take it off the list of work landing alongside";
             EXPECT_FALSE(open) << className << " is placed now: take it off the list of open gaps";
         }
         else
         {
             listing += exempt != nullptr ? std::string(" none (") + exempt->reason + ")"
-                       : alongside != nullptr ? " none (landing alongside)"
                        : generic             ? " none (open generic class)"
                        : open                ? " none (open gap)"
                                              : " NONE";
-            EXPECT_TRUE(exempt != nullptr || alongside != nullptr || generic || open) << className << " is a component class that no scene of the game places";
+            EXPECT_TRUE(exempt != nullptr || generic || open) << className << " is a component class that no scene of the game places";
         }
     }
     EXPECT_GT(count, 0u);
