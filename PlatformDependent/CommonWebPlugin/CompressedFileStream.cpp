@@ -1,6 +1,7 @@
 #include <lzma.h>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -11,7 +12,11 @@ struct CompressedFileStreamDecoder
 {
     lzma_stream stream = LZMA_STREAM_INIT;
     lzma_allocator allocator{};
+    lzma_options_lzma options{};
+    UInt8 properties[5] = {};
     bool initialized = false;
+    // Compressed bytes kept until they can back the dictionary (see FeedData).
+    std::vector<UInt8> held;
 };
 
 namespace
@@ -35,6 +40,17 @@ UInt32 ReadLittleEndianU32(const UInt8* p)
 }
 
 enum { kLZMAPropsSize = 5, kLZMAHeaderSize = 13 };
+
+// The most bytes LZMA can decode from one compressed byte. A symbol gives at most 273 bytes
+// (a repeated match of the longest length) and costs 14 or more coded bits, each of which takes
+// at least log2(2048 / 2017) of a bit of the range (the adaptive probabilities stop 31/2048 short
+// of certainty): about 7100 bytes per byte, rounded up.
+constexpr UInt64 kLZMAMostBytesPerByte = 8192;
+
+bool CompressedBytesBackDictionary(UInt32 dictionary, size_t compressed)
+{
+    return (UInt64)dictionary <= kLZMAMostBytesPerByte * ((UInt64)compressed + 1);
+}
 }
 
 CompressedFileStream::~CompressedFileStream()
@@ -104,20 +120,13 @@ bool CompressedFileStream::ReadLZMAHeader(const UInt8* data, size_t length)
     }
     // The decoder stops at the announced size and accepts an end marker there. It never needs
     // a dictionary larger than the body, whatever the properties say.
-    options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-    options->ext_size_low = total;
-    options->ext_size_high = 0;
-    options->dict_size = std::max<UInt32>(std::min<UInt32>(options->dict_size, total), LZMA_DICT_SIZE_MIN);
-    const lzma_ret initResult = lzma_raw_decoder(&m_Decoder->stream, filters);
+    m_Decoder->options = *options;
     DecoderFree(nullptr, options);
-    if (initResult != LZMA_OK)
-    {
-        SetError(Format("Invalid Velta Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
-                        (int)initResult, data[0], data[1], data[2], data[3], data[4]));
-        ReleaseDecoder();
-        return false;
-    }
-    m_Decoder->initialized = true;
+    memcpy(m_Decoder->properties, data, kLZMAPropsSize);
+    m_Decoder->options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+    m_Decoder->options.ext_size_low = total;
+    m_Decoder->options.ext_size_high = 0;
+    m_Decoder->options.dict_size = std::max<UInt32>(std::min<UInt32>(m_Decoder->options.dict_size, total), LZMA_DICT_SIZE_MIN);
 
     m_DecodeBuffer = static_cast<UInt8*>(AllocateWithLabel(kStreamDecodeBufferSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (m_DecodeBuffer == nullptr)
@@ -128,6 +137,25 @@ bool CompressedFileStream::ReadLZMAHeader(const UInt8* data, size_t length)
     }
     m_Total = (SInt32)total;
     m_DecoderReady = true;
+    return true;
+}
+
+bool CompressedFileStream::StartDecoder()
+{
+    lzma_filter filters[2];
+    filters[0].id = LZMA_FILTER_LZMA1EXT;
+    filters[0].options = &m_Decoder->options;
+    filters[1].id = LZMA_VLI_UNKNOWN;
+    filters[1].options = nullptr;
+    const lzma_ret initResult = lzma_raw_decoder(&m_Decoder->stream, filters);
+    if (initResult != LZMA_OK)
+    {
+        const UInt8* p = m_Decoder->properties;
+        SetError(Format("Invalid Velta Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
+                        (int)initResult, p[0], p[1], p[2], p[3], p[4]));
+        return false;
+    }
+    m_Decoder->initialized = true;
     return true;
 }
 
@@ -142,7 +170,33 @@ void CompressedFileStream::FeedData(const UInt8* data, size_t length)
         data += kLZMAHeaderSize;
         length -= kLZMAHeaderSize;
     }
+    // liblzma allocates the whole dictionary when the decoder starts, so the decoder waits until
+    // the compressed bytes received could decode to that much. A stream that ends sooner could
+    // never have produced its body.
+    if (!m_Decoder->initialized)
+    {
+        std::vector<UInt8>& held = m_Decoder->held;
+        if (!CompressedBytesBackDictionary(m_Decoder->options.dict_size, held.size() + length))
+        {
+            held.insert(held.end(), data, data + length);
+            return;
+        }
+        if (!StartDecoder())
+            return;
+        if (!held.empty())
+        {
+            std::vector<UInt8> first;
+            first.swap(held);
+            first.insert(first.end(), data, data + length);
+            DecodePiece(first.data(), first.size());
+            return;
+        }
+    }
+    DecodePiece(data, length);
+}
 
+void CompressedFileStream::DecodePiece(const UInt8* data, size_t length)
+{
     bool outputFilled = false;
     while (length > 0 || outputFilled)
     {

@@ -199,6 +199,8 @@ protected:
 
 private:
     bool ReadLZMAHeader(const UInt8* data, size_t length);
+    bool StartDecoder();
+    void DecodePiece(const UInt8* data, size_t length);
 };
 
 class CompressedFileStreamMemory : public CompressedFileStream

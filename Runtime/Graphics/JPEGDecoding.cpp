@@ -29,6 +29,12 @@ struct JPEGMemorySource
     JOCTET endOfImage[2];
 };
 
+// The most pixels one byte of a file can stand for. A scan codes every 8 x 8 block of its
+// components with one bit or more (a Huffman code for the block's DC difference is at least one
+// bit long), so a byte covers eight blocks of 64 pixels at best. Arithmetic-coded files, rare
+// and able to do better on flat images, are held to the same bound.
+constexpr uint64_t kMostPixelsPerByte = 8 * 64;
+
 void OutputMessage(j_common_ptr info)
 {
     char text[JMSG_LENGTH_MAX];
@@ -116,6 +122,14 @@ bool DecodeJPEG(jpeg_decompress_struct& info, JPEGErrorManager& errors, ImageDec
     // Checked before decompression starts: a progressive file buffers the whole image.
     if (!CheckImageDimensions(info.image_width, info.image_height))
         return Fail(info);
+    // A file too short to code the image its frame declares is refused before the texture is
+    // sized for it. A cut file still loads as far as its data goes while it holds a byte for
+    // every 512 pixels.
+    if ((uint64_t)info.image_width * info.image_height > kMostPixelsPerByte * size)
+    {
+        PrintImageLibraryMessage("libjpeg", "error", "The file is too short for the image it declares");
+        return Fail(info);
+    }
     jpeg_start_decompress(&info);
 
     const uint64_t rowLength = (uint64_t)info.output_width * (uint64_t)info.output_components;

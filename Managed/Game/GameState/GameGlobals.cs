@@ -170,9 +170,11 @@ public class GameGlobals : MonoBehaviour
 
         LoadUnlocksFrom108();
         selectedModelIndex = LoadSelection(GameLiterals.modelIndexKey, GameLiterals.modelNameKey, GameLiterals.modelNamePrefix,
-                                           GameLiterals.modelAvailabilityPrefix, GameLiterals.defaultModelName, out selectedModelName);
+                                           GameLiterals.modelAvailabilityPrefix, GameLiterals.defaultModelName, GameLiterals.modelCount,
+                                           out selectedModelName);
         selectedSkinIndex = LoadSelection(GameLiterals.skinIndexKey, GameLiterals.skinNameKey, GameLiterals.skinNamePrefix,
-                                          GameLiterals.skinAvailabilityPrefix, GameLiterals.defaultSkinName, out selectedSkinName);
+                                          GameLiterals.skinAvailabilityPrefix, GameLiterals.defaultSkinName, GameLiterals.skinCount,
+                                          out selectedSkinName);
         LoadUnlocksTo107();
         LoadSlots();
     }
@@ -364,13 +366,14 @@ public class GameGlobals : MonoBehaviour
         savedValue107 = LoadUnlock(GameLiterals.savedValue107Key);
     }
 
-    // The selected model or skin: a number of 1 or more and its resource name; a locked item
-    // falls back to item 1 under the default name, both written.
+    // The selected model or skin: a whole number from 1 to the item count and its resource name;
+    // any other stored number names no resource and becomes 1, written. A locked item falls back
+    // to item 1 under the default name, both written.
     static float LoadSelection(string indexKey, string nameKey, string namePrefix, string availabilityPrefix, string defaultName,
-                               out string name)
+                               float count, out string name)
     {
         float index = PlayerPrefs.GetFloat(indexKey);
-        if (!(index >= 1))
+        if (!(index >= 1 && index <= count && index == Mathf.Floor(index)))
         {
             index = 1;
             SaveFloat(indexKey, index);

@@ -47,6 +47,9 @@ public static class GameLiterals
     public const string skinNamePrefix = "Skin";
     public const string defaultModelName = "Model1";
     public const string defaultSkinName = "Skin1";
+    // How many models and skins there are: the resources Model1 to Model8 and Skin1 to Skin14.
+    public const float modelCount = 8;
+    public const float skinCount = 14;
 
     // An item's availability key: prefix, item number, suffix; 1 under it locks the item.
     public const string modelAvailabilityPrefix = "ModelItem";

@@ -405,31 +405,41 @@ TEST(GameGlobalsLaunch, UnlocksAndSlotsKeepValidValuesAndFallBackToTheirDefaults
                Has("savedValue91Key", 6), Has("savedValue96Key", 2), Has("savedValue97Key", 3)}}});
 }
 
-TEST(GameGlobalsLaunch, TheSelectedModelAndSkinFallBackToItemOneWhenLocked)
+TEST(GameGlobalsLaunch, TheSelectedModelAndSkinFallBackToItemOneWhenLockedOrNamingNoItem)
 {
     const std::string model = GameLiteral("modelNamePrefix"), skin = GameLiteral("skinNamePrefix");
-    // Skin 13 is one of the skins a level's reward unlocks: it stays chosen once open (2 under
-    // its lock key, which the launch fills with 1, locked, while it is absent).
-    Launch thirteen;
-    thirteen.store = {F("modelIndexKey", 13), F("skinIndexKey", 13)};
-    thirteen.store.push_back({AvailabilityKey("skinAvailabilityPrefix", 13), 2, false, ""});
+    // Model 8 is the last; skin 13 is one of the skins a level's reward unlocks: it stays chosen
+    // once open (2 under its lock key, which the launch fills with 1, locked, while it is absent).
+    Launch last;
+    last.store = {F("modelIndexKey", 8), F("skinIndexKey", 13)};
+    last.store.push_back({AvailabilityKey("skinAvailabilityPrefix", 13), 2, false, ""});
     Launch locked;
     locked.store = {F("modelIndexKey", 5), F("skinIndexKey", 7)};
     locked.store.push_back({AvailabilityKey("modelAvailabilityPrefix", 5), 1, false, ""});
     locked.store.push_back({AvailabilityKey("skinAvailabilityPrefix", 7), 1, false, ""});
+    // Numbers past the last item (8 models, 14 skins) or between two name no resource.
+    Launch pastTheLast;
+    pastTheLast.store = {F("modelIndexKey", 9), F("skinIndexKey", 15)};
+    Launch between;
+    between.store = {F("modelIndexKey", 2.5f), F("skinIndexKey", 13.5f)};
     const std::string defaultModel = GameLiteral("defaultModelName"), defaultSkin = GameLiteral("defaultSkinName");
+    const std::vector<std::pair<std::string, std::string>> itemOne = {
+        {"selectedModelIndex", "1"}, {"selectedModelName", model + "1"}, {"selectedSkinIndex", "1"}, {"selectedSkinName", skin + "1"}};
+    const std::vector<StoredAfter> itemOneStored = {Has("modelIndexKey", 1), Has("skinIndexKey", 1), Lacks("modelNameKey"), Lacks("skinNameKey")};
     RunRows(
-        {{"item 13",
-          thirteen,
-          {{"selectedModelIndex", "13"},
-           {"selectedModelName", model + "13"},
+        {{"model 8 and skin 13",
+          last,
+          {{"selectedModelIndex", "8"},
+           {"selectedModelName", model + "8"},
            {"selectedSkinIndex", "13"},
            {"selectedSkinName", skin + "13"}},
-          {Has("modelIndexKey", 13), Has("skinIndexKey", 13), Lacks("modelNameKey"), Lacks("skinNameKey")}},
+          {Has("modelIndexKey", 8), Has("skinIndexKey", 13), Lacks("modelNameKey"), Lacks("skinNameKey")}},
          {"locked items",
           locked,
           {{"selectedModelIndex", "1"}, {"selectedModelName", defaultModel}, {"selectedSkinIndex", "1"}, {"selectedSkinName", defaultSkin}},
-          {Has("modelIndexKey", 1), HasText("modelNameKey", defaultModel), Has("skinIndexKey", 1), HasText("skinNameKey", defaultSkin)}}});
+          {Has("modelIndexKey", 1), HasText("modelNameKey", defaultModel), Has("skinIndexKey", 1), HasText("skinNameKey", defaultSkin)}},
+         {"past the last items", pastTheLast, itemOne, itemOneStored},
+         {"between two items", between, itemOne, itemOneStored}});
 }
 
 // The player wakes the first scene in the game's landscape start orientation, so the screen is

@@ -4,6 +4,8 @@
 #include <random>
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/AssetCache.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -114,6 +116,43 @@ TEST(CompressedFileStream, DecodesIntoBlocksAndListsCompleteFiles)
     }
     reader.FinishStream();
     EXPECT_FALSE(reader.IsDecoderReady());
+}
+
+// The decoder sizes its whole dictionary when it starts: it starts only once the compressed bytes
+// received could decode to that much (LZMA gives at most about 7100 bytes for one).
+TEST(CompressedFileStream, TheDictionaryWaitsForTheCompressedBytesThatBackIt)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    {
+        // A 4 GB dictionary and a body of 2^31 - 16 bytes, then one compressed byte: a web stream
+        // of 62 bytes once sized 2 GB for it.
+        const size_t before = allocator->GetAllocatedMemorySize();
+        CompressedFileStreamMemory reader;
+        const std::vector<UInt8> body = Hex("5d ff ff ff ff | f0 ff ff 7f 00 00 00 00 | 00");
+        reader.FeedData(body.data(), body.size());
+        EXPECT_TRUE(reader.GetError().empty()) << reader.GetError();
+        EXPECT_EQ(reader.GetTotalSize(), 0x7ffffff0);
+        EXPECT_EQ(reader.GetProcessedSize(), 0);
+        EXPECT_LT(allocator->GetAllocatedMemorySize() - before, (size_t)1 << 20);
+        reader.FinishStream();
+    }
+    // 16 MB of zeros with a 16 MB dictionary come close to the best LZMA does; they still decode,
+    // fed in small pieces.
+    const std::vector<FixtureFile> files = {{"zeros", std::vector<UInt8>((size_t)16 << 20, 0)}};
+    const std::vector<UInt8> body = MakeBody(files);
+    const std::vector<UInt8> compressed = CompressBody(body, 7);
+    ASSERT_LT(compressed.size() * 6000, body.size());
+    CompressedFileStreamMemory reader;
+    for (size_t at = 0; at < compressed.size(); at += 100)
+        reader.FeedData(compressed.data() + at, std::min<size_t>(100, compressed.size() - at));
+    ASSERT_TRUE(reader.GetError().empty()) << reader.GetError();
+    EXPECT_EQ(reader.GetProcessedSize(), (SInt32)body.size());
+    ASSERT_TRUE(reader.ReadDirectoryFromBlocks(false));
+    ASSERT_EQ(reader.GetFiles().size(), 1u);
+    std::vector<UInt8> bytes;
+    ASSERT_TRUE(ReadStreamEntryBytes(reader.GetFiles()[0], bytes));
+    EXPECT_EQ(bytes, files[0].data);
 }
 
 TEST(UncompressedFileStream, ListsOnlyFilesWhoseBytesArePresent)

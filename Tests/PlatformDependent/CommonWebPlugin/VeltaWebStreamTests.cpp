@@ -113,6 +113,13 @@ TEST(VeltaWebStream, FailuresCarryTheirTexts)
              bytes.resize(bytes.size() - 10);
              return bytes;
          }, "Bad file length."},
+        // A 4 GB dictionary and a body of 2^31 - 16 bytes announced, then one compressed byte.
+        {"compressed bytes too few for the dictionary",
+         [] {
+             return Hex("56 65 6c 74 61 57 65 62 00 | 00 00 00 03 | 31 00 | 33 2e 35 2e 35 66 33 00 | 00 00 00 00 | 00 00 00 2f |"
+                        "00 00 00 00 | 00 00 00 00 | 00 00 00 3d | 00 00 00 00 | 5d ff ff ff ff f0 ff ff 7f 00 00 00 00 00");
+         },
+         "Bad file length."},
     };
     for (const Case& c : cases)
     {

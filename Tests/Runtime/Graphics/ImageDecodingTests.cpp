@@ -179,6 +179,58 @@ TEST(JPEGDecoding, ACutFileLoadsAsFarAsItsDataGoes)
     EXPECT_NE(console.str().find("Premature end of JPEG file"), std::string::npos);
 }
 
+namespace
+{
+// A grey baseline JPEG at the best the format does: one-bit Huffman codes for a zero DC difference
+// and for the end of block, so each 8 x 8 block costs two bits; dataBytes of entropy-coded zeros.
+std::vector<uint8_t> FlatBaselineJPEG(uint16_t width, uint16_t height, size_t dataBytes)
+{
+    std::vector<uint8_t> jpeg = Hex("ff d8  ff db 00 43 00");
+    jpeg.insert(jpeg.end(), 64, 1);
+    const std::vector<uint8_t> frame = Hex("ff c0 00 0b 08");
+    jpeg.insert(jpeg.end(), frame.begin(), frame.end());
+    jpeg.insert(jpeg.end(), {(uint8_t)(height >> 8), (uint8_t)height, (uint8_t)(width >> 8), (uint8_t)width});
+    const std::vector<uint8_t> tables = Hex("01 01 11 00"
+                                            "  ff c4 00 14 00  01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00"
+                                            "  ff c4 00 14 10  01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00  00"
+                                            "  ff da 00 08 01 01 00 00 3f 00");
+    jpeg.insert(jpeg.end(), tables.begin(), tables.end());
+    jpeg.insert(jpeg.end(), dataBytes, 0);
+    jpeg.insert(jpeg.end(), {0xff, 0xd9});
+    return jpeg;
+}
+}
+
+TEST(JPEGDecoding, AFileTooShortForItsDeclaredImageIsRefusedBeforeTheTextureIsSized)
+{
+    // 2048 x 2048 is 65536 blocks: 16384 bytes of data at two bits a block.
+    {
+        ConsoleCapture console;
+        ImageBackedTexture texture;
+        EXPECT_TRUE(Load(texture, FlatBaselineJPEG(2048, 2048, 8)));
+        EXPECT_TRUE(HoldsErrorImage(texture));
+        EXPECT_EQ(texture.initCalls, 1); // the error image's own
+        EXPECT_NE(console.str().find("The file is too short for the image it declares"), std::string::npos) << console.str();
+    }
+    struct Case
+    {
+        const char* name;
+        size_t dataBytes;
+    };
+    const Case cases[] = {{"whole", 16384}, {"cut in half", 8192}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        ImageBackedTexture texture;
+        EXPECT_TRUE(Load(texture, FlatBaselineJPEG(2048, 2048, c.dataBytes)));
+        EXPECT_FALSE(HoldsErrorImage(texture));
+        EXPECT_EQ(texture.width, 2048);
+        EXPECT_EQ(texture.height, 2048);
+        EXPECT_NEAR(texture.Level0()[0], 128, 2);
+    }
+}
+
 TEST(ImageDecoding, UndecodableBytesGiveTheErrorImage)
 {
     const std::vector<uint8_t> png = MakePNG(PNGFixture());

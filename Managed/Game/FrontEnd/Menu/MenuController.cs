@@ -116,8 +116,8 @@ public class MenuController : MonoBehaviour
     {
         activeFingerId = -2;
         dragDeadZone = new Vector2(0.1f, 0.1f);
-        modelCount = 8;
-        skinCount = 14;
+        modelCount = GameLiterals.modelCount;
+        skinCount = GameLiterals.skinCount;
     }
 
     void Awake() { SetupFrameRateAndScreen(); }
