@@ -15,7 +15,6 @@ function(velta_area_tests dir)
   target_compile_options(${name} PRIVATE -O0 ${VELTA_TEST_DEBUG_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM VeltaTestMain)
   # Each test is labelled with its executable, so a run can take one executable's tests. A game
-  # test is several player runs, over three minutes on a machine running a test per core; world 1's
-  # five levels ridden in order at 960 x 640 are one run of over ten.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800 LABELS ${name})
+  # test is several player runs, over three minutes on a machine running a test per core.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
