@@ -36,7 +36,7 @@ enum class ContentUse
 struct ContentRow
 {
     ContentUse use;
-    const char* literal;   // the name in GameLiterals
+    const char* literal;   // the name in GameLiterals ("a+b": the texts of two, joined)
     const char* scene;     // for objects: the GameLiterals name of the scene that holds it; for numbered resources, the count
     const char* usedBy;
 };
@@ -180,7 +180,8 @@ const ContentRow kContentRows[] = {
     {ContentUse::kObject, "menuCameraObjectName", "menuSceneName", "LayoutMenuForDevice takes the menu camera"},
     {ContentUse::kObject, "menuSecondCameraObjectName", "menuSceneName", "LayoutMenuForDevice widens it on 4:3 screens"},
     {ContentUse::kObject, "menuInterfaceCameraObjectName", "menuSceneName", "LayoutMenuForDevice sets its size on 4:3 screens"},
-    {ContentUse::kObject, "persistentCameraObjectName", "menuSceneName", "LayoutMenuForDevice keeps its camera across loads"},
+    {ContentUse::kObject, "persistentCameraObjectName+duplicateSuffix", "menuSceneName",
+     "DuplicateObjectGuard removes a later visit's copy by it, and gives the first visit's the persistent camera's name that LayoutMenuForDevice keeps"},
     {ContentUse::kObject, "audioSceneObjectName", "menuSceneName", "the menu's copy of the audio object"},
     {ContentUse::kObject, "menuSmallDeviceObjectA", "menuSceneName", "LayoutMenuForDevice moves it down on reduced-detail small devices"},
     {ContentUse::kObject, "menuSmallDeviceObjectB", "menuSceneName", "LayoutMenuForDevice centres it on reduced-detail small devices"},
@@ -420,6 +421,13 @@ bool IsStageRow(const ContentRow& row)
            std::any_of(std::begin(kStageScenes), std::end(kStageScenes), [&](const char* stage) { return std::strcmp(stage, scene) == 0; });
 }
 
+// The text a row names: one literal, or two joined by "+" (a name a script builds from two).
+std::string RowText(const std::string& literal)
+{
+    const size_t plus = literal.find('+');
+    return plus == std::string::npos ? GameLiteral(literal) : GameLiteral(literal.substr(0, plus)) + GameLiteral(literal.substr(plus + 1));
+}
+
 std::string GameData(const std::string& file, const char* folder = VELTA_GAME_DATA_DIR) { return AppendPathName(folder, file); }
 
 // The dump's lines of a file of the built data, each file dumped once.
@@ -510,7 +518,7 @@ TEST(GameContent, EveryNameTheScriptsUseIsInTheBuiltData)
     const std::string resources = ManagerBytes("ResourceManager");
     for (const ContentRow& row : kContentRows)
     {
-        const std::string text = GameLiteral(row.literal);
+        const std::string text = RowText(row.literal);
         const bool stage = IsStageRow(row);
         const std::vector<std::string>& levels = stage ? stageLevels : gameLevels;
         const char* folder = stage ? VELTA_GAME_STAGE_DATA_DIR : VELTA_GAME_DATA_DIR;
@@ -745,7 +753,6 @@ const char* const kNotYetPlaced[] = {
     "DestroyOnEvent",
     "DownsampleBlurEffect",
     "DownsampleEffect",
-    "DuplicateObjectGuard",
     "EmptyMarker",
     "EmptyScript",
     "FilteredBlitEffect",

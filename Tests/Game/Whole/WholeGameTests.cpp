@@ -129,6 +129,9 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
     EXPECT_EQ(record, StateAt(log, kRecordsShown, "recordTime"));
     const float savedPoints = SavedFloat(saved, "World1-1PointsRecord");
     EXPECT_EQ(savedPoints > 0 ? std::to_string(static_cast<int>(savedPoints)) : "-", StateAt(log, kRecordsShown, "recordPoints"));
+    // Each visit of the menu brings a copy of the camera kept across loads: back in the menu
+    // after the ride, the second visit's copy is gone and the first visit's is the one kept.
+    EXPECT_EQ("1/0", StateAt(log, kRecordsShown, "cameras")) << output;
 
     // The won skin, chosen on the model screen, is the saved choice and the rider's in the level
     // started after it (in its plain form: only the first skins have a high-detail one); the

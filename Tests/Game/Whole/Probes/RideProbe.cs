@@ -15,8 +15,9 @@ using VeltaEngine;
 // "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
 // (crash), the run is over (end), the flow's panels or its result view open (result), a respawn
 // is requested (respawn) and the game is paused (pause); in the menu, a state line every 10 frames
-// with the records screen's first cell (World1-1's best time and points) and whether the screen is
-// in. Every touch and tilt comes from the input script.
+// with the records screen's first cell (World1-1's best time and points), whether the screen is
+// in and the cameras under the persistent camera's name and its copy's. Every touch and tilt
+// comes from the input script.
 public class RideProbe : MonoBehaviour
 {
     string m_Scene;
@@ -43,7 +44,8 @@ public class RideProbe : MonoBehaviour
             if (m_Frame % 10 == 0 && GameObject.Find(kFirstRecordCell + GameLiterals.menuRecordTimeSuffix) != null)
                 Debug.Log("RideProbe state " + m_Frame + " scene=" + m_Scene + " records=" + (RecordsShown() ? 1 : 0) +
                           " recordTime=" + Label(kFirstRecordCell + GameLiterals.menuRecordTimeSuffix) +
-                          " recordPoints=" + Label(kFirstRecordCell + GameLiterals.menuRecordPointsSuffix));
+                          " recordPoints=" + Label(kFirstRecordCell + GameLiterals.menuRecordPointsSuffix) +
+                          " cameras=" + PersistentCameras());
             return;
         }
         m_Play = Rises(m_Play, LevelManager.flag593, "play");
@@ -70,6 +72,22 @@ public class RideProbe : MonoBehaviour
     {
         MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
         return menu != null && menu.screenOpen8 && Mathf.Abs(menu.panelRightB.transform.localPosition.x) < 1;
+    }
+
+    // The cameras under the persistent camera's name and under its copy's, "kept/copies",
+    // switched on or not.
+    static string PersistentCameras()
+    {
+        int kept = 0, copies = 0;
+        foreach (VeltaEngine.Object found in Resources.FindObjectsOfTypeAll(typeof(Camera)))
+        {
+            string name = ((Camera)found).gameObject.name;
+            if (name == GameLiterals.persistentCameraObjectName)
+                kept++;
+            else if (name == GameLiterals.persistentCameraObjectName + GameLiterals.duplicateSuffix)
+                copies++;
+        }
+        return kept + "/" + copies;
     }
 
     static string Number(float value) { return value.ToString("0.##", CultureInfo.InvariantCulture); }
