@@ -802,7 +802,6 @@ const char* const kNotYetPlaced[] = {
     "SceneTransition",
     "ScreenAspectHelper",
     "ShaderLODByQuality",
-    "ShadowProjectorA",
     "ShadowProjectorB",
     "ShadowProjectorC",
     "SimpleBlitEffect",
