@@ -809,7 +809,6 @@ const char* const kNotYetPlaced[] = {
     "SceneTransition",
     "ScreenAspectHelper",
     "ShaderLODByQuality",
-    "ShadowProjectorA",
     "ShadowProjectorB",
     "ShadowProjectorC",
     "SimpleBlitEffect",
