@@ -64,7 +64,8 @@ int32_t GetInstanceIDCounter() { return g_InstanceIDRuntimeCounter; }
 
 namespace
 {
-inline Object* FindLiveObject(int32_t instanceID)
+// Forced inline: every PPtr dereference comes through here, and the compiler would rather call it.
+__attribute__((always_inline)) inline Object* FindLiveObject(int32_t instanceID)
 {
     if (g_InstanceIDMap == nullptr)
         return nullptr;
@@ -235,6 +236,29 @@ int Object::FindObjectsOfType(int32_t classID, std::vector<Object*>* objects, bo
     return count;
 }
 
+namespace
+{
+// Erased entries stay in the table as deleted markers that every lookup probing past them has to
+// skip; the table itself drops them only when markers and live entries together fill it. Run-time
+// IDs are never handed out again, so after a level's objects are gone their markers would slow
+// the lookups of the next level's. Dropped once they outnumber the live entries and a quarter of
+// the buckets, which keeps the cost of the rebuild below a few bucket copies an erasure.
+size_t g_ErasedSinceRebuild = 0;
+
+void DropDeletedEntries()
+{
+    // The lock keeps the other threads' locked lookups out of the table while it is replaced.
+    ObjectMapAutoLock lock;
+    InstanceIDMap& map = *g_InstanceIDMap;
+    // Asking for half the buckets less one gives a table of the same size: it never shrinks.
+    InstanceIDMap rebuilt(map.bucket_count() / 2 - 1);
+    ConfigureInstanceIDMap(rebuilt);
+    rebuilt.insert(map.begin(), map.end());
+    map.swap(rebuilt);
+    g_ErasedSinceRebuild = 0;
+}
+}
+
 void EraseFromInstanceIDMap(Object* object)
 {
     if (g_InstanceIDMap == nullptr || object->GetInstanceID() == 0)
@@ -245,5 +269,9 @@ void EraseFromInstanceIDMap(Object* object)
     {
         g_InstanceIDMap->erase(i);
         g_InstanceIDMapRemovals.fetch_add(1, std::memory_order_acq_rel);
+        // Only the main thread rebuilds: its lookups take no lock.
+        if (++g_ErasedSinceRebuild > g_InstanceIDMap->bucket_count() / 4 && g_ErasedSinceRebuild > g_InstanceIDMap->size() &&
+            Thread::CurrentThreadIsMainThread())
+            DropDeletedEntries();
     }
 }

@@ -11,11 +11,6 @@
 namespace
 {
 ThreadID g_MainThreadID = pthread_self();
-// Each thread keeps its answer to "am I the main thread?" until the main thread is recorded
-// again: every instance-ID dereference asks it.
-std::atomic<uint32_t> g_MainThreadRecord{1};
-thread_local uint32_t t_CheckedMainThreadRecord = 0;
-thread_local bool t_IsMainThread = false;
 const char* const kThreadFile = "Runtime/Threads/Thread";
 
 void ReportThreadError(const std::string& message, int line)
@@ -30,16 +25,13 @@ ThreadID Thread::GetMainThreadID() { return g_MainThreadID; }
 void Thread::RecordMainThread()
 {
     g_MainThreadID = pthread_self();
-    g_MainThreadRecord.fetch_add(1, std::memory_order_acq_rel);
+    s_MainThreadRecord.fetch_add(1, std::memory_order_acq_rel);
 }
-bool Thread::CurrentThreadIsMainThread()
+bool Thread::RecheckMainThread()
 {
-    const uint32_t record = g_MainThreadRecord.load(std::memory_order_acquire);
-    if (t_CheckedMainThreadRecord != record)
-    {
-        t_IsMainThread = IsCurrentThread(g_MainThreadID);
-        t_CheckedMainThreadRecord = record;
-    }
+    const uint32_t record = s_MainThreadRecord.load(std::memory_order_acquire);
+    t_IsMainThread = IsCurrentThread(g_MainThreadID);
+    t_CheckedMainThreadRecord = record;
     return t_IsMainThread;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <pthread.h>
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -56,9 +57,22 @@ public:
     // The main thread: recorded when the program loads and again at engine start-up.
     static ThreadID GetMainThreadID();
     static void RecordMainThread();
-    static bool CurrentThreadIsMainThread();
+    // Inline: every instance-ID dereference asks it.
+    static bool CurrentThreadIsMainThread()
+    {
+        if (t_CheckedMainThreadRecord == s_MainThreadRecord.load(std::memory_order_acquire))
+            return t_IsMainThread;
+        return RecheckMainThread();
+    }
 
 private:
+    // Each thread keeps its answer to "am I the main thread?" until the main thread is recorded
+    // again.
+    static inline std::atomic<uint32_t> s_MainThreadRecord{1};
+    static inline thread_local uint32_t t_CheckedMainThreadRecord = 0;
+    static inline thread_local bool t_IsMainThread = false;
+    static bool RecheckMainThread();
+
     static void* RunThreadWrapper(void* self);
     void ApplyPriority(ThreadPriority priority);
 

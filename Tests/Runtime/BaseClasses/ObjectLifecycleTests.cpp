@@ -154,6 +154,36 @@ TEST_F(ObjectLifecycle, MapIsCreatedLargeAndDoesNotShrink)
     EXPECT_EQ(kInstanceIDMapMinimumBuckets, GetInstanceIDMap()->bucket_count());
 }
 
+// Erasing most of a large population leaves the table to drop its deleted entries: every object
+// still alive is found under its ID afterwards, the erased ones are not, and the table keeps its
+// size.
+TEST_F(ObjectLifecycle, ErasingMostOfManyObjectsKeepsTheLiveOnesFound)
+{
+    std::vector<Object*> kept;
+    std::vector<int32_t> erased;
+    for (int i = 0; i < 60000; i++)
+    {
+        Object* o = ProduceObject(1, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(nullptr, o);
+        if (i % 16 == 0)
+            kept.push_back(o);
+        else
+        {
+            erased.push_back(o->GetInstanceID());
+            DestroySingleObject(o);
+        }
+    }
+    for (Object* o : kept)
+        EXPECT_EQ(o, LookupObjectByInstanceID(o->GetInstanceID()));
+    for (int32_t id : erased)
+        EXPECT_EQ(nullptr, LookupObjectByInstanceID(id));
+    EXPECT_EQ(kInstanceIDMapMinimumBuckets, GetInstanceIDMap()->bucket_count());
+    Object* after = objects.Produce(1);
+    EXPECT_EQ(after, LookupObjectByInstanceID(after->GetInstanceID()));
+    for (Object* o : kept)
+        DestroySingleObject(o);
+}
+
 TEST_F(ObjectLifecycle, FindAllDerivedObjectsCountsAndSortsRunTimeIDsFirst)
 {
     const int baseGameObjects = Object::FindAllDerivedObjects(1, nullptr, false);
