@@ -19,22 +19,27 @@
 // The game's own frames as a player meets them: one iteration is one headless run of the built
 // player on the game's Data folder, on one core at 960x640 (the default device), and its time is
 // the median of the frames the run times, as the player's --bench report gives it (input, the
-// loop, the present that waits for the driver to finish the picture). Five scenes:
+// loop, the present that waits for the driver to finish the picture). Six scenes:
 // - the menu hub: a first launch, frames 61 to 360 (the boot splash hands over to the menu,
 //   which flies in to its main screen and idles there, model turning);
 // - a level in play, the first of each of the three worlds: its intro is skipped by a tap at
 //   frame 200 and its run starts with a tap at frame 260; from frame 270 the device is tilted
-//   (the rider steers, the opponents race), and frames 301 to 600 are timed;
+//   (the rider steers, the opponents race), and frames 301 to 600 are timed; and the second of
+//   the first world, the first with the course's surroundings (water, tunnel, trees), the same way;
 // - the demo: the first language's demo scene, whose introduction is stepped by a tap every two
 //   seconds from frame 100 (its panels sliding in and out over the level), frames 121 to 420.
-// The goal is 60 frames a second on one core: each scene's median and 90th percentile are
-// printed against 16.7 ms. The counters are the 90th percentile, each subsystem's share of
+// The goal is twice 60 frames a second on one core: each scene's median against 7 ms for the
+// menu and 8 ms for a level in play (the demo is one), its 90th percentile against 10 ms for a
+// level and the 60 frames a second budget (16.7 ms) for the menu. The counters are the 90th percentile, each subsystem's share of
 // the mean frame (rendering holds the driver's drawing, the widget panels the interface
 // toolkit's behaviours) and each camera's (cam_<name>%: from its cull to its last pixel, the
 // device finishing after each camera in a bench run), which shows the layer that costs.
 namespace
 {
 const double kFrameBudgetMs = 1000.0 / 60.0;
+const double kMenuMedianGoalMs = 7.0;
+const double kLevelMedianGoalMs = 8.0;
+const double kLevelP90GoalMs = 10.0;
 RatioReporter* g_Reporter = nullptr;
 
 struct Scene
@@ -44,6 +49,7 @@ struct Scene
     const char* input;   // the input script, one event a line
     int frames;
     const char* benchFrames;
+    bool isMenu;
 };
 
 #define LEVEL_IN_PLAY_INPUT                                                                                                        \
@@ -52,14 +58,15 @@ struct Scene
     "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n"
 
 const Scene kScenes[] = {
-    {"menu", nullptr, "", 360, "61-360"},
-    {"level world 1", "World1-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
+    {"menu", nullptr, "", 360, "61-360", true},
+    {"level world 1", "World1-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
     {"demo", "DemoEnglish",
      "100 touch began 0 240 160\n102 touch ended 0 240 160\n220 touch began 0 240 160\n222 touch ended 0 240 160\n"
      "340 touch began 0 240 160\n342 touch ended 0 240 160\n",
-     420, "121-420"},
-    {"level world 2", "World2-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
-    {"level world 3", "World3-1", LEVEL_IN_PLAY_INPUT, 600, "301-600"},
+     420, "121-420", false},
+    {"level world 2", "World2-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
+    {"level world 3", "World3-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
+    {"level world 1 with surroundings", "World1-2", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
 };
 const int kSceneCount = (int)(sizeof(kScenes) / sizeof(kScenes[0]));
 
@@ -166,11 +173,13 @@ void GameFrames(benchmark::State& state)
     state.counters["p90_ms"] = Median(p90s);
     AddSubsystemShares(state, last.subsystems);
     AddCameraShares(state, last.cameras);
-    // The same figures against the 60 frames a second budget (medians over the runs).
+    // The same figures against their goals (medians over the runs).
     if (g_Reporter != nullptr)
     {
-        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " median frame", Median(medians), kFrameBudgetMs, "ms");
-        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " p90 frame", Median(p90s), kFrameBudgetMs, "ms");
+        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " median frame", Median(medians),
+                              scene.isMenu ? kMenuMedianGoalMs : kLevelMedianGoalMs, "ms");
+        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " p90 frame", Median(p90s),
+                              scene.isMenu ? kFrameBudgetMs : kLevelP90GoalMs, "ms");
     }
 }
 }

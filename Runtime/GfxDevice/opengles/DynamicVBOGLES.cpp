@@ -109,6 +109,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelAssigns &channels,
   m_Device.SetupVertexArrays(channels, m_ChannelData, (int)m_LastChunkStride,
                              lacking);
   m_Device.ApplyTextureMatrices();
+  m_Device.BeforeDrawCall();
   const uint64_t start = GetGfxTicks();
   switch (m_RenderMode) {
   case kDrawIndexedTriangles:

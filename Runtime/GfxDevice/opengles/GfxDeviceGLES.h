@@ -121,6 +121,16 @@ public:
   // flags: ClearFlags. A target without a colour surface never has its colour
   // cleared.
   void Clear(uint32_t flags, const float color[4], float depth, int stencil);
+  // A clear of depth (and stencil) alone waits for the first draw that tests
+  // depth in its area: a camera whose passes never test it (an interface laid
+  // over the scene) then spends nothing on it, and a later clear that covers
+  // it replaces it. Stencil is never tested by this device. Draws call this
+  // just before reaching GL; a change of target or the present settles it.
+  void BeforeDrawCall() {
+    if (m_PendingDepthClear.pending)
+      FlushPendingDepthClearForDraw();
+  }
+  void FlushPendingDepthClear();
   // Forgets the whole cache and puts GL into a known state; after it every
   // setter reaches GL.
   void InvalidateState();
@@ -219,6 +229,7 @@ private:
   void ApplyCombinerWords(TextureUnitStateGLES &unit, uint32_t color,
                           uint32_t alpha);
   void DrawImmediateList();
+  void FlushPendingDepthClearForDraw();
   void ApplyFrontFace();
   void SetBlendFactors(const GfxBlendState &desc);
   void SetAlphaTest(int func, float alphaRef);
@@ -234,6 +245,15 @@ private:
   FogCache m_Fog;
   bool m_ActiveTargetHasColor = true;
   bool m_StageCaching = false;
+  struct PendingDepthClear {
+    bool pending = false;
+    uint32_t bits = 0; // GL clear bits: depth, maybe stencil
+    float depth = 1.0f;
+    int stencil = 0;
+    bool scissor = false; // else the whole target
+    int32_t rect[4] = {0, 0, 0, 0};
+  };
+  PendingDepthClear m_PendingDepthClear;
   DynamicGLESVBO *m_DynamicVBO = nullptr;
   List<VBO> m_VBOList;
 

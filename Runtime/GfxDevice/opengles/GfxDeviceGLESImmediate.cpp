@@ -141,6 +141,7 @@ void GfxDeviceGLES::DrawImmediateList() {
     GLES().TexCoordPointer(2, GL_FLOAT, kImmediateStride, v->texCoords[i]);
   }
   ApplyTextureMatrices();
+  BeforeDrawCall();
 
   int primitives = 0;
   switch (s.immediateMode) {

@@ -309,11 +309,46 @@ void GfxDeviceGLES::DisableScissor() {
 
 // ---- Clear and invalidation ----
 
+namespace {
+bool RectCovers(const int32_t outer[4], const int32_t inner[4]) {
+  return outer[0] <= inner[0] && outer[1] <= inner[1] &&
+         (int64_t)outer[0] + outer[2] >= (int64_t)inner[0] + inner[2] &&
+         (int64_t)outer[1] + outer[3] >= (int64_t)inner[1] + inner[3];
+}
+} // namespace
+
 void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
                           int stencil) {
   DeviceStateGLES &s = *m_State;
   if (!m_ActiveTargetHasColor)
     flags &= ~(uint32_t)kClearColor;
+  const bool scissored = s.scissor != 0;
+  if (m_PendingDepthClear.pending && (flags & kClearDepth) != 0) {
+    // A clear of at least the waiting one's depth and stencil over its area
+    // leaves nothing of it to see.
+    const PendingDepthClear &waiting = m_PendingDepthClear;
+    const bool stencilToo = (waiting.bits & GL_STENCIL_BUFFER_BIT) == 0 ||
+                            (flags & kClearStencil) != 0;
+    const bool covers =
+        stencilToo && s.scissor != kUnknownInt &&
+        (!scissored || (waiting.scissor && RectCovers(s.scissorRect, waiting.rect)));
+    if (covers)
+      m_PendingDepthClear.pending = false;
+    else
+      FlushPendingDepthClear();
+  }
+  if ((flags & kClearColor) == 0 && (flags & kClearDepth) != 0 &&
+      !m_PendingDepthClear.pending && s.scissor != kUnknownInt) {
+    PendingDepthClear &later = m_PendingDepthClear;
+    later.pending = true;
+    later.bits = GL_DEPTH_BUFFER_BIT |
+                 ((flags & kClearStencil) != 0 ? GL_STENCIL_BUFFER_BIT : 0);
+    later.depth = depth;
+    later.stencil = stencil;
+    later.scissor = scissored;
+    std::copy(s.scissorRect, s.scissorRect + 4, later.rect);
+    return;
+  }
   GLbitfield bits = 0;
   if (flags & kClearColor) {
     if (s.colorWriteMask != kColorWriteAll) {
@@ -339,7 +374,51 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
   GLES().Clear(bits);
 }
 
+void GfxDeviceGLES::FlushPendingDepthClearForDraw() {
+  // Without the depth test GL neither reads nor writes depth.
+  if (m_State->depthFunc != kFuncDisabled)
+    FlushPendingDepthClear();
+}
+
+void GfxDeviceGLES::FlushPendingDepthClear() {
+  if (!m_PendingDepthClear.pending)
+    return;
+  const PendingDepthClear clear = m_PendingDepthClear;
+  m_PendingDepthClear.pending = false;
+  DeviceStateGLES &s = *m_State;
+  // The clear's own scissor, then the state the next draw was set up with.
+  if (clear.scissor) {
+    if (s.scissor != 1)
+      GLES().Enable(GL_SCISSOR_TEST);
+    GLES().Scissor(clear.rect[0], clear.rect[1], clear.rect[2], clear.rect[3]);
+  } else if (s.scissor != 0)
+    GLES().Disable(GL_SCISSOR_TEST);
+  if (s.depthWrite != 1)
+    GLES().DepthMask(GL_TRUE);
+  GLES().ClearDepthf(clear.depth);
+  if (clear.bits & GL_STENCIL_BUFFER_BIT)
+    GLES().ClearStencil(clear.stencil);
+  GLES().Clear(clear.bits);
+  if (s.depthWrite == 0)
+    GLES().DepthMask(GL_FALSE);
+  else
+    s.depthWrite = 1;
+  if (s.scissor == 1) {
+    if (!clear.scissor)
+      GLES().Enable(GL_SCISSOR_TEST);
+    GLES().Scissor(s.scissorRect[0], s.scissorRect[1], s.scissorRect[2],
+                   s.scissorRect[3]);
+  } else if (s.scissor == 0) {
+    if (clear.scissor)
+      GLES().Disable(GL_SCISSOR_TEST);
+  } else {
+    s.scissor = clear.scissor ? 1 : 0;
+    std::copy(clear.rect, clear.rect + 4, s.scissorRect);
+  }
+}
+
 void GfxDeviceGLES::InvalidateState() {
+  FlushPendingDepthClear();
   m_Fog = FogCache();
   *m_State = DeviceStateGLES();
   // The streaming buffer is made again on next use.

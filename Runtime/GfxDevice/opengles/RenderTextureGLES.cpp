@@ -202,6 +202,8 @@ bool GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceGLES **colors,
   if (color == g_Targets.activeColor && depth == g_Targets.activeDepth &&
       mipLevel == g_Targets.activeMipLevel)
     return false;
+  // A clear still waiting belongs to the target being left.
+  FlushPendingDepthClear();
   MainFramebuffer();
   GetFrameStats().AddRenderTargetChange();
   if (color != nullptr && depth != nullptr)

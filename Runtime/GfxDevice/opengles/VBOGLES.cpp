@@ -183,6 +183,7 @@ void GLESVBO::Draw(const ChannelAssigns &channels, const uint16_t *indices,
                                lacking);
   }
   m_Device.ApplyTextureMatrices();
+  m_Device.BeforeDrawCall();
   const uint64_t start = GetGfxTicks();
   GLES().DrawElements(strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
                       (GLsizei)indexCount, GL_UNSIGNED_SHORT, indices);

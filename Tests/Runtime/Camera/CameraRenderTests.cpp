@@ -96,10 +96,16 @@ TEST_F(CameraRender, ClearFlagsChooseWhatIsCleared)
         {1, true, {kDepth | kStencil}},           {1, false, {kColor | kDepth | kStencil}}, {2, true, {kColor | kDepth | kStencil}},
         {7, false, {kColor | kDepth | kStencil}},
     };
+    // The device keeps a clear of depth alone until a draw tests depth: each case's draw does.
+    GfxDepthState tested;
+    tested.depthFunc = kFuncLess;
+    GfxDeviceGLES& device = GetGfxDevice();
+    device.SetDepthState(device.CreateDepthState(tested));
     for (const Case& c : cases)
     {
         gl.Clear();
         Camera::Clear(c.flags, Rectf(1.4f, 2.6f, 100.0f, 50.0f), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), c.skybox, 1.0f, 0);
+        device.BeforeDrawCall();
         EXPECT_EQ(ClearMasks(), c.masks) << c.flags << " " << c.skybox;
         if (!c.masks.empty())
         {

@@ -201,6 +201,64 @@ TEST_F(GfxDeviceOnFakeGL,
   EXPECT_EQ(device->GetState().depthWrite, 1);
 }
 
+// A camera's clear of depth alone (the interface over the scene) reaches GL only
+// when a draw tests depth, in the clear's own area, and leaves the draw's state
+// as it was set; a later clear over it replaces it.
+TEST_F(GfxDeviceOnFakeGL, DepthOnlyClearWaitsForADrawThatTestsDepth) {
+  const float color[4] = {0, 0, 0, 1};
+  GfxDepthState noTest;
+  noTest.depthFunc = kFuncAlways;
+  noTest.depthWrite = 0;
+  GfxDepthState less;
+  less.depthFunc = kFuncLess;
+  less.depthWrite = 0;
+  device->SetScissorRect(1, 2, 30, 40);
+  device->Clear(kClearDepth | kClearStencil, color, 0.5f, 2);
+  device->DisableScissor();
+  device->SetDepthState(device->CreateDepthState(noTest));
+  device->BeforeDrawCall();
+  EXPECT_TRUE(gl.Named("glClear").empty());
+
+  device->SetDepthState(device->CreateDepthState(less));
+  gl.Clear();
+  device->BeforeDrawCall();
+  EXPECT_EQ(gl.calls, (Calls{Call("glEnable", {GL_SCISSOR_TEST}),
+                             Call("glScissor", {1, 2, 30, 40}),
+                             Call("glDepthMask", {1}),
+                             Call("glClearDepthf", {0.5}),
+                             Call("glClearStencil", {2}),
+                             Call("glClear", {GL_DEPTH_BUFFER_BIT |
+                                              GL_STENCIL_BUFFER_BIT}),
+                             Call("glDepthMask", {0}),
+                             Call("glDisable", {GL_SCISSOR_TEST})}));
+  gl.Clear();
+  device->BeforeDrawCall();
+  EXPECT_TRUE(gl.calls.empty());
+
+  // Waiting, then covered by a clear of the whole target: one glClear.
+  device->SetScissorRect(1, 2, 30, 40);
+  device->Clear(kClearDepth, color, 1.0f, 0);
+  device->DisableScissor();
+  device->Clear(kClearAll, color, 1.0f, 0);
+  device->BeforeDrawCall();
+  EXPECT_EQ(gl.Named("glClear"),
+            (Calls{Call("glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                    GL_STENCIL_BUFFER_BIT})}));
+
+  // Waiting, then a clear of a smaller area: the waiting one goes first.
+  device->SetDepthState(device->CreateDepthState(noTest));
+  device->SetScissorRect(0, 0, 30, 40);
+  device->Clear(kClearDepth, color, 1.0f, 0);
+  device->SetScissorRect(0, 0, 10, 10);
+  gl.Clear();
+  device->Clear(kClearAll, color, 1.0f, 0);
+  EXPECT_EQ(gl.Named("glClear"),
+            (Calls{Call("glClear", {GL_DEPTH_BUFFER_BIT}),
+                   Call("glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                    GL_STENCIL_BUFFER_BIT})}));
+  device->DisableScissor();
+}
+
 TEST_F(GfxDeviceOnFakeGL, DepthStateSwitchesTestAndWritesOnlyOnChange) {
   GfxDepthState desc;
   desc.depthFunc = kFuncLess;
