@@ -75,9 +75,10 @@ std::string ProgressBefore(int world)
 // Each finish opens the next level, whose ride the next button starts: World1-2 to World1-5, each
 // ridden to its finish line with the run succeeded, and saved as done. No present is captured
 // (nothing here is looked at); the probe stands in for a player who has seen the demo.
-// Off for now: with the course's water, tunnel and trees in World1-2 to World1-5 this one run of
-// 7600 frames at 960 x 640 takes over a quarter of an hour, more than a test may take; it comes
-// back when those levels draw within their frame budget.
+// Off for now: on this device generation the levels run at the top quality preset, whose forced
+// anisotropic filtering makes one frame of World1-5's intro view (with the water in it) take over
+// five minutes to sample; with that filtering off the whole run takes under four minutes. It comes
+// back when that view draws within its frame budget.
 TEST(WholeGamePlayThrough, DISABLED_WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
 {
     ASSERT_EQ("", RideProbe().error);
