@@ -762,7 +762,6 @@ const char* const kNotYetPlaced[] = {
     "LaggedPosition",
     "LaggedRotation",
     "LevelLoader",
-    "LevelManagerNotifier",
     "LoadLevelOnClick",
     "LocalRotationSpin",
     "LookAtMover",
