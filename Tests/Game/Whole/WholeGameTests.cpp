@@ -243,7 +243,8 @@ int FirstStateFrom(const RideLog& log, int frame, const std::string& key, Test t
 // of the course's ramp, whose sensor takes the hit for a crash: the body is set back beside the
 // ramp with the clock going on, and rides on to the finish and the results (the crash costs the
 // run its time and the jump's points).
-// Frames on the grass, back on the track and of the results against their references.
+// Frames on the grass, back on the track, of the crash and of the results against their
+// references.
 TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFinish)
 {
     // The track is 14 wide about x = 0; the probes begin 2 beyond its edges.
@@ -253,11 +254,12 @@ TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFi
         return {
             {"play-through-3-respawn", EventFrame(log, "respawn") + 2},
             {"play-through-3-back", EventFrame(log, "respawn") + 100},
+            {"play-through-3-crash", EventFrame(log, "crash") + 30},
             {"play-through-3-result", EventFrame(log, "result") + 60},
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-3.txt", 2080, {1167, 1265, 1964}, moments);
+    PlayRecordedRun(run, "play-through-3.txt", 2080, {1167, 1265, 1379, 1964}, moments);
     const std::string& output = run.game.run.output;
     const RideLog& log = run.log;
 
