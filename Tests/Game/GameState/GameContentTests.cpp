@@ -770,7 +770,6 @@ const char* const kNotYetPlaced[] = {
     "LaggedPosition",
     "LaggedRotation",
     "LevelLoader",
-    "LevelManagerNotifier",
     "LoadLevelOnClick",
     "LocalRotationSpin",
     "LookAtMover",

@@ -242,9 +242,12 @@ int FirstStateFrom(const RideLog& log, int frame, const std::string& key, Test t
 // A ride steered off the track, played by play-through-3.txt from a first launch: in World1-1 on
 // the clock the device is tilted to the right for a moment with the thrust held, and the rider
 // leaves the track for the grass beside it; the level's probe there asks for the respawn, and the
-// body is back on the track within 3 s of play; tilted back, it rides on to the finish and the
-// results.
-// Frames on the grass, back on the track and of the results against their references.
+// body is back on the track within 3 s of play; tilted back, it runs at speed into the right side
+// of the course's ramp, whose sensor takes the hit for a crash: the body is set back beside the
+// ramp with the clock going on, and rides on to the finish and the results (the crash costs the
+// run its time and the jump's points).
+// Frames on the grass, back on the track, of the crash and of the results against their
+// references.
 TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFinish)
 {
     // The track is 14 wide about x = 0; the probes begin 2 beyond its edges.
@@ -254,19 +257,20 @@ TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFi
         return {
             {"play-through-3-respawn", EventFrame(log, "respawn") + 2},
             {"play-through-3-back", EventFrame(log, "respawn") + 100},
+            {"play-through-3-crash", EventFrame(log, "crash") + 30},
             {"play-through-3-result", EventFrame(log, "result") + 60},
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-3.txt", 2080, {1167, 1265, 1862}, moments);
+    PlayRecordedRun(run, "play-through-3.txt", 2080, {1167, 1265, 1379, 1964}, moments);
     const std::string& output = run.game.run.output;
     const RideLog& log = run.log;
 
     ASSERT_EQ("Launch Menu Loading World1-1 ", Names(log.scenes)) << output;
     const std::string events = Names(log.events);
-    ASSERT_EQ(0u, events.find("play respawn ")) << events;
-    ASSERT_EQ(events.size() - std::strlen("end result "), events.rfind("end result ")) << events;
-    const int play = EventFrame(log, "play"), respawn = EventFrame(log, "respawn"), end = EventFrame(log, "end");
+    ASSERT_EQ("play respawn crash end result ", events) << output;
+    const int play = EventFrame(log, "play"), respawn = EventFrame(log, "respawn"), crash = EventFrame(log, "crash"),
+              end = EventFrame(log, "end");
 
     // Off the track, then, the respawn asked for, back on it within 3 s (180 frames) on the ground.
     const int off = FirstStateFrom(log, play, "x", offTrack);
@@ -277,6 +281,22 @@ TEST(WholeGamePlayThrough, ARideSteeredOffTheTrackIsPutBackOnItAndRidesOnToTheFi
     EXPECT_GE(respawn + 180, back);
     EXPECT_EQ("0", StateAt(log, respawn + 180, "respawn"));
     EXPECT_EQ("1", StateAt(log, respawn + 180, "running"));
+
+    // The hit: beside the ramp's right side (its wall at x = 1.5, its higher part from about 67.5
+    // down the course) at more than 8 a second, just before the crash was taken; the clock runs
+    // on, and the crash is over within 3 s with the body back on the track, riding.
+    const int beforeCrash = crash / 10 * 10;
+    EXPECT_LT(1.5f, Number(log, beforeCrash, "x"));
+    EXPECT_GT(2.6f, Number(log, beforeCrash, "x"));
+    EXPECT_LT(62.0f, Number(log, beforeCrash, "z"));
+    EXPECT_GT(76.0f, Number(log, beforeCrash, "z"));
+    EXPECT_LT(8.0f, Number(log, beforeCrash, "speed"));
+    EXPECT_EQ("1", StateAt(log, crash + 60, "running"));
+    EXPECT_NE(StateAt(log, crash + 10, "clock"), StateAt(log, crash + 60, "clock"));
+    EXPECT_EQ("0", StateAt(log, crash + 180, "crash"));
+    EXPECT_GT(7.0f, std::fabs(Number(log, crash + 180, "x")));
+    EXPECT_LT(1.0f, Number(log, crash + 180, "speed"));
+    EXPECT_EQ("0", StateAt(log, crash + 180, "respawn"));
 
     // The ride on to the finish (270 down World1-1's course): the run succeeds.
     EXPECT_LE(269, Number(log, end, "z"));

@@ -1,11 +1,13 @@
 using VeltaEngine;
 
-// Tells the level manager about a hit at speed, until it has taken the run's end.
+// Tells the level manager about a hit at speed, until it has taken the run's end. It sits on the
+// level's hit sensors (the ramps' side walls), triggers on the sensors' layer that only the
+// player's body meets.
 public class LevelManagerNotifier : MonoBehaviour
 {
     const float kFastHitSpeed = 8;
 
-    void OnCollisionEnter(Collision hit) { NotifyLevelManager(); }
+    void OnTriggerEnter(Collider other) { NotifyLevelManager(); }
 
     public virtual void NotifyLevelManager()
     {
