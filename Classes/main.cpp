@@ -83,7 +83,11 @@ int main(int argc, char** argv)
             SetPlatformHomeFolder(home);
         }
         else if (others[i] == "--bench")
-            FrameTimes::Enable();
+        {
+            // Keeps the frames a --bench-frames before it named.
+            if (!FrameTimes::IsEnabled())
+                FrameTimes::Enable();
+        }
         else if (others[i] == "--bench-frames" && hasValue)
         {
             // The frames the report times, in place of 61 to 360 (implies --bench).

@@ -454,13 +454,18 @@ TEST(PlayerRun, TheBenchOptionPrintsTheFrameTimesOfFramesFromTheSixtyFirst)
     EXPECT_EQ(std::count(subsystemLine.begin(), subsystemLine.end(), '%'), 7) << subsystemLine;
 }
 
-// --bench-frames FIRST-LAST times those frames in place of 61 to 360; a bad range stops the start.
+// --bench-frames FIRST-LAST times those frames in place of 61 to 360, whether --bench comes before
+// it, after it or not at all; a bad range stops the start.
 TEST(PlayerRun, TheBenchFramesOptionTimesTheFramesItNames)
 {
-    PlayerResult run = RunPlayer("--backend nogfx --frames 12 --bench-frames 5-9");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("bench scene: median frame "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" ms, 5 frames\n"), std::string::npos) << run.output;
+    PlayerResult run;
+    for (const char* options : {"--bench-frames 5-9", "--bench --bench-frames 5-9", "--bench-frames 5-9 --bench"})
+    {
+        run = RunPlayer(std::string("--backend nogfx --frames 12 ") + options);
+        EXPECT_EQ(run.status, 0) << options << "\n" << run.output;
+        EXPECT_NE(run.output.find("bench scene: median frame "), std::string::npos) << options << "\n" << run.output;
+        EXPECT_NE(run.output.find(" ms, 5 frames\n"), std::string::npos) << options << "\n" << run.output;
+    }
     for (const char* bad : {"9-5", "1-5", "5", "5-x", "5-9x"})
     {
         run = RunPlayer(std::string("--backend nogfx --frames 2 --bench-frames ") + bad);
