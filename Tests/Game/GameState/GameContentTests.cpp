@@ -760,7 +760,6 @@ const char* const kNotYetPlaced[] = {
     "FindAndSendMessage",
     "FloatParamEffect",
     "FloatingTextFade",
-    "FogToggle",
     "FrameRateDisplay",
     "FrustumCornersEffect",
     "GizmoSphereMarker",

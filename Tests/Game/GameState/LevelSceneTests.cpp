@@ -109,8 +109,10 @@ TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
 // the marker posts along both edges and the trees (near crowns beside the start, plain crowns
 // further and boards far down the course). On a tablet's screen (device class 3) the first
 // world's water is reflective water, which shows the trees at its far shore mirrored in it; on
-// the small screens the mirror tiles show the sky. Every name the parts look up is there (no
-// report), and the frames hold against their references.
+// the small screens the mirror tiles show the sky. The third world's course lies in a cold mist
+// (the course and intro cameras are fogged, the interface is not): the far track, the tunnel and
+// the far trees fade to pale blue-grey. Every name the parts look up is there (no report), and
+// the frames hold against their references.
 TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
 {
     struct World
