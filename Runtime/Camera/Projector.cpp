@@ -2,12 +2,15 @@
 // volume and draws each renderer found again with its material, after handing the material
 // three matrices (texture, distance and clip space of the projector) per renderer. It culls
 // with its own planes, so each renderer it finds is checked again against the camera's planes
-// and cull distances (kept from the camera's parameters) before it is drawn.
+// and cull distances (kept from the camera's parameters) before it is drawn. A material that
+// leaves the outside of the projector's column unchanged has each receiver redrawn only inside
+// the screen rectangle where the two meet.
 #include "Runtime/Camera/FrustumPlanes.h"
 #include "Runtime/Camera/Projector.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +23,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
@@ -69,15 +74,22 @@ bool CollectRenderer(void* context, const SceneNode& node, const AABB& bounds)
     return false;
 }
 
-bool IgnoresProjectors(Velta::Material* material)
+bool TagIs(Velta::Material* material, const char* tag, const char* wanted)
 {
     if (material == nullptr)
         return false;
-    std::string value = material->GetTag("IgnoreProjector", false, "");
+    std::string value = material->GetTag(tag, false, "");
     for (char& c : value)
         c = (char)std::tolower((unsigned char)c);
-    return value == "true";
+    return value == wanted;
 }
+
+bool IgnoresProjectors(Velta::Material* material) { return TagIs(material, "IgnoreProjector", "true"); }
+
+// A projector material whose shader says so ("ProjectorOutside" = "Unchanged") leaves every
+// pixel outside the projector's side planes as it was (a shadow whose picture has a white edge
+// does), so its receivers need redrawing only where they meet the projector's column.
+bool LeavesOutsideUnchanged(Velta::Material* material) { return TagIs(material, "ProjectorOutside", "unchanged"); }
 
 int FirstSubShaderPassCount(Shader* shader)
 {
@@ -91,6 +103,85 @@ void SetBuiltinMatrix(int index, const Matrix4x4f& matrix)
 {
     if (index >= 0)
         GetGfxDevice().GetBuiltinParamValues().SetMatrixParam(index, matrix);
+}
+
+// The part of a receiver such a material can change lies inside the projector's four side planes
+// and in front of the camera. The box's faces are clipped by those planes and what is left is
+// projected; the rectangle around it, one pixel wider and kept inside the viewport, is where the
+// receiver is redrawn. False when nothing of the box is left: the receiver needs no redraw at all.
+typedef std::vector<Vector3f> Polygon;
+
+void ClipPolygon(const Polygon& in, const Plane& plane, Polygon& out)
+{
+    out.clear();
+    const size_t count = in.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& a = in[i];
+        const Vector3f& b = in[(i + 1) % count];
+        const float da = plane.GetDistanceToPoint(a), db = plane.GetDistanceToPoint(b);
+        if (da >= 0.0f)
+            out.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f))
+            out.push_back(a + (b - a) * (da / (da - db)));
+    }
+}
+
+bool ReceiverScissor(const AABB& bounds, const Plane* clipPlanes, int clipPlaneCount, const Matrix4x4f& worldToClip, const int viewport[4],
+                     int rect[4])
+{
+    const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
+    Vector3f corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = Vector3f((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool any = false;
+    Polygon polygon, clipped;
+    for (const int* face : kFaces)
+    {
+        polygon.assign({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
+        for (int p = 0; p < clipPlaneCount && !polygon.empty(); ++p)
+        {
+            ClipPolygon(polygon, clipPlanes[p], clipped);
+            polygon.swap(clipped);
+        }
+        for (const Vector3f& point : polygon)
+        {
+            const Vector4f c = worldToClip.MultiplyVector4(Vector4f(point, 1.0f));
+            if (c.w <= 0.0f)
+            {
+                // Only rounding leaves a point at the camera's plane: the whole viewport then.
+                std::copy(viewport, viewport + 4, rect);
+                return true;
+            }
+            const float x = viewport[0] + (c.x / c.w * 0.5f + 0.5f) * viewport[2];
+            const float y = viewport[1] + (c.y / c.w * 0.5f + 0.5f) * viewport[3];
+            if (!any)
+            {
+                minX = maxX = x;
+                minY = maxY = y;
+                any = true;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (!any)
+        return false;
+    const int x0 = std::max(viewport[0], (int)std::floor(minX) - 1);
+    const int y0 = std::max(viewport[1], (int)std::floor(minY) - 1);
+    const int x1 = std::min(viewport[0] + viewport[2], (int)std::ceil(maxX) + 1);
+    const int y1 = std::min(viewport[1] + viewport[3], (int)std::ceil(maxY) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    rect[0] = x0;
+    rect[1] = y0;
+    rect[2] = x1 - x0;
+    rect[3] = y1 - y0;
+    return true;
 }
 }   // namespace
 
@@ -246,11 +337,28 @@ void Projector::RenderRenderable()
 
     Shader* shader = material->GetShader();
     const int passes = FirstSubShaderPassCount(shader);
+    // The projector's left, right, bottom and top planes and the camera's near plane.
+    const Plane clipPlanes[5] = {parameters.planes[CullingParameters::kLeftPlane], parameters.planes[CullingParameters::kRightPlane],
+                                 parameters.planes[CullingParameters::kBottomPlane], parameters.planes[CullingParameters::kTopPlane],
+                                 cameraParameters.planes[CullingParameters::kNearPlane]};
+    const Matrix4x4f worldToClip = Multiply(device.GetProjectionMatrix(), savedView);
+    int viewport[4];
+    device.GetViewport(viewport);
+    const bool cut = LeavesOutsideUnchanged(material);
+    bool scissored = false;
     for (const FoundRenderer& entry : found)
     {
         if (!IntersectAABBFrustum(entry.bounds, cameraParameters.planes) ||
             Velta::Scene::IsCulledByDistance(entry.layer, entry.bounds, cameraParameters))
             continue;
+        if (cut)
+        {
+            int rect[4];
+            if (!ReceiverScissor(entry.bounds, clipPlanes, 5, worldToClip, viewport, rect))
+                continue;
+            device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+            scissored = true;
+        }
         BaseRenderer& renderer = *entry.renderer;
         renderer.RefreshTransformInfoIfDirty();
         const TransformInfo& info = renderer.GetTransformInfo();
@@ -268,6 +376,8 @@ void Projector::RenderRenderable()
                     renderer.Render(renderer.GetSubsetIndex(slot), *channels);
         }
     }
+    if (scissored)
+        device.DisableScissor();
     // The view first: setting it resets the world matrix.
     device.SetViewMatrix(savedView.GetPtr());
     device.SetWorldMatrix(savedWorld.GetPtr());

@@ -1,5 +1,6 @@
 // The projector over the recording GL: the render queue it registers under, its clip planes,
-// its distance and clip matrices, and which renderers it draws again for a camera.
+// its distance and clip matrices, which renderers it draws again for a camera, and the screen
+// rectangle each of them is redrawn in.
 #include "Runtime/Camera/Projector.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,24 @@ public:
 
 private:
     uint32_t m_Layer;
+};
+
+// A draw-recording renderer that notes the scissor rectangle in force when it is drawn.
+class ScissorRenderer : public DrawRenderer
+{
+public:
+    ScissorRenderer(std::string name, Vector3f center, const FakeGLES& fake) : DrawRenderer(std::move(name), center, fake), m_Fake(fake) {}
+    void Render(int, const ChannelAssigns&) override
+    {
+        const std::vector<GLCall> rects = m_Fake.Named("glScissor");
+        std::string text = GetName() + ":";
+        for (size_t i = 0; !rects.empty() && i < 4; ++i)
+            text += (i > 0 ? "," : "") + std::to_string((int)rects.back().args[i]);
+        CameraEvents().push_back(text);
+    }
+
+private:
+    const FakeGLES& m_Fake;
 };
 
 class ProjectorTest : public RenderLoopTest
@@ -173,4 +192,62 @@ TEST_F(ProjectorTest, AFreshProjectorWritesItsDefaultsInFieldOrder)
     EXPECT_EQ(tail, (std::vector<std::string>{"m_NearClipPlane", "m_FarClipPlane", "m_FieldOfView", "m_AspectRatio", "m_Orthographic",
                                               "m_OrthographicSize", "m_Material", "m_IgnoreLayers"}));
     EXPECT_EQ(std::vector<UInt32>(flags.end() - 8, flags.end()), (std::vector<UInt32>{0x800, 0x800, 0x800, 0, 0, 0, 0x800, 0}));
+}
+
+TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverOnlyWhereItMeetsTheColumn)
+{
+    // The camera at the origin looks down +z over a 480 x 320 screen (60 degrees high); the
+    // receiver is a unit box. An orthographic projector whose material leaves everything outside
+    // its square column as it was redraws only the box's part inside the column and in front of
+    // the camera's near plane (0.3), in the rectangle around its picture, one pixel wider on each
+    // side and kept on the screen; a box with no such part is not redrawn at all. A material
+    // without the tag redraws the whole box. Each recorded draw names the scissor rectangle in
+    // force (for the camera's own draw, the clear's).
+    struct Case
+    {
+        const char* what;
+        Vector3f projector, turn, receiver;
+        float size;
+        std::string cut;
+    };
+    const std::string whole = "box:0,0,480,320";
+    const Case cases[] = {
+        {"a column wider than the box: the box's whole picture", {0, 0, -20}, {0, 0, 0}, {0, 0, 10}, 10.0f, "box:224,144,32,32"},
+        {"a column a quarter of the box: its middle", {0, 0, -20}, {0, 0, 0}, {0, 0, 10}, 0.25f, "box:231,151,18,18"},
+        {"a column over the box's right half", {0.5f, 0, -20}, {0, 0, 0}, {0, 0, 10}, 0.5f, "box:239,144,17,32"},
+        {"a box through the camera's plane: cut at the near plane and the screen's edge", {0.4f, 0, -20}, {0, 0, 0}, {0, 0, 0.5f}, 0.1f,
+         "box:322,66,158,188"},
+        {"a column across the box only behind the camera's near plane: not redrawn", {-20, 0, -0.1f}, {0, 90, 0}, {0, 0, 0.3f}, 0.1f, ""},
+    };
+    Camera* camera = MakeCamera("cam");
+    Velta::Material* own = MakeMaterial(PassShader({"Always"}), 2000);
+    Velta::Material* plain = MakeMaterial(PassShader({""}, 50));
+    Velta::Material* inside = MakeMaterial(MakeShader(
+        "Shader \"Test/Inside\" { SubShader { Tags { \"ProjectorOutside\" = \"Unchanged\" } Pass { Color (0.5, 0, 0, 1) } } }"));
+    for (const Case& c : cases)
+        for (Velta::Material* thrown : {inside, plain})
+        {
+            Projector* projector = MakeProjector(c.projector);
+            projector->GetGameObject().QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(c.turn * Deg2Rad(1.0f)));
+            projector->SetOrthographic(true);
+            projector->SetOrthographicSize(c.size);
+            projector->SetNearClipPlane(0.1f);
+            projector->SetFarClipPlane(100.0f);
+            projector->SetMaterial(thrown);
+            projector->AddToManager();
+            DrawRenderer* receiver = new ScissorRenderer("box", c.receiver, gl);
+            receiver->materials = {own};
+            renderers.push_back(receiver);
+            receiver->AddTo(*scene);
+            const Events drawn = thrown == inside ? (c.cut.empty() ? Events{whole} : Events{whole, c.cut}) : Events{whole, whole};
+            EXPECT_EQ(Draw(camera), drawn) << c.what << (thrown == inside ? "" : ", without the tag");
+            // Nothing drawn after the projector is cut: the scissor test's last switch turned it off.
+            std::string lastSwitch;
+            for (const GLCall& call : gl.calls)
+                if ((call.name == "glEnable" || call.name == "glDisable") && !call.args.empty() && call.args[0] == GL_SCISSOR_TEST)
+                    lastSwitch = call.name;
+            EXPECT_EQ(lastSwitch, "glDisable") << c.what;
+            receiver->RemoveFrom(*scene);
+            projector->SetEnabled(false);
+        }
 }
