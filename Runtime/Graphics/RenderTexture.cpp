@@ -253,9 +253,16 @@ void RenderTexture::ApplySettings()
 {
     if (IsDepthFormat(m_ColorFormat) || m_DepthIsTexture)
         m_TextureSettings.m_Aniso = 0;
-    m_TextureSettings.Apply(m_TexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
+    // The quality level's forced anisotropy does not raise a render texture without mip levels
+    // (one asking for anisotropy itself keeps it): where projected coordinates pass behind a
+    // projector, as the water's do, the software rasteriser's anisotropic sampler of a single
+    // level takes minutes for one frame.
+    GLTextureSettings settings = m_TextureSettings;
+    if (!m_MipMap && settings.m_Aniso == 1)
+        settings.m_Aniso = 0;
+    settings.Apply(m_TexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
     if (m_DepthIsTexture)
-        m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
+        settings.Apply(m_UnscaledTexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
     NotifyMipBiasChanged();
 }
 

@@ -75,10 +75,10 @@ std::string ProgressBefore(int world)
 // Each finish opens the next level, whose ride the next button starts: World1-2 to World1-5, each
 // ridden to its finish line with the run succeeded, and saved as done. No present is captured
 // (nothing here is looked at); the probe stands in for a player who has seen the demo.
-// Off for now: on this device generation the levels run at the top quality preset, whose forced
-// anisotropic filtering makes one frame of World1-5's intro view (with the water in it) take over
-// five minutes to sample; with that filtering off the whole run takes under four minutes. It comes
-// back when that view draws within its frame budget.
+// Off for now: this input crashes in World1-3 and leaves the body turned towards the off-track
+// probe beside the course; a respawn puts it back at its last sample close to the probe with its
+// heading kept, and the held thrust drives it in again, about once a second until the clock runs
+// out, so World1-5 is not reached in the frames given. It comes back with input that steers out.
 TEST(WholeGamePlayThrough, DISABLED_WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
 {
     ASSERT_EQ("", RideProbe().error);

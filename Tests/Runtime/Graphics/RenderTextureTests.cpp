@@ -226,6 +226,35 @@ TEST_F(RenderTextureOnFakeGL, MakingATextureActiveSetsTargetsAndViewport) {
   EXPECT_TRUE(gl.Named("glViewport").empty());
 }
 
+// The quality level's forced anisotropy (at least 9) raises a render texture only where it has
+// mip levels or asks for anisotropy itself: a single level sampled anisotropically through a
+// projector stalls the software rasteriser.
+TEST_F(RenderTextureOnFakeGL, ForcedAnisotropySkipsATextureWithoutMipLevels) {
+  GetGraphicsCaps().hasAnisoFilter = true;
+  GetGraphicsCaps().maxAnisoLevel = 16;
+  GLTextureSettings::SetAnisoLimits(9, 16);
+  const struct {
+    bool mips;
+    int aniso;
+    double sent;
+  } rows[] = {{false, 1, 1}, {true, 1, 9}, {false, 4, 9}, {false, 12, 12}};
+  for (const auto &row : rows) {
+    RenderTexture *texture = Make(64, 64, false);
+    texture->SetMipMap(row.mips);
+    texture->GetSettings().m_Aniso = row.aniso;
+    texture->AwakeAfterLoad(0);
+    gl.Clear();
+    ASSERT_TRUE(texture->Create());
+    const std::vector<GLCall> calls = gl.Named("glTexParameterf");
+    ASSERT_FALSE(calls.empty()) << row.mips << " " << row.aniso;
+    EXPECT_EQ(calls.back().args[1], GL_TEXTURE_MAX_ANISOTROPY_EXT);
+    EXPECT_EQ(calls.back().args[2], row.sent) << row.mips << " " << row.aniso;
+    EXPECT_EQ(texture->GetSettings().m_Aniso, row.aniso);
+    texture->Release();
+  }
+  GLTextureSettings::SetAnisoLimits(1, 16);
+}
+
 TEST_F(RenderTextureOnFakeGL, WithoutRenderToTextureTheScreenIsTheTarget) {
   RenderTexture *texture = Make(64, 64);
   GetGraphicsCaps().hasRenderToTexture = false;
