@@ -12,10 +12,10 @@ namespace
 {
 // ---- Set-up and start of play
 const FlowCase kStartCases[] = {
-    {"set-up on a standard device: 60 fps with shadows at 1024, the main camera off, the panels off screen, the panel view put away "
+    {"set-up on a standard device: 60 fps with the body's shadow picture at 1024, the main camera off, the panels off screen, the panel view put away "
      "after the options screen, then the 1 s capture transition from the transition camera to the intro camera arms the start tap",
      "iPhone3,1", "progress=4", "", 1.8,
-     {{0.1, "rate=60 shadows=1/1024/0 mainCam=0 intro=1 off=1056,704 main=1056 second=-1056 third=1056 result=704 resultExtra=704 "
+     {{0.1, "rate=60 shadows=1/1024/0 shadowMap=1024 mainCam=0 intro=1 off=1056,704 main=1056 second=-1056 third=1056 result=704 resultExtra=704 "
             "resultAlt=704 backdrop=0 panelCam=0/80 rig=1/0/0/1 ready=0 thrust=1.26 extra=1.26 rootHeight=640 fov=60"},
       {0.1, kCull},
       {0.55, "rig=0/0/2/1 f833=0 opt1=1/1/ToggleOn/1 sound=1/ToggleOn/1 music=1/2/ToggleOn/ToggleOff/1 control=1/1/Buttons/1 "
@@ -29,7 +29,7 @@ const FlowCase kStartCases[] = {
      "notransition", "", 2.0, {{0.55, "rig=0/0/2/1"}, {1.9, "f833=0"}}, 0, {"PlayerBody OnControlOn Buttons", "PlayerBody OnOption1On -"}},
     {"choice C sets the variant flags true/false; the force factors follow the rule", "iPhone3,1", "choiceC", "", 0.2,
      {{0.1, "f638=1 f639=0 shadows=1/1024/0 thrust=1 extra=1"}}, 10},
-    {"choice A: variant flags false/false and no shadows", "iPhone3,1", "choiceA", "", 0.2, {{0.1, "f638=0 f639=0 shadows=0/512/0 rate=60"}},
+    {"choice A: variant flags false/false and no shadows", "iPhone3,1", "choiceA", "", 0.2, {{0.1, "f638=0 f639=0 shadows=0/512/0 shadowMap=- rate=60"}},
      10},
     {"choice B: variant flags false/true; the selected page 2 keeps the force factors", "iPhone3,1", "choiceB,page2,thrust=1.7,progress=4",
      "", 0.2, {{0.1, "f638=0 f639=1 thrust=1.7 extra=1.7"}}, 10},
@@ -39,7 +39,7 @@ const FlowCase kStartCases[] = {
     {"the large-screen layout at 2048 wide: the reduced-rate generation runs 30 fps without shadows; the root, camera, panel "
      "rig and the shifted objects take their large-screen values",
      "iPad3,1", "large", "", 0.3,
-     {{0.1, "rate=30 shadows=0/512/0 off=2252.8,1689.6 fov=76 rig=1/0/0/0.83 rootHeight=768 shiftX=28.4151 shiftY=-84.2693,-84.2693 "
+     {{0.1, "rate=30 shadows=0/512/0 shadowMap=- off=2252.8,1689.6 fov=76 rig=1/0/0/0.83 rootHeight=768 shiftX=28.4151 shiftY=-84.2693,-84.2693 "
             "corner=0.6,0.6@40,-70"}},
      10},
     {"mode 0 opens the panels: paused message, pause to the pausable object, panel rig on, the play camera off only 0.15 s later; "

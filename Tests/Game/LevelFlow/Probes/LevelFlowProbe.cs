@@ -199,6 +199,7 @@ public class LevelFlowProbe : MonoBehaviour
                 cullText += (cullText.Length > 0 ? "," : "") + i + ":" + F(cull[i]);
         Debug.Log("FlowFrame " + s_Frames + " time=" + F(Time.time) + " rate=" + Application.targetFrameRate + " shadows=" +
                   B(ShadowProjectorA.shadowsEnabled) + "/" + ShadowProjectorA.textureSize + "/" + B(ShadowProjectorA.useAltMaterials) +
+                  " shadowMap=" + ShadowMap() +
                   " f638=" + B(LevelManager.flag638) + " f639=" + B(LevelManager.flag639) + " off=" + F(f.offscreenX) + "," + F(f.offscreenY) +
                   " mainCam=" + B(main.enabled) + " fov=" + F(main.fieldOfView) + " cull=" + (cullText.Length > 0 ? cullText : "-") +
                   " intro=" + B(m_Intro.enabled) +
@@ -314,6 +315,12 @@ public class LevelFlowProbe : MonoBehaviour
     }
 
     public static string B(bool value) { return value ? "1" : "0"; }
+    // The side of the body's shadow picture once its projector set itself up, "-" without one.
+    static string ShadowMap()
+    {
+        ShadowProjectorA shadow = (ShadowProjectorA)VeltaEngine.Object.FindObjectOfType(typeof(ShadowProjectorA));
+        return shadow != null && shadow.initialised ? shadow.shadowTexture.width.ToString(CultureInfo.InvariantCulture) : "-";
+    }
     public static string F(float value) { return value.ToString("0.####", CultureInfo.InvariantCulture); }
 }
 
