@@ -16,11 +16,10 @@ std::string Tap(int frame, int x, int y)
 std::string MenuToWorld(int world) { return Tap(300, 115, 150) + Tap(400, 90 + 75 * world, 160) + Tap(480, 240, 210) + Tap(620, 202, 260); }
 
 // From frame first on, periods of 80 frames until frame last: the drive finger held on the thrust
-// button for 75 frames of each, the device tilted right, then left; in each, a tap in the middle
-// of the screen (the level's start and message taps, nothing during the ride) and, with next, a
-// tap where the result view's next button is (nothing during the ride). Whenever a level arrives,
-// it rides the same way after its countdown.
-std::string RideGrid(int first, int last, bool next)
+// button for 75 frames of each, the device tilted one way, then the other, about the axis that
+// does not steer; in each, a tap in the middle of the screen (the level's start and message taps,
+// nothing during the ride). Whenever a level arrives, it rides the same way after its countdown.
+std::string RideGrid(int first, int last)
 {
     std::string grid;
     for (int at = first; at + 80 <= last; at += 80)
@@ -28,9 +27,43 @@ std::string RideGrid(int first, int last, bool next)
         const std::string frame = std::to_string(at);
         grid += frame + " touch began 1 400 250\n" + std::to_string(at + 10) + " accel 0.25 0 -0.97\n" + std::to_string(at + 50) +
                 " accel -0.25 0 -0.97\n" + Tap(at + 60, 240, 160);
-        if (next)
-            grid += Tap(at + 66, 285, 260);
         grid += std::to_string(at + 75) + " touch ended 1 400 250\n";
+    }
+    return grid;
+}
+
+// The chain's ride: RideGrid's drive finger and taps, a tap where the result view's next button is
+// (nothing during the ride), and a lean on the device's steering axis in place of the tilts.
+// Ridden straight, the body drifts slowly to the right and in World1-3 meets a ramp's side wall;
+// a short lean to the left at each period's 20th frame (two frames in two periods of three, one in
+// the third) holds it near the middle of the track. A landing can still turn it: an extra lean
+// (its frame, a period's first, its lean, its frames) steers back where one did.
+struct Lean
+{
+    int frame;
+    float lean;
+    int frames;
+};
+
+std::string LeanAt(int frame, float lean, int frames)
+{
+    std::ostringstream text;
+    text << frame << " accel 0 " << lean << " -0.97\n" << frame + frames << " accel 0 0 -0.97\n";
+    return text.str();
+}
+
+std::string ChainGrid(int first, int last, const std::vector<Lean>& extra)
+{
+    std::string grid;
+    int period = 0;
+    for (int at = first; at + 80 <= last; at += 80, ++period)
+    {
+        grid += std::to_string(at) + " touch began 1 400 250\n";
+        for (const Lean& lean : extra)
+            if (lean.frame == at)
+                grid += LeanAt(lean.frame, lean.lean, lean.frames);
+        grid += LeanAt(at + 20, 0.12f, period % 3 == 2 ? 1 : 2) + Tap(at + 60, 240, 160) + Tap(at + 66, 285, 260) + std::to_string(at + 75) +
+                " touch ended 1 400 250\n";
     }
     return grid;
 }
@@ -71,15 +104,12 @@ std::string ProgressBefore(int world)
 
 // World 1's levels played in order from a first launch: the timed start of its first level in the
 // menu, then each level's result view's next button to the level after it, the input the same
-// periods of thrust, tilt and taps throughout (a level arrives when the loading thread has it).
-// Each finish opens the next level, whose ride the next button starts: World1-2 to World1-5, each
-// ridden to its finish line with the run succeeded, and saved as done. No present is captured
-// (nothing here is looked at); the probe stands in for a player who has seen the demo.
-// Off for now: this input crashes in World1-3 and leaves the body turned towards the off-track
-// probe beside the course; a respawn puts it back at its last sample close to the probe with its
-// heading kept, and the held thrust drives it in again, about once a second until the clock runs
-// out, so World1-5 is not reached in the frames given. It comes back with input that steers out.
-TEST(WholeGamePlayThrough, DISABLED_WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
+// periods of thrust, leans and taps throughout (a level arrives when the loading thread has it),
+// with one lean more after World1-5's second ramp. Each finish opens the next level, whose ride
+// the next button starts: World1-2 to World1-5, each ridden to its finish line with the run
+// succeeded, and saved as done. No present is captured (nothing here is looked at); the probe
+// stands in for a player who has seen the demo.
+TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
 {
     ASSERT_EQ("", RideProbe().error);
     HostTest::TempFolder folder;
@@ -89,7 +119,7 @@ TEST(WholeGamePlayThrough, DISABLED_WorldOnesLevelsArePlayedInOrderEachFinishOpe
     options.frames = 7600;
     options.small = false;
     options.device = nullptr;
-    options.input = MenuToWorld(1) + RideGrid(760, 7500, true);
+    options.input = MenuToWorld(1) + ChainGrid(760, 7500, {{6440, -0.3f, 5}});
     const GameRun game = PlayGame(folder.path, options);
     ExpectCleanRun(game.run);
     const RideLog log = ReadRideLog(game.run.output);
@@ -116,7 +146,7 @@ TEST(WholeGamePlayThrough, DISABLED_WorldOnesLevelsArePlayedInOrderEachFinishOpe
         ASSERT_LT(play, end) << output;
         EXPECT_EQ(levels[n].level, StateAt(log, end, "scene"));
         EXPECT_LE(levels[n].finish - 1, Number(log, end, "z"));
-        EXPECT_EQ("1", StateAt(log, end + 60, "success"));
+        EXPECT_EQ("1", StateAt(log, end + 30, "success"));
         EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "Unlocked"));
         EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "TimedDone"));
         EXPECT_LT(0, SavedFloat(saved, std::string(levels[n].level) + "TimeRecord"));
@@ -141,7 +171,7 @@ TEST(WholeGamePlayThrough, ARideInWorldTwoAndOneInWorldThreeChosenInTheMenu)
                                                    return {{"play-through-world3-ride", EventFrame(log, "play") + 300}};
                                                });
         PlayThrough run;
-        PlayRecordedRun(run, MenuToWorld(world) + RideGrid(760, 1500, false) + "1500 terminate\n", 1600, {1306}, moments,
+        PlayRecordedRun(run, MenuToWorld(world) + RideGrid(760, 1500) + "1500 terminate\n", 1600, {1306}, moments,
                         ProgressBefore(world));
         const RideLog& log = run.log;
         ASSERT_EQ("Launch Menu Loading " + level + " ", Names(log.scenes)) << run.game.run.output;
