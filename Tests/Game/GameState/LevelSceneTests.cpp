@@ -143,3 +143,33 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
                                     how);
     }
 }
+
+// On a device class that has shadows (iPhone3,1), the first level's body casts its projected
+// shadow: after the first tap the ride's view stands behind the waiting rider, whose shadow lies
+// on the track behind and to the left of the vehicle, the track's colour darkened once by the
+// shadow's strength (the plane beside the track takes no shadow, so the throw does not show
+// through the track a second time). The frame holds against its reference.
+TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
+{
+    HostTest::TempFolder folder;
+    HostTest::WriteFile(folder.path + "/input.txt", "200 touch began 0 120 80\n202 touch ended 0 120 80\n");
+    const int lastPresent = 302;   // of a 300-frame run, seen from runs capturing every present
+    const PlayerProcessResult run =
+        PlayGameScene("World1-1", 300, "480x320", folder.path,
+                      "--device iPhone3,1 --input " + QuoteArgument(folder.path + "/input.txt") + CaptureRangeArgument(lastPresent, lastPresent + 20));
+    ASSERT_EQ(0, run.status) << run.output;
+    ASSERT_EQ(lastPresent, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
+    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+    ASSERT_FALSE(frames.empty());
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+    // The track (198, 170, 115) under the shadow at 0.3 of it; at 0.3 of that again (the throw
+    // through the track) only a few of the vehicle's own dark pixels.
+    EXPECT_GT(CountNear(rgba, 57 / 255.0f, 48 / 255.0f, 33 / 255.0f), 500);
+    EXPECT_GT(50, CountNear(rgba, 16 / 255.0f, 12 / 255.0f, 8 / 255.0f));
+    FrameComparison how;
+    how.tolerance = kTolerance;
+    ExpectFrameMatchesReference(frames.back(), 2, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-shadow.xpm", how);
+}
