@@ -144,32 +144,47 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
     }
 }
 
-// On a device class that has shadows (iPhone3,1), the first level's body casts its projected
-// shadow: after the first tap the ride's view stands behind the waiting rider, whose shadow lies
-// on the track behind and to the left of the vehicle, the track's colour darkened once by the
-// shadow's strength (the plane beside the track takes no shadow, so the throw does not show
-// through the track a second time). The frame holds against its reference.
+// On a device class that has shadows (iPhone3,1), the body in each world's first level casts its
+// projected shadow: after the first tap the ride's view stands behind the waiting rider, whose
+// shadow lies on the track behind and to the left of the vehicle, the track's colour darkened once
+// by the shadow's strength (the plane beside the track takes no shadow, so the throw does not show
+// through the track a second time). The frames hold against their references.
 TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
 {
-    HostTest::TempFolder folder;
-    HostTest::WriteFile(folder.path + "/input.txt", "200 touch began 0 120 80\n202 touch ended 0 120 80\n");
-    const int lastPresent = 302;   // of a 300-frame run, seen from runs capturing every present
-    const PlayerProcessResult run =
-        PlayGameScene("World1-1", 300, "480x320", folder.path,
-                      "--device iPhone3,1 --input " + QuoteArgument(folder.path + "/input.txt") + CaptureRangeArgument(lastPresent, lastPresent + 20));
-    ASSERT_EQ(0, run.status) << run.output;
-    ASSERT_EQ(lastPresent, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
-    EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
-    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
-    ASSERT_FALSE(frames.empty());
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
-    // The track (198, 170, 115) under the shadow at 0.3 of it; at 0.3 of that again (the throw
-    // through the track) only a few of the vehicle's own dark pixels.
-    EXPECT_GT(CountNear(rgba, 57 / 255.0f, 48 / 255.0f, 33 / 255.0f), 500);
-    EXPECT_GT(50, CountNear(rgba, 16 / 255.0f, 12 / 255.0f, 8 / 255.0f));
-    FrameComparison how;
-    how.tolerance = kTolerance;
-    ExpectFrameMatchesReference(frames.back(), 2, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/level-shadow.xpm", how);
+    struct World
+    {
+        const char* scene;
+        const char* reference;
+        float shadow[3];   // the track under the shadow, 0..255: about 0.3 of the track's colour
+    } worlds[] = {
+        {"World1-1", "level-shadow.xpm", {57, 48, 33}},          // the track (198, 170, 115)
+        {"World2-1", "level-shadow-world2.xpm", {41, 28, 16}},   // (156, 93, 57)
+        {"World3-1", "level-shadow-world3.xpm", {16, 20, 24}},   // (66, 77, 107)
+    };
+    for (const World& world : worlds)
+    {
+        SCOPED_TRACE(world.scene);
+        HostTest::TempFolder folder;
+        HostTest::WriteFile(folder.path + "/input.txt", "200 touch began 0 120 80\n202 touch ended 0 120 80\n");
+        const int lastPresent = 302;   // of a 300-frame run, seen from runs capturing every present
+        const PlayerProcessResult run = PlayGameScene(world.scene, 300, "480x320", folder.path,
+                                                      "--device iPhone3,1 --input " + QuoteArgument(folder.path + "/input.txt") +
+                                                          CaptureRangeArgument(lastPresent, lastPresent + 20));
+        ASSERT_EQ(0, run.status) << run.output;
+        ASSERT_EQ(lastPresent, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
+        EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty());
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(frames.back(), width, height, rgba)) << frames.back();
+        // The shadow on the track; at 0.3 of it again (the throw through the track) only a few of
+        // the vehicle's own dark pixels.
+        const float* shadow = world.shadow;
+        EXPECT_GT(CountNear(rgba, shadow[0] / 255, shadow[1] / 255, shadow[2] / 255), 500);
+        EXPECT_GT(50, CountNear(rgba, shadow[0] * 0.3f / 255, shadow[1] * 0.3f / 255, shadow[2] * 0.3f / 255));
+        FrameComparison how;
+        how.tolerance = kTolerance;
+        ExpectFrameMatchesReference(frames.back(), 2, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/GameState/" + world.reference, how);
+    }
 }
