@@ -758,7 +758,7 @@ const Exemption kNoPlaceInAScene[] = {
     {"UIScreenStretch", "stretches an object over a camera's screen; the game's interface roots scale to the screen and their anchors keep the edges"},
     {"UIFollowTarget", "fits a camera's view to the space between two objects, which no screen of the game calls for"},
     {"UITextFit", "a scrolling list of text entries, the chat input's: the game has no chat"},
-    {"UITooltipPopup", "the pop-up of the item slots' tooltips: the game has no item slots"},
+    {"UITooltipPopup", "the tooltip pop-up of the inventory's slots, and the game has no inventory"},
     {"UITextInput", "a typed text field; no screen of the game asks the player to type"},
     {"UITextInputSaved", "a typed text field kept in the preferences; no screen of the game asks the player to type"},
     {"UIInputValidator", "filters typed text; no screen of the game asks the player to type"},
