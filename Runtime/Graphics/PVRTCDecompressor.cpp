@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Utilities/BitUtility.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
 // between them. Each block is 4 rows high and bw columns wide (4 at 4 bpp, 8 at 2 bpp), 8 bytes:
@@ -49,7 +52,7 @@ uint32_t ReadWord(const uint8_t* p)
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-int Widen4To5(int value)
+constexpr int Widen4To5(int value)
 {
     return (value << 1) | (value >> 3);
 }
@@ -309,7 +312,245 @@ template<bool TwoBit> void Decode(const Layout& layout, int width, int height, c
 }
 }
 
-bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
+#if defined(__SSE2__)
+// The 4 bpp decoder in SSE2 lanes, for images of 8 x 8 and more (where the block grid is exactly
+// width / 4 by height / 4 and only the last block row and column wrap). It gives the bytes of
+// the pixel-by-pixel decoder: the arithmetic is the same, only regrouped.
+//
+// The pixels between the centres of four blocks (a 4 x 4 square, the last one of each row and
+// column wrapping round the image's edge) share their neighbourhood. Its colours interpolate
+//   value(u, v) = P (4 - u)(4 - v) + Q u (4 - v) + R (4 - u) v + S u v
+// (the same integer as interpolating the top and bottom rows and then between them), so along a
+// row the values step by a constant and from row to row the start and the step change by
+// constants: four adds a row of four pixels. Each pixel is four 16-bit lanes R, G, B, A, two
+// pixels a register; alpha is carried doubled so that the 4 bpp shift (colours by 1, alpha by
+// none) is one shift of all lanes, and the widening v + (v >> 5) or a + (a >> 4) of the shifted
+// value is x >> 1 plus x >> 6 (colours) or 2a >> 5 (alpha), a multiply-high of each lane.
+namespace
+{
+// Two pixels of one block's row: four bytes each, the weight in every channel, bit 7 of the alpha
+// byte set where the pixel is punch-through (its alpha becomes 0). Index: the two pixels' 2-bit
+// values (first pixel in the low bits), 16 when the block's mode is punch-through.
+struct PairWeights
+{
+    uint64_t entries[32];
+};
+
+constexpr PairWeights MakePairWeights()
+{
+    PairWeights table{};
+    for (int index = 0; index < 32; index++)
+    {
+        const bool punchThroughMode = (index & 16) != 0;
+        uint64_t entry = 0;
+        for (int pixel = 0; pixel < 2; pixel++)
+        {
+            const int value = (index >> (2 * pixel)) & 3;
+            const uint64_t weight = (uint64_t)(punchThroughMode ? kPunchThroughWeights[value] : kStandardWeights[value]);
+            const uint64_t alphaWeight = punchThroughMode && value == 2 ? (weight | 0x80) : weight;
+            entry |= (weight | (weight << 8) | (weight << 16) | (alphaWeight << 24)) << (32 * pixel);
+        }
+        table.entries[index] = entry;
+    }
+    return table;
+}
+
+constexpr PairWeights kPairWeights = MakePairWeights();
+
+// A colour's lanes R, G, B, 2A (16 bits each) are the OR of one entry for its high byte and one
+// for its low byte: every channel's bits come from one byte, but green's from both, whose parts
+// do not overlap. The high byte holds the opaque bit, which picks the low byte's table; colour
+// A's low byte has its own tables, since its lowest bit is the mode and not blue.
+struct ColourTables
+{
+    uint64_t high[256];
+    uint64_t lowA[2][256]; // [opaque][low byte]
+    uint64_t lowB[2][256];
+};
+
+constexpr uint64_t PackedLanes(int red, int green, int blue, int alpha)
+{
+    return (uint64_t)red | ((uint64_t)green << 16) | ((uint64_t)blue << 32) | ((uint64_t)(2 * alpha) << 48);
+}
+
+constexpr ColourTables MakeColourTables()
+{
+    ColourTables t{};
+    for (int byte = 0; byte < 256; byte++)
+    {
+        const int value = byte << 8;
+        if (value & kOpaqueColourBit)
+            t.high[byte] = PackedLanes((value >> 10) & 0x1F, ((value >> 5) & 0x1F), 0, 15);
+        else
+            t.high[byte] = PackedLanes(Widen4To5((value >> 8) & 0xF), 0, 0, (value >> 11) & 0xE);
+        const int opaqueBlueA = byte & 0x1E;
+        t.lowA[1][byte] = PackedLanes(0, (byte >> 5) & 0x7, opaqueBlueA | (opaqueBlueA >> 4), 0);
+        t.lowB[1][byte] = PackedLanes(0, (byte >> 5) & 0x7, byte & 0x1F, 0);
+        const int translucentBlueA = (byte >> 1) & 0x7;
+        t.lowA[0][byte] = PackedLanes(0, Widen4To5((byte >> 4) & 0xF), (translucentBlueA << 2) | (translucentBlueA >> 1), 0);
+        t.lowB[0][byte] = PackedLanes(0, Widen4To5((byte >> 4) & 0xF), Widen4To5(byte & 0xF), 0);
+    }
+    return t;
+}
+
+constexpr ColourTables kColourTables = MakeColourTables();
+
+struct LaneBlock
+{
+    __m128i colourA;   // R, G, B, 2A of colour A in both halves
+    __m128i colourB;
+    uint32_t modulation;
+    uint32_t modeIndex; // 16 in punch-through mode, else 0
+};
+
+// The parts of a block's address that come from its column and from its row (step 2 of the
+// addressing): the address is their OR.
+inline uint32_t ColumnAddress(const Layout& layout, uint32_t bx)
+{
+    const int bits = layout.interleavedBits;
+    const uint32_t high = layout.blocksY < layout.blocksX ? (bx >> bits) << (2 * bits) : 0;
+    return (SpreadBits(bx & ((1u << bits) - 1u)) << 1) | high;
+}
+
+inline uint32_t RowAddress(const Layout& layout, uint32_t by)
+{
+    const int bits = layout.interleavedBits;
+    const uint32_t high = layout.blocksY < layout.blocksX ? 0 : (by >> bits) << (2 * bits);
+    return SpreadBits(by & ((1u << bits) - 1u)) | high;
+}
+
+inline LaneBlock LoadLaneBlock(const uint8_t* source, uint32_t address)
+{
+    const uint8_t* block = source + (size_t)address * kBlockBytes;
+    const uint32_t colours = ReadWord(block + 4);
+    const uint32_t highA = (colours >> 8) & 0xFF;
+    const uint32_t highB = colours >> 24;
+    const uint64_t a = kColourTables.high[highA] | kColourTables.lowA[highA >> 7][colours & 0xFE];
+    const uint64_t b = kColourTables.high[highB] | kColourTables.lowB[highB >> 7][(colours >> 16) & 0xFF];
+    LaneBlock lanes;
+    lanes.colourA = _mm_set1_epi64x((long long)a);
+    lanes.colourB = _mm_set1_epi64x((long long)b);
+    lanes.modulation = ReadWord(block);
+    lanes.modeIndex = (colours & kModulationModeBit) << 4;
+    return lanes;
+}
+
+// One colour's interpolation over a square: the values of pixels 0 and 1 of the current row, the
+// step from them to pixels 2 and 3, and the changes of both from row to row.
+struct ColourSteps
+{
+    __m128i first;
+    __m128i toSecond;
+    __m128i firstPerRow;
+    __m128i toSecondPerRow;
+};
+
+inline ColourSteps MakeSteps(__m128i p, __m128i q, __m128i r, __m128i s)
+{
+    const __m128i upperHalf = _mm_set_epi32(-1, -1, 0, 0);
+    const __m128i qp = _mm_sub_epi16(q, p);
+    const __m128i bend = _mm_sub_epi16(_mm_sub_epi16(s, r), qp);
+    ColourSteps steps;
+    steps.first = _mm_add_epi16(_mm_slli_epi16(p, 4), _mm_and_si128(_mm_slli_epi16(qp, 2), upperHalf));
+    steps.toSecond = _mm_slli_epi16(qp, 3);
+    steps.firstPerRow = _mm_add_epi16(_mm_slli_epi16(_mm_sub_epi16(r, p), 2), _mm_and_si128(bend, upperHalf));
+    steps.toSecondPerRow = _mm_slli_epi16(bend, 1);
+    return steps;
+}
+
+inline void NextRow(ColourSteps& steps)
+{
+    steps.first = _mm_add_epi16(steps.first, steps.firstPerRow);
+    steps.toSecond = _mm_add_epi16(steps.toSecond, steps.toSecondPerRow);
+}
+
+inline __m128i Widen(__m128i value)
+{
+    const __m128i tail = _mm_set_epi16(2048, 1024, 1024, 1024, 2048, 1024, 1024, 1024);
+    return _mm_add_epi16(_mm_srli_epi16(value, 1), _mm_mulhi_epu16(value, tail));
+}
+
+inline __m128i Blend(__m128i a, __m128i b, __m128i weights)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(weights, _mm_sub_epi16(b, a))), 3);
+}
+
+// The four pixels of row v of the square of P, Q (top) and R, S (bottom): 16 bytes.
+inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, int v,
+                         const ColourSteps& a, const ColourSteps& b)
+{
+    const bool top = v < 2;
+    const int shift = 8 * ((v + 2) & 3);
+    const LaneBlock& left = top ? p : r;
+    const LaneBlock& right = top ? q : s;
+    // The left block's columns 2 and 3, then the right block's columns 0 and 1.
+    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
+    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
+    const __m128i packedWeights = _mm_set_epi64x((long long)kPairWeights.entries[rightIndex], (long long)kPairWeights.entries[leftIndex]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_and_si128(packedWeights, _mm_set1_epi8(0x0F));
+    const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, zero);
+    const __m128i a01 = Widen(a.first);
+    const __m128i a23 = Widen(_mm_add_epi16(a.first, a.toSecond));
+    const __m128i b01 = Widen(b.first);
+    const __m128i b23 = Widen(_mm_add_epi16(b.first, b.toSecond));
+    const __m128i pixels01 = Blend(a01, b01, _mm_unpacklo_epi8(weights, zero));
+    const __m128i pixels23 = Blend(a23, b23, _mm_unpackhi_epi8(weights, zero));
+    return _mm_andnot_si128(punchThrough, _mm_packus_epi16(pixels01, pixels23));
+}
+
+void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+{
+    const uint32_t blocksX = (uint32_t)layout.blocksX;
+    const uint32_t blocksY = (uint32_t)layout.blocksY;
+    const size_t rowBytes = (size_t)width * 4;
+    for (uint32_t by0 = 0; by0 < blocksY; by0++)
+    {
+        const uint32_t by1 = (by0 + 1) & (blocksY - 1);
+        uint8_t* rows[4];
+        for (int v = 0; v < 4; v++)
+            rows[v] = destination + (size_t)(((int)by0 * 4 + 2 + v) & (height - 1)) * rowBytes;
+        const uint32_t top = RowAddress(layout, by0);
+        const uint32_t bottom = RowAddress(layout, by1);
+        LaneBlock p = LoadLaneBlock(source, top);
+        LaneBlock r = LoadLaneBlock(source, bottom);
+        for (uint32_t bx0 = 0; bx0 < blocksX; bx0++)
+        {
+            const uint32_t bx1 = (bx0 + 1) & (blocksX - 1);
+            const uint32_t column = ColumnAddress(layout, bx1);
+            const LaneBlock q = LoadLaneBlock(source, column | top);
+            const LaneBlock s = LoadLaneBlock(source, column | bottom);
+            ColourSteps a = MakeSteps(p.colourA, q.colourA, r.colourA, s.colourA);
+            ColourSteps b = MakeSteps(p.colourB, q.colourB, r.colourB, s.colourB);
+            const size_t x = (size_t)bx0 * 16 + 8;
+            const bool wraps = bx1 == 0;
+            for (int v = 0; v < 4; v++)
+            {
+                const __m128i pixels = SquareRow(p, q, r, s, v, a, b);
+                if (!wraps)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[v] + x), pixels);
+                else
+                {
+                    // The last square's left half ends its row, its right half starts it.
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[v] + x), pixels);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[v]), _mm_unpackhi_epi64(pixels, pixels));
+                }
+                NextRow(a);
+                NextRow(b);
+            }
+            p = q;
+            r = s;
+        }
+    }
+}
+}
+#endif
+
+namespace
+{
+// The checks both decoders share; fills the block layout when the data can be decoded.
+bool PrepareLayout(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                   const uint8_t* destination, Layout& layout)
 {
     if (!IsPVRTCTextureFormat(format))
         return false;
@@ -317,7 +558,6 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t*
         return false;
     if (source == nullptr || destination == nullptr)
         return false;
-    Layout layout;
     layout.twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;
     layout.blockWidth = layout.twoBit ? 8 : 4;
     layout.blocksX = std::max(2, width / layout.blockWidth);
@@ -329,7 +569,34 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t*
     // The block grid is what is read; for powers of two it is exactly CalculateImageSize.
     const size_t gridBytes = (size_t)layout.blocksX * (size_t)layout.blocksY * kBlockBytes;
     const int imageSize = CalculateImageSize(width, height, format);
-    if (imageSize <= 0 || sourceSize < (size_t)imageSize || sourceSize < gridBytes)
+    return imageSize > 0 && sourceSize >= (size_t)imageSize && sourceSize >= gridBytes;
+}
+}
+
+bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
+{
+    Layout layout;
+    if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
+        return false;
+#if defined(__SSE2__)
+    if (!layout.twoBit && width >= 8 && height >= 8)
+    {
+        DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+    }
+#endif
+    if (layout.twoBit)
+        Decode<true>(layout, width, height, source, destination);
+    else
+        Decode<false>(layout, width, height, source, destination);
+    return true;
+}
+
+bool DecompressPVRTCPixelByPixel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                                 uint8_t* destination)
+{
+    Layout layout;
+    if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
         return false;
     if (layout.twoBit)
         Decode<true>(layout, width, height, source, destination);

@@ -12,6 +12,12 @@
 // least 2 x 2 blocks).
 bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination);
 
+// The decoder that takes every size and rate pixel by pixel. DecompressPVRTC runs it for 2 bpp
+// data and for images smaller than 8 x 8, and a lane-parallel decoder giving the same bytes for
+// the rest of the 4 bpp data; kept callable so that the two can be held against each other.
+bool DecompressPVRTCPixelByPixel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                                 uint8_t* destination);
+
 // The entry the texture code calls: ignores the mip level and the padded sizes.
 bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,
                                    size_t sourceSize, int paddedWidth, int paddedHeight, uint8_t* destination);

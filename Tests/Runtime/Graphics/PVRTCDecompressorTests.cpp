@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 
@@ -188,4 +189,30 @@ TEST(PVRTCDecompression, RefusesOtherFormatsBadSizesAndShortSources)
     // A 1 x 1 level still reads its 2 x 2 block grid, and writes one pixel.
     EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 1, 1, 3, source.data(), 32, 4, 4, pixels.data()));
     EXPECT_EQ(pixels[4], 0xEE);
+}
+
+TEST(PVRTCDecompression, FourBitDecodingMatchesThePixelByPixelDecoderOnRandomData)
+{
+    // Random blocks hit every colour kind, mode and modulation value; the sizes include the
+    // smallest grids (every square wraps), long thin images and both orders of the high address
+    // bits, and the sizes below 8 that only the pixel-by-pixel decoder takes.
+    const int sizes[][2] = {{8, 8},   {16, 8},  {8, 16},  {8, 256}, {256, 8}, {32, 32}, {64, 16}, {16, 64},
+                            {128, 32}, {64, 64}, {4, 4},  {1, 1},   {2, 8},   {8, 2},   {1, 32},  {32, 4}};
+    std::mt19937 random(135);
+    for (TextureFormat format : {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4})
+        for (const auto& size : sizes)
+            for (int round = 0; round < 3; round++)
+            {
+                const int width = size[0];
+                const int height = size[1];
+                SCOPED_TRACE(testing::Message() << format << ": " << width << " x " << height << ", round " << round);
+                std::vector<uint8_t> source((size_t)CalculateImageSize(width, height, format));
+                for (uint8_t& b : source)
+                    b = (uint8_t)random();
+                std::vector<uint8_t> general((size_t)width * height * 4, 0xEE);
+                std::vector<uint8_t> fast((size_t)width * height * 4, 0x11);
+                ASSERT_TRUE(DecompressPVRTCPixelByPixel(format, width, height, source.data(), source.size(), general.data()));
+                ASSERT_TRUE(DecompressPVRTC(format, width, height, source.data(), source.size(), fast.data()));
+                ASSERT_EQ(fast, general);
+            }
 }
