@@ -475,12 +475,13 @@ inline __m128i Blend(__m128i a, __m128i b, __m128i weights)
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(weights, _mm_sub_epi16(b, a))), 3);
 }
 
-// The four pixels of row v of the square of P, Q (top) and R, S (bottom): 16 bytes.
-inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, int v,
-                         const ColourSteps& a, const ColourSteps& b)
+// The four pixels of row V of the square of P, Q (top) and R, S (bottom): 16 bytes.
+template<int V>
+inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const ColourSteps& a,
+                         const ColourSteps& b)
 {
-    const bool top = v < 2;
-    const int shift = 8 * ((v + 2) & 3);
+    constexpr bool top = V < 2;
+    constexpr int shift = 8 * ((V + 2) & 3);
     const LaneBlock& left = top ? p : r;
     const LaneBlock& right = top ? q : s;
     // The left block's columns 2 and 3, then the right block's columns 0 and 1.
@@ -499,11 +500,48 @@ inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock
     return _mm_andnot_si128(punchThrough, _mm_packus_epi16(pixels01, pixels23));
 }
 
+template<int V, bool Wraps>
+inline void StoreSquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, ColourSteps& a,
+                           ColourSteps& b, uint8_t* const rows[4], size_t x)
+{
+    const __m128i pixels = SquareRow<V>(p, q, r, s, a, b);
+    if constexpr (!Wraps)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[V] + x), pixels);
+    else
+    {
+        // The last square's left half ends its row, its right half starts it.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[V] + x), pixels);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[V]), _mm_unpackhi_epi64(pixels, pixels));
+    }
+    if constexpr (V < 3)
+    {
+        NextRow(a);
+        NextRow(b);
+    }
+}
+
+template<bool Wraps>
+inline void DecodeSquare(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, uint8_t* const rows[4],
+                         size_t x)
+{
+    ColourSteps a = MakeSteps(p.colourA, q.colourA, r.colourA, s.colourA);
+    ColourSteps b = MakeSteps(p.colourB, q.colourB, r.colourB, s.colourB);
+    StoreSquareRow<0, Wraps>(p, q, r, s, a, b, rows, x);
+    StoreSquareRow<1, Wraps>(p, q, r, s, a, b, rows, x);
+    StoreSquareRow<2, Wraps>(p, q, r, s, a, b, rows, x);
+    StoreSquareRow<3, Wraps>(p, q, r, s, a, b, rows, x);
+}
+
 void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
 {
     const uint32_t blocksX = (uint32_t)layout.blocksX;
     const uint32_t blocksY = (uint32_t)layout.blocksY;
     const size_t rowBytes = (size_t)width * 4;
+    // The column part of the address of the block right of each square, stepped along the row:
+    // adding one to a number whose bits sit at the odd positions carries through the even ones
+    // when those are all set. When the interleaved bits wrap, the part is worked out afresh.
+    const uint32_t interleavedColumnBits = ColumnAddress(layout, (1u << layout.interleavedBits) - 1u) &
+                                           (layout.interleavedBits > 0 ? 0xAAAAAAAAu >> (32 - 2 * layout.interleavedBits) : 0u);
     for (uint32_t by0 = 0; by0 < blocksY; by0++)
     {
         const uint32_t by1 = (by0 + 1) & (blocksY - 1);
@@ -514,33 +552,20 @@ void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8
         const uint32_t bottom = RowAddress(layout, by1);
         LaneBlock p = LoadLaneBlock(source, top);
         LaneBlock r = LoadLaneBlock(source, bottom);
-        for (uint32_t bx0 = 0; bx0 < blocksX; bx0++)
+        uint32_t column = 0;
+        for (uint32_t bx1 = 1; bx1 < blocksX; bx1++)
         {
-            const uint32_t bx1 = (bx0 + 1) & (blocksX - 1);
-            const uint32_t column = ColumnAddress(layout, bx1);
+            const uint32_t interleaved = ((column | ~interleavedColumnBits) + 2) & interleavedColumnBits;
+            column = interleaved != 0 ? (column & ~interleavedColumnBits) | interleaved : ColumnAddress(layout, bx1);
             const LaneBlock q = LoadLaneBlock(source, column | top);
             const LaneBlock s = LoadLaneBlock(source, column | bottom);
-            ColourSteps a = MakeSteps(p.colourA, q.colourA, r.colourA, s.colourA);
-            ColourSteps b = MakeSteps(p.colourB, q.colourB, r.colourB, s.colourB);
-            const size_t x = (size_t)bx0 * 16 + 8;
-            const bool wraps = bx1 == 0;
-            for (int v = 0; v < 4; v++)
-            {
-                const __m128i pixels = SquareRow(p, q, r, s, v, a, b);
-                if (!wraps)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[v] + x), pixels);
-                else
-                {
-                    // The last square's left half ends its row, its right half starts it.
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[v] + x), pixels);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[v]), _mm_unpackhi_epi64(pixels, pixels));
-                }
-                NextRow(a);
-                NextRow(b);
-            }
+            DecodeSquare<false>(p, q, r, s, rows, (size_t)(bx1 - 1) * 16 + 8);
             p = q;
             r = s;
         }
+        const LaneBlock q = LoadLaneBlock(source, top);
+        const LaneBlock s = LoadLaneBlock(source, bottom);
+        DecodeSquare<true>(p, q, r, s, rows, (size_t)(blocksX - 1) * 16 + 8);
     }
 }
 }
