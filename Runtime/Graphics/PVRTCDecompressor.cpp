@@ -395,178 +395,22 @@ constexpr ColourTables MakeColourTables()
 
 constexpr ColourTables kColourTables = MakeColourTables();
 
-struct LaneBlock
+namespace Sse2
 {
-    __m128i colourA;   // R, G, B, 2A of colour A in both halves
-    __m128i colourB;
-    uint32_t modulation;
-    uint32_t modeIndex; // 16 in punch-through mode, else 0
-};
-
-// The parts of a block's address that come from its column and from its row (step 2 of the
-// addressing): the address is their OR.
-inline uint32_t ColumnAddress(const Layout& layout, uint32_t bx)
-{
-    const int bits = layout.interleavedBits;
-    const uint32_t high = layout.blocksY < layout.blocksX ? (bx >> bits) << (2 * bits) : 0;
-    return (SpreadBits(bx & ((1u << bits) - 1u)) << 1) | high;
+#include "Runtime/Graphics/PVRTCDecompressorLanes.h"
 }
-
-inline uint32_t RowAddress(const Layout& layout, uint32_t by)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace Avx2
 {
-    const int bits = layout.interleavedBits;
-    const uint32_t high = layout.blocksY < layout.blocksX ? 0 : (by >> bits) << (2 * bits);
-    return SpreadBits(by & ((1u << bits) - 1u)) | high;
+#include "Runtime/Graphics/PVRTCDecompressorLanes.h"
 }
+#pragma GCC pop_options
 
-inline LaneBlock LoadLaneBlock(const uint8_t* source, uint32_t address)
+bool HasAvx2()
 {
-    const uint8_t* block = source + (size_t)address * kBlockBytes;
-    const uint32_t colours = ReadWord(block + 4);
-    const uint32_t highA = (colours >> 8) & 0xFF;
-    const uint32_t highB = colours >> 24;
-    const uint64_t a = kColourTables.high[highA] | kColourTables.lowA[highA >> 7][colours & 0xFE];
-    const uint64_t b = kColourTables.high[highB] | kColourTables.lowB[highB >> 7][(colours >> 16) & 0xFF];
-    LaneBlock lanes;
-    lanes.colourA = _mm_set1_epi64x((long long)a);
-    lanes.colourB = _mm_set1_epi64x((long long)b);
-    lanes.modulation = ReadWord(block);
-    lanes.modeIndex = (colours & kModulationModeBit) << 4;
-    return lanes;
-}
-
-// One colour's interpolation over a square: the values of pixels 0 and 1 of the current row, the
-// step from them to pixels 2 and 3, and the changes of both from row to row.
-struct ColourSteps
-{
-    __m128i first;
-    __m128i toSecond;
-    __m128i firstPerRow;
-    __m128i toSecondPerRow;
-};
-
-inline ColourSteps MakeSteps(__m128i p, __m128i q, __m128i r, __m128i s)
-{
-    const __m128i upperHalf = _mm_set_epi32(-1, -1, 0, 0);
-    const __m128i qp = _mm_sub_epi16(q, p);
-    const __m128i bend = _mm_sub_epi16(_mm_sub_epi16(s, r), qp);
-    ColourSteps steps;
-    steps.first = _mm_add_epi16(_mm_slli_epi16(p, 4), _mm_and_si128(_mm_slli_epi16(qp, 2), upperHalf));
-    steps.toSecond = _mm_slli_epi16(qp, 3);
-    steps.firstPerRow = _mm_add_epi16(_mm_slli_epi16(_mm_sub_epi16(r, p), 2), _mm_and_si128(bend, upperHalf));
-    steps.toSecondPerRow = _mm_slli_epi16(bend, 1);
-    return steps;
-}
-
-inline void NextRow(ColourSteps& steps)
-{
-    steps.first = _mm_add_epi16(steps.first, steps.firstPerRow);
-    steps.toSecond = _mm_add_epi16(steps.toSecond, steps.toSecondPerRow);
-}
-
-inline __m128i Widen(__m128i value)
-{
-    const __m128i tail = _mm_set_epi16(2048, 1024, 1024, 1024, 2048, 1024, 1024, 1024);
-    return _mm_add_epi16(_mm_srli_epi16(value, 1), _mm_mulhi_epu16(value, tail));
-}
-
-inline __m128i Blend(__m128i a, __m128i b, __m128i weights)
-{
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(weights, _mm_sub_epi16(b, a))), 3);
-}
-
-// The four pixels of row V of the square of P, Q (top) and R, S (bottom): 16 bytes.
-template<int V>
-inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const ColourSteps& a,
-                         const ColourSteps& b)
-{
-    constexpr bool top = V < 2;
-    constexpr int shift = 8 * ((V + 2) & 3);
-    const LaneBlock& left = top ? p : r;
-    const LaneBlock& right = top ? q : s;
-    // The left block's columns 2 and 3, then the right block's columns 0 and 1.
-    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
-    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
-    const __m128i packedWeights = _mm_set_epi64x((long long)kPairWeights.entries[rightIndex], (long long)kPairWeights.entries[leftIndex]);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_and_si128(packedWeights, _mm_set1_epi8(0x0F));
-    const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, zero);
-    const __m128i a01 = Widen(a.first);
-    const __m128i a23 = Widen(_mm_add_epi16(a.first, a.toSecond));
-    const __m128i b01 = Widen(b.first);
-    const __m128i b23 = Widen(_mm_add_epi16(b.first, b.toSecond));
-    const __m128i pixels01 = Blend(a01, b01, _mm_unpacklo_epi8(weights, zero));
-    const __m128i pixels23 = Blend(a23, b23, _mm_unpackhi_epi8(weights, zero));
-    return _mm_andnot_si128(punchThrough, _mm_packus_epi16(pixels01, pixels23));
-}
-
-template<int V, bool Wraps>
-inline void StoreSquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, ColourSteps& a,
-                           ColourSteps& b, uint8_t* const rows[4], size_t x)
-{
-    const __m128i pixels = SquareRow<V>(p, q, r, s, a, b);
-    if constexpr (!Wraps)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[V] + x), pixels);
-    else
-    {
-        // The last square's left half ends its row, its right half starts it.
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[V] + x), pixels);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[V]), _mm_unpackhi_epi64(pixels, pixels));
-    }
-    if constexpr (V < 3)
-    {
-        NextRow(a);
-        NextRow(b);
-    }
-}
-
-template<bool Wraps>
-inline void DecodeSquare(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, uint8_t* const rows[4],
-                         size_t x)
-{
-    ColourSteps a = MakeSteps(p.colourA, q.colourA, r.colourA, s.colourA);
-    ColourSteps b = MakeSteps(p.colourB, q.colourB, r.colourB, s.colourB);
-    StoreSquareRow<0, Wraps>(p, q, r, s, a, b, rows, x);
-    StoreSquareRow<1, Wraps>(p, q, r, s, a, b, rows, x);
-    StoreSquareRow<2, Wraps>(p, q, r, s, a, b, rows, x);
-    StoreSquareRow<3, Wraps>(p, q, r, s, a, b, rows, x);
-}
-
-void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
-{
-    const uint32_t blocksX = (uint32_t)layout.blocksX;
-    const uint32_t blocksY = (uint32_t)layout.blocksY;
-    const size_t rowBytes = (size_t)width * 4;
-    // The column part of the address of the block right of each square, stepped along the row:
-    // adding one to a number whose bits sit at the odd positions carries through the even ones
-    // when those are all set. When the interleaved bits wrap, the part is worked out afresh.
-    const uint32_t interleavedColumnBits = ColumnAddress(layout, (1u << layout.interleavedBits) - 1u) &
-                                           (layout.interleavedBits > 0 ? 0xAAAAAAAAu >> (32 - 2 * layout.interleavedBits) : 0u);
-    for (uint32_t by0 = 0; by0 < blocksY; by0++)
-    {
-        const uint32_t by1 = (by0 + 1) & (blocksY - 1);
-        uint8_t* rows[4];
-        for (int v = 0; v < 4; v++)
-            rows[v] = destination + (size_t)(((int)by0 * 4 + 2 + v) & (height - 1)) * rowBytes;
-        const uint32_t top = RowAddress(layout, by0);
-        const uint32_t bottom = RowAddress(layout, by1);
-        LaneBlock p = LoadLaneBlock(source, top);
-        LaneBlock r = LoadLaneBlock(source, bottom);
-        uint32_t column = 0;
-        for (uint32_t bx1 = 1; bx1 < blocksX; bx1++)
-        {
-            const uint32_t interleaved = ((column | ~interleavedColumnBits) + 2) & interleavedColumnBits;
-            column = interleaved != 0 ? (column & ~interleavedColumnBits) | interleaved : ColumnAddress(layout, bx1);
-            const LaneBlock q = LoadLaneBlock(source, column | top);
-            const LaneBlock s = LoadLaneBlock(source, column | bottom);
-            DecodeSquare<false>(p, q, r, s, rows, (size_t)(bx1 - 1) * 16 + 8);
-            p = q;
-            r = s;
-        }
-        const LaneBlock q = LoadLaneBlock(source, top);
-        const LaneBlock s = LoadLaneBlock(source, bottom);
-        DecodeSquare<true>(p, q, r, s, rows, (size_t)(blocksX - 1) * 16 + 8);
-    }
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 }
 #endif
@@ -598,36 +442,67 @@ bool PrepareLayout(TextureFormat format, int width, int height, const uint8_t* s
 }
 }
 
+namespace
+{
+bool LanesTake(const Layout& layout, int width, int height)
+{
+    return !layout.twoBit && width >= 8 && height >= 8;
+}
+
+void DecodePixelByPixel(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+{
+    if (layout.twoBit)
+        Decode<true>(layout, width, height, source, destination);
+    else
+        Decode<false>(layout, width, height, source, destination);
+}
+}
+
 bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
 {
     Layout layout;
     if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
         return false;
 #if defined(__SSE2__)
-    if (!layout.twoBit && width >= 8 && height >= 8)
+    if (LanesTake(layout, width, height))
     {
-        DecodeFourBitLanes(layout, width, height, source, destination);
+        if (HasAvx2())
+            Avx2::DecodeFourBitLanes(layout, width, height, source, destination);
+        else
+            Sse2::DecodeFourBitLanes(layout, width, height, source, destination);
         return true;
     }
 #endif
-    if (layout.twoBit)
-        Decode<true>(layout, width, height, source, destination);
-    else
-        Decode<false>(layout, width, height, source, destination);
+    DecodePixelByPixel(layout, width, height, source, destination);
     return true;
 }
 
-bool DecompressPVRTCPixelByPixel(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
-                                 uint8_t* destination)
+bool DecompressPVRTCWith(PVRTCDecoder decoder, TextureFormat format, int width, int height, const uint8_t* source,
+                         size_t sourceSize, uint8_t* destination)
 {
     Layout layout;
     if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
         return false;
-    if (layout.twoBit)
-        Decode<true>(layout, width, height, source, destination);
-    else
-        Decode<false>(layout, width, height, source, destination);
-    return true;
+    switch (decoder)
+    {
+    case kPVRTCDecoderPixelByPixel:
+        DecodePixelByPixel(layout, width, height, source, destination);
+        return true;
+#if defined(__SSE2__)
+    case kPVRTCDecoderSse2Lanes:
+        if (!LanesTake(layout, width, height))
+            return false;
+        Sse2::DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+    case kPVRTCDecoderAvx2Lanes:
+        if (!LanesTake(layout, width, height) || !HasAvx2())
+            return false;
+        Avx2::DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+#endif
+    default:
+        return false;
+    }
 }
 
 bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,
