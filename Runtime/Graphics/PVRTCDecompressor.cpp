@@ -3,7 +3,7 @@
 #include <cstring>
 #include "Runtime/Utilities/BitUtility.h"
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
@@ -357,6 +357,36 @@ constexpr PairWeights MakePairWeights()
 
 constexpr PairWeights kPairWeights = MakePairWeights();
 
+// The same weights as 16-bit lanes, and the punch-through pixels' alpha bytes as a mask.
+struct alignas(16) PairWeightLanes
+{
+    uint16_t lanes[8];
+};
+
+struct PairWeightTables
+{
+    PairWeightLanes weights[32];
+    uint64_t alphaMasks[32];
+};
+
+constexpr PairWeightTables MakePairWeightTables()
+{
+    PairWeightTables tables{};
+    for (int index = 0; index < 32; index++)
+        for (int byte = 0; byte < 8; byte++)
+        {
+            const uint64_t value = (kPairWeights.entries[index] >> (8 * byte)) & 0xFF;
+            tables.weights[index].lanes[byte] = (uint16_t)(value & 0x0F);
+            if (value & 0x80)
+                tables.alphaMasks[index] |= (uint64_t)0xFF << (8 * byte);
+        }
+    return tables;
+}
+
+constexpr PairWeightTables kPairWeightTables = MakePairWeightTables();
+constexpr const PairWeightLanes* kPairWeightLanes = kPairWeightTables.weights;
+constexpr const uint64_t* kPairAlphaMasks = kPairWeightTables.alphaMasks;
+
 // A colour's lanes R, G, B, 2A (16 bits each) are the OR of one entry for its high byte and one
 // for its low byte: every channel's bits come from one byte, but green's from both, whose parts
 // do not overlap. The high byte holds the opaque bit, which picks the low byte's table; colour
@@ -399,13 +429,23 @@ namespace Sse2
 {
 #include "Runtime/Graphics/PVRTCDecompressorLanes.h"
 }
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace Avx2
 {
+#define VELTA_PVRTC_WIDE_ROWS 1
 #include "Runtime/Graphics/PVRTCDecompressorLanes.h"
+#undef VELTA_PVRTC_WIDE_ROWS
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool HasAvx2()
 {

@@ -1,7 +1,8 @@
-// The 4 bpp square decoder's lane code, included twice by PVRTCDecompressor.cpp: once for SSE2
-// and once compiled for processors with AVX2, whose three-operand forms spare the register
-// copies. No include guard: each inclusion defines the code in its own namespace. It uses the
-// layout, the block addressing and the tables defined before it.
+// The 4 bpp square decoder's lane code, included twice by PVRTCDecompressor.cpp: once for SSE2,
+// and once compiled for processors with AVX2 (VELTA_PVRTC_WIDE_ROWS), where a square's row is one
+// 256-bit register and the three-operand forms spare the register copies. No include guard: each
+// inclusion defines the code in its own namespace. It uses the layout, the block addressing and
+// the tables defined before it.
 
 struct LaneBlock
 {
@@ -83,6 +84,73 @@ inline __m128i Blend(__m128i a, __m128i b, __m128i weights)
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(weights, _mm_sub_epi16(b, a))), 3);
 }
 
+#if defined(VELTA_PVRTC_WIDE_ROWS)
+// With AVX2 a square's row of four pixels is one register of 16 lanes, its colour values
+// stepping from row to row by one add.
+struct Steps
+{
+    __m256i value;
+    __m256i perRow;
+};
+
+inline __m256i BothHalves(__m128i low, __m128i high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+inline Steps MakeColourSteps(__m128i p, __m128i q, __m128i r, __m128i s)
+{
+    const ColourSteps half = MakeSteps(p, q, r, s);
+    Steps steps;
+    steps.value = BothHalves(half.first, _mm_add_epi16(half.first, half.toSecond));
+    steps.perRow = BothHalves(half.firstPerRow, _mm_add_epi16(half.firstPerRow, half.toSecondPerRow));
+    return steps;
+}
+
+inline void AdvanceRow(Steps& steps)
+{
+    steps.value = _mm256_add_epi16(steps.value, steps.perRow);
+}
+
+inline __m256i WidenRow(__m256i value)
+{
+    const __m256i tail = _mm256_set_epi16(2048, 1024, 1024, 1024, 2048, 1024, 1024, 1024, 2048, 1024, 1024, 1024, 2048, 1024, 1024, 1024);
+    return _mm256_add_epi16(_mm256_srli_epi16(value, 1), _mm256_mulhi_epu16(value, tail));
+}
+
+template<int V>
+inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const Steps& a, const Steps& b)
+{
+    constexpr bool top = V < 2;
+    constexpr int shift = 8 * ((V + 2) & 3);
+    const LaneBlock& left = top ? p : r;
+    const LaneBlock& right = top ? q : s;
+    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
+    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
+    const __m256i weights = BothHalves(_mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeightLanes[leftIndex].lanes)),
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeightLanes[rightIndex].lanes)));
+    const __m128i punchThrough = _mm_set_epi64x((long long)kPairAlphaMasks[rightIndex], (long long)kPairAlphaMasks[leftIndex]);
+    const __m256i widenedA = WidenRow(a.value);
+    const __m256i widenedB = WidenRow(b.value);
+    const __m256i pixels = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(widenedA, 3), _mm256_mullo_epi16(weights, _mm256_sub_epi16(widenedB, widenedA))), 3);
+    // Packing works within each half; the permutation brings pixels 2 and 3 next to 0 and 1.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(pixels, pixels), 0x08);
+    return _mm_andnot_si128(punchThrough, _mm256_castsi256_si128(packed));
+}
+#else
+using Steps = ColourSteps;
+
+inline Steps MakeColourSteps(__m128i p, __m128i q, __m128i r, __m128i s)
+{
+    return MakeSteps(p, q, r, s);
+}
+
+inline void AdvanceRow(Steps& steps)
+{
+    NextRow(steps);
+}
+
 // The four pixels of row V of the square of P, Q (top) and R, S (bottom): 16 bytes.
 template<int V>
 inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const ColourSteps& a,
@@ -108,9 +176,11 @@ inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock
     return _mm_andnot_si128(punchThrough, _mm_packus_epi16(pixels01, pixels23));
 }
 
+#endif
+
 template<int V, bool Wraps>
-inline void StoreSquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, ColourSteps& a,
-                           ColourSteps& b, uint8_t* const rows[4], size_t x)
+inline void StoreSquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, Steps& a, Steps& b,
+                           uint8_t* const rows[4], size_t x)
 {
     const __m128i pixels = SquareRow<V>(p, q, r, s, a, b);
     if constexpr (!Wraps)
@@ -123,8 +193,8 @@ inline void StoreSquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlo
     }
     if constexpr (V < 3)
     {
-        NextRow(a);
-        NextRow(b);
+        AdvanceRow(a);
+        AdvanceRow(b);
     }
 }
 
@@ -132,8 +202,8 @@ template<bool Wraps>
 inline void DecodeSquare(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, uint8_t* const rows[4],
                          size_t x)
 {
-    ColourSteps a = MakeSteps(p.colourA, q.colourA, r.colourA, s.colourA);
-    ColourSteps b = MakeSteps(p.colourB, q.colourB, r.colourB, s.colourB);
+    Steps a = MakeColourSteps(p.colourA, q.colourA, r.colourA, s.colourA);
+    Steps b = MakeColourSteps(p.colourB, q.colourB, r.colourB, s.colourB);
     StoreSquareRow<0, Wraps>(p, q, r, s, a, b, rows, x);
     StoreSquareRow<1, Wraps>(p, q, r, s, a, b, rows, x);
     StoreSquareRow<2, Wraps>(p, q, r, s, a, b, rows, x);
