@@ -210,6 +210,10 @@ inline void DecodeSquare(const LaneBlock& p, const LaneBlock& q, const LaneBlock
     StoreSquareRow<3, Wraps>(p, q, r, s, a, b, rows, x);
 }
 
+// The squares go in strips of up to kStripSquares block columns, band by band down each strip:
+// a band's bottom blocks, unpacked once, are the next band's top blocks.
+constexpr uint32_t kStripSquares = 64;
+
 void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
 {
     const uint32_t blocksX = (uint32_t)layout.blocksX;
@@ -220,29 +224,40 @@ void DecodeFourBitLanes(const Layout& layout, int width, int height, const uint8
     // when those are all set. When the interleaved bits wrap, the part is worked out afresh.
     const uint32_t interleavedColumnBits = ColumnAddress(layout, (1u << layout.interleavedBits) - 1u) &
                                            (layout.interleavedBits > 0 ? 0xAAAAAAAAu >> (32 - 2 * layout.interleavedBits) : 0u);
-    for (uint32_t by0 = 0; by0 < blocksY; by0++)
+    LaneBlock upper[kStripSquares + 1];
+    for (uint32_t strip = 0; strip < blocksX; strip += kStripSquares)
     {
-        const uint32_t by1 = (by0 + 1) & (blocksY - 1);
-        uint8_t* rows[4];
-        for (int v = 0; v < 4; v++)
-            rows[v] = destination + (size_t)(((int)by0 * 4 + 2 + v) & (height - 1)) * rowBytes;
-        const uint32_t top = RowAddress(layout, by0);
-        const uint32_t bottom = RowAddress(layout, by1);
-        LaneBlock p = LoadLaneBlock(source, top);
-        LaneBlock r = LoadLaneBlock(source, bottom);
-        uint32_t column = 0;
-        for (uint32_t bx1 = 1; bx1 < blocksX; bx1++)
+        const uint32_t squares = std::min(kStripSquares, blocksX - strip);
+        const uint32_t stripColumn = ColumnAddress(layout, strip);
+        for (uint32_t by0 = 0; by0 < blocksY; by0++)
         {
-            const uint32_t interleaved = ((column | ~interleavedColumnBits) + 2) & interleavedColumnBits;
-            column = interleaved != 0 ? (column & ~interleavedColumnBits) | interleaved : ColumnAddress(layout, bx1);
-            const LaneBlock q = LoadLaneBlock(source, column | top);
-            const LaneBlock s = LoadLaneBlock(source, column | bottom);
-            DecodeSquare<false>(p, q, r, s, rows, (size_t)(bx1 - 1) * 16 + 8);
-            p = q;
-            r = s;
+            const uint32_t by1 = (by0 + 1) & (blocksY - 1);
+            uint8_t* rows[4];
+            for (int v = 0; v < 4; v++)
+                rows[v] = destination + (size_t)(((int)by0 * 4 + 2 + v) & (height - 1)) * rowBytes;
+            const uint32_t top = RowAddress(layout, by0);
+            const uint32_t bottom = RowAddress(layout, by1);
+            LaneBlock r = LoadLaneBlock(source, stripColumn | bottom);
+            uint32_t column = stripColumn;
+            if (by0 == 0)
+                upper[0] = LoadLaneBlock(source, stripColumn | top);
+            for (uint32_t i = 0; i < squares; i++)
+            {
+                const uint32_t bx1 = (strip + i + 1) & (blocksX - 1);
+                const uint32_t interleaved = ((column | ~interleavedColumnBits) + 2) & interleavedColumnBits;
+                column = interleaved != 0 && bx1 != 0 ? (column & ~interleavedColumnBits) | interleaved : ColumnAddress(layout, bx1);
+                if (by0 == 0)
+                    upper[i + 1] = LoadLaneBlock(source, column | top);
+                const LaneBlock s = LoadLaneBlock(source, column | bottom);
+                const size_t x = (size_t)(strip + i) * 16 + 8;
+                if (bx1 != 0)
+                    DecodeSquare<false>(upper[i], upper[i + 1], r, s, rows, x);
+                else
+                    DecodeSquare<true>(upper[i], upper[i + 1], r, s, rows, x);
+                upper[i] = r;
+                r = s;
+            }
+            upper[squares] = r;
         }
-        const LaneBlock q = LoadLaneBlock(source, top);
-        const LaneBlock s = LoadLaneBlock(source, bottom);
-        DecodeSquare<true>(p, q, r, s, rows, (size_t)(blocksX - 1) * 16 + 8);
     }
 }

@@ -195,9 +195,11 @@ TEST(PVRTCDecompression, LaneDecodersMatchThePixelByPixelDecoderOnRandomData)
 {
     // Random blocks hit every colour kind, mode and modulation value; the sizes include the
     // smallest grids (every square wraps), long thin images and both orders of the high address
-    // bits, and the sizes below 8 that only the pixel-by-pixel decoder takes.
-    const int sizes[][2] = {{8, 8},   {16, 8},  {8, 16},  {8, 256}, {256, 8}, {32, 32}, {64, 16}, {16, 64},
-                            {128, 32}, {64, 64}, {4, 4},  {1, 1},   {2, 8},   {8, 2},   {1, 32},  {32, 4}};
+    // bits, rows of more than 64 blocks (the lane decoders go in strips of 64 block columns), and
+    // the sizes below 8 that only the pixel-by-pixel decoder takes.
+    const int sizes[][2] = {{8, 8},    {16, 8},   {8, 16},  {8, 256},  {256, 8}, {32, 32}, {64, 16}, {16, 64},
+                            {128, 32}, {64, 64},  {512, 8}, {1024, 16}, {8, 512}, {512, 32},
+                            {4, 4},    {1, 1},    {2, 8},   {8, 2},    {1, 32},  {32, 4}};
     std::mt19937 random(135);
     int lanesRuns = 0;
     for (TextureFormat format : {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4, kTexFormatPVRTC_RGBA2})
