@@ -357,35 +357,32 @@ constexpr PairWeights MakePairWeights()
 
 constexpr PairWeights kPairWeights = MakePairWeights();
 
-// The same weights as 16-bit lanes, and the punch-through pixels' alpha bytes as a mask.
-struct alignas(16) PairWeightLanes
+// A whole row of a square, four pixels, in the same bytes: the left block's pair (index in the
+// low 5 bits) then the right block's (the next 5).
+struct alignas(16) RowWeights
 {
-    uint16_t lanes[8];
+    uint8_t bytes[16];
 };
 
-struct PairWeightTables
+struct RowWeightTable
 {
-    PairWeightLanes weights[32];
-    uint64_t alphaMasks[32];
+    RowWeights rows[1024];
 };
 
-constexpr PairWeightTables MakePairWeightTables()
+constexpr RowWeightTable MakeRowWeightTable()
 {
-    PairWeightTables tables{};
-    for (int index = 0; index < 32; index++)
-        for (int byte = 0; byte < 8; byte++)
+    RowWeightTable table{};
+    for (int index = 0; index < 1024; index++)
+        for (int byte = 0; byte < 16; byte++)
         {
-            const uint64_t value = (kPairWeights.entries[index] >> (8 * byte)) & 0xFF;
-            tables.weights[index].lanes[byte] = (uint16_t)(value & 0x0F);
-            if (value & 0x80)
-                tables.alphaMasks[index] |= (uint64_t)0xFF << (8 * byte);
+            const int pair = byte < 8 ? index & 31 : index >> 5;
+            table.rows[index].bytes[byte] = (uint8_t)(kPairWeights.entries[pair] >> (8 * (byte % 8)));
         }
-    return tables;
+    return table;
 }
 
-constexpr PairWeightTables kPairWeightTables = MakePairWeightTables();
-constexpr const PairWeightLanes* kPairWeightLanes = kPairWeightTables.weights;
-constexpr const uint64_t* kPairAlphaMasks = kPairWeightTables.alphaMasks;
+constexpr RowWeightTable kRowWeightTable = MakeRowWeightTable();
+constexpr const RowWeights* kRowWeights = kRowWeightTable.rows;
 
 // A colour's lanes R, G, B, 2A (16 bits each) are the OR of one entry for its high byte and one
 // for its low byte: every channel's bits come from one byte, but green's from both, whose parts

@@ -127,9 +127,9 @@ inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock
     const LaneBlock& right = top ? q : s;
     const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
     const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
-    const __m256i weights = BothHalves(_mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeightLanes[leftIndex].lanes)),
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeightLanes[rightIndex].lanes)));
-    const __m128i punchThrough = _mm_set_epi64x((long long)kPairAlphaMasks[rightIndex], (long long)kPairAlphaMasks[leftIndex]);
+    const __m128i packedWeights = _mm_load_si128(reinterpret_cast<const __m128i*>(kRowWeights[leftIndex | (rightIndex << 5)].bytes));
+    const __m256i weights = _mm256_cvtepu8_epi16(_mm_and_si128(packedWeights, _mm_set1_epi8(0x0F)));
+    const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, _mm_setzero_si128());
     const __m256i widenedA = WidenRow(a.value);
     const __m256i widenedB = WidenRow(b.value);
     const __m256i pixels = _mm256_srli_epi16(
