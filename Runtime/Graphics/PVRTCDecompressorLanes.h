@@ -163,7 +163,7 @@ inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock
     // The left block's columns 2 and 3, then the right block's columns 0 and 1.
     const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
     const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
-    const __m128i packedWeights = _mm_set_epi64x((long long)kPairWeights.entries[rightIndex], (long long)kPairWeights.entries[leftIndex]);
+    const __m128i packedWeights = _mm_load_si128(reinterpret_cast<const __m128i*>(kRowWeights[leftIndex | (rightIndex << 5)].bytes));
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_and_si128(packedWeights, _mm_set1_epi8(0x0F));
     const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, zero);
