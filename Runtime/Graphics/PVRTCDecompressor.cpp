@@ -11,7 +11,8 @@
 // modulation word, colour word. A pixel's colours are bilinear interpolations of the four blocks
 // whose centres surround it, so the decoder unpacks that 2 x 2 neighbourhood into locals and
 // re-unpacks it only when the neighbourhood changes (every bw pixels along a row). Blocks are
-// stored in an interleaved (Morton) order. Nothing is allocated.
+// stored in an interleaved (Morton) order. Nothing is allocated. 4 bpp images of 8 x 8 and more
+// go through the square-by-square lane decoder further down instead, which gives the same bytes.
 
 namespace
 {
@@ -313,9 +314,10 @@ template<bool TwoBit> void Decode(const Layout& layout, int width, int height, c
 }
 
 #if defined(__SSE2__)
-// The 4 bpp decoder in SSE2 lanes, for images of 8 x 8 and more (where the block grid is exactly
+// The 4 bpp decoder in vector lanes, for images of 8 x 8 and more (where the block grid is exactly
 // width / 4 by height / 4 and only the last block row and column wrap). It gives the bytes of
-// the pixel-by-pixel decoder: the arithmetic is the same, only regrouped.
+// the pixel-by-pixel decoder: the arithmetic is the same, only regrouped. Its lane code
+// (PVRTCDecompressorLanes.h) is compiled for SSE2 and for AVX2 and chosen by the processor.
 //
 // The pixels between the centres of four blocks (a 4 x 4 square, the last one of each row and
 // column wrapping round the image's edge) share their neighbourhood. Its colours interpolate

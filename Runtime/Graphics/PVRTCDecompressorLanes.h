@@ -12,8 +12,8 @@ struct LaneBlock
     uint32_t modeIndex; // 16 in punch-through mode, else 0
 };
 
-// The parts of a block's address that come from its column and from its row (step 2 of the
-// addressing): the address is their OR.
+// The parts of a block's address that come from its column and from its row: the address is
+// their OR.
 inline uint32_t ColumnAddress(const Layout& layout, uint32_t bx)
 {
     const int bits = layout.interleavedBits;
