@@ -2,13 +2,17 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Utilities/BitUtility.h"
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 // PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
 // between them. Each block is 4 rows high and bw columns wide (4 at 4 bpp, 8 at 2 bpp), 8 bytes:
 // modulation word, colour word. A pixel's colours are bilinear interpolations of the four blocks
 // whose centres surround it, so the decoder unpacks that 2 x 2 neighbourhood into locals and
 // re-unpacks it only when the neighbourhood changes (every bw pixels along a row). Blocks are
-// stored in an interleaved (Morton) order. Nothing is allocated.
+// stored in an interleaved (Morton) order. Nothing is allocated. 4 bpp images of 8 x 8 and more
+// go through the square-by-square lane decoder further down instead, which gives the same bytes.
 
 namespace
 {
@@ -49,7 +53,7 @@ uint32_t ReadWord(const uint8_t* p)
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-int Widen4To5(int value)
+constexpr int Widen4To5(int value)
 {
     return (value << 1) | (value >> 3);
 }
@@ -309,7 +313,152 @@ template<bool TwoBit> void Decode(const Layout& layout, int width, int height, c
 }
 }
 
-bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
+#if defined(__SSE2__)
+// The 4 bpp decoder in vector lanes, for images of 8 x 8 and more (where the block grid is exactly
+// width / 4 by height / 4 and only the last block row and column wrap). It gives the bytes of
+// the pixel-by-pixel decoder: the arithmetic is the same, only regrouped. Its lane code
+// (PVRTCDecompressorLanes.h) is compiled for SSE2 and for AVX2 and chosen by the processor.
+//
+// The pixels between the centres of four blocks (a 4 x 4 square, the last one of each row and
+// column wrapping round the image's edge) share their neighbourhood. Its colours interpolate
+//   value(u, v) = P (4 - u)(4 - v) + Q u (4 - v) + R (4 - u) v + S u v
+// (the same integer as interpolating the top and bottom rows and then between them), so along a
+// row the values step by a constant and from row to row the start and the step change by
+// constants: four adds a row of four pixels. Each pixel is four 16-bit lanes R, G, B, A, two
+// pixels a register; alpha is carried doubled so that the 4 bpp shift (colours by 1, alpha by
+// none) is one shift of all lanes, and the widening v + (v >> 5) or a + (a >> 4) of the shifted
+// value is x >> 1 plus x >> 6 (colours) or 2a >> 5 (alpha), a multiply-high of each lane.
+namespace
+{
+// Two pixels of one block's row: four bytes each, the weight in every channel, bit 7 of the alpha
+// byte set where the pixel is punch-through (its alpha becomes 0). Index: the two pixels' 2-bit
+// values (first pixel in the low bits), 16 when the block's mode is punch-through.
+struct PairWeights
+{
+    uint64_t entries[32];
+};
+
+constexpr PairWeights MakePairWeights()
+{
+    PairWeights table{};
+    for (int index = 0; index < 32; index++)
+    {
+        const bool punchThroughMode = (index & 16) != 0;
+        uint64_t entry = 0;
+        for (int pixel = 0; pixel < 2; pixel++)
+        {
+            const int value = (index >> (2 * pixel)) & 3;
+            const uint64_t weight = (uint64_t)(punchThroughMode ? kPunchThroughWeights[value] : kStandardWeights[value]);
+            const uint64_t alphaWeight = punchThroughMode && value == 2 ? (weight | 0x80) : weight;
+            entry |= (weight | (weight << 8) | (weight << 16) | (alphaWeight << 24)) << (32 * pixel);
+        }
+        table.entries[index] = entry;
+    }
+    return table;
+}
+
+constexpr PairWeights kPairWeights = MakePairWeights();
+
+// A whole row of a square, four pixels, in the same bytes: the left block's pair (index in the
+// low 5 bits) then the right block's (the next 5).
+struct alignas(16) RowWeights
+{
+    uint8_t bytes[16];
+};
+
+struct RowWeightTable
+{
+    RowWeights rows[1024];
+};
+
+constexpr RowWeightTable MakeRowWeightTable()
+{
+    RowWeightTable table{};
+    for (int index = 0; index < 1024; index++)
+        for (int byte = 0; byte < 16; byte++)
+        {
+            const int pair = byte < 8 ? index & 31 : index >> 5;
+            table.rows[index].bytes[byte] = (uint8_t)(kPairWeights.entries[pair] >> (8 * (byte % 8)));
+        }
+    return table;
+}
+
+constexpr RowWeightTable kRowWeightTable = MakeRowWeightTable();
+constexpr const RowWeights* kRowWeights = kRowWeightTable.rows;
+
+// A colour's lanes R, G, B, 2A (16 bits each) are the OR of one entry for its high byte and one
+// for its low byte: every channel's bits come from one byte, but green's from both, whose parts
+// do not overlap. The high byte holds the opaque bit, which picks the low byte's table; colour
+// A's low byte has its own tables, since its lowest bit is the mode and not blue.
+struct ColourTables
+{
+    uint64_t high[256];
+    uint64_t lowA[2][256]; // [opaque][low byte]
+    uint64_t lowB[2][256];
+};
+
+constexpr uint64_t PackedLanes(int red, int green, int blue, int alpha)
+{
+    return (uint64_t)red | ((uint64_t)green << 16) | ((uint64_t)blue << 32) | ((uint64_t)(2 * alpha) << 48);
+}
+
+constexpr ColourTables MakeColourTables()
+{
+    ColourTables t{};
+    for (int byte = 0; byte < 256; byte++)
+    {
+        const int value = byte << 8;
+        if (value & kOpaqueColourBit)
+            t.high[byte] = PackedLanes((value >> 10) & 0x1F, ((value >> 5) & 0x1F), 0, 15);
+        else
+            t.high[byte] = PackedLanes(Widen4To5((value >> 8) & 0xF), 0, 0, (value >> 11) & 0xE);
+        const int opaqueBlueA = byte & 0x1E;
+        t.lowA[1][byte] = PackedLanes(0, (byte >> 5) & 0x7, opaqueBlueA | (opaqueBlueA >> 4), 0);
+        t.lowB[1][byte] = PackedLanes(0, (byte >> 5) & 0x7, byte & 0x1F, 0);
+        const int translucentBlueA = (byte >> 1) & 0x7;
+        t.lowA[0][byte] = PackedLanes(0, Widen4To5((byte >> 4) & 0xF), (translucentBlueA << 2) | (translucentBlueA >> 1), 0);
+        t.lowB[0][byte] = PackedLanes(0, Widen4To5((byte >> 4) & 0xF), Widen4To5(byte & 0xF), 0);
+    }
+    return t;
+}
+
+constexpr ColourTables kColourTables = MakeColourTables();
+
+namespace Sse2
+{
+#include "Runtime/Graphics/PVRTCDecompressorLanes.h"
+}
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace Avx2
+{
+#define VELTA_PVRTC_WIDE_ROWS 1
+#include "Runtime/Graphics/PVRTCDecompressorLanes.h"
+#undef VELTA_PVRTC_WIDE_ROWS
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool HasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+}
+#endif
+
+namespace
+{
+// The checks both decoders share; fills the block layout when the data can be decoded.
+bool PrepareLayout(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize,
+                   const uint8_t* destination, Layout& layout)
 {
     if (!IsPVRTCTextureFormat(format))
         return false;
@@ -317,7 +466,6 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t*
         return false;
     if (source == nullptr || destination == nullptr)
         return false;
-    Layout layout;
     layout.twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;
     layout.blockWidth = layout.twoBit ? 8 : 4;
     layout.blocksX = std::max(2, width / layout.blockWidth);
@@ -329,13 +477,71 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t*
     // The block grid is what is read; for powers of two it is exactly CalculateImageSize.
     const size_t gridBytes = (size_t)layout.blocksX * (size_t)layout.blocksY * kBlockBytes;
     const int imageSize = CalculateImageSize(width, height, format);
-    if (imageSize <= 0 || sourceSize < (size_t)imageSize || sourceSize < gridBytes)
-        return false;
+    return imageSize > 0 && sourceSize >= (size_t)imageSize && sourceSize >= gridBytes;
+}
+}
+
+namespace
+{
+bool LanesTake(const Layout& layout, int width, int height)
+{
+    return !layout.twoBit && width >= 8 && height >= 8;
+}
+
+void DecodePixelByPixel(const Layout& layout, int width, int height, const uint8_t* source, uint8_t* destination)
+{
     if (layout.twoBit)
         Decode<true>(layout, width, height, source, destination);
     else
         Decode<false>(layout, width, height, source, destination);
+}
+}
+
+bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination)
+{
+    Layout layout;
+    if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
+        return false;
+#if defined(__SSE2__)
+    if (LanesTake(layout, width, height))
+    {
+        if (HasAvx2())
+            Avx2::DecodeFourBitLanes(layout, width, height, source, destination);
+        else
+            Sse2::DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+    }
+#endif
+    DecodePixelByPixel(layout, width, height, source, destination);
     return true;
+}
+
+bool DecompressPVRTCWith(PVRTCDecoder decoder, TextureFormat format, int width, int height, const uint8_t* source,
+                         size_t sourceSize, uint8_t* destination)
+{
+    Layout layout;
+    if (!PrepareLayout(format, width, height, source, sourceSize, destination, layout))
+        return false;
+    switch (decoder)
+    {
+    case kPVRTCDecoderPixelByPixel:
+        DecodePixelByPixel(layout, width, height, source, destination);
+        return true;
+#if defined(__SSE2__)
+    case kPVRTCDecoderSse2Lanes:
+        if (!LanesTake(layout, width, height))
+            return false;
+        Sse2::DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+    case kPVRTCDecoderAvx2Lanes:
+        if (!LanesTake(layout, width, height) || !HasAvx2())
+            return false;
+        Avx2::DecodeFourBitLanes(layout, width, height, source, destination);
+        return true;
+#endif
+    default:
+        return false;
+    }
 }
 
 bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,

@@ -12,6 +12,20 @@
 // least 2 x 2 blocks).
 bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination);
 
+// The decoders DecompressPVRTC chooses from: pixel by pixel for 2 bpp data and for images smaller
+// than 8 x 8, and for the rest square by square in vector lanes (SSE2, or compiled for AVX2 on
+// processors that have it), giving the same bytes. Each can be run on its own, so that the lane
+// decoders can be held against the pixel-by-pixel one; false, with nothing written, where the
+// chosen one does not take the data or the processor lacks it.
+enum PVRTCDecoder
+{
+    kPVRTCDecoderPixelByPixel,
+    kPVRTCDecoderSse2Lanes,
+    kPVRTCDecoderAvx2Lanes
+};
+bool DecompressPVRTCWith(PVRTCDecoder decoder, TextureFormat format, int width, int height, const uint8_t* source,
+                         size_t sourceSize, uint8_t* destination);
+
 // The entry the texture code calls: ignores the mip level and the padded sizes.
 bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, int mipLevel, const uint8_t* source,
                                    size_t sourceSize, int paddedWidth, int paddedHeight, uint8_t* destination);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
+#include <random>
 #include <vector>
 #include "Kits/Blitter/Blitter.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
@@ -168,4 +169,31 @@ TEST(Blitter, HalvingBothSidesAveragesTwoByTwoWithRounding)
     Bytes target(8, 0xEE);
     EXPECT_TRUE(Blitter::BlitScaled(Make(rgbx, 4, 2, source), Make(rgbx, 2, 1, target), Blitter::kBilinear));
     EXPECT_EQ(target, (Bytes{1, 12, 255, 0, 100, 0, 1, 0}));
+}
+
+TEST(Blitter, HalvingAgreesWithTheGeneralBilinearSampler)
+{
+    // An exact halving within one layout takes the 2 x 2 box filter; into another layout the same
+    // sampling goes through the general bilinear sampler. With red and blue swapped between the
+    // two layouts both must give the same bytes, on random pixels, for sizes where both sides
+    // halve (including 2 x 2 -> 1 x 1 and long thin ones) and for sizes where only one side
+    // does or neither (1 x N, odd sides), which both take through the general sampler.
+    const Blitter::PixelFormat bgra = Blitter::IntegerFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    const int sizes[][4] = {{2, 2, 1, 1},  {4, 2, 2, 1},   {2, 16, 1, 8},  {64, 2, 32, 1}, {6, 10, 3, 5},
+                            {34, 18, 17, 9}, {1, 8, 1, 4},   {8, 1, 4, 1},   {7, 9, 3, 4},   {5, 4, 2, 2}};
+    std::mt19937 random(135);
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1] << " -> " << size[2] << " x " << size[3]);
+        Bytes source((size_t)size[0] * size[1] * 4);
+        for (uint8_t& b : source)
+            b = (uint8_t)random();
+        Bytes same((size_t)size[2] * size[3] * 4, 0xEE);
+        Bytes swapped(same.size(), 0x11);
+        EXPECT_TRUE(Blitter::BlitScaled(Make(kRGBA, size[0], size[1], source), Make(kRGBA, size[2], size[3], same), Blitter::kBilinear));
+        EXPECT_TRUE(Blitter::BlitScaled(Make(kRGBA, size[0], size[1], source), Make(bgra, size[2], size[3], swapped), Blitter::kBilinear));
+        for (size_t i = 0; i < swapped.size(); i += 4)
+            std::swap(swapped[i], swapped[i + 2]);
+        ASSERT_EQ(same, swapped);
+    }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 
@@ -188,4 +189,50 @@ TEST(PVRTCDecompression, RefusesOtherFormatsBadSizesAndShortSources)
     // A 1 x 1 level still reads its 2 x 2 block grid, and writes one pixel.
     EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 1, 1, 3, source.data(), 32, 4, 4, pixels.data()));
     EXPECT_EQ(pixels[4], 0xEE);
+}
+
+TEST(PVRTCDecompression, LaneDecodersMatchThePixelByPixelDecoderOnRandomData)
+{
+    // Random blocks hit every colour kind, mode and modulation value; the sizes include the
+    // smallest grids (every square wraps), long thin images and both orders of the high address
+    // bits, rows of more than 64 blocks (the lane decoders go in strips of 64 block columns), and
+    // the sizes below 8 that only the pixel-by-pixel decoder takes.
+    const int sizes[][2] = {{8, 8},    {16, 8},   {8, 16},  {8, 256},  {256, 8}, {32, 32}, {64, 16}, {16, 64},
+                            {128, 32}, {64, 64},  {512, 8}, {1024, 16}, {8, 512}, {512, 32},
+                            {4, 4},    {1, 1},    {2, 8},   {8, 2},    {1, 32},  {32, 4}};
+    std::mt19937 random(135);
+    int lanesRuns = 0;
+    for (TextureFormat format : {kTexFormatPVRTC_RGB4, kTexFormatPVRTC_RGBA4, kTexFormatPVRTC_RGBA2})
+        for (const auto& size : sizes)
+            for (int round = 0; round < 3; round++)
+            {
+                const int width = size[0];
+                const int height = size[1];
+                SCOPED_TRACE(testing::Message() << format << ": " << width << " x " << height << ", round " << round);
+                std::vector<uint8_t> source((size_t)CalculateImageSize(width, height, format));
+                for (uint8_t& b : source)
+                    b = (uint8_t)random();
+                std::vector<uint8_t> general((size_t)width * height * 4, 0xEE);
+                ASSERT_TRUE(DecompressPVRTCWith(kPVRTCDecoderPixelByPixel, format, width, height, source.data(), source.size(),
+                                                general.data()));
+                std::vector<uint8_t> chosen((size_t)width * height * 4, 0x11);
+                ASSERT_TRUE(DecompressPVRTC(format, width, height, source.data(), source.size(), chosen.data()));
+                ASSERT_EQ(chosen, general);
+                const bool lanesTake = format != kTexFormatPVRTC_RGBA2 && width >= 8 && height >= 8;
+                for (PVRTCDecoder lanes : {kPVRTCDecoderSse2Lanes, kPVRTCDecoderAvx2Lanes})
+                {
+                    std::vector<uint8_t> pixels((size_t)width * height * 4, 0x22);
+                    if (!DecompressPVRTCWith(lanes, format, width, height, source.data(), source.size(), pixels.data()))
+                    {
+                        // Not taken (or, for AVX2, not on this processor): nothing written.
+                        EXPECT_EQ(pixels, std::vector<uint8_t>((size_t)width * height * 4, 0x22));
+                        EXPECT_TRUE(!lanesTake || lanes == kPVRTCDecoderAvx2Lanes);
+                        continue;
+                    }
+                    EXPECT_TRUE(lanesTake);
+                    ASSERT_EQ(pixels, general) << "lane decoder " << lanes;
+                    lanesRuns++;
+                }
+            }
+    EXPECT_GT(lanesRuns, 0);
 }
