@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,6 +100,9 @@ bool SubstituteSceneParameters(const std::string& text, const std::map<std::stri
 namespace
 {
 const char* const kSharedAssetsFile = "sharedassets0.assets";
+// Pictures and sounds that only the resource list names: no level preloads this file, so each
+// is read when a script first loads it by its path.
+const char* const kLoadedOnDemandFile = "resources.assets";
 // The builder's own keys beside the type-tree fields.
 const std::vector<std::string> kDirectives = {"components", "image", "primitive", "obj", "tone"};
 const SInt32 kFirstSceneLocalID = kGlobalManagerCount + 1;
@@ -184,6 +188,7 @@ private:
     // Per output file, the entries of each name in index order: references and fathers are
     // looked up by name, and a scan per look-up grows with the square of the content.
     std::vector<std::unordered_map<std::string, std::vector<int>>> m_Named;
+    size_t m_OnDemandOutput = 0;   // the output of kLoadedOnDemandFile, 0 while there is none
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
     {
@@ -191,6 +196,7 @@ private:
         return false;
     }
     int AddObject(const ContentObject& object);
+    void SeparateAssetsLoadedOnDemand();
     bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr,
                   std::set<std::string>* used = nullptr);
     bool CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts);
@@ -849,7 +855,8 @@ bool Builder::Resolve(size_t output, const std::string& name, const std::string&
     }
     // The file's own objects, then the shared assets; the first that fits wins, a game object
     // standing for the first of its components that fits.
-    for (size_t scope : {output, (size_t)1})
+    // The resource list (in mainData) also names the assets loaded on demand.
+    for (size_t scope : {output, (size_t)1, output == 0 ? m_OnDemandOutput : (size_t)1})
     {
         if (scope >= m_Named.size())
             continue;
@@ -885,6 +892,73 @@ bool Builder::Resolve(size_t output, const std::string& name, const std::string&
     return false;
 }
 
+namespace
+{
+// Every scalar of a node and its children, keys left out.
+void CollectScalars(const YAML::Node& node, std::unordered_set<std::string>& out)
+{
+    if (node.IsScalar())
+        out.insert(node.Scalar());
+    else if (node.IsSequence())
+        for (const YAML::Node& item : node)
+            CollectScalars(item, out);
+    else if (node.IsMap())
+        for (const auto& item : node)
+            CollectScalars(item.second, out);
+}
+}
+
+// A texture or sound of the shared assets that nothing but the resource list names would be
+// read, decoded and uploaded with the first scene, whether or not a script ever loads it (the
+// boot splash shows one of its pictures). Such assets go to a file of their own instead. Any
+// text naming the asset elsewhere keeps it with the shared assets: textures and sounds refer
+// to nothing, so the file needs no references out of it.
+void Builder::SeparateAssetsLoadedOnDemand()
+{
+    const auto resources =
+        std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "ResourceManager"; });
+    if (resources == m_Objects.end())
+        return;
+    std::unordered_set<std::string> listed, namedElsewhere;
+    CollectScalars(resources->fields["m_Container"], listed);
+    for (const ContentObject& entry : m_Objects)
+    {
+        if (&entry == &*resources || !entry.fields || !entry.fields.IsMap())
+            continue;
+        for (const auto& field : entry.fields)
+            if (field.first.Scalar() != "m_Name")
+                CollectScalars(field.second, namedElsewhere);
+    }
+    std::vector<int>& shared = m_Outputs[1]->objects;
+    std::vector<int> moved;
+    for (int index : shared)
+    {
+        const ContentObject& entry = m_Objects[index];
+        if ((entry.className == "Texture2D" || entry.className == "AudioClip") && entry.atlas == -1 && entry.gameObject == -1 &&
+            listed.count(entry.name) != 0 && namedElsewhere.count(entry.name) == 0)
+            moved.push_back(index);
+    }
+    if (moved.empty())
+        return;
+    m_OnDemandOutput = m_Outputs.size();
+    m_Outputs.emplace_back(new Output{kLoadedOnDemandFile, {}, {}});
+    m_Named.resize(m_OnDemandOutput + 1);
+    for (int index : moved)
+    {
+        ContentObject& entry = m_Objects[index];
+        entry.output = m_OnDemandOutput;
+        m_Outputs[m_OnDemandOutput]->objects.push_back(index);
+        std::vector<int>& names = m_Named[1][entry.name];
+        names.erase(std::remove(names.begin(), names.end(), index), names.end());
+        if (names.empty())
+            m_Named[1].erase(entry.name);
+        m_Named[m_OnDemandOutput][entry.name].push_back(index);
+    }
+    shared.erase(std::remove_if(shared.begin(), shared.end(),
+                                [&](int index) { return std::find(moved.begin(), moved.end(), index) != moved.end(); }),
+                 shared.end());
+}
+
 bool Builder::Encode()
 {
     // Every object gets its local ID before any is encoded, so that references point forward too.
@@ -898,9 +972,13 @@ bool Builder::Encode()
                 entry.localID = next++;
             m_Outputs[o]->writer.AddLocalObject(entry.object->GetInstanceID(), entry.localID);
             if (o == 1)
+            {
                 for (size_t other = 0; other < m_Outputs.size(); other++)
                     if (other != 1)
                         m_Outputs[other]->writer.AddExternalObject(entry.object->GetInstanceID(), kSharedAssetsFile, entry.localID);
+            }
+            else if (o == m_OnDemandOutput && o != 0)
+                m_Outputs[0]->writer.AddExternalObject(entry.object->GetInstanceID(), kLoadedOnDemandFile, entry.localID);
         }
     }
     for (size_t o = 0; o < m_Outputs.size(); o++)
@@ -1079,7 +1157,10 @@ bool Builder::Run()
         if (!CheckParametersUsed(levelParameters[level], used, texts))
             return false;
     }
-    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !AddUnusedScripts() || !Encode())
+    if (!CheckSpriteNames() || !StartScripts() || !MakeObjects() || !AddUnusedScripts())
+        return false;
+    SeparateAssetsLoadedOnDemand();
+    if (!Encode())
         return false;
     // Content without shaders of its own (a test's) draws with the repository's.
     const bool ownShaders = IsDirectoryCreated(AppendPathName(m_Content, "Shaders"));

@@ -10,7 +10,9 @@
 //                         entry N into "level<N-1>", whose scene-only assets go into
 //                         "sharedassets<N>.assets"; a level may hold its own level managers
 //                         (RenderSettings, ...)
-//   Assets/*.yaml         the shared assets ("sharedassets0.assets")
+//   Assets/*.yaml         the shared assets ("sharedassets0.assets"); the textures and sounds
+//                         that only the resource manager's list names go into
+//                         "resources.assets", which no level preloads
 //   Scripts/<Assembly>/   C# sources, compiled into Managed/<Assembly>.dll in the order of the
 //                         script manager's list, which must name it, against every assembly
 //                         listed before it; each script is its file's class. A behaviour's

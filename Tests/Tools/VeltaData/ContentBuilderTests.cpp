@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,43 @@ TEST(ContentBuild, AFolderOfTextBuildsIntoAReadableDataFolder)
     const std::vector<UInt8> lid = ObjectBytes(small.data + "/mainData", 23);
     ASSERT_EQ(60u, lid.size());
     EXPECT_EQ(Hex("00000000 00000000 14000000"), std::vector<UInt8>(lid.begin() + 48, lid.end()));   // no children, father Box's
+}
+
+TEST(ContentBuild, PicturesAndSoundsOnlyTheResourceListNamesGoToAFileNoLevelPreloads)
+{
+    SmallContent small;
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n"
+              "- ResourceManager:\n    m_Container:\n      poster: Poster\n      wall: Wall\n      paint: Paint\n");
+    const char* const picture = "    image: {kind: solid, size: [2, 2], colors: [[1, 0, 0, 1]]}\n";
+    WriteText(small.content + "/Assets/Things.yaml",
+              std::string("- Texture2D:\n    m_Name: Poster\n") + picture + "- Texture2D:\n    m_Name: Wall\n" + picture +
+                  "- Texture2D:\n    m_Name: Floor\n" + picture +
+                  "- Material:\n    m_Name: Paint\n    m_Shader: Diffuse\n    m_SavedProperties:\n      m_TexEnvs:\n"
+                  "        _MainTex: { m_Texture: Wall, m_Scale: [1, 1], m_Offset: [0, 0] }\n");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    // Only the poster is named by nothing but the list; the wall is the paint's, the paint a
+    // material, and the floor is named by nothing and stays where it was.
+    const RunResult onDemand = RunVeltaData("dump " + small.data + "/resources.assets");
+    EXPECT_EQ(0, onDemand.status) << onDemand.output;
+    EXPECT_NE(onDemand.output.find("Objects: 1\nLocalID: 1 ClassID: 28 Class: Texture2D Size: "), std::string::npos) << onDemand.output;
+    EXPECT_NE(onDemand.output.find("Name: \"Poster\""), std::string::npos) << onDemand.output;
+    const RunResult shared = RunVeltaData("dump " + small.data + "/sharedassets0.assets");
+    for (const char* name : {"\"Wall\"", "\"Floor\"", "\"Paint\""})
+        EXPECT_NE(shared.output.find(name), std::string::npos) << name << "\n" << shared.output;
+    EXPECT_EQ(shared.output.find("\"Poster\""), std::string::npos) << shared.output;
+    // The list points at the poster in the new file: mainData's second external (the shared
+    // assets are its first), local ID 1.
+    const RunResult main = RunVeltaData("dump " + small.data + "/mainData");
+    const size_t at = main.output.find("Class: ResourceManager");
+    ASSERT_NE(at, std::string::npos) << main.output;
+    const size_t line = main.output.rfind("LocalID: ", at);
+    const SInt32 localID = std::stoi(main.output.substr(line + 9));
+    const std::vector<UInt8> list = ObjectBytes(small.data + "/mainData", localID);
+    const std::vector<UInt8> poster = Hex("06000000 706f7374 65720000 02000000 01000000");   // "poster", padded; file 2, object 1
+    EXPECT_NE(std::search(list.begin(), list.end(), poster.begin(), poster.end()), list.end());
 }
 
 TEST(ContentBuild, ACompressedPrimitiveMeshIsWrittenInTheFormItsLevelSays)
