@@ -721,6 +721,8 @@ const Exemption kNoPlaceInAScene[] = {
     {"RigidbodyDragger", "a pointer helper that nothing calls, with no part in the menu or a level: there the finger turns the model and steers the body, and a pick would drag the bodies out of the ride"},
     {"ShadowCameraHookA", "the projector creates its shadow camera with this hook"},
     {"ShadowCameraHookB", "the projector creates its shadow camera with this hook"},
+    {"ShadowProjectorB", "a variant of the projected shadow that the menu and the level set-up never switch: the game's shadows are the first variant's"},
+    {"ShadowProjectorC", "a variant of the projected shadow that the menu and the level set-up never switch: the game's shadows are the first variant's"},
     {"ShadowCameraHookC", "the projector creates its shadow camera with this hook"},
     {"UIDebugLog", "a small on-screen log for development, not for the player"},
     {"UIDrawBatch", "a widget panel makes one for each material whose widget geometry it batches"},
@@ -871,8 +873,6 @@ const char* const kNotYetPlaced[] = {
     "ParentComponentLink",
     "SceneAttachmentSetup",
     "SceneTransition",
-    "ShadowProjectorB",
-    "ShadowProjectorC",
     "SkyCloudLegacyEmitterWriter",
     "SpinningObject",
 };
