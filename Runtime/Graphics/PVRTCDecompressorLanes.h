@@ -84,6 +84,20 @@ inline __m128i Blend(__m128i a, __m128i b, __m128i weights)
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(weights, _mm_sub_epi16(b, a))), 3);
 }
 
+// Row V's weights and punch-through flags, packed: the left block's columns 2 and 3, then the
+// right block's columns 0 and 1 (the top blocks P, Q for rows 0 and 1, the bottom ones R, S after).
+template<int V>
+inline __m128i PackedRowWeights(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s)
+{
+    constexpr bool top = V < 2;
+    constexpr int shift = 8 * ((V + 2) & 3);
+    const LaneBlock& left = top ? p : r;
+    const LaneBlock& right = top ? q : s;
+    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
+    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kRowWeights[leftIndex | (rightIndex << 5)].bytes));
+}
+
 #if defined(VELTA_PVRTC_WIDE_ROWS)
 // With AVX2 a square's row of four pixels is one register of 16 lanes, its colour values
 // stepping from row to row by one add.
@@ -121,13 +135,7 @@ inline __m256i WidenRow(__m256i value)
 template<int V>
 inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const Steps& a, const Steps& b)
 {
-    constexpr bool top = V < 2;
-    constexpr int shift = 8 * ((V + 2) & 3);
-    const LaneBlock& left = top ? p : r;
-    const LaneBlock& right = top ? q : s;
-    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
-    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
-    const __m128i packedWeights = _mm_load_si128(reinterpret_cast<const __m128i*>(kRowWeights[leftIndex | (rightIndex << 5)].bytes));
+    const __m128i packedWeights = PackedRowWeights<V>(p, q, r, s);
     const __m256i weights = _mm256_cvtepu8_epi16(_mm_and_si128(packedWeights, _mm_set1_epi8(0x0F)));
     const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, _mm_setzero_si128());
     const __m256i widenedA = WidenRow(a.value);
@@ -156,14 +164,7 @@ template<int V>
 inline __m128i SquareRow(const LaneBlock& p, const LaneBlock& q, const LaneBlock& r, const LaneBlock& s, const ColourSteps& a,
                          const ColourSteps& b)
 {
-    constexpr bool top = V < 2;
-    constexpr int shift = 8 * ((V + 2) & 3);
-    const LaneBlock& left = top ? p : r;
-    const LaneBlock& right = top ? q : s;
-    // The left block's columns 2 and 3, then the right block's columns 0 and 1.
-    const uint32_t leftIndex = ((left.modulation >> (shift + 4)) & 0xF) | left.modeIndex;
-    const uint32_t rightIndex = ((right.modulation >> shift) & 0xF) | right.modeIndex;
-    const __m128i packedWeights = _mm_load_si128(reinterpret_cast<const __m128i*>(kRowWeights[leftIndex | (rightIndex << 5)].bytes));
+    const __m128i packedWeights = PackedRowWeights<V>(p, q, r, s);
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_and_si128(packedWeights, _mm_set1_epi8(0x0F));
     const __m128i punchThrough = _mm_cmplt_epi8(packedWeights, zero);
