@@ -1255,6 +1255,8 @@ public static class GameLiterals
     public const string flowResultPanelObject = "FlowResultPanel";
     public const string flowResultExtraPanelObject = "FlowResultExtraPanel";
     public const string flowAltResultPanelObject = "FlowAltResultPanel";
+    // The extra result panel's button to the next level (the level set-up's level key).
+    public const string flowResultNextButtonObject = "FlowResultNextButton";
     // The run's time and points on both result panels (the panel's name and these suffixes).
     public const string flowResultTimeSuffix = "Time";
     public const string flowResultPointsSuffix = "Points";

@@ -375,8 +375,9 @@ TEST(WholeGamePlayThrough, APauseMidRideReachesTheFlowsPanelsTheOptionsAndTheWay
 // A ride that never moves, played by play-through-5.txt from a first launch: in World1-1 on the
 // clock a finger rests on the brake, and the clock runs down its two minutes to 00:00.00, which
 // ends the run: the controls under the finger are let go, the run has failed and the flow's result
-// view opens, whose retry loads the level again from its beginning. Frames of the time-out and of
-// the result view against their references.
+// view opens, whose retry loads the level again from its beginning; it offers no way on to the next
+// level, which the failed run left closed. Frames of the time-out and of the result view against
+// their references.
 TEST(WholeGamePlayThrough, ARideThatNeverMovesEndsAtTheTimeOutWithTheRetry)
 {
     const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {

@@ -17,6 +17,9 @@ public class GameFlowController : MonoBehaviour
     public Camera panelCamera;
     public Camera transitionCamera;
     public GameObject resultBackdrop;
+    // Kept from set-up: the button is switched off while the next level is closed, and a switched
+    // off object is found by name no more.
+    GameObject resultNextButton;
     public float offscreenX;
     public float offscreenY;
     public bool panelsReady;
@@ -591,10 +594,26 @@ public class GameFlowController : MonoBehaviour
                                                                                                       : GameLiterals.flowAltResultPanelObject;
         Launch(panel, Arrival(GameLiterals.flowTweenYArg, kPanelSeconds, GameLiterals.flowResultShownMessage));
         if (!GameGlobals.choiceFlagA && !GameGlobals.flag37)
+        {
+            // A failed run leaves the next level closed: the panel then offers the restart alone,
+            // or its next button would load a level the player has not opened.
+            if (resultNextButton != null)
+                resultNextButton.SetActiveRecursively(NextLevelOpen());
             Launch(GameLiterals.flowResultExtraPanelObject,
                    TweenEngine.BuildArgs(GameLiterals.flowTweenYArg, 0, GameLiterals.flowTweenTimeArg, kExtraResultSeconds,
                                          GameLiterals.flowTweenEaseArg, GameLiterals.flowPanelInEaseText, GameLiterals.flowTweenIsLocalArg, true,
                                          GameLiterals.flowTweenSpaceArg, GameLiterals.flowTweenSpaceText));
+        }
+    }
+
+    // The scene change's next scene is open: the level key's level is unlocked or done (no key
+    // leads to the menu).
+    static bool NextLevelOpen()
+    {
+        if (string.IsNullOrEmpty(LevelManager.levelKeyPrefix))
+            return true;
+        float unlock = PlayerPrefs.GetFloat(LevelManager.levelKeyPrefix + GameLiterals.unlockSuffix);
+        return unlock == 1 || unlock == 2;
     }
 
     public virtual IEnumerator TransitionRestartRoutine()
@@ -904,6 +923,7 @@ public class GameFlowController : MonoBehaviour
 
         resultBackdrop = GameObject.Find(GameLiterals.flowResultBackdropObject);
         resultBackdrop.SetActiveRecursively(false);
+        resultNextButton = GameObject.Find(GameLiterals.flowResultNextButtonObject);
         GameObject panelCameraObject = GameObject.Find(GameLiterals.flowPanelCameraObject);
         panelCamera = panelCameraObject.camera;
         panelCamera.depth = 80;
