@@ -873,7 +873,6 @@ const char* const kNotYetPlaced[] = {
     "ParentComponentLink",
     "SceneAttachmentSetup",
     "SceneTransition",
-    "SkyCloudLegacyEmitterWriter",
     "SpinningObject",
 };
 

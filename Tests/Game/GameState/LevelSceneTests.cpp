@@ -148,7 +148,8 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
 // projected shadow: after the first tap the ride's view stands behind the waiting rider, whose
 // shadow lies on the track behind and to the left of the vehicle, the track's colour darkened once
 // by the shadow's strength (the plane beside the track takes no shadow, so the throw does not show
-// through the track a second time). The frames hold against their references.
+// through the track a second time). The frames hold against their references; the second world's
+// third level is there for its clouds, the legacy emitters' sprites cut from the cloud sheet.
 TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
 {
     struct World
@@ -159,6 +160,7 @@ TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
     } worlds[] = {
         {"World1-1", "level-shadow.xpm", {57, 48, 33}},          // the track (198, 170, 115)
         {"World2-1", "level-shadow-world2.xpm", {41, 28, 16}},   // (156, 93, 57)
+        {"World2-3", "level-shadow-world2-emitter-clouds.xpm", {41, 28, 16}},
         {"World3-1", "level-shadow-world3.xpm", {16, 20, 24}},   // (66, 77, 107)
     };
     for (const World& world : worlds)
