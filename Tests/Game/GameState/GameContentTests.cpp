@@ -862,18 +862,18 @@ const Exemption kNoPlaceInAScene[] = {
     {"TerrainObjectTagB", "a marker without behaviour that nothing looks for"},
     {"NativeDialogsManager", "the hidden object the native alerts answer to: the first alert makes it"},
     {"CloudViewTurn", "turns a camera around the clouds by a step every frame, to look at them from every side; no camera of the game turns so"},
+    {"ComponentSwitcher", "switches a projector and its camera off on a message of the level flow that no part of the flow sends: the level's shadows go on and off by the shadow projector's own switch"},
+    {"LevelLoader", "four button handlers that load the loader scenes past the loading scene, and no screen of the game has those buttons"},
+    {"SceneAttachmentSetup", "a second spawner of the chosen model and skin, beside a posed object, stand and parents that no scene has: the level's set-up puts the chosen model and skin on the rider itself"},
+    {"SceneTransition", "its closing routines are sent by no button of any screen, and every scene of the game opens and closes by its own script: the boot splash, the menu, the loading screen, the level flow and the introduction's director"},
+    {"SpinningObject", "begins the level's play as it starts, which in a level is at its load: a level's play begins after the start tap, when the heads-up display's countdown ends or, without one, when its message is tapped away"},
 };
 
 // Classes whose part of the game gives them a place that no scene of the game gives them yet: the
 // gaps still open. The list only shrinks: a listed class that a scene places fails the test.
 const char* const kNotYetPlaced[] = {
     "BoundsShadowProjector",
-    "ComponentSwitcher",
-    "LevelLoader",
     "ParentComponentLink",
-    "SceneAttachmentSetup",
-    "SceneTransition",
-    "SpinningObject",
 };
 
 template <size_t N>
