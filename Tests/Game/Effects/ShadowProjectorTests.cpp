@@ -212,7 +212,8 @@ TEST_F(ShadowProjectors, SwapTargetTradesOnlyBetweenTheTwoNamedObjects) { Run("S
 
 TEST_F(ShadowProjectors, SetLayerRecursivelyMovesOnlyObjectsOnTheOldLayer) { Run("SetLayerRecursivelyMovesOnlyTheOldLayer"); }
 
-// Extents (1, 2, 2) ten units away: radius 3 x 1.45; without a renderer the fixed 2.5 x 1.45.
+// Extents (1, 2, 2) ten units away: radius 3 x 1.45; without a renderer the fixed 2.5 x 1.45. The
+// shadow camera's object takes the component's layer, so only cameras drawing that layer draw the throw.
 TEST_F(ShadowProjectors, BoundsFittedCameraAndProjectorFollowTheTargetsBounds)
 {
     bool withRenderer = true;

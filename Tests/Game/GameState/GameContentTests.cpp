@@ -872,7 +872,6 @@ const Exemption kNoPlaceInAScene[] = {
 // Classes whose part of the game gives them a place that no scene of the game gives them yet: the
 // gaps still open. The list only shrinks: a listed class that a scene places fails the test.
 const char* const kNotYetPlaced[] = {
-    "BoundsShadowProjector",
     "ParentComponentLink",
 };
 

@@ -148,8 +148,10 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
 // projected shadow: after the first tap the ride's view stands behind the waiting rider, whose
 // shadow lies on the track behind and to the left of the vehicle, the track's colour darkened once
 // by the shadow's strength (the plane beside the track takes no shadow, so the throw does not show
-// through the track a second time). The frames hold against their references; the second world's
-// third level is there for its clouds, the legacy emitters' sprites cut from the cloud sheet.
+// through the track a second time). Each of the four opponents ahead casts its own shadow the same
+// way, each its own silhouette, and none on another opponent. The frames hold against their
+// references (on the top generation, the level's other frames, no opponent casts one); the second
+// world's third level is there for its clouds, the legacy emitters' sprites cut from the cloud sheet.
 TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
 {
     struct World

@@ -38,6 +38,10 @@ public class BoundsShadowProjector : MonoBehaviour
             Debug.Log(GameLiterals.shadowLayerZeroMessage);
 
         shadowCameraObject = new GameObject(GameLiterals.shadowCameraName, typeof(Camera), typeof(Projector), typeof(BoundsShadowCameraHook));
+        // A camera draws the projector only when it draws the projector's layer: on this object's
+        // layer (the shadows' own) the throw stays out of other shadow cameras, which draw the
+        // default layer and would take this shadow into their own pictures.
+        shadowCameraObject.layer = gameObject.layer;
         ShadowQuad.SetUpCamera(shadowCameraObject.camera, 1 << (shadowLayer % 32));
         Projector projector = shadowCameraObject.GetComponent<Projector>();
         projector.orthographic = true;

@@ -1023,6 +1023,14 @@ public class GameFlowController : MonoBehaviour
             }
             Application.targetFrameRate = 60;
         }
+        // The opponents' shadows go with the body's: where it has none, they never start.
+        if (!ShadowProjectorA.shadowsEnabled)
+            foreach (Object found in FindObjectsOfType(typeof(BoundsShadowProjector)))
+            {
+                BoundsShadowProjector shadow = (BoundsShadowProjector)found;
+                shadow.enabled = false;
+                Destroy(shadow);
+            }
 
         mainCamera.enabled = false;
         offscreenX = Screen.width * 1.1f;

@@ -373,7 +373,7 @@ namespace BindingTests
                 target.AddComponent<MeshFilter>().sharedMesh = Box(new Vector3(1, 2, 2));
                 target.AddComponent<MeshRenderer>();
             }
-            s_Holder = Make("bounds", 0);
+            s_Holder = Make("bounds", 14);
             BoundsShadowProjector bounds = s_Holder.AddComponent<BoundsShadowProjector>();
             bounds.projectorMaterial = Keep(new Material(kProjectorShader));
             bounds.quadMaterial = Keep(new Material(kTintShader));
@@ -387,6 +387,7 @@ namespace BindingTests
             Camera camera = bounds.shadowCameraObject.camera;
             Check.Equal(GameLiterals.shadowCameraName, bounds.shadowCameraObject.name, "the shared camera name");
             Check.Equal(1 << 31, camera.cullingMask, "renders the shadow layer only");
+            Check.Equal(14, bounds.shadowCameraObject.layer, "the projector on the component's layer");
             Check.Equal(512, bounds.shadowTexture.width, "texture");
             Check.True(camera.targetTexture == bounds.shadowTexture, "camera target");
             Check.True(bounds.projectorMaterial.GetTexture(GameLiterals.shadowTextureProperty) == bounds.shadowTexture, "projector texture");
