@@ -12,6 +12,20 @@ set(VELTA_GAME_TEST_DATA_ROOT ${CMAKE_BINARY_DIR}/Tests/GameData)
 file(GLOB VELTA_GAME_STAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tests/Game/*/Stages/*.yaml)
 add_executable(GameTestContent ${CMAKE_SOURCE_DIR}/Tests/TestSupport/GameTestContent.cpp)
 
+# Each writer holds the whole game's content (about 0.8 GB, twice that under the sanitizers): one a
+# core ran a machine with many cores and 24 GB out of memory. The writers share a pool sized by the
+# machine's memory, leaving room for the compiles beside them.
+cmake_host_system_information(RESULT velta_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+if(VELTA_SANITIZE)
+  math(EXPR velta_game_data_jobs "${velta_memory_mb} / 3072")
+else()
+  math(EXPR velta_game_data_jobs "${velta_memory_mb} / 1536")
+endif()
+if(velta_game_data_jobs LESS 1)
+  set(velta_game_data_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS velta_game_data=${velta_game_data_jobs})
+
 set(velta_game_test_data_outputs)
 set(velta_game_stage_arguments)
 foreach(stage ${VELTA_GAME_STAGES})
@@ -44,6 +58,7 @@ macro(velta_game_test_data name)
     DEPENDS GameTestContent VeltaData VeltaGameData ${velta_game_assembly_files} ${VELTA_GAME_CONTENT_FILES} ${VELTA_GAME_STAGES}
             ${extra_depends}
     COMMENT "Writing the game's test data ${name}"
+    JOB_POOL velta_game_data
     VERBATIM)
   list(APPEND velta_game_test_data_outputs ${dir}/Data/mainData)
 endmacro()
