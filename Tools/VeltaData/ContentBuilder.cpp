@@ -753,7 +753,7 @@ bool Builder::MakeObject(int index)
     {
         // The player keeps a texture's pixels after upload only for those that a script reads
         // or writes; the driver holds its own copy to draw from. An entry that needs its pixels
-        // says m_IsReadable: 1, which the fields set after this.
+        // says m_IsReadable: true, which the fields set after this.
         texture->SetIsReadable(false);
         if (entry.atlas != -1)
         {
