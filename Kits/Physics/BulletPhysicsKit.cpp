@@ -24,6 +24,9 @@ namespace
 {
 // Bullet's own default, restored when the SDK goes.
 const btScalar kBulletDeactivationTime = 2.0f;
+// Each scene's pools of contact manifolds and pair algorithms (see BulletScene).
+const int kContactManifoldPoolSize = 256;
+const int kPairAlgorithmPoolSize = 256;
 
 struct BulletKitState
 {
@@ -278,7 +281,14 @@ void BulletMaterial::LoadFromDesc(const PhysicsMaterialDesc& desc)
 BulletScene::BulletScene(BulletSDK& sdk, const PhysicsSceneDesc& desc)
     : m_SDK(sdk), m_MaxTimestep(desc.maxTimestep), m_MaxIterations(desc.maxIterations)
 {
-    m_Configuration = new btDefaultCollisionConfiguration();
+    // Bullet's default pools hold 4096 contact manifolds and as many pair
+    // algorithms, written through when made: some 3.6 MB for every scene,
+    // the inactive one too. Past a pool's end Bullet allocates from the heap,
+    // so smaller pools change no result, only where the few pairs live.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPoolSize;
+    m_Configuration = new btDefaultCollisionConfiguration(pools);
     m_Dispatcher = new btCollisionDispatcher(m_Configuration);
     m_Dispatcher->setNearCallback(&ShapePairNearCallback);
     m_Broadphase = new btDbvtBroadphase();

@@ -277,31 +277,38 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
     if (m_TextureDimension == kTexDim1D)
         m_TextureDimension = kTexDim2D;
 
-    Texture2DUploadImage scaled, padded;
     const int mipCount = m_MipMap ? CalculateMipMapCount(m_GLWidth, m_GLHeight) : 1;
-    if (m_PowerOfTwo)
+    // A power-of-two texture sends its own pixels; otherwise each copy lives
+    // only while it is sent.
+    bool scaledMade = true;
     {
-        for (Texture2DUploadImage* image : {&scaled, &padded})
+        Texture2DUploadImage scaled;
+        if (m_PowerOfTwo)
         {
-            image->data = m_TexData;
-            image->size = (size_t)m_CompleteImageSize * (size_t)m_ImageCount;
-            image->format = m_TextureFormat;
-            image->width = m_Width;
-            image->height = m_Height;
+            scaled.data = m_TexData;
+            scaled.size = (size_t)m_CompleteImageSize * (size_t)m_ImageCount;
+            scaled.format = m_TextureFormat;
+            scaled.width = m_Width;
+            scaled.height = m_Height;
+            m_TexelSizeX = 1.0f / (float)m_Width;
+            m_TexelSizeY = 1.0f / (float)m_Height;
         }
-        m_TexelSizeX = 1.0f / (float)m_Width;
-        m_TexelSizeY = 1.0f / (float)m_Height;
+        else
+        {
+            PrepareScaledCopy(*this, scaled, mipCount);
+            scaledMade = scaled.data != nullptr;
+        }
+        SendUploadImage(*this, m_TexID, scaled, mipCount, dontUseSubImage || !m_TextureUploaded);
     }
-    else
-        PrepareNonPowerOfTwoCopies(*this, scaled, padded, mipCount);
-
-    SendUploadImage(*this, m_TexID, scaled, mipCount, dontUseSubImage || !m_TextureUploaded);
     m_TextureSettings.Apply(m_TexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
     m_TextureUploaded = true;
     if (!m_PowerOfTwo)
     {
         const bool fresh = dontUseSubImage || !m_UnscaledTextureUploaded;
         m_UnscaledTextureUploaded = true;
+        Texture2DUploadImage padded;
+        if (scaledMade)
+            PreparePaddedCopy(*this, padded, mipCount);
         SendUploadImage(*this, m_UnscaledTexID, padded, mipCount, fresh);
         m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), m_MipMap, GetActiveTextureColorSpace());
     }

@@ -21,9 +21,11 @@ struct Texture2DUploadImage
 };
 
 // The scaled copy (RGBA32 for compressed formats) and the padded copy of a
-// texture whose size is not a power of two, both of the GL size.
-void PrepareNonPowerOfTwoCopies(const Texture2D& texture, Texture2DUploadImage& scaled, Texture2DUploadImage& padded,
-                                int mipCount);
+// texture whose size is not a power of two, both of the GL size. Each is made
+// just before it is sent and freed right after, so that only one of them is
+// held beside the driver's copies.
+void PrepareScaledCopy(const Texture2D& texture, Texture2DUploadImage& scaled, int mipCount);
+void PreparePaddedCopy(const Texture2D& texture, Texture2DUploadImage& padded, int mipCount);
 // UploadTexture2D of the block on the device (none installed: nothing).
 void SendUploadImage(const Texture2D& texture, TextureID tid, const Texture2DUploadImage& image, int mipCount,
                      bool freshUpload);

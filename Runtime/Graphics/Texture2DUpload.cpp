@@ -71,22 +71,27 @@ void FillPaddedCompressed(const Texture2D& texture, Texture2DUploadImage& padded
 }
 } // namespace
 
-void PrepareNonPowerOfTwoCopies(const Texture2D& texture, Texture2DUploadImage& scaled, Texture2DUploadImage& padded,
-                                int mipCount)
+void PrepareScaledCopy(const Texture2D& texture, Texture2DUploadImage& scaled, int mipCount)
 {
     const TextureFormat format = texture.GetTextureFormat();
-    const bool compressed = IsAnyCompressedTextureFormat(format);
-    if (!AllocateCopy(texture, scaled, compressed ? kTexFormatRGBA32 : format, mipCount) ||
-        !AllocateCopy(texture, padded, format, mipCount))
+    if (!AllocateCopy(texture, scaled, IsAnyCompressedTextureFormat(format) ? kTexFormatRGBA32 : format, mipCount))
         return;
     for (int i = 0; i < texture.GetImageCount(); ++i)
-    {
         for (int j = 0; j < mipCount; ++j)
         {
             ImageReference level = LevelReference(scaled, mipCount, i, j);
             texture.ExtractImageInternal(&level, true, i);
         }
-        if (compressed)
+}
+
+void PreparePaddedCopy(const Texture2D& texture, Texture2DUploadImage& padded, int mipCount)
+{
+    const TextureFormat format = texture.GetTextureFormat();
+    if (!AllocateCopy(texture, padded, format, mipCount))
+        return;
+    for (int i = 0; i < texture.GetImageCount(); ++i)
+    {
+        if (IsAnyCompressedTextureFormat(format))
         {
             FillPaddedCompressed(texture, padded, mipCount, i);
             continue;

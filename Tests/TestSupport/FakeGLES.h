@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -46,6 +47,8 @@ public:
   // The pixels of each glTexImage2D and glTexSubImage2D call, in order (empty
   // without data).
   std::vector<std::vector<uint8_t>> texImagePixels;
+  // Called at each of those calls, while the caller still holds what it sends.
+  std::function<void()> onTexImage;
   // Answers of the render-surface queries (absent: untouched).
   std::map<GLenum, GLint> renderbufferParameters;
   std::map<GLenum, GLint> attachmentParameters;
@@ -356,6 +359,8 @@ private:
   static void KeepPixels(GLsizei w, GLsizei h, GLenum format, GLenum type,
                          const void *pixels) {
     const uint8_t *bytes = static_cast<const uint8_t *>(pixels);
+    if (Current()->onTexImage)
+      Current()->onTexImage();
     Current()->texImagePixels.push_back(
         bytes ? std::vector<uint8_t>(bytes,
                                      bytes + PixelBytes(w, h, format, type))

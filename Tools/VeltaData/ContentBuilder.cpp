@@ -751,6 +751,10 @@ bool Builder::MakeObject(int index)
     }
     if (Texture2D* texture = ObjectCast<Texture2D>(entry.object))
     {
+        // The player keeps a texture's pixels after upload only for those that a script reads
+        // or writes; the driver holds its own copy to draw from. An entry that needs its pixels
+        // says m_IsReadable: true, which the fields set after this.
+        texture->SetIsReadable(false);
         if (entry.atlas != -1)
         {
             const PackedAtlas& atlas = m_Atlases[entry.atlas];

@@ -16,6 +16,25 @@ TEST_F(BulletKitTest, ABoxComesToRestOnAStaticBox)
     EXPECT_EQ(1u, scene->GetStaticShapeCount());
 }
 
+// More touching pairs than a scene's pools hold: the pairs past the pools' end still collide,
+// and their blocks go back through the kit allocator (the fixture's tear-down counts them).
+TEST_F(BulletKitTest, MoreTouchingPairsThanThePoolsHoldAllComeToRest)
+{
+    const int kSide = 20;
+    Box(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(30.0f, 0.5f, 30.0f), 0.0f);
+    std::vector<PhysicsActor*> boxes;
+    for (int x = 0; x < kSide; x++)
+        for (int z = 0; z < kSide; z++)
+            boxes.push_back(Box(Vector3f(2.5f * (float)(x - kSide / 2), 1.0f, 2.5f * (float)(z - kSide / 2)),
+                                Vector3f(0.5f, 0.5f, 0.5f), 1.0f));
+    Run(2.0f);
+    int resting = 0;
+    for (PhysicsActor* box : boxes)
+        if (std::fabs(box->GetGlobalPosition().y - 0.5f) < 0.06f)
+            resting++;
+    EXPECT_EQ(kSide * kSide, resting);
+}
+
 TEST_F(BulletKitTest, LayersTheCollisionTableKeepsApartPassThroughEachOther)
 {
     Box(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(5.0f, 0.5f, 5.0f), 0.0f, 8);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -204,6 +207,23 @@ TEST_F(Texture2DOnFakeGL, NonPowerOfTwoSendsAScaledAndAPaddedCopy) {
   EXPECT_EQ(pixel(padded.data(), 128, 10, 20), pixel(source, 100, 10, 20));
   EXPECT_EQ(pixel(padded.data(), 128, 127, 5), pixel(source, 100, 99, 5));
   EXPECT_EQ(pixel(padded.data(), 128, 3, 63), pixel(source, 100, 3, 59));
+}
+
+// The scaled copy is freed before the padded one is made: while either is
+// sent, the texture memory holds the texture's own pixels and one GL-sized copy.
+TEST_F(Texture2DOnFakeGL, NonPowerOfTwoUploadHoldsOneCopyAtATime) {
+  Texture2D *texture = Make(600, 300, kTexFormatRGBA32);
+  BaseAllocator *memory = GetMemoryManager().GetAllocator(kMemTexture);
+  const size_t before = memory->GetAllocatedMemorySize();
+  size_t most = 0;
+  gl.onTexImage = [&] { most = std::max(most, memory->GetAllocatedMemorySize() - before); };
+  texture->UploadTexture(false);
+  gl.onTexImage = nullptr;
+  const size_t copy = 1024 * 512 * 4;
+  ASSERT_EQ(gl.Named("glTexImage2D").size(), 2u);
+  EXPECT_GE(most, copy);
+  EXPECT_LT(most, copy + copy / 2);
+  EXPECT_EQ(memory->GetAllocatedMemorySize(), before) << "both copies are freed";
 }
 
 TEST_F(Texture2DOnFakeGL, NonReadableTexturesDropTheirPixelsAtUpload) {

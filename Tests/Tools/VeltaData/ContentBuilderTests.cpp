@@ -400,6 +400,36 @@ TEST(ContentBuild, PicturesAndSoundsOnlyTheResourceListNamesGoToAFileNoLevelPrel
     EXPECT_NE(std::search(list.begin(), list.end(), poster.begin(), poster.end()), list.end());
 }
 
+// The player keeps a texture's pixels after upload only while m_IsReadable is set: the builder's
+// pictures clear it, so that only the driver's copy stays, unless the entry asks to keep them.
+TEST(ContentBuild, TexturesAreWrittenNotReadableUnlessTheirEntryAsks)
+{
+    SmallContent small;
+    const char* const picture = "    image: {kind: solid, size: [2, 2], colors: [[1, 0, 0, 1]]}\n";
+    WriteText(small.content + "/Assets/Things.yaml", std::string("- Texture2D:\n    m_Name: Wall\n") + picture +
+                                                         "- Texture2D:\n    m_Name: Kept\n    m_IsReadable: true\n" + picture);
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    const RunResult shared = RunVeltaData("dump " + small.data + "/sharedassets0.assets");
+    // After the name (four letters) and four ints: m_MipMap, m_IsReadable, m_ReadAllowed.
+    const struct
+    {
+        const char* name;
+        UInt8 readable;
+    } cases[] = {{"Wall", 0}, {"Kept", 1}};
+    for (const auto& c : cases)
+    {
+        const size_t at = shared.output.find(std::string("Name: \"") + c.name + "\"");
+        ASSERT_NE(at, std::string::npos) << shared.output;
+        const size_t line = shared.output.rfind("LocalID: ", at);
+        const std::vector<UInt8> bytes = ObjectBytes(small.data + "/sharedassets0.assets", std::stoi(shared.output.substr(line + 9)));
+        ASSERT_GT(bytes.size(), 27u) << c.name;
+        EXPECT_EQ(0, bytes[24]) << c.name << ": no mip maps";
+        EXPECT_EQ(c.readable, bytes[25]) << c.name;
+        EXPECT_EQ(1, bytes[26]) << c.name << ": read allowed";
+    }
+}
+
 TEST(ContentBuild, ACompressedPrimitiveMeshIsWrittenInTheFormItsLevelSays)
 {
     // The level selects the compressed fields; the encoding must hold them, not the plain ones.
