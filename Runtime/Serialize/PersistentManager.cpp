@@ -107,6 +107,9 @@ PersistentManager::PersistentManager(int cacheBlockCount)
       m_IntegrationEnabled(false), m_AwakePool(false, "Remapper pool", (int)sizeof(ThreadedAwakeNode), 16384, kMemSerialization),
       m_ThreadedHead(nullptr), m_ThreadedTail(nullptr), m_ThreadedCount(0)
 {
+    // Instance IDs are even: the two odd marker keys name no object.
+    m_ThreadedIndex.set_empty_key(kInstanceIDMapEmptyKey);
+    m_ThreadedIndex.set_deleted_key(kInstanceIDMapDeletedKey);
 }
 
 PersistentManager::~PersistentManager()
