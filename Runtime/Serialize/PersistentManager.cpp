@@ -364,9 +364,11 @@ bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
     if (!m_Remapper->InstanceIDToLocation(instanceID, location))
         return false;
     SerializedFile* file = GetStream(location.fileIndex);
-    if (file == nullptr || !file->IsAvailable(location.localID))
+    // One search of the file's table for both answers.
+    const SerializedObjectInfo* info = file != nullptr ? file->FindObject(location.localID) : nullptr;
+    if (info == nullptr || info->isDestroyed)
         return false;
-    const ClassRecord* record = FindClassRecord(file->GetClassID(location.localID));
+    const ClassRecord* record = FindClassRecord(info->classID);
     return record != nullptr && !record->isAbstract;
 }
 
