@@ -168,15 +168,31 @@ void GameObject::CheckConsistency()
     SetSupportedMessagesDirty();
 }
 
+namespace
+{
+bool IsComponentLoadable(const TaggedObjectPtr<Component>& entry)
+{
+    const int32_t instanceID = entry.GetInstanceID();
+    return LookupObjectByInstanceID(instanceID) != nullptr || IsInstanceIDAvailable(instanceID);
+}
+}
+
 // Entries that name no live object and nothing loadable go first, before anything resolves.
 void GameObject::RemoveUnloadableComponents()
 {
+    // Nearly always every entry can be had: the list is rebuilt only from the first that cannot.
+    size_t first = 0;
+    while (first < m_Component.size() && IsComponentLoadable(m_Component[first].component))
+        first++;
+    if (first == m_Component.size())
+        return;
     Container kept(kMemBaseObject);
     kept.reserve(m_Component.size());
-    for (size_t i = 0; i < m_Component.size(); i++)
+    for (size_t i = 0; i < first; i++)
+        kept.push_back(m_Component[i]);
+    for (size_t i = first; i < m_Component.size(); i++)
     {
-        const int32_t instanceID = m_Component[i].component.GetInstanceID();
-        if (LookupObjectByInstanceID(instanceID) == nullptr && !IsInstanceIDAvailable(instanceID))
+        if (!IsComponentLoadable(m_Component[i].component))
             ErrorStringObject(Format("Component %s could not be loaded when loading game object. Cleaning up!", ClassIDToString(m_Component[i].classID)), GetInstanceID());
         else
             kept.push_back(m_Component[i]);

@@ -13,7 +13,6 @@ namespace
 {
 // Created before main, destroyed at exit.
 Mutex g_ObjectMapMutex;
-InstanceIDMap* g_InstanceIDMap = nullptr;
 PersistentObjectProvider* g_PersistentObjectProvider = nullptr;
 
 constexpr int32_t kFirstRuntimeCounter = -10;
@@ -22,6 +21,10 @@ constexpr int32_t kLoweredRuntimeCounter = -10000;
 // Moves only down, so a run-time ID is never handed out twice.
 int32_t g_InstanceIDRuntimeCounter = kFirstRuntimeCounter;
 }
+
+InstanceIDMap* InstanceIDMapDetail::g_Map = nullptr;
+// The map under its short name here.
+static InstanceIDMap*& g_InstanceIDMap = InstanceIDMapDetail::g_Map;
 
 InstanceIDMap* GetInstanceIDMap() { return g_InstanceIDMap; }
 

@@ -76,6 +76,12 @@ template<class Map> void ConfigureInstanceIDMap(Map& map)
     map.min_load_factor(0.0f);
 }
 
+namespace InstanceIDMapDetail
+{
+// The map, read in place by PPtr's inline dereference. Use GetInstanceIDMap elsewhere.
+extern InstanceIDMap* g_Map;
+}
+
 // Null before InitializeAllClasses and after CallCleanupClassFunctions.
 InstanceIDMap* GetInstanceIDMap();
 // Creates the map when it does not exist yet.

@@ -2,9 +2,26 @@
 #include <cstdint>
 #include <type_traits>
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMapStorage.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace PPtrDetail
 {
+// DereferenceInstanceID with the main thread's lookup of a live object in place: a call per
+// dereference costs about as much as the lookup itself. Everything else takes the same ways.
+inline Object* Dereference(int32_t instanceID)
+{
+    if (instanceID != 0 && Thread::CurrentThreadIsMainThread())
+    {
+        if (const InstanceIDMap* map = InstanceIDMapDetail::g_Map)
+        {
+            const InstanceIDMap::const_iterator i = map->find(instanceID);
+            return i != map->end() ? i->second : LoadPersistentObject(instanceID);
+        }
+    }
+    return DereferenceInstanceID(instanceID);
+}
+
 // A typed dereference only hands out an object of the pointer's class: an ID from data may name
 // an object of any class.
 template<class T> inline T* CheckedTarget(Object* object)
@@ -43,9 +60,9 @@ public:
     }
 
     // Null for 0 without touching the map; the live object; else the persistent manager's load.
-    static Object* Dereference(int32_t instanceID) { return DereferenceInstanceID(instanceID); }
+    static Object* Dereference(int32_t instanceID) { return PPtrDetail::Dereference(instanceID); }
 
-    T* Get() const { return PPtrDetail::CheckedTarget<T>(DereferenceInstanceID(m_InstanceID)); }
+    T* Get() const { return PPtrDetail::CheckedTarget<T>(PPtrDetail::Dereference(m_InstanceID)); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -107,6 +107,9 @@ PersistentManager::PersistentManager(int cacheBlockCount)
       m_IntegrationEnabled(false), m_AwakePool(false, "Remapper pool", (int)sizeof(ThreadedAwakeNode), 16384, kMemSerialization),
       m_ThreadedHead(nullptr), m_ThreadedTail(nullptr), m_ThreadedCount(0)
 {
+    // Instance IDs are even: the two odd marker keys name no object.
+    m_ThreadedIndex.set_empty_key(kInstanceIDMapEmptyKey);
+    m_ThreadedIndex.set_deleted_key(kInstanceIDMapDeletedKey);
 }
 
 PersistentManager::~PersistentManager()
@@ -361,9 +364,11 @@ bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
     if (!m_Remapper->InstanceIDToLocation(instanceID, location))
         return false;
     SerializedFile* file = GetStream(location.fileIndex);
-    if (file == nullptr || !file->IsAvailable(location.localID))
+    // One search of the file's table for both answers.
+    const SerializedObjectInfo* info = file != nullptr ? file->FindObject(location.localID) : nullptr;
+    if (info == nullptr || info->isDestroyed)
         return false;
-    const ClassRecord* record = FindClassRecord(file->GetClassID(location.localID));
+    const ClassRecord* record = FindClassRecord(info->classID);
     return record != nullptr && !record->isAbstract;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadWakeup.h"
@@ -13,7 +14,6 @@
 
 class AfterLoadQueue;
 class Object;
-class Remapper;
 class SerializedFile;
 struct ExternalFileReference;
 
@@ -213,7 +213,11 @@ private:
     ThreadedAwakeNode* m_ThreadedHead;
     ThreadedAwakeNode* m_ThreadedTail;
     size_t m_ThreadedCount;
-    std::map<SInt32, ThreadedAwakeNode*, std::less<SInt32>, STLAllocator<std::pair<const SInt32, ThreadedAwakeNode*>, kMemSerialization>> m_ThreadedIndex;
+    // The list's nodes by instance ID (the first node of an ID). Every object a batch reads enters
+    // it and leaves it again at integration: hashed rather than a tree, which allocates a node for
+    // each, and by the remapper's grouping hash, since a batch's IDs come in runs of neighbours.
+    google::dense_hash_map<SInt32, ThreadedAwakeNode*, RemapperIDHash, std::equal_to<SInt32>,
+                           InstanceIDMapAllocator<std::pair<const SInt32, ThreadedAwakeNode*>>> m_ThreadedIndex;
     std::set<SInt32, std::less<SInt32>, STLAllocator<SInt32, kMemSerialization>> m_LoadedOnThread;
 };
 
