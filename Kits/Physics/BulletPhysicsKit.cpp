@@ -79,6 +79,9 @@ bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
         else
             second->Owner().Scene().NoteTriggerCandidate(*second, *first);
     }
+    // Two bodies that neither moves by itself (static or kinematic) only meet for their triggers.
+    if (first->Owner().Body()->isStaticOrKinematicObject() && second->Owner().Body()->isStaticOrKinematicObject())
+        return false;
     return !firstTrigger && !secondTrigger;
 }
 
@@ -163,21 +166,35 @@ public:
     void ReleaseControllerManager(PhysicsControllerManager& manager) override { BulletReleaseControllerManager(manager); }
 };
 
+bool HoldsTrigger(const BulletActor& actor)
+{
+    for (int i = 0; i < actor.GetShapeCount(); i++)
+        if ((actor.Child(i)->GetFlags() & kPhysicsShapeFlagTrigger) != 0)
+            return true;
+    return false;
+}
+
 // The broad phase's own group test, and no pairs at all for an actor whose collisions are off.
+// Bullet files kinematic bodies with the static ones, which never pair; a kinematic body holding
+// a trigger still meets them, since its trigger reports the static shapes it passes.
 struct ActorOverlapFilter : btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
     {
-        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 || (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
-            return false;
-        for (const btBroadphaseProxy* proxy : {a, b})
+        const BulletActor* actors[2] = {};
+        for (int i = 0; i < 2; i++)
         {
-            const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const BulletActor* actor = object != nullptr ? static_cast<const BulletActor*>(object->getUserPointer()) : nullptr;
-            if (actor != nullptr && !actor->CollisionsEnabled())
+            const btCollisionObject* object = static_cast<const btCollisionObject*>((i == 0 ? a : b)->m_clientObject);
+            actors[i] = object != nullptr ? static_cast<const BulletActor*>(object->getUserPointer()) : nullptr;
+            if (actors[i] != nullptr && !actors[i]->CollisionsEnabled())
                 return false;
         }
-        return true;
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 && (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0)
+            return true;
+        for (int i = 0; i < 2; i++)
+            if (actors[i] != nullptr && actors[i]->IsKinematic() && HoldsTrigger(*actors[i]))
+                return true;
+        return false;
     }
 };
 ActorOverlapFilter g_ActorOverlapFilter;

@@ -313,6 +313,37 @@ TEST_F(BulletKitReportTest, ABodyAsleepInsideATriggerKeepsStaying)
     EXPECT_EQ("4", FoldedStatuses());
 }
 
+// A kinematic body's trigger reports the static shapes it is moved through (a wheel's contact
+// probe riding over a ramp), while a kinematic body's solid shape touches no static one.
+TEST_F(BulletKitReportTest, AKinematicTriggerMeetsStaticShapesAndAKinematicSolidDoesNot)
+{
+    PhysicsActor* ramp = Box(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.5f, 1.0f), 0.0f);
+    ramp->SetGroup(1);
+    PhysicsActorDesc desc;
+    desc.mass = 1.0f;
+    desc.bodyFlags = kPhysicsBodyKinematic | kPhysicsBodyDisableGravity;
+    desc.position = Vector3f(-3.0f, 0.0f, 0.0f);
+    desc.shapeCount = 1;
+    desc.shapes[0].dimensions = Vector3f(0.2f, 0.2f, 0.2f);
+    PhysicsActor* solid = scene->CreateActor(desc);
+    desc.shapes[0].flags = kPhysicsShapeFlagTrigger;
+    PhysicsActor* probe = scene->CreateActor(desc);
+    ASSERT_NE(nullptr, solid);
+    ASSERT_NE(nullptr, probe);
+    solid->SetGroup(1);
+    scene->SetActorGroupPairFlags(1, 1, kPhysicsNotifyOnStartTouch | kPhysicsNotifyOnEndTouch | kPhysicsNotifyOnTouch);
+    for (int i = 1; i <= 60; i++)
+    {
+        const Vector3f at(-3.0f + 0.1f * i, 0.0f, 0.0f);
+        probe->MoveGlobalPosition(at);
+        solid->MoveGlobalPosition(at + Vector3f(0.0f, 0.0f, 0.5f));
+        Run(kStep);
+    }
+    EXPECT_EQ("1 4 2", FoldedStatuses()) << "in over the ramp's near side, out past its far side";
+    EXPECT_TRUE(contacts.reports.empty()) << "kinematic and static bodies touch nothing";
+    EXPECT_TRUE(stream.errors.empty());
+}
+
 TEST_F(BulletKitReportTest, TriggerShapesCarryNoMass)
 {
     PhysicsActorDesc desc;

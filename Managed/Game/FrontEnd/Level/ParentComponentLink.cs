@@ -1,18 +1,19 @@
 using VeltaEngine;
 
-// Sits on a child object of a wheel carrier and hands the child's contact callbacks to the
-// wheel's suspension on the parent: contact begins sets the wheel's contact, contact ends clears
-// it (and resets the wheel's ground state when it had found ground). The suspension is found
-// once at start; a parent without one is reported then, and the callbacks go nowhere.
+// Sits on a wheel's contact probe, a trigger under the wheel carrier, and hands the probe's trigger
+// callbacks to the wheel's suspension on the parent: a surface entered sets the wheel's contact, a
+// surface left clears it (and resets the wheel's ground state when it had found ground). The
+// suspension is found once at start; a parent without one is reported then, and the callbacks go
+// nowhere.
 public partial class ParentComponentLink : MonoBehaviour
 {
     public WheelSuspension bodyOrientation;
 
     void Start() { FindParentComponent(); }
 
-    void OnCollisionEnter() { RunSteps2(); }
+    void OnTriggerEnter() { RunSteps2(); }
 
-    void OnCollisionExit() { RunSteps1(); }
+    void OnTriggerExit() { RunSteps1(); }
 
     public virtual void Main() {}
 
