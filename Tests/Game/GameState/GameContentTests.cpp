@@ -869,12 +869,6 @@ const Exemption kNoPlaceInAScene[] = {
     {"SpinningObject", "begins the level's play as it starts, which in a level is at its load: a level's play begins after the start tap, when the heads-up display's countdown ends or, without one, when its message is tapped away"},
 };
 
-// Classes whose part of the game gives them a place that no scene of the game gives them yet: the
-// gaps still open. The list only shrinks: a listed class that a scene places fails the test.
-const char* const kNotYetPlaced[] = {
-    "ParentComponentLink",
-};
-
 template <size_t N>
 const Exemption* FindExemption(const Exemption (&list)[N], const std::string& className)
 {
@@ -912,7 +906,6 @@ TEST(GameContent, EveryComponentClassIsPlacedBySomeSceneOfTheGame)
         const std::string className = entry.substr(0, entry.find(':'));
         const auto placed = places.find(className);
         const Exemption* exempt = FindExemption(kNoPlaceInAScene, className);
-        const bool open = std::find(std::begin(kNotYetPlaced), std::end(kNotYetPlaced), className) != std::end(kNotYetPlaced);
         // An open generic class is no component a scene can hold: the classes that close it are.
         const bool generic = entry.find(":generic") != std::string::npos;
         listing += "\n  " + className + ":";
@@ -923,15 +916,13 @@ TEST(GameContent, EveryComponentClassIsPlacedBySomeSceneOfTheGame)
             if (placed->second.size() > 4)
                 listing += " and " + std::to_string(placed->second.size() - 4) + " more";
             EXPECT_EQ(nullptr, exempt) << className << " is placed, but listed as having no place: " << exempt->reason;
-            EXPECT_FALSE(open) << className << " is placed now: take it off the list of open gaps";
         }
         else
         {
             listing += exempt != nullptr ? std::string(" none (") + exempt->reason + ")"
                        : generic             ? " none (open generic class)"
-                       : open                ? " none (open gap)"
                                              : " NONE";
-            EXPECT_TRUE(exempt != nullptr || generic || open) << className << " is a component class that no scene of the game places";
+            EXPECT_TRUE(exempt != nullptr || generic) << className << " is a component class that no scene of the game places";
         }
     }
     EXPECT_GT(count, 0u);

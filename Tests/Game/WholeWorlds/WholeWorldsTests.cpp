@@ -119,7 +119,7 @@ TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNe
     options.frames = 7600;
     options.small = false;
     options.device = nullptr;
-    options.input = MenuToWorld(1) + ChainGrid(760, 7500, {{6440, -0.3f, 5}});
+    options.input = MenuToWorld(1) + ChainGrid(760, 7500, {{6520, -0.3f, 5}});
     const GameRun game = PlayGame(folder.path, options);
     ExpectCleanRun(game.run);
     const RideLog log = ReadRideLog(game.run.output);
