@@ -85,7 +85,7 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     const int step = 4;
     std::vector<uint8_t> samples;
     samples = SamplePixels(rgba, width, height, step);
-    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay.xpm", width / step, height / step, samples);
+    ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay-rig.xpm", width / step, height / step, samples);
     // The course wears the materials its loaders put on at the start, not the scene's own: the
     // lit full-detail ground of a device that is not a high-detail one, and the plain reduced
     // track (0.78, 0.66, 0.46).
