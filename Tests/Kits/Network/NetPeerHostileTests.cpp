@@ -317,7 +317,11 @@ TEST(NetPeerHostile, AForeignClocksStampsArriveOnOursAndStampsOutsideTheConnecti
     }));
     ASSERT_EQ(forger.control[1].size(), kWelcomeSize);
     EXPECT_EQ(forger.control[1][0], kControlWelcome);
-    EXPECT_GE(ReadBigEndian64(forger.control[1].data() + 1), challengeTime);
+    const uint64_t welcomeTime = ReadBigEndian64(forger.control[1].data() + 1);
+    EXPECT_GE(welcomeTime, challengeTime);
+    // The welcome holds the moment the hello was heard: comparing clocks over that round trip can
+    // be off by half of it (a busy machine makes it several milliseconds), and a millisecond more.
+    const uint64_t uncertainty = (welcomeTime - challengeTime) / 2 + 2;
 
     forger.Send(0, Stamped(theirs(), Hex("7F 2A")));
     forger.Send(0, StampedCall(theirs()));
@@ -329,8 +333,8 @@ TEST(NetPeerHostile, AForeignClocksStampsArriveOnOursAndStampsOutsideTheConnecti
     ASSERT_EQ(stamped.bytes.size(), 11u);
     for (uint64_t local : {ReadBigEndian64(stamped.bytes.data() + 1), g_CallStamps[0]})
     {
-        EXPECT_GE(local + 2, began);
-        EXPECT_LE(local, NetGetTime() + 2);
+        EXPECT_GE(local + uncertainty, began);
+        EXPECT_LE(local, NetGetTime() + uncertainty);
     }
     EXPECT_EQ(stamped.bytes[9], 0x7F);
 
@@ -405,6 +409,9 @@ TEST(NetPeerHostile, AConnectorPutsTheAcceptorsStampsOnItsOwnClock)
     WriteBigEndian64(welcome.data() + 1, theirs());
     acceptor.Send(kControlChannel, welcome);
     ASSERT_TRUE(harness.WaitFor(client, ID_CONNECTION_REQUEST_ACCEPTED));
+    // The client heard the welcome before it told of the connection: its clock comparison's
+    // round trip is at most this long, and its stamps can be off by half of it and a millisecond.
+    const uint64_t uncertainty = (NetGetTime() - helloTime) / 2 + 2;
 
     {
         ExpectReport ahead(" ms ahead of this peer's clock", 1);
@@ -420,6 +427,6 @@ TEST(NetPeerHostile, AConnectorPutsTheAcceptorsStampsOnItsOwnClock)
         return harness.Count(client, ID_TIMESTAMP) == 1;
     }));
     const uint64_t local = ReadBigEndian64(harness.First(client, ID_TIMESTAMP)->bytes.data() + 1);
-    EXPECT_GE(local + 2, began);
-    EXPECT_LE(local, NetGetTime() + 2);
+    EXPECT_GE(local + uncertainty, began);
+    EXPECT_LE(local, NetGetTime() + uncertainty);
 }
