@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+#include "Runtime/GfxDevice/opengles/GLESFrameDrawing.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -452,6 +453,7 @@ GfxDeviceGLES* HostInitGraphics()
     UseRealGLESDispatch(HostKit::GetGLProcAddress);
     if (FrameTimes::IsEnabled())
         UseCountingGLESDispatch();
+    SetGLESFrameDrawn(HostKit::DrawsPresent(HostKit::PresentCount() + 1));
     return CreateGLESDeviceForAPIVersion(apiVersion);
 }
 
@@ -459,6 +461,8 @@ void HostPresentFrame(const GfxDeviceStats& stats)
 {
     g_LastFrameStats = stats;
     PresentSurface(g_Surface);
+    if (!g_WithoutGraphics)
+        SetGLESFrameDrawn(HostKit::DrawsPresent(HostKit::PresentCount() + 1));
     // A timed frame waits for the driver: a present that reads nothing back (headless) would
     // otherwise leave the frame's rasterising to a later frame's clock.
     if (FrameTimes::IsEnabled())

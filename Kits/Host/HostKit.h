@@ -399,6 +399,12 @@ bool RenderbufferStorageFromLayer(GLContext* context, GLLayer* layer);
 // nothing could be presented.
 bool PresentRenderbuffer(GLContext* context);
 uint32_t PresentCount();
+// Whether present n (from 1) is looked at, so worth drawing: every one, unless --capture-frames
+// lists some; then those and the kPresentsDrawnBefore presents before each (a picture may carry
+// something over from the frames before it: a render texture drawn a frame earlier, a camera
+// that does not clear). The shell draws nothing of the others.
+const uint32_t kPresentsDrawnBefore = 2;
+bool DrawsPresent(uint32_t present);
 
 // Reads the renderbuffer bound to GL_RENDERBUFFER_OES as RGBA rows, top row first.
 bool ReadBoundRenderbuffer(KitVector<uint8_t>& rgba, int32_t& width, int32_t& height);

@@ -260,4 +260,15 @@ bool PresentRenderbuffer(GLContext* context)
 }
 
 uint32_t PresentCount() { return G().gl.presentCount; }
+
+bool DrawsPresent(uint32_t present)
+{
+    const Options& options = G().options;
+    if (options.capturePath.empty() || options.captureFrames.empty())
+        return true;
+    for (const PresentRange& range : options.captureFrames)
+        if (present + kPresentsDrawnBefore >= range.first && present <= range.last)
+            return true;
+    return false;
+}
 }

@@ -526,6 +526,19 @@ TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
         }
     for (size_t f = 0; f < 49; ++f)
         EXPECT_TRUE(pixels[0][f] == pixels[1][f]) << "frame " << f + 1;
+    // A run that writes only the last present draws nothing of the presents long before it, and
+    // shows the picture of the run that drew every one, the image effect's too.
+    {
+        const std::string capture = folder.path + "/last-frame";
+        PlayerResult run = RunPlayer("--level 2 --frames 47 --size 240x160 --capture " + Quote(capture) + " --capture-frames 49");
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::vector<std::string> last = CapturedFrames(capture);
+        ASSERT_EQ(last.size(), 1u);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> lastPixels;
+        ASSERT_TRUE(HostTest::DecodePNG(last[0], w, h, lastPixels));
+        EXPECT_TRUE(lastPixels == pixels[0][48]);
+    }
     // The box at rest: nothing in the middle columns (the box and the lamp) moves over the last
     // frames, while the puffs on the left and the bar and the sparks on the right keep moving.
     const auto sameColumns = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t from, size_t to) {

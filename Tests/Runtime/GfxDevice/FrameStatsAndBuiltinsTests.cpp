@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/GfxDevice/opengles/GLESFrameDrawing.h"
 #include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
@@ -282,5 +283,42 @@ TEST(GLESStateCounter, CountsTheStateCallsThatPassTheDevicesCache) {
   }
   SetGLESDispatch(nullptr);
   ResetGraphicsCaps();
+}
+// A frame nobody looks at: its clears and draws reach no driver, everything else does (state,
+// uploads, read-backs), through the table that was in place; drawn again, that table is back.
+TEST(GLESFrameDrawing, AnUndrawnFrameDropsItsClearsAndDrawsOnly) {
+  FakeGLES gl;
+  const std::vector<uint8_t> pixels(4, 0);
+  uint8_t read[4] = {};
+  const GLushort indices[3] = {0, 1, 2};
+  const auto frame = [&] {
+    GLES().Clear(GL_COLOR_BUFFER_BIT);
+    GLES().BindTexture(GL_TEXTURE_2D, 7);
+    GLES().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, pixels.data());
+    GLES().DrawArrays(GL_TRIANGLES, 0, 3);
+    GLES().DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, indices);
+    GLES().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+  };
+  EXPECT_TRUE(IsGLESFrameDrawn());
+  SetGLESFrameDrawn(false);
+  SetGLESFrameDrawn(false); // a second time changes nothing
+  EXPECT_FALSE(IsGLESFrameDrawn());
+  frame();
+  std::vector<std::string> names;
+  for (const GLCall &call : gl.calls)
+    names.push_back(call.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"glBindTexture", "glTexImage2D",
+                                             "glReadPixels"}));
+
+  SetGLESFrameDrawn(true);
+  EXPECT_TRUE(IsGLESFrameDrawn());
+  EXPECT_EQ(&GLES(), &gl.Table());
+  gl.Clear();
+  frame();
+  EXPECT_EQ(gl.Named("glClear").size(), 1u);
+  EXPECT_EQ(gl.Named("glDrawArrays").size(), 1u);
+  EXPECT_EQ(gl.Named("glDrawElements").size(), 1u);
+  EXPECT_EQ(gl.calls.size(), 6u);
 }
 } // namespace
