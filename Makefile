@@ -30,15 +30,15 @@ run: build
 		bash scripts/play-recorded.sh $(BUILD_DIR) $(RUN_FRAMES); \
 	fi
 
-# Each test executable runs per test and once more whole ("<executable>.WholeProgram").
+# Each test runs in a process of its own; the sanitizer build runs each executable whole
+# ("<executable>.WholeProgram", Tests/CMakeLists.txt).
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The whole suite again under the address and undefined-behaviour sanitizers, in a build of its
 # own. It compiles lighter (-O1, line tables only, no benchmarks) to keep CI short. Undefined
-# behaviour stops the test. Each test executable runs whole, once (the first pass already ran every
-# test in a process of its own): most of a game test's time is its player runs and its content
-# build, which one process shares. The player processes some tests start load the GL driver, which
+# behaviour stops the test. Each test executable runs whole, once (`make test` ran every test in a
+# process of its own): most of a game test's time is its player runs, which one process shares. The player processes some tests start load the GL driver, which
 # is unloaded before their leak check can name its frames: those run without the leak check, and
 # the rest of their executable one by one with it. A test whose only fault is a crash of the leak
 # check itself runs again (scripts/sanitize-ctest.sh). Last, the fuzz targets replay their seed
@@ -57,7 +57,7 @@ build-sanitize: deps
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 
 test-sanitize: build-sanitize
-	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -R '\.WholeProgram$$' -E '^$(PLAYER_PROCESS_EXECUTABLE)\.WholeProgram$$'
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -R '\.WholeProgram$$'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) $(SANITIZE_CTEST) -L '^$(PLAYER_PROCESS_EXECUTABLE)$$' -E '$(PLAYER_PROCESS_TESTS)'
 	cd $(SANITIZE_BUILD_DIR) && $(SANITIZE_ENV) ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_CTEST) -R '$(PLAYER_PROCESS_TESTS)'
 	cd $(SANITIZE_BUILD_DIR) && { $(SANITIZE_ENV) ctest -L '^FuzzReplay$$' -j $(JOBS) --timeout 300 -V >fuzz-replay.log 2>&1; \

@@ -399,8 +399,8 @@ bool RenderbufferStorageFromLayer(GLContext* context, GLLayer* layer);
 // nothing could be presented.
 bool PresentRenderbuffer(GLContext* context);
 uint32_t PresentCount();
-// Whether present n (from 1) is looked at, so worth drawing: every one, unless --capture-frames
-// lists some; then those and the kPresentsDrawnBefore presents before each (a picture may carry
+// Whether present n (from 1) is looked at, so worth drawing: every one in the window, elsewhere
+// every one unless --capture-frames lists some; then those and the kPresentsDrawnBefore presents before each (a picture may carry
 // something over from the frames before it: a render texture drawn a frame earlier, a camera
 // that does not clear). The shell draws nothing of the others.
 const uint32_t kPresentsDrawnBefore = 2;

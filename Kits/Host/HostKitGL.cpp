@@ -263,8 +263,10 @@ uint32_t PresentCount() { return G().gl.presentCount; }
 
 bool DrawsPresent(uint32_t present)
 {
+    // The window shows every frame, and its input comes in real time: a frame left undrawn would
+    // change when the user's events arrive.
     const Options& options = G().options;
-    if (options.capturePath.empty() || options.captureFrames.empty())
+    if (options.backend == BackendKind::kWindow || options.capturePath.empty() || options.captureFrames.empty())
         return true;
     for (const PresentRange& range : options.captureFrames)
         if (present + kPresentsDrawnBefore >= range.first && present <= range.last)
