@@ -365,7 +365,13 @@ void PresentSurface(RenderSurface& surface)
     if (app != nullptr && (app->inSurfaceRecreation || app->paused))
         return;
     if (g_Context == nullptr)
+    {
+        // Nothing to show without graphics, but a screenshot is still taken at the present the
+        // other backends take it at, from the null GL table, so the file appears as it would.
+        if (g_WithoutGraphics && g_SurfaceCreated && HostIsScreenshotPending())
+            HostCaptureScreenshot();
         return;
+    }
     ScopedHostContext scope;
     PreparePresent(surface);
     GLES_CHK(Ext().BindRenderbufferOES(GL_RENDERBUFFER_OES, surface.colorRenderbuffer));

@@ -75,5 +75,6 @@ const GfxDeviceStats& LastPresentedFrameStats();
 uint32_t SurfaceCreationCount();
 // The nogfx backend: the window and views are made, and the surface as far as its size goes (the
 // render manager's window, the screen manager's size, the screen scale that touches are turned
-// into pixels with, rebuilt on a rotation as elsewhere), with no context and no buffers.
+// into pixels with, rebuilt on a rotation as elsewhere), with no context and no buffers; a
+// present only takes a pending screenshot, read from the null GL table.
 void SetShellWithoutGraphics(bool withoutGraphics);
