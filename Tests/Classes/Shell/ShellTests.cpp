@@ -334,9 +334,15 @@ TEST_F(Shell, WithoutGraphicsTheSurfaceSizeScaleAndRotationsAreTheHeadlessOnes)
         finger.location = finger.previousLocation = {100, 50};
         HostKit::TouchSet changed{&finger};
         std::string seen;
-        for (int requested : {3, 4, 1, 2, 3})
+        // 5 is automatic: the interface follows the device (landscape) once the mask allows it.
+        for (int requested : {3, 4, 1, 2, 3, 1, 5})
         {
             device.RequestOrientation(requested);
+            if (requested == 5)
+            {
+                device.SetIsOrientationEnabled(8, true);
+                RequestOrientationUpdate();
+            }
             app->Repaint();
             finger.phase = HostKit::kTouchBegan;
             app->glView->TouchesBegan(changed, changed);
@@ -349,10 +355,11 @@ TEST_F(Shell, WithoutGraphicsTheSurfaceSizeScaleAndRotationsAreTheHeadlessOnes)
             int x = 0, y = 0, width = 0, height = 0;
             GetRenderManagerWindowRect(x, y, width, height);
             char line[256];
-            std::snprintf(line, sizeof(line), "%d: surface %gx%g window %dx%d screen %dx%d scale %g touch %g,%g surfaces %u loops %u\n",
-                          requested, GetRenderSurface().width, GetRenderSurface().height, width, height, device.GetWidth(),
-                          device.GetHeight(), HostGetScreenScale(), touch.posX, touch.posY, SurfaceCreationCount() - surfacesBefore,
-                          PlayerFrameCount());
+            std::snprintf(line, sizeof(line),
+                          "%d (%d): surface %gx%g window %dx%d screen %dx%d scale %g touch %g,%g surfaces %u loops %u\n", requested,
+                          app->currentViewOrientation, GetRenderSurface().width, GetRenderSurface().height, width, height,
+                          device.GetWidth(), device.GetHeight(), HostGetScreenScale(), touch.posX, touch.posY,
+                          SurfaceCreationCount() - surfacesBefore, PlayerFrameCount());
             seen += line;
         }
         EXPECT_TRUE(IsSurfaceCreated());
@@ -366,9 +373,9 @@ TEST_F(Shell, WithoutGraphicsTheSurfaceSizeScaleAndRotationsAreTheHeadlessOnes)
         const char* portrait;   // what the engine sees in portrait, headless
     };
     const Case cases[] = {
-        {"iPhone4,1", "1: surface 640x960 window 640x960 screen 640x960 scale 2 touch 200,860 "},
-        {"iPhone2,1", "1: surface 320x480 window 320x480 screen 320x480 scale 1 touch 100,430 "},
-        {"iPad2,1", "1: surface 768x1024 window 768x1024 screen 768x1024 scale 1 touch 100,974 "},
+        {"iPhone4,1", "1 (1): surface 640x960 window 640x960 screen 640x960 scale 2 touch 200,860 "},
+        {"iPhone2,1", "1 (1): surface 320x480 window 320x480 screen 320x480 scale 1 touch 100,430 "},
+        {"iPad2,1", "1 (1): surface 768x1024 window 768x1024 screen 768x1024 scale 1 touch 100,974 "},
     };
     for (const Case& c : cases)
     {
