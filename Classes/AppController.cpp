@@ -269,7 +269,9 @@ void AppController::OrientationUpdate()
     HostKit::SetStatusBarOrientation(requested >= 1 && requested <= 4 ? requested : 1);
     HostSetOrientation(requested);
 
-    if (IsLandscapeOrientation(requested) != IsLandscapeOrientation(currentViewOrientation) && glView != nullptr && GetHostGLContext() != nullptr)
+    // Without graphics the surface is rebuilt too (its size alone): the loop steps in between are
+    // frames the scripts see.
+    if (IsLandscapeOrientation(requested) != IsLandscapeOrientation(currentViewOrientation) && glView != nullptr && IsSurfaceCreated())
     {
         RenderSurface& surface = GetRenderSurface();
         DestroySurface(surface);

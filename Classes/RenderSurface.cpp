@@ -123,29 +123,15 @@ bool CreateWindowAndGLContext(HostKit::View** window, int* width, int* height, i
     if (app.activityIndicator != nullptr)
         app.activityIndicator->center = HostKit::Point{splash->bounds.width / 2, splash->bounds.height / 2};
 
-    if (g_WithoutGraphics)
-    {
-        // No GL at all: the views exist, the surface never does; the size is the GL view's,
-        // turned with the interface.
-        const float scale = HostKit::MainScreenScale();
-        const HostKit::Rect bounds = app.glView->View()->bounds;
-        app.window->MakeKeyAndVisible();
-        *window = app.window;
-        *width = (int)std::lround(bounds.width * scale);
-        *height = (int)std::lround(bounds.height * scale);
-        *apiVersion = 0;
-        return true;
-    }
-
-    if (g_Context == nullptr)
+    if (g_Context == nullptr && !g_WithoutGraphics)
     {
         for (int version = 2; version >= 1 && g_Context == nullptr; --version)
             if (HostIsGLESAPISupported(version))
                 g_Context = HostKit::CreateGLContext(version);
     }
-    if (g_Context == nullptr)
+    if (g_Context == nullptr && !g_WithoutGraphics)
         return false;
-    if (!HostKit::SetCurrentGLContext(g_Context))
+    if (g_Context != nullptr && !HostKit::SetCurrentGLContext(g_Context))
     {
         HostKit::DestroyGLContext(g_Context);
         g_Context = nullptr;
@@ -161,13 +147,14 @@ bool CreateWindowAndGLContext(HostKit::View** window, int* width, int* height, i
     surface.layer = app.glView->Layer();
     CreateSurface(app.glView, surface);
 
-    GLES_CHK(glViewport(0, 0, (GLsizei)surface.width, (GLsizei)surface.height));
+    if (g_Context != nullptr)
+        GLES_CHK(glViewport(0, 0, (GLsizei)surface.width, (GLsizei)surface.height));
     app.window->MakeKeyAndVisible();
 
     *window = app.window;
     *width = (int)surface.width;
     *height = (int)surface.height;
-    *apiVersion = HostKit::GLContextAPIVersion(g_Context);
+    *apiVersion = g_Context != nullptr ? HostKit::GLContextAPIVersion(g_Context) : 0;
     g_SurfaceCreated = true;
     return true;
 }
@@ -199,9 +186,13 @@ bool CreateSurface(EAGLView* view, RenderSurface& surface)
     // rotation between portrait and landscape rebuilds it).
     SetRenderManagerWindowRect(0, 0, (int)width, (int)height);
     GetScreenManagerInterface().SetScreenSize((int)width, (int)height);
+    ++g_SurfaceCreations;
+    // Without graphics the surface is its size alone: the engine and the scripts see the screen,
+    // scale and touches the other backends give, with no buffers behind them.
+    if (g_WithoutGraphics)
+        return true;
     CreateFramebuffers(surface);
     GLES_CHK(Ext().BindRenderbufferOES(GL_RENDERBUFFER_OES, surface.colorRenderbuffer));
-    ++g_SurfaceCreations;
     return true;
 }
 
@@ -375,7 +366,13 @@ void PresentSurface(RenderSurface& surface)
     if (app != nullptr && (app->inSurfaceRecreation || app->paused))
         return;
     if (g_Context == nullptr)
+    {
+        // Nothing to show without graphics, but a screenshot is still taken at the present the
+        // other backends take it at, from the null GL table, so the file appears as it would.
+        if (g_WithoutGraphics && g_SurfaceCreated && HostIsScreenshotPending())
+            HostCaptureScreenshot();
         return;
+    }
     ScopedHostContext scope;
     PreparePresent(surface);
     GLES_CHK(Ext().BindRenderbufferOES(GL_RENDERBUFFER_OES, surface.colorRenderbuffer));

@@ -15,7 +15,7 @@ struct RenderSurface
     GLenum colorFormat = GL_RGB565_OES;           // GL_RGBA8_OES with the 32-bit display buffer
     GLenum depthFormat = GL_DEPTH_COMPONENT16_OES; // 0: no depth buffer
     GLuint framebuffer = 0;
-    GLuint colorRenderbuffer = 0;                  // 0: the surface is destroyed
+    GLuint colorRenderbuffer = 0;                  // 0: the surface is destroyed (always, without graphics)
     GLuint depthRenderbuffer = 0;
     int sampleCount = 0;                           // 0 or 1: no multisampling
     GLuint msaaFramebuffer = 0;
@@ -28,15 +28,17 @@ struct RenderSurface
 
 RenderSurface& GetRenderSurface();
 HostKit::GLContext* GetHostGLContext();
-// Set at the end of CreateWindowAndGLContext.
+// Set at the end of CreateWindowAndGLContext (without graphics too, where the surface is its
+// size alone).
 bool IsSurfaceCreated();
 bool IsDiscardAvailable();
 bool IsMultisampleAvailable();
 
 // Window, GL view, view controller, splash view, activity indicator, context and surface. False
-// when no context could be made or made current.
+// when no context could be made or made current; without graphics no context is asked for.
 bool CreateWindowAndGLContext(HostKit::View** window, int* width, int* height, int* apiVersion);
-// Sizes the surface from the view's layer and (re)creates its buffers.
+// Sizes the surface from the view's layer and (re)creates its buffers (without graphics: sizes it
+// only).
 bool CreateSurface(EAGLView* view, RenderSurface& surface);
 void DestroySurface(RenderSurface& surface);
 void PresentSurface(RenderSurface& surface);
@@ -71,5 +73,8 @@ const GfxDeviceStats& LastPresentedFrameStats();
 
 // Surfaces made so far (start-up, rotations between portrait and landscape, lost surfaces).
 uint32_t SurfaceCreationCount();
-// The nogfx backend: the window and views are made, no context and no surface.
+// The nogfx backend: the window and views are made, and the surface as far as its size goes (the
+// render manager's window, the screen manager's size, the screen scale that touches are turned
+// into pixels with, rebuilt on a rotation as elsewhere), with no context and no buffers; a
+// present only takes a pending screenshot, read from the null GL table.
 void SetShellWithoutGraphics(bool withoutGraphics);

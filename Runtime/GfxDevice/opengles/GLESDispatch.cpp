@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 
+#include <cstring>
 #include <type_traits>
 
 // The real table is filled once per device start (the lookup may change between
@@ -125,6 +126,7 @@ GLESDispatch MakeRealTable() {
 
 struct NullState {
   GLuint nextName = 1;
+  GLint packAlignment = 4;
 };
 NullState g_Null;
 
@@ -177,6 +179,40 @@ void NullGetIntegerv(GLenum pname, GLint *params) {
     *params = 0;
     break;
   }
+}
+
+void NullPixelStorei(GLenum pname, GLint param) {
+  if (pname == GL_PACK_ALIGNMENT &&
+      (param == 1 || param == 2 || param == 4 || param == 8))
+    g_Null.packAlignment = param;
+}
+
+// A read gives the pixels of a screen nothing was drawn into: every byte zero,
+// rows laid out with the pack alignment, so a caller's buffer is never left as
+// it was allocated (a screenshot of the null screen is the same every run). A
+// format the context would refuse writes nothing.
+void NullReadPixels(GLint, GLint, GLsizei width, GLsizei height, GLenum format,
+                    GLenum type, void *pixels) {
+  size_t bytesPerPixel = 0;
+  if (type == GL_UNSIGNED_BYTE) {
+    if (format == GL_RGBA || format == GL_BGRA_EXT)
+      bytesPerPixel = 4;
+    else if (format == GL_RGB)
+      bytesPerPixel = 3;
+    else if (format == GL_LUMINANCE_ALPHA)
+      bytesPerPixel = 2;
+    else if (format == GL_ALPHA || format == GL_LUMINANCE)
+      bytesPerPixel = 1;
+  } else if (type == GL_UNSIGNED_SHORT_5_6_5 ||
+             type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+             type == GL_UNSIGNED_SHORT_5_5_5_1)
+    bytesPerPixel = 2;
+  if (pixels == nullptr || width <= 0 || height <= 0 || bytesPerPixel == 0)
+    return;
+  const size_t alignment = (size_t)g_Null.packAlignment;
+  const size_t row = (size_t)width * bytesPerPixel;
+  const size_t stride = (row + alignment - 1) / alignment * alignment;
+  std::memset(pixels, 0, stride * ((size_t)height - 1) + row);
 }
 
 GLenum NullCheckFramebufferStatus(GLenum) {
@@ -250,6 +286,8 @@ GLESDispatch MakeNullTable() {
   t.GenTextures = &NullGenNames;
   t.GetIntegerv = &NullGetIntegerv;
   t.GetString = &NullGetString;
+  t.PixelStorei = &NullPixelStorei;
+  t.ReadPixels = &NullReadPixels;
   t.GenFramebuffersOES = &NullGenNames;
   t.GenRenderbuffersOES = &NullGenNames;
   t.GenVertexArraysOES = &NullGenNames;

@@ -132,7 +132,7 @@ typedef void *(*GLESProcLookup)(const char *name);
 // the lookup (an entry the lookup cannot find calls a function that does
 // nothing and answers 0), and makes it the current table.
 void UseRealGLESDispatch(GLESProcLookup lookup);
-// The null table (nogfx, the data tool).
+// The null table (nogfx, the data tool). Its reads of pixels give zeros.
 void UseNullGLESDispatch();
 // Any table the caller keeps alive (tests); null goes back to the real one.
 void SetGLESDispatch(const GLESDispatch *table);

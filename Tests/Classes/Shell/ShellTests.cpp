@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -72,10 +74,13 @@ protected:
     RecordingInput input;
     std::unique_ptr<AppController> app;
 
-    void Launch(const std::string& model = "iPhone4,1", const std::string& inputPath = std::string(), int32_t pixelWidth = 0)
+    void Launch(const std::string& model = "iPhone4,1", const std::string& inputPath = std::string(), int32_t pixelWidth = 0,
+                HostKit::BackendKind backend = HostKit::BackendKind::kHeadless)
     {
         setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
         HostKit::Options options;
+        options.backend = backend;
+        SetShellWithoutGraphics(backend == HostKit::BackendKind::kNoGfx);
         options.inputPath = inputPath;
         ASSERT_TRUE(HostKit::DeviceFactsForModel(model, options.device));
         if (pixelWidth > 0)
@@ -102,6 +107,7 @@ protected:
         ResetPlayerStateForTests();
         ReleaseKeyboardDelegate();
         HostKit::Shutdown();
+        SetShellWithoutGraphics(false);
     }
 };
 
@@ -306,6 +312,77 @@ TEST_F(Shell, OrientationChangesRebuildTheSurfaceOnlyBetweenPortraitAndLandscape
         EXPECT_EQ(HostKit::StatusBarOrientation(), step.requested);
         EXPECT_FLOAT_EQ(app->glView->View()->rotation, ViewRotationForOrientation(step.requested));
         EXPECT_NE(GetRenderSurface().colorRenderbuffer, 0u);
+    }
+}
+
+// Without graphics the shell still makes the surface's size: the render manager's window, the
+// screen manager's size and the scale touches become pixels by are the headless ones, at start
+// and after each rotation, with the same player-loop steps in between.
+TEST_F(Shell, WithoutGraphicsTheSurfaceSizeScaleAndRotationsAreTheHeadlessOnes)
+{
+    // One line per orientation asked for: what the engine sees after it, and where a touch at
+    // (100, 50) points lands.
+    auto trace = [&](const std::string& model, HostKit::BackendKind backend) {
+        const uint32_t surfacesBefore = SurfaceCreationCount();
+        Launch(model, std::string(), 0, backend);
+        SetTouchInputInterface(nullptr);   // the real touch table
+        ScreenManagerIPhone device;
+        SetScreenManagerInterface(&device);
+        app->PrepareRunLoop();
+        HostKit::Touch finger;
+        finger.identity = 1;
+        finger.location = finger.previousLocation = {100, 50};
+        HostKit::TouchSet changed{&finger};
+        std::string seen;
+        // 5 is automatic: the interface follows the device (landscape) once the mask allows it.
+        for (int requested : {3, 4, 1, 2, 3, 1, 5})
+        {
+            device.RequestOrientation(requested);
+            if (requested == 5)
+            {
+                device.SetIsOrientationEnabled(8, true);
+                RequestOrientationUpdate();
+            }
+            app->Repaint();
+            finger.phase = HostKit::kTouchBegan;
+            app->glView->TouchesBegan(changed, changed);
+            app->Repaint();
+            Touch touch = {};
+            GetTouch(0, touch);
+            finger.phase = HostKit::kTouchEnded;
+            app->glView->TouchesEnded(changed, changed);
+            app->Repaint();
+            int x = 0, y = 0, width = 0, height = 0;
+            GetRenderManagerWindowRect(x, y, width, height);
+            char line[256];
+            std::snprintf(line, sizeof(line),
+                          "%d (%d): surface %gx%g window %dx%d screen %dx%d scale %g touch %g,%g surfaces %u loops %u\n", requested,
+                          app->currentViewOrientation, GetRenderSurface().width, GetRenderSurface().height, width, height,
+                          device.GetWidth(), device.GetHeight(), HostGetScreenScale(), touch.posX, touch.posY,
+                          SurfaceCreationCount() - surfacesBefore, PlayerFrameCount());
+            seen += line;
+        }
+        EXPECT_TRUE(IsSurfaceCreated());
+        SetScreenManagerInterface(&screen);
+        TearDown();
+        return seen;
+    };
+    struct Case
+    {
+        const char* model;
+        const char* portrait;   // what the engine sees in portrait, headless
+    };
+    const Case cases[] = {
+        {"iPhone4,1", "1 (1): surface 640x960 window 640x960 screen 640x960 scale 2 touch 200,860 "},
+        {"iPhone2,1", "1 (1): surface 320x480 window 320x480 screen 320x480 scale 1 touch 100,430 "},
+        {"iPad2,1", "1 (1): surface 768x1024 window 768x1024 screen 768x1024 scale 1 touch 100,974 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        const std::string headless = trace(c.model, HostKit::BackendKind::kHeadless);
+        EXPECT_NE(headless.find(c.portrait), std::string::npos) << headless;
+        EXPECT_EQ(headless, trace(c.model, HostKit::BackendKind::kNoGfx));
     }
 }
 
