@@ -17,15 +17,19 @@ struct PlayerProcessResult
 inline std::string QuoteArgument(const std::string& text) { return "'" + text + "'"; }
 
 // Runs "<prefix><player> <arguments>" through the shell; prefix sets the child's environment
-// ("NAME=value ").
+// ("NAME=value "). A player run that names no backend and captures no present runs without
+// graphics (nogfx, which lays the game out and places touches as headless does): nothing of it is
+// looked at, and drawing would be most of its time.
 inline PlayerProcessResult RunPlayerProcess(const std::string& player, const std::string& arguments, const std::string& prefix = "")
 {
     PlayerProcessResult run;
+    const bool isPlayer = std::filesystem::path(player).filename() == "VeltaPlayer";
+    const bool drawless = isPlayer && arguments.find("--backend") == std::string::npos && arguments.find("--capture") == std::string::npos;
     // In the sanitizer build a player runs without the leak check, as the player tests do: it
     // loads the GL driver, which is unloaded before the check could name its frames.
-    const bool isPlayer = std::filesystem::path(player).filename() == "VeltaPlayer";
     const std::string leakCheck = isPlayer ? "ASAN_OPTIONS=detect_leaks=0 " : "";
-    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + leakCheck + prefix + QuoteArgument(player) + " " + arguments + " 2>&1";
+    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + leakCheck + prefix + QuoteArgument(player) + " " + arguments +
+                                (drawless ? " --backend nogfx" : "") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;

@@ -26,9 +26,12 @@ typedef PlayerProcessResult PlayerResult;
 
 std::string Quote(const std::string& text) { return QuoteArgument(text); }
 
+// These tests are about the player as it starts by default: a run that names no backend has the
+// player's own, headless.
 PlayerResult RunPlayer(const std::string& arguments, const std::string& prefix = "")
 {
-    return RunPlayerProcess(VELTA_PLAYER_PATH, arguments, prefix);
+    const bool named = arguments.find("--backend") != std::string::npos;
+    return RunPlayerProcess(VELTA_PLAYER_PATH, arguments + (named ? "" : " --backend headless"), prefix);
 }
 
 // Whether the lines appear in the output in the order given.

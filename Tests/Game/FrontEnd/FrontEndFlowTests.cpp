@@ -57,7 +57,7 @@ FlowResult RunFlow(const Flow& flow)
     FlowResult result;
     HostTest::TempFolder home;
     // The virtual clock: the flow takes the same frames on every run.
-    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames 260 --home " +
+    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --clock virtual --frames 260 --home " +
                             QuoteArgument(home.path) + " --device " + QuoteArgument(flow.device);
     if (!flow.input.empty())
     {

@@ -100,7 +100,7 @@ LaunchResult RunLaunch(HostTest::TempFolder& folder, const Launch& launch)
         HostTest::WriteFile(result.storePath, launch.storeFile);
     else if (!launch.store.empty())
         WriteStore(result.storePath, launch.store);
-    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend headless --frames 12 --home " + QuoteArgument(home) +
+    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --frames 12 --home " + QuoteArgument(home) +
                             " --device " + QuoteArgument(launch.device);
     if (!launch.size.empty())
         arguments += " --size " + launch.size;

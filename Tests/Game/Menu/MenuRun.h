@@ -69,7 +69,7 @@ struct MenuRunOptions
 inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& options)
 {
     MenuRun result;
-    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend headless --clock virtual --frames " +
+    std::string arguments = "--data " + QuoteArgument(Probe().data) + " --backend " + (options.capture ? "headless" : "nogfx") + " --clock virtual --frames " +
                             std::to_string(options.frames) + " --size " + options.size + " --device " + QuoteArgument(options.device) +
                             " --home " + QuoteArgument(folder.path + "/home");
     if (!options.throughLaunch)

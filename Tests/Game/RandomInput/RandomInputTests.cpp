@@ -192,10 +192,9 @@ const std::vector<Launch>& Launches()
         Launch launch;
         GameRunOptions options;
         options.data = Probe().data;
-        options.backend = "headless";
         options.frames = kFrames;
         // The phone's screen at a quarter of its pixels (240 x 160 points): the game's layout is
-        // the phone's, its pictures cheaper to draw.
+        // the phone's. Nothing is looked at, so nothing is drawn (the run is without graphics).
         options.small = true;
         options.input = RandomScript(random, kFrames, 240, 160);
         // The same home folder each launch: the first finds none, the others what it left.

@@ -247,7 +247,6 @@ TEST(WholeGameScenes, ALevelWhoseSceneFileIsMissingGivesTheLoadErrorAndTheGameSt
 
     GameRunOptions options;
     options.data = data;
-    options.backend = "headless";
     options.small = false;
     options.device = nullptr;   // the recorded run's device
     options.frames = 760;

@@ -115,7 +115,6 @@ TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNe
     HostTest::TempFolder folder;
     GameRunOptions options;
     options.data = RideProbe().data;
-    options.backend = "headless";
     options.frames = 7600;
     options.small = false;
     options.device = nullptr;
