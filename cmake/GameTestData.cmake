@@ -32,34 +32,55 @@ foreach(stage ${VELTA_GAME_STAGES})
   list(APPEND velta_game_stage_arguments --stage ${stage})
 endforeach()
 
+# VELTA_GAME_TEST_DATA_FROM names the test data folder (<build>/Tests/GameData) of a plain build of
+# the same tree; the sets are then linked from there, not written again. CI's sanitizer build
+# takes them from its plain build: the instrumented data tool writes the same bytes about five
+# times slower, once per set, while the game's own Data, which this build still writes with it,
+# keeps the tool under the sanitizers over the whole content.
+set(VELTA_GAME_TEST_DATA_FROM "" CACHE PATH "A plain build's Tests/GameData to link the game's test data sets from")
+
 # velta_game_test_data(NAME [PROBE SOURCE ASSEMBLY SCENE] [ERASE FROM UNTIL]): ERASE takes the
 # project settings' text from FROM up to UNTIL out (a variant of the game's settings).
 macro(velta_game_test_data name)
   cmake_parse_arguments(data "" "" "PROBE;ERASE" ${ARGN})
   set(dir ${VELTA_GAME_TEST_DATA_ROOT}/${name})
-  set(extra)
-  set(extra_depends)
-  if(data_PROBE)
-    list(GET data_PROBE 0 source)
-    list(GET data_PROBE 1 assembly)
-    list(GET data_PROBE 2 scene)
-    get_filename_component(class ${source} NAME_WE)
-    list(APPEND extra --probe ${source} ${assembly} ${scene} ${class})
-    list(APPEND extra_depends ${CMAKE_SOURCE_DIR}/${source})
+  if(VELTA_GAME_TEST_DATA_FROM)
+    if(NOT EXISTS ${VELTA_GAME_TEST_DATA_FROM}/${name}/Data/mainData)
+      message(FATAL_ERROR "VELTA_GAME_TEST_DATA_FROM has no data set ${name} (${VELTA_GAME_TEST_DATA_FROM}/${name}/Data)")
+    endif()
+    add_custom_command(
+      OUTPUT ${dir}/Data/mainData
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTA_GAME_TEST_DATA_ROOT}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELTA_GAME_TEST_DATA_FROM}/${name} ${dir}
+      DEPENDS ${VELTA_GAME_TEST_DATA_FROM}/${name}/Data/mainData
+      COMMENT "Linking the game's test data ${name} from ${VELTA_GAME_TEST_DATA_FROM}"
+      VERBATIM)
+  else()
+    set(extra)
+    set(extra_depends)
+    if(data_PROBE)
+      list(GET data_PROBE 0 source)
+      list(GET data_PROBE 1 assembly)
+      list(GET data_PROBE 2 scene)
+      get_filename_component(class ${source} NAME_WE)
+      list(APPEND extra --probe ${source} ${assembly} ${scene} ${class})
+      list(APPEND extra_depends ${CMAKE_SOURCE_DIR}/${source})
+    endif()
+    if(data_ERASE)
+      list(APPEND extra --erase-settings ${data_ERASE})
+    endif()
+    add_custom_command(
+      OUTPUT ${dir}/Data/mainData
+      COMMAND $<TARGET_FILE:GameTestContent> ${CMAKE_SOURCE_DIR}/Content/Game ${dir}/Content ${velta_game_stage_arguments} ${extra}
+      COMMAND ${VELTA_DATA_ENV} $<TARGET_FILE:VeltaData> build --content ${dir}/Content ${dir}/Data
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      DEPENDS GameTestContent VeltaData VeltaGameData ${velta_game_assembly_files} ${VELTA_GAME_CONTENT_FILES} ${VELTA_GAME_STAGES}
+              ${extra_depends}
+      COMMENT "Writing the game's test data ${name}"
+      JOB_POOL velta_game_data
+      VERBATIM)
   endif()
-  if(data_ERASE)
-    list(APPEND extra --erase-settings ${data_ERASE})
-  endif()
-  add_custom_command(
-    OUTPUT ${dir}/Data/mainData
-    COMMAND $<TARGET_FILE:GameTestContent> ${CMAKE_SOURCE_DIR}/Content/Game ${dir}/Content ${velta_game_stage_arguments} ${extra}
-    COMMAND ${VELTA_DATA_ENV} $<TARGET_FILE:VeltaData> build --content ${dir}/Content ${dir}/Data
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    DEPENDS GameTestContent VeltaData VeltaGameData ${velta_game_assembly_files} ${VELTA_GAME_CONTENT_FILES} ${VELTA_GAME_STAGES}
-            ${extra_depends}
-    COMMENT "Writing the game's test data ${name}"
-    JOB_POOL velta_game_data
-    VERBATIM)
   list(APPEND velta_game_test_data_outputs ${dir}/Data/mainData)
 endmacro()
 
