@@ -23,13 +23,15 @@ endfunction()
 # Each test executable compiles in batches of sources, like the engine (cmake/EngineBatches.cmake):
 # parsing the engine's headers once per batch rather than once per test file. Called last, once the
 # cmake/*Tests.cmake files have added their sources (the script runtime harness, the shell's own).
-# cmake/TestSolitarySources.txt lists the test sources that keep a unit of their own.
-set(VELTA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per compilation unit")
+# cmake/TestSolitarySources.txt lists the test sources that keep a unit of their own. Eight sources
+# a unit, as measured: the test objects took about 23 CPU-minutes one source a unit and take about
+# 10 in units of eight; units of four, sixteen or a whole executable cost more, and the larger ones
+# run two to three times as long, a long pole on two cores.
 function(velta_batch_test_sources)
   get_property(targets GLOBAL PROPERTY VELTA_AREA_TEST_TARGETS)
   foreach(name ${targets})
     get_target_property(srcs ${name} SOURCES)
-    velta_batched_sources(units ${CMAKE_BINARY_DIR}/TestBatches/${name} ${VELTA_TEST_BATCH_SIZE}
+    velta_batched_sources(units ${CMAKE_BINARY_DIR}/TestBatches/${name} 8
       ${CMAKE_SOURCE_DIR}/cmake/TestSolitarySources.txt ${srcs})
     set_property(TARGET ${name} PROPERTY SOURCES ${units})
     # GCC takes the included sources for headers and warns of every fixture in an anonymous
