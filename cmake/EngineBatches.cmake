@@ -2,7 +2,8 @@
 # sources grouped into compilation units of <size> files each, written as <batch folder>/Batch<N>.cpp
 # (each includes its sources by full path, so __FILE__ and the reports keep the source's own path).
 # Parsing the engine's headers once per batch instead of once per source takes its build from
-# about 12 to about 5 CPU-minutes. A source named in the list file (one path below the repository
+# about 12 to about 5 CPU-minutes; the test executables batch theirs the same way
+# (cmake/VeltaTargets.cmake). A source named in the list file (one path below the repository
 # root a line, # for comments), or one with compile options of its own, stays a unit by itself.
 function(velta_batched_sources out folder size list_file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})

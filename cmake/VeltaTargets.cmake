@@ -17,4 +17,29 @@ function(velta_area_tests dir)
   # Each test is labelled with its executable, so a run can take one executable's tests. A game
   # test is several player runs, over three minutes on a machine running a test per core.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name})
+  set_property(GLOBAL APPEND PROPERTY VELTA_AREA_TEST_TARGETS ${name})
+endfunction()
+
+# Each test executable compiles in batches of sources, like the engine (cmake/EngineBatches.cmake):
+# parsing the engine's headers once per batch rather than once per test file. Called last, once the
+# cmake/*Tests.cmake files have added their sources (the script runtime harness, the shell's own).
+# cmake/TestSolitarySources.txt lists the test sources that keep a unit of their own. Eight sources
+# a unit, as measured: the test objects took about 23 CPU-minutes one source a unit and take about
+# 10 in units of eight; units of four, sixteen or a whole executable cost more, and the larger ones
+# run two to three times as long, a long pole on two cores.
+function(velta_batch_test_sources)
+  get_property(targets GLOBAL PROPERTY VELTA_AREA_TEST_TARGETS)
+  foreach(name ${targets})
+    get_target_property(srcs ${name} SOURCES)
+    velta_batched_sources(units ${CMAKE_BINARY_DIR}/TestBatches/${name} 8
+      ${CMAKE_SOURCE_DIR}/cmake/TestSolitarySources.txt ${srcs})
+    set_property(TARGET ${name} PROPERTY SOURCES ${units})
+    # GCC takes the included sources for headers and warns of every fixture in an anonymous
+    # namespace that a test derives from; in a batch they are still sources of their own.
+    list(FILTER units INCLUDE REGEX "^${CMAKE_BINARY_DIR}/TestBatches/")
+    if(units AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${units} TARGET_DIRECTORY ${name}
+        PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+  endforeach()
 endfunction()

@@ -90,7 +90,7 @@ ScriptingBool ApplicationNative_GameObjectExists(MonoString* name)
     return ToScriptingBool(FindGameObject(ScriptingStringToCpp(name)) != nullptr);
 }
 
-void RegisterNatives()
+void RegisterApplicationNatives()
 {
     mono_add_internal_call("BindingTests.ApplicationNative::NewCountedOperation",
                            reinterpret_cast<const void*>(&ApplicationNative_NewCountedOperation));
@@ -99,7 +99,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.ApplicationNative::GameObjectExists",
                            reinterpret_cast<const void*>(&ApplicationNative_GameObjectExists));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_ApplicationNatives(&RegisterApplicationNatives);
 
 std::string RunString(const char* className, const char* method, void** arguments = nullptr)
 {

@@ -173,7 +173,7 @@ void AudioClipNative_FeedDownload(MonoObject* www, MonoString* url, ScriptingBoo
     *reinterpret_cast<WWW**>(reinterpret_cast<char*>(www) + sizeof(void*) * 2) = g_Downloads.back().get();
 }
 
-void RegisterNatives()
+void RegisterAudioClipNatives()
 {
     mono_add_internal_call("BindingTests.AudioClipNative::FeedDownload", reinterpret_cast<const void*>(&AudioClipNative_FeedDownload));
     mono_add_internal_call("BindingTests.AudioClipNative::Play", reinterpret_cast<const void*>(&AudioClipNative_Play));
@@ -182,7 +182,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.AudioClipNative::MakeStreamed", reinterpret_cast<const void*>(&AudioClipNative_MakeStreamed));
     mono_add_internal_call("BindingTests.AudioClipNative::MakeEmpty", reinterpret_cast<const void*>(&AudioClipNative_MakeEmpty));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_AudioClipNatives(&RegisterAudioClipNatives);
 
 // Clips over the real kit with the render-to-buffer output.
 class AudioClipBindings : public ::testing::Test

@@ -92,7 +92,7 @@ bool AudioSourceNative_PlaysOnAwake(MonoObject* source)
     return s != nullptr && s->GetPlayOnAwake();
 }
 
-void RegisterNatives()
+void RegisterAudioSourceNatives()
 {
     mono_add_internal_call("BindingTests.AudioSourceNative::Tone", reinterpret_cast<const void*>(&AudioSourceNative_Tone));
     mono_add_internal_call("BindingTests.AudioSourceNative::FirstSoundAfterUpdate",
@@ -104,7 +104,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.AudioSourceNative::Loops", reinterpret_cast<const void*>(&AudioSourceNative_Loops));
     mono_add_internal_call("BindingTests.AudioSourceNative::PlaysOnAwake", reinterpret_cast<const void*>(&AudioSourceNative_PlaysOnAwake));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_AudioSourceNatives(&RegisterAudioSourceNatives);
 
 class AudioSourceBindings : public ::testing::Test
 {

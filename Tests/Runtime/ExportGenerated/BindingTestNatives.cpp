@@ -87,7 +87,7 @@ int32_t TagTests_TagOf(MonoString* name)
     return TagFromScriptingString(name);
 }
 
-void RegisterNatives()
+void RegisterSharedNatives()
 {
     mono_add_internal_call("BindingTests.TagTests::TagOf", InternalCallTrampoline<&TagTests_TagOf>::Address());
     mono_add_internal_call("BindingTests.Native::NewGameObject", reinterpret_cast<const void*>(&Native_NewGameObject));
@@ -99,5 +99,5 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.Native::SkinnedMesh", reinterpret_cast<const void*>(&Native_SkinnedMesh));
 }
 
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_SharedNatives(&RegisterSharedNatives);
 }

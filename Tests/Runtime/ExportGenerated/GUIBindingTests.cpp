@@ -21,11 +21,11 @@ void* GUINative_NewIDList()
     return g_Lists.back().get();
 }
 
-void RegisterNatives()
+void RegisterGUINatives()
 {
     mono_add_internal_call("BindingTests.GUINative::NewIDList", reinterpret_cast<const void*>(&GUINative_NewIDList));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_GUINatives(&RegisterGUINatives);
 
 class GUIBindings : public GUIManagerTest
 {

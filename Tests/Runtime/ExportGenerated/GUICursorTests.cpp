@@ -26,11 +26,11 @@ MonoObject* GUICursorNative_RectFont()
     return ObjectToScriptingObject(font);
 }
 
-void RegisterNatives()
+void RegisterGUICursorNatives()
 {
     mono_add_internal_call("BindingTests.GUICursorNative::RectFont", reinterpret_cast<const void*>(&GUICursorNative_RectFont));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_GUICursorNatives(&RegisterGUICursorNatives);
 
 const GUIStyle* RecordOf(MonoObject* style)
 {

@@ -69,7 +69,7 @@ void InputNative_SetKey(int32_t code, ScriptingBool down) { GetInputManager().Se
 // static void InputNative.Accelerate(float x, float y, float z)
 void InputNative_Accelerate(float x, float y, float z) { AddAccelerometerSample(x, y, z, 1.0); }
 
-void RegisterNatives()
+void RegisterInputNatives()
 {
     mono_add_internal_call("BindingTests.InputNative::TouchDown", reinterpret_cast<const void*>(&InputNative_TouchDown));
     mono_add_internal_call("BindingTests.InputNative::LiftAll", reinterpret_cast<const void*>(&InputNative_LiftAll));
@@ -77,7 +77,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.InputNative::SetKey", reinterpret_cast<const void*>(&InputNative_SetKey));
     mono_add_internal_call("BindingTests.InputNative::Accelerate", reinterpret_cast<const void*>(&InputNative_Accelerate));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_InputNatives(&RegisterInputNatives);
 
 class InputBindings : public ::testing::Test
 {

@@ -35,14 +35,14 @@ void KeyboardNative_Finish(ScriptingBool returnKey)
 // static bool KeyboardNative.Autorotates(int orientation)
 ScriptingBool KeyboardNative_Autorotates(int32_t orientation) { return ToScriptingBool(GetInputStateSlot(orientation)); }
 
-void RegisterNatives()
+void RegisterKeyboardNatives()
 {
     mono_add_internal_call("BindingTests.KeyboardNative::Describe", reinterpret_cast<const void*>(&KeyboardNative_Describe));
     mono_add_internal_call("BindingTests.KeyboardNative::Type", reinterpret_cast<const void*>(&KeyboardNative_Type));
     mono_add_internal_call("BindingTests.KeyboardNative::Finish", reinterpret_cast<const void*>(&KeyboardNative_Finish));
     mono_add_internal_call("BindingTests.KeyboardNative::Autorotates", reinterpret_cast<const void*>(&KeyboardNative_Autorotates));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_KeyboardNatives(&RegisterKeyboardNatives);
 
 class KeyboardBindings : public ::testing::Test
 {

@@ -67,7 +67,7 @@ float LegacyParticleNative_Setting(MonoObject* renderer, int32_t which)
     }
 }
 
-void RegisterNatives()
+void RegisterLegacyParticleNatives()
 {
     mono_add_internal_call("BindingTests.LegacyParticleNative::MakeSystem",
                            reinterpret_cast<const void*>(&LegacyParticleNative_MakeSystem));
@@ -78,7 +78,7 @@ void RegisterNatives()
                            reinterpret_cast<const void*>(&LegacyParticleNative_FrameCount));
     mono_add_internal_call("BindingTests.LegacyParticleNative::Setting", reinterpret_cast<const void*>(&LegacyParticleNative_Setting));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_LegacyParticleNatives(&RegisterLegacyParticleNatives);
 }
 
 TEST(LegacyParticleBindings, TheEmitterTakesScriptParticlesAndItsSwitches)

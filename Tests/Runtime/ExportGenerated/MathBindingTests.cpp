@@ -75,7 +75,7 @@ void RegisterMathNatives()
     mono_add_internal_call("BindingTests.MathNative::ConsoleCount", reinterpret_cast<const void*>(&MathNative_ConsoleCount));
 }
 
-BindingTestNatives g_Natives(&RegisterMathNatives);
+BindingTestNatives g_MathNativeRegistration(&RegisterMathNatives);
 
 // Runs one fixture with the console captured, so that the messages it expects are checked by
 // the fixture and nothing else is printed.

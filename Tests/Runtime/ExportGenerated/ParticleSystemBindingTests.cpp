@@ -32,13 +32,13 @@ float ParticleNative_StoredRotation(MonoObject* system, int32_t index)
     return s->GetParticles().rotation[(size_t)index];
 }
 
-void RegisterNatives()
+void RegisterParticleSystemNatives()
 {
     mono_add_internal_call("BindingTests.ParticleNative::MaxParticleSize", reinterpret_cast<const void*>(&ParticleNative_MaxParticleSize));
     mono_add_internal_call("BindingTests.ParticleNative::RenderMode", reinterpret_cast<const void*>(&ParticleNative_RenderMode));
     mono_add_internal_call("BindingTests.ParticleNative::StoredRotation", reinterpret_cast<const void*>(&ParticleNative_StoredRotation));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_ParticleSystemNatives(&RegisterParticleSystemNatives);
 }
 
 TEST(ParticleSystemBindings, SetParticlesTakesTheSizeOrTheWholeArray) { EXPECT_MANAGED_PASS("ParticleSystemTests", "SetParticlesTakesTheSizeOrTheWholeArray"); }

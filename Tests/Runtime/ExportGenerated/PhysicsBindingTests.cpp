@@ -100,7 +100,7 @@ void PhysicsNative_HitAndUpdate(MonoObject* controllerObject, MonoObject* otherO
     GetPhysicsManagerInterface().UpdateCharacterControllers();
 }
 
-void RegisterNatives()
+void RegisterPhysicsNatives()
 {
     mono_add_internal_call("BindingTests.PhysicsNative::AddController", reinterpret_cast<const void*>(&PhysicsNative_AddController));
     mono_add_internal_call("BindingTests.PhysicsNative::HitAndUpdate", reinterpret_cast<const void*>(&PhysicsNative_HitAndUpdate));
@@ -109,7 +109,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.PhysicsNative::Step", reinterpret_cast<const void*>(&PhysicsNative_Step));
     mono_add_internal_call("BindingTests.PhysicsNative::Converted", reinterpret_cast<const void*>(&PhysicsNative_Converted));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_PhysicsNatives(&RegisterPhysicsNatives);
 }
 
 TEST(PhysicsBindings, RayCastsNormalizeTheDirectionSkipLayerTwoAndCastNothingWithoutADirection)

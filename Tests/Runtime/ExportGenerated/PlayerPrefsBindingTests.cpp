@@ -27,12 +27,12 @@ void PrefsNative_UseFreshStore()
 // static void PrefsNative.Restart()
 void PrefsNative_Restart() { PlayerPrefs::Reload(g_File.path); }
 
-void RegisterNatives()
+void RegisterPlayerPrefsNatives()
 {
     mono_add_internal_call("BindingTests.PrefsNative::UseFreshStore", reinterpret_cast<const void*>(&PrefsNative_UseFreshStore));
     mono_add_internal_call("BindingTests.PrefsNative::Restart", reinterpret_cast<const void*>(&PrefsNative_Restart));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_PlayerPrefsNatives(&RegisterPlayerPrefsNatives);
 
 class PlayerPrefsBindings : public ::testing::Test
 {

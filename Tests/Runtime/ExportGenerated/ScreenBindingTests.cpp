@@ -26,13 +26,13 @@ int32_t ScreenNative_RequestedOrientation() { return HostGetRequestedOrientation
 // static bool ScreenNative.IdleTimerDisabled()
 ScriptingBool ScreenNative_IdleTimerDisabled() { return ToScriptingBool(HostKit::IsIdleTimerDisabled()); }
 
-void RegisterNatives()
+void RegisterScreenNatives()
 {
     mono_add_internal_call("BindingTests.ScreenNative::EndFrame", reinterpret_cast<const void*>(&ScreenNative_EndFrame));
     mono_add_internal_call("BindingTests.ScreenNative::RequestedOrientation", reinterpret_cast<const void*>(&ScreenNative_RequestedOrientation));
     mono_add_internal_call("BindingTests.ScreenNative::IdleTimerDisabled", reinterpret_cast<const void*>(&ScreenNative_IdleTimerDisabled));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_ScreenNatives(&RegisterScreenNatives);
 
 class ScreenBindings : public ::testing::Test
 {

@@ -22,7 +22,7 @@ void Requeues_QueueScriptMessage(MonoString* objectName, MonoString* methodName,
     QueueScriptMessage(ScriptingStringToCpp(objectName).c_str(), ScriptingStringToCpp(methodName).c_str(), ScriptingStringToCpp(text).c_str());
 }
 
-const BindingTestNatives g_Natives([] {
+const BindingTestNatives g_ScriptMessageQueueNatives([] {
     mono_add_internal_call("BindingTests.Requeues::QueueScriptMessage", reinterpret_cast<const void*>(&Requeues_QueueScriptMessage));
 });
 

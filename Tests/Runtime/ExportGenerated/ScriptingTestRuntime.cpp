@@ -60,7 +60,7 @@ struct TestRuntimeState
     MonoObject* lastResult = nullptr;
     ScriptingReportCapture* capture = nullptr;
 };
-TestRuntimeState g_State;
+TestRuntimeState g_Runtime;
 
 std::vector<BindingTestNativeRegistration>& PendingNatives()
 {
@@ -93,12 +93,12 @@ public:
         SetScriptingBaseFolder(BindingTestDataFolder());
         ASSERT_TRUE(InitializeMonoRuntime({ BindingTestDataFolder() + "/Managed" }, ""));
 
-        g_State.manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(g_State.manager, nullptr);
-        g_State.manager->GetAssemblyNames().clear();
+        g_Runtime.manager = static_cast<MonoManager*>(ProduceObject(MonoManager::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(g_Runtime.manager, nullptr);
+        g_Runtime.manager->GetAssemblyNames().clear();
         for (const std::string& name : TestAssemblyNames())
-            g_State.manager->GetAssemblyNames().push_back(name);
-        ASSERT_EQ(MonoManager::kEverythingLoaded, g_State.manager->ReloadAssembly(g_State.manager->GetAvailableAssemblies())) << console.str();
+            g_Runtime.manager->GetAssemblyNames().push_back(name);
+        ASSERT_EQ(MonoManager::kEverythingLoaded, g_Runtime.manager->ReloadAssembly(g_Runtime.manager->GetAvailableAssemblies())) << console.str();
     }
 
     // Engine records a script held (operations, leaderboard holders, ...) are owned by their
@@ -139,14 +139,14 @@ std::string DescribeException(MonoObject* exception)
 }
 }
 
-MonoManager& TestScriptManager() { return *g_State.manager; }
-MonoImage* EngineImage() { return g_State.manager->GetAssemblyImage(0); }
-MonoImage* FixtureImage() { return g_State.manager->GetAssemblyImage(static_cast<int>(TestAssemblyNames().size()) - 1); }
+MonoManager& TestScriptManager() { return *g_Runtime.manager; }
+MonoImage* EngineImage() { return g_Runtime.manager->GetAssemblyImage(0); }
+MonoImage* FixtureImage() { return g_Runtime.manager->GetAssemblyImage(static_cast<int>(TestAssemblyNames().size()) - 1); }
 std::string BindingTestDataFolder() { return VELTA_BINDING_TEST_DATA_DIR; }
 
 std::string RunManagedMethod(const char* className, const char* methodName, void** arguments)
 {
-    g_State.lastResult = nullptr;
+    g_Runtime.lastResult = nullptr;
     MonoClass* klass = mono_class_from_name(FixtureImage(), "BindingTests", className);
     MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
     if (method == nullptr)
@@ -155,31 +155,31 @@ std::string RunManagedMethod(const char* className, const char* methodName, void
     MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
     if (exception != nullptr)
         return DescribeException(exception);
-    g_State.lastResult = result;
+    g_Runtime.lastResult = result;
     return "";
 }
 
-MonoObject* LastManagedResult() { return g_State.lastResult; }
+MonoObject* LastManagedResult() { return g_Runtime.lastResult; }
 
 namespace
 {
 void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t&, uint32_t mode, int32_t instanceID)
 {
-    if (g_State.capture != nullptr)
-        g_State.capture->reports.push_back({ message, file, mode, instanceID });
+    if (g_Runtime.capture != nullptr)
+        g_Runtime.capture->reports.push_back({ message, file, mode, instanceID });
 }
 }
 
 ScriptingReportCapture::ScriptingReportCapture()
 {
-    g_State.capture = this;
+    g_Runtime.capture = this;
     SetLogReportRewriteHook(&RecordReport);
 }
 
 ScriptingReportCapture::~ScriptingReportCapture()
 {
     SetLogReportRewriteHook(nullptr);
-    g_State.capture = nullptr;
+    g_Runtime.capture = nullptr;
 }
 
 MonoReflectionType* TypeObjectOf(MonoClass* klass)

@@ -91,7 +91,7 @@ MonoString* WWWNative_Describe(MonoObject* managed)
 // static int WWWNative.RequestCount()
 int WWWNative_RequestCount() { return (int)g_Server.server->Requests().size(); }
 
-void RegisterNatives()
+void RegisterWWWNatives()
 {
     mono_add_internal_call("BindingTests.WWWNative::Describe", reinterpret_cast<const void*>(&WWWNative_Describe));
     mono_add_internal_call("BindingTests.WWWNative::Url", reinterpret_cast<const void*>(&WWWNative_Url));
@@ -100,7 +100,7 @@ void RegisterNatives()
     mono_add_internal_call("BindingTests.WWWNative::LastRequestHead", reinterpret_cast<const void*>(&WWWNative_LastRequestHead));
     mono_add_internal_call("BindingTests.WWWNative::RequestCount", reinterpret_cast<const void*>(&WWWNative_RequestCount));
 }
-BindingTestNatives g_Natives(&RegisterNatives);
+BindingTestNatives g_WWWNatives(&RegisterWWWNatives);
 
 class WWWBindings : public ::testing::Test
 {
