@@ -148,6 +148,11 @@ struct ContentObject
     Object* object = nullptr;
     SInt32 localID = 0;
     int atlas = -1;   // a packed atlas's texture: its index
+    // The builder's own fields beside the text's, each in the place of the text's field of its
+    // name or after them: a game object's m_IsActive where the text gives none, a father's
+    // children. The text's nodes may be shared by the levels made from one scene text, so the
+    // builder never writes them.
+    std::vector<std::pair<std::string, YAML::Node>> added;
 };
 
 // The parameters a level gives the scene text it is made from, with where the settings give each.
@@ -189,6 +194,7 @@ private:
     // looked up by name, and a scan per look-up grows with the square of the content.
     std::vector<std::unordered_map<std::string, std::vector<int>>> m_Named;
     size_t m_OnDemandOutput = 0;   // the output of kLoadedOnDemandFile, 0 while there is none
+    const YAML::Node m_True = YAML::Node(true);   // the m_IsActive of a game object whose text gives none
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
     {
@@ -197,7 +203,7 @@ private:
     }
     int AddObject(const ContentObject& object);
     void SeparateAssetsLoadedOnDemand();
-    bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr,
+    bool LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, const LevelParameters* parameters = nullptr,
                   std::set<std::string>* used = nullptr);
     bool CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts);
     bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr,
@@ -213,6 +219,7 @@ private:
     bool AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
                    const YAML::Node& at, size_t output);
     bool AddUnusedScripts();
+    static YAML::Node ChildList(ContentObject& father);
     bool MakeObjects();
     bool MakeObject(int index);
     bool Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID, std::string& reason);
@@ -273,7 +280,8 @@ bool Builder::CheckParametersUsed(const LevelParameters& parameters, const std::
 
 // The parameters a text asks for join used: the level's texts are checked together, once all
 // are read (CheckParametersUsed).
-bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters, std::set<std::string>* used)
+bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, const LevelParameters* parameters,
+                       std::set<std::string>* used)
 {
     std::string text;
     if (!ReadStringFromFile(&text, path))
@@ -295,6 +303,7 @@ bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelPar
             used->insert(asked.begin(), asked.end());
         text.swap(filled);
     }
+    YAML::Node root;
     try
     {
         root = YAML::Load(text);
@@ -306,6 +315,8 @@ bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelPar
     }
     if (!root.IsNull() && !root.IsSequence())
         return Fail(path, root, "a content file is a list of objects");
+    for (const YAML::Node& entry : root)
+        entries.push_back(entry);
     return true;
 }
 
@@ -331,8 +342,8 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
     if (const YAML::Node name = FindField(object.fields, "m_Name"))
         object.name = name.Scalar();
     // A game object of the content is active unless it says otherwise.
-    if (object.classID == Velta::GameObject::GetClassIDStatic() && !object.fields["m_IsActive"])
-        object.fields["m_IsActive"] = true;
+    if (object.classID == Velta::GameObject::GetClassIDStatic() && !FindField(object.fields, "m_IsActive"))
+        object.added.emplace_back("m_IsActive", m_True);
     if (gameObject != -1)
     {
         if (!IsDerivedFromClassID(object.classID, Velta::Component::GetClassIDStatic()))
@@ -523,10 +534,10 @@ bool Builder::CheckSpriteNames()
 bool Builder::ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters,
                        std::set<std::string>* used)
 {
-    YAML::Node root;
-    if (!LoadYAML(path, root, parameters, used))
+    std::vector<YAML::Node> entries;
+    if (!LoadYAML(path, entries, parameters, used))
         return false;
-    for (const YAML::Node& entry : root)
+    for (const YAML::Node& entry : entries)
     {
         if (!managers)
         {
@@ -804,6 +815,25 @@ bool Builder::MakeObject(int index)
     return true;
 }
 
+// A father's list of children among the builder's own fields, the text's own list first. A text
+// whose m_Children is neither a list nor empty keeps it, and adding to it fails in yaml-cpp as
+// it always did.
+YAML::Node Builder::ChildList(ContentObject& father)
+{
+    for (auto& [name, node] : father.added)
+        if (name == "m_Children")
+            return node;
+    const YAML::Node given = FindField(father.fields, "m_Children");
+    if (given && !given.IsSequence() && !given.IsNull())
+        return given;
+    YAML::Node children(YAML::NodeType::Sequence);
+    if (given)
+        for (const YAML::Node& child : given)
+            children.push_back(child);
+    father.added.emplace_back("m_Children", children);
+    return children;
+}
+
 bool Builder::MakeObjects()
 {
     GameObjectUtilityInterface& previous = GetGameObjectUtilityInterface();
@@ -829,10 +859,7 @@ bool Builder::MakeObjects()
         // Every transform of that name, in order.
         for (int c : named->second)
             if (ContentObject& candidate = m_Objects[c]; candidate.className == "Transform")
-            {
-                YAML::Node fields = candidate.fields;
-                fields["m_Children"].push_back("#" + std::to_string(i));
-            }
+                ChildList(candidate).push_back("#" + std::to_string(i));
     }
     return true;
 }
@@ -932,6 +959,8 @@ void Builder::SeparateAssetsLoadedOnDemand()
         for (const auto& field : entry.fields)
             if (field.first.Scalar() != "m_Name")
                 CollectScalars(field.second, namedElsewhere);
+        for (const auto& [name, field] : entry.added)
+            CollectScalars(field, namedElsewhere);
     }
     std::vector<int>& shared = m_Outputs[1]->objects;
     std::vector<int> moved;
@@ -1003,7 +1032,7 @@ bool Builder::Encode()
             GenerateTypeTree(*entry.object, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
             const ReferenceResolver resolve = [&](const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
                                                   std::string& reason) { return Resolve(o, name, pointed, fileID, pathID, reason); };
-            if (!FillThroughTypeTree(tree, current, entry.fields, entry.file, kDirectives, resolve, bytes, error))
+            if (!FillThroughTypeTree(tree, current, entry.fields, entry.added, entry.file, kDirectives, resolve, bytes, error))
                 return false;
             output.writer.AddRawObject(entry.localID, entry.classID, bytes);
         }

@@ -39,8 +39,9 @@ class Filler
 {
 public:
     Filler(const std::vector<UInt8>& in, const std::string& file, const std::vector<std::string>& skipKeys,
-           const ReferenceResolver& resolve, std::vector<UInt8>& out, std::string& error)
-        : m_In(in), m_File(file), m_SkipKeys(skipKeys), m_Resolve(resolve), m_Out(out), m_Error(error)
+           const std::vector<std::pair<std::string, YAML::Node>>& added, const ReferenceResolver& resolve, std::vector<UInt8>& out,
+           std::string& error)
+        : m_In(in), m_File(file), m_SkipKeys(skipKeys), m_Added(added), m_Resolve(resolve), m_Out(out), m_Error(error)
     {}
 
     bool Root(const TypeTree& root, const YAML::Node& fields)
@@ -57,6 +58,7 @@ private:
     size_t m_InPos = 0;
     const std::string& m_File;
     const std::vector<std::string>& m_SkipKeys;
+    const std::vector<std::pair<std::string, YAML::Node>>& m_Added;   // the root's
     const ReferenceResolver& m_Resolve;
     std::vector<UInt8>& m_Out;
     std::string& m_Error;
@@ -341,10 +343,14 @@ private:
         // The given fields by name, in their order: a look-up through the node walks the map and
         // spells out each name it misses, and most of a type tree's fields are not given.
         std::vector<std::pair<std::string, YAML::Node>> given;
+        const auto added = [&](const std::string& key) {
+            return std::find_if(m_Added.begin(), m_Added.end(), [&](const auto& field) { return isRoot && field.first == key; });
+        };
         for (YAML::const_iterator it = value->begin(); it != value->end(); ++it)
         {
             const std::string key = it->first.Scalar();
-            given.emplace_back(key, it->second);
+            const auto instead = added(key);
+            given.emplace_back(key, instead != m_Added.end() ? instead->second : it->second);
             if (isRoot && std::find(m_SkipKeys.begin(), m_SkipKeys.end(), key) != m_SkipKeys.end())
                 continue;
             const bool known =
@@ -352,6 +358,14 @@ private:
             if (!known)
                 return Fail(it->first, Format("%s has no field %s (its fields: %s)", isRoot ? node.m_Type.c_str() : node.m_Name.c_str(),
                                               key.c_str(), FieldList(node).c_str()));
+        }
+        for (const auto& [key, field] : m_Added)
+        {
+            if (!isRoot || std::any_of(given.begin(), given.end(), [&](const auto& other) { return other.first == key; }))
+                continue;
+            given.emplace_back(key, field);
+            if (!std::any_of(node.m_Children.begin(), node.m_Children.end(), [&](const TypeTree& child) { return child.m_Name == key; }))
+                return Fail(field, Format("%s has no field %s (its fields: %s)", node.m_Type.c_str(), key.c_str(), FieldList(node).c_str()));
         }
         for (const TypeTree& child : node.m_Children)
         {
@@ -368,7 +382,15 @@ bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current
                          const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
                          std::string& error)
 {
+    return FillThroughTypeTree(tree, current, fields, {}, file, skipKeys, resolve, out, error);
+}
+
+bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current, const YAML::Node& fields,
+                         const std::vector<std::pair<std::string, YAML::Node>>& added, const std::string& file,
+                         const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
+                         std::string& error)
+{
     out.clear();
-    Filler filler(current, file, skipKeys, resolve, out, error);
+    Filler filler(current, file, skipKeys, added, resolve, out, error);
     return filler.Root(tree, fields);
 }
