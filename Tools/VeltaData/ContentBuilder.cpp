@@ -41,6 +41,7 @@
 #include "Tools/VeltaData/AtlasPacker.h"
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 #include "Tools/VeltaData/ContentAssets.h"
+#include "Tools/VeltaData/ContentListReader.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 #include "Tools/VeltaData/ManagedAssemblies.h"
 #include "Tools/VeltaData/ScriptCompiler.h"
@@ -194,6 +195,9 @@ private:
     // looked up by name, and a scan per look-up grows with the square of the content.
     std::vector<std::unordered_map<std::string, std::vector<int>>> m_Named;
     size_t m_OnDemandOutput = 0;   // the output of kLoadedOnDemandFile, 0 while there is none
+    // The levels' scene texts, read an entry at a time: a template filled for each level reads
+    // mostly the same entries every time.
+    ContentListReader m_SceneEntries;
     const YAML::Node m_True = YAML::Node(true);   // the m_IsActive of a game object whose text gives none
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
@@ -302,6 +306,8 @@ bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries
         if (used != nullptr)
             used->insert(asked.begin(), asked.end());
         text.swap(filled);
+        if (m_SceneEntries.Read(text, entries))
+            return true;
     }
     YAML::Node root;
     try
