@@ -114,19 +114,11 @@ const char* const kAtlasTextureSuffix = " Texture";
 const char* const kAtlasMaterialSuffix = " Material";
 const char* const kFontScript = "UIBitmapFont";
 
-// The value of a key of an entry's fields, else an undefined node. The builder asks every entry
-// for keys that most entries lack, and yaml-cpp's own look-up spells out each missing key through
-// a string stream (and through a non-const node adds it to the map, which later look-ups walk).
-YAML::Node FindField(const YAML::Node& fields, const std::string& key)
-{
-    if (fields.IsMap())
-        for (YAML::const_iterator it = fields.begin(); it != fields.end(); ++it)
-            if (it->first.IsScalar() && it->first.Scalar() == key)
-                return it->second;
-    // Shared and never written: every caller only reads what it gets.
-    static const YAML::Node missing(YAML::NodeType::Undefined);
-    return missing;
-}
+// The keys of an entry's fields that the builder reads itself: fields of the type trees, then
+// its own directives (kDirectives).
+const char* const kBuilderKeys[] = {"m_Name", "m_IsActive",  "m_Script",   "m_Father", "m_Children", "m_MeshCompression",
+                                    "mAtlas", "mSpriteName", "components", "image",    "primitive",  "obj",
+                                    "tone"};
 
 // A tool never plays: behaviours made here are not awakened.
 class EditModeWorld : public GameObjectUtilityInterface
@@ -149,12 +141,49 @@ struct ContentObject
     Object* object = nullptr;
     SInt32 localID = 0;
     int atlas = -1;   // a packed atlas's texture: its index
+    // The fields of kBuilderKeys that the map gives, the first of each name, found in one pass
+    // (IndexBuilderFields): the builder asks every entry for keys that most entries lack, and a
+    // walk through a yaml-cpp map for each costs about as much as filling the object.
+    std::vector<std::pair<const char*, YAML::Node>> builderFields;
     // The builder's own fields beside the text's, each in the place of the text's field of its
     // name or after them: a game object's m_IsActive where the text gives none, a father's
     // children. The text's nodes may be shared by the levels made from one scene text, so the
     // builder never writes them.
     std::vector<std::pair<std::string, YAML::Node>> added;
 };
+
+void IndexBuilderFields(ContentObject& object)
+{
+    object.builderFields.clear();
+    if (!object.fields.IsMap())
+        return;
+    for (YAML::const_iterator it = object.fields.begin(); it != object.fields.end(); ++it)
+    {
+        if (!it->first.IsScalar())
+            continue;
+        const std::string& name = it->first.Scalar();
+        for (const char* key : kBuilderKeys)
+            if (name == key)
+            {
+                const bool seen = std::any_of(object.builderFields.begin(), object.builderFields.end(),
+                                              [&](const auto& field) { return field.first == key; });
+                if (!seen)
+                    object.builderFields.emplace_back(key, it->second);
+                break;
+            }
+    }
+}
+
+// The value of a key of kBuilderKeys in an entry's fields, else an undefined node.
+YAML::Node FindField(const ContentObject& object, const std::string& key)
+{
+    for (const auto& [name, value] : object.builderFields)
+        if (key == name)
+            return value;
+    // Shared and never written: every caller only reads what it gets.
+    static const YAML::Node missing(YAML::NodeType::Undefined);
+    return missing;
+}
 
 // The parameters a level gives the scene text it is made from, with where the settings give each.
 struct LevelParameters
@@ -345,10 +374,11 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
         return Fail(file, head->first, "unknown class " + object.className);
     if (!object.fields.IsMap())
         return Fail(file, head->second, object.className + " expects its fields as a map");
-    if (const YAML::Node name = FindField(object.fields, "m_Name"))
+    IndexBuilderFields(object);
+    if (const YAML::Node name = FindField(object, "m_Name"))
         object.name = name.Scalar();
     // A game object of the content is active unless it says otherwise.
-    if (object.classID == Velta::GameObject::GetClassIDStatic() && !FindField(object.fields, "m_IsActive"))
+    if (object.classID == Velta::GameObject::GetClassIDStatic() && !FindField(object, "m_IsActive"))
         object.added.emplace_back("m_IsActive", m_True);
     if (gameObject != -1)
     {
@@ -358,7 +388,7 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
     }
     const int index = AddObject(object);
 
-    const YAML::Node components = FindField(object.fields, "components");
+    const YAML::Node components = FindField(object, "components");
     if (components && object.classID != Velta::GameObject::GetClassIDStatic())
         return Fail(file, components, "only a GameObject has components");
     if (components)
@@ -519,8 +549,8 @@ bool Builder::CheckSpriteNames()
 {
     for (const ContentObject& object : m_Objects)
     {
-        const YAML::Node atlasName = FindField(object.fields, "mAtlas");
-        const YAML::Node spriteName = FindField(object.fields, "mSpriteName");
+        const YAML::Node atlasName = FindField(object, "mAtlas");
+        const YAML::Node spriteName = FindField(object, "mSpriteName");
         if (object.classID != MonoBehaviour::GetClassIDStatic() || !atlasName || !spriteName || !atlasName.IsScalar() ||
             !spriteName.IsScalar())
             continue;
@@ -570,6 +600,7 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers, co
         slot->file = path;
         slot->at = entry.begin()->first;
         slot->fields = entry.begin()->second;
+        IndexBuilderFields(*slot);
     }
     return true;
 }
@@ -731,7 +762,7 @@ bool Builder::MakeObject(int index)
     ContentObject& entry = m_Objects[index];
     if (entry.object != nullptr)
         return true;
-    const auto fields = [&](const std::string& key) { return FindField(entry.fields, key); };
+    const auto fields = [&](const std::string& key) { return FindField(entry, key); };
     entry.object = ProduceForFile(entry.classID);
     if (entry.object == nullptr)
         return Fail(entry.file, entry.at, "a " + entry.className + " can not be made");
@@ -829,7 +860,7 @@ YAML::Node Builder::ChildList(ContentObject& father)
     for (auto& [name, node] : father.added)
         if (name == "m_Children")
             return node;
-    const YAML::Node given = FindField(father.fields, "m_Children");
+    const YAML::Node given = FindField(father, "m_Children");
     if (given && !given.IsSequence() && !given.IsNull())
         return given;
     YAML::Node children(YAML::NodeType::Sequence);
@@ -856,7 +887,7 @@ bool Builder::MakeObjects()
     for (size_t i = 0; i < m_Objects.size(); i++)
     {
         ContentObject& child = m_Objects[i];
-        const YAML::Node father = FindField(child.fields, "m_Father");
+        const YAML::Node father = FindField(child, "m_Father");
         if (child.className != "Transform" || !father || !father.IsScalar())
             continue;
         const auto named = m_Named[child.output].find(father.Scalar());
