@@ -1241,7 +1241,7 @@ bool Builder::Run()
 std::string TemporarySibling(const std::string& folder, const char* kind) { return folder + Format(".%s-%d", kind, (int)getpid()); }
 }
 
-int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error)
+int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error, bool leaveObjects)
 {
     if (!IsDirectoryCreated(contentFolder))
     {
@@ -1258,9 +1258,11 @@ int BuildContent(const std::string& contentFolder, const std::string& dataFolder
     }
     bool ok;
     {
-        Builder builder(contentFolder, building);
-        ok = builder.Run();
-        error = builder.error;
+        std::unique_ptr<Builder> builder(new Builder(contentFolder, building));
+        ok = builder->Run();
+        error = builder->error;
+        if (leaveObjects)
+            builder.release();
     }
     if (!ok)
     {
