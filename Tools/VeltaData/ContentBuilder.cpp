@@ -150,6 +150,11 @@ struct ContentObject
     // children. The text's nodes may be shared by the levels made from one scene text, so the
     // builder never writes them.
     std::vector<std::pair<std::string, YAML::Node>> added;
+    // For an object made from a scene entry that the levels share (ContentListReader): the
+    // entry's number and the object's place among those made from it. Objects alike in both
+    // have the same nodes.
+    size_t sharedEntry = SIZE_MAX;
+    size_t sharedPart = 0;
 };
 
 void IndexBuilderFields(ContentObject& object)
@@ -236,8 +241,8 @@ private:
     }
     int AddObject(const ContentObject& object);
     void SeparateAssetsLoadedOnDemand();
-    bool LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, const LevelParameters* parameters = nullptr,
-                  std::set<std::string>* used = nullptr);
+    bool LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, std::vector<size_t>& shared,
+                  const LevelParameters* parameters = nullptr, std::set<std::string>* used = nullptr);
     bool CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts);
     bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr,
                   std::set<std::string>* used = nullptr);
@@ -312,9 +317,10 @@ bool Builder::CheckParametersUsed(const LevelParameters& parameters, const std::
 }
 
 // The parameters a text asks for join used: the level's texts are checked together, once all
-// are read (CheckParametersUsed).
-bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, const LevelParameters* parameters,
-                       std::set<std::string>* used)
+// are read (CheckParametersUsed). Each entry of a level's text gets its number among the entries
+// the levels share in shared, any other SIZE_MAX.
+bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, std::vector<size_t>& shared,
+                       const LevelParameters* parameters, std::set<std::string>* used)
 {
     std::string text;
     if (!ReadStringFromFile(&text, path))
@@ -335,7 +341,7 @@ bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries
         if (used != nullptr)
             used->insert(asked.begin(), asked.end());
         text.swap(filled);
-        if (m_SceneEntries.Read(text, entries))
+        if (m_SceneEntries.Read(text, entries, shared))
             return true;
     }
     YAML::Node root;
@@ -352,6 +358,7 @@ bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries
         return Fail(path, root, "a content file is a list of objects");
     for (const YAML::Node& entry : root)
         entries.push_back(entry);
+    shared.assign(entries.size(), SIZE_MAX);
     return true;
 }
 
@@ -571,14 +578,22 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers, co
                        std::set<std::string>* used)
 {
     std::vector<YAML::Node> entries;
-    if (!LoadYAML(path, entries, parameters, used))
+    std::vector<size_t> shared;
+    if (!LoadYAML(path, entries, shared, parameters, used))
         return false;
-    for (const YAML::Node& entry : entries)
+    for (size_t e = 0; e < entries.size(); e++)
     {
+        const YAML::Node& entry = entries[e];
         if (!managers)
         {
+            const size_t first = m_Objects.size();
             if (!AddEntry(path, entry, output, -1))
                 return false;
+            for (size_t o = first; o < m_Objects.size(); o++)
+            {
+                m_Objects[o].sharedEntry = shared[e];
+                m_Objects[o].sharedPart = o - first;
+            }
             // A level's own managers (render settings, ...) belong to its scene; the global ones
             // are filled once from the project settings.
             const int classID = m_Objects.back().classID;
@@ -989,13 +1004,16 @@ void Builder::SeparateAssetsLoadedOnDemand()
         return;
     std::unordered_set<std::string> listed, namedElsewhere;
     CollectScalars(resources->fields["m_Container"], listed);
+    // The objects that the levels made from one entry have the same nodes: they are read once.
+    std::set<std::pair<size_t, size_t>> sharedRead;
     for (const ContentObject& entry : m_Objects)
     {
         if (&entry == &*resources || !entry.fields || !entry.fields.IsMap())
             continue;
-        for (const auto& field : entry.fields)
-            if (field.first.Scalar() != "m_Name")
-                CollectScalars(field.second, namedElsewhere);
+        if (entry.sharedEntry == SIZE_MAX || sharedRead.emplace(entry.sharedEntry, entry.sharedPart).second)
+            for (const auto& field : entry.fields)
+                if (field.first.Scalar() != "m_Name")
+                    CollectScalars(field.second, namedElsewhere);
         for (const auto& [name, field] : entry.added)
             CollectScalars(field, namedElsewhere);
     }

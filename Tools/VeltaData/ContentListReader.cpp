@@ -51,7 +51,7 @@ bool SplitEntries(const std::string& text, std::vector<Piece>& pieces)
 }
 }
 
-bool ContentListReader::Read(const std::string& text, std::vector<YAML::Node>& entries)
+bool ContentListReader::Read(const std::string& text, std::vector<YAML::Node>& entries, std::vector<size_t>& ids)
 {
     std::vector<Piece> pieces;
     if (!SplitEntries(text, pieces))
@@ -96,9 +96,13 @@ bool ContentListReader::Read(const std::string& text, std::vector<YAML::Node>& e
             return false;
         size_t u = 0;
         for (const YAML::Node& item : read)
-            m_Entries.emplace(keys[unread[u++]], item);
+            m_Entries.emplace(keys[unread[u++]], Entry{item, m_Entries.size()});
     }
     for (const std::string& key : keys)
-        entries.push_back(m_Entries.find(key)->second);
+    {
+        const Entry& entry = m_Entries.find(key)->second;
+        entries.push_back(entry.node);
+        ids.push_back(entry.id);
+    }
     return true;
 }

@@ -16,11 +16,17 @@ class ContentListReader
 {
 public:
     // The entries of text as YAML::Load(text) gives them (the root list's items, with their lines
-    // and columns), appended to entries; false, with entries untouched, when the text is not one
-    // that it can read an entry at a time, or does not read as a list. The caller then loads the
-    // text whole, which gives the parser's own error for a text that has one.
-    bool Read(const std::string& text, std::vector<YAML::Node>& entries);
+    // and columns), appended to entries, and in ids a number for each that the entries of other
+    // texts have when they are the same nodes; false, with entries untouched, when the text is
+    // not one that it can read an entry at a time, or does not read as a list. The caller then
+    // loads the text whole, which gives the parser's own error for a text that has one.
+    bool Read(const std::string& text, std::vector<YAML::Node>& entries, std::vector<size_t>& ids);
 
 private:
-    std::unordered_map<std::string, YAML::Node> m_Entries;   // by first line and text
+    struct Entry
+    {
+        YAML::Node node;
+        size_t id;
+    };
+    std::unordered_map<std::string, Entry> m_Entries;   // by first line and text
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
+#include <map>
 #include <string>
 #include <vector>
 #include "Tools/VeltaData/ContentListReader.h"
@@ -56,11 +57,21 @@ TEST(ContentListReader, EveryTextReadsAsTheWholeTextDoes)
         head + note("one") + tail + "- Sky: {}",
     };
     ContentListReader reader;
+    std::map<size_t, YAML::Node> byID;   // an entry's number names its nodes
     for (const std::string& text : texts)
     {
         std::vector<YAML::Node> entries;
-        ASSERT_TRUE(reader.Read(text, entries)) << text;
+        std::vector<size_t> ids;
+        ASSERT_TRUE(reader.Read(text, entries, ids)) << text;
         EXPECT_EQ(DescribeLoaded(text), DescribeAll(entries)) << text;
+        ASSERT_EQ(entries.size(), ids.size());
+        for (size_t i = 0; i < entries.size(); i++)
+        {
+            const auto known = byID.emplace(ids[i], entries[i]).first;
+            EXPECT_TRUE(known->second.is(entries[i])) << text << "entry " << i;
+            for (const auto& [id, node] : byID)
+                EXPECT_TRUE(id == ids[i] || !node.is(entries[i])) << text << "entry " << i;
+        }
     }
 }
 
@@ -87,10 +98,11 @@ TEST(ContentListReader, EntriesThatDoNotReadAloneReadAsTheWholeTextDoes)
     for (const char* text : texts)
     {
         std::vector<YAML::Node> entries;
+        std::vector<size_t> ids;
         bool read = false;
         try
         {
-            read = reader.Read(text, entries);
+            read = reader.Read(text, entries, ids);
         }
         catch (const YAML::Exception& failure)
         {
