@@ -239,7 +239,7 @@ private:
         error = DescribeAt(file, at, reason);
         return false;
     }
-    int AddObject(const ContentObject& object);
+    int AddObject(ContentObject&& object);
     void SeparateAssetsLoadedOnDemand();
     bool LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, std::vector<size_t>& shared,
                   const LevelParameters* parameters = nullptr, std::set<std::string>* used = nullptr);
@@ -294,7 +294,7 @@ Builder::~Builder()
 }
 
 // Every entry comes in here, so that the look-ups by name see scripts added while objects are made.
-int Builder::AddObject(const ContentObject& object)
+int Builder::AddObject(ContentObject&& object)
 {
     const int index = (int)m_Objects.size();
     if (object.output >= m_Named.size())
@@ -302,8 +302,8 @@ int Builder::AddObject(const ContentObject& object)
     m_Named[object.output][object.name].push_back(index);
     if (object.gameObject != -1)
         m_Objects[object.gameObject].components.push_back(index);
-    m_Objects.push_back(object);
     m_Outputs[object.output]->objects.push_back(index);
+    m_Objects.push_back(std::move(object));
     return index;
 }
 
@@ -393,10 +393,11 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
             return Fail(file, head->first, object.className + " is not a component");
         object.name = m_Objects[gameObject].name;
     }
-    const int index = AddObject(object);
-
+    const int classID = object.classID;
     const YAML::Node components = FindField(object, "components");
-    if (components && object.classID != Velta::GameObject::GetClassIDStatic())
+    const int index = AddObject(std::move(object));
+
+    if (components && classID != Velta::GameObject::GetClassIDStatic())
         return Fail(file, components, "only a GameObject has components");
     if (components)
     {
@@ -724,7 +725,7 @@ bool Builder::AddScript(MonoClass* klass, const std::string& className, const st
     // The player finds a script's assembly by its file name in the script manager's list.
     made->SetAssemblyName(assemblyName);
     script.object = made;
-    m_Scripts.emplace(std::make_pair(className, output), AddObject(script));
+    m_Scripts.emplace(std::make_pair(className, output), AddObject(std::move(script)));
     return true;
 }
 
@@ -1134,7 +1135,7 @@ bool Builder::Run()
             return Fail(settingsFile, YAML::Node(), "a " + manager.className + " can not be made");
         if (MonoManager* mono = ObjectCast<MonoManager>(manager.object))
             m_ScriptManager = mono;
-        AddObject(manager);
+        AddObject(std::move(manager));
     }
     if (!ReadList(settingsFile, 0, true))
         return false;
