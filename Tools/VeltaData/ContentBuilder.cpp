@@ -1090,7 +1090,7 @@ bool Builder::Encode()
                                                   std::string& reason) { return Resolve(o, name, pointed, fileID, pathID, reason); };
             if (!FillThroughTypeTree(tree, current, entry.fields, entry.added, entry.file, kDirectives, resolve, bytes, error))
                 return false;
-            output.writer.AddRawObject(entry.localID, entry.classID, bytes);
+            output.writer.AddRawObject(entry.localID, entry.classID, std::move(bytes));
         }
         const std::string path = AppendPathName(m_Data, output.fileName);
         if (!output.writer.WriteToFile(path))
