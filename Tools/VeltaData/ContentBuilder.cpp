@@ -120,6 +120,22 @@ const char* const kBuilderKeys[] = {"m_Name", "m_IsActive",  "m_Script",   "m_Fa
                                     "mAtlas", "mSpriteName", "components", "image",    "primitive",  "obj",
                                     "tone"};
 
+// The classes whose transfer names the same fields whatever the object holds (nothing of the
+// object decides what is transferred), most of a scene's objects: one type tree serves all of a
+// class's objects. A class whose fields follow its state (a mesh's its compression, a behaviour's
+// its script) is none of them. The sanitizer build generates every tree all the same and holds
+// the shared one to it.
+const char* const kClassesOfOneTypeTree[] = {"GameObject", "Transform", "MeshFilter", "MeshRenderer", "BoxCollider"};
+
+// Whether two type trees describe the same fields, as the fill reads them.
+bool SameFields(const TypeTree& a, const TypeTree& b)
+{
+    if (a.m_Type != b.m_Type || a.m_Name != b.m_Name || a.m_ByteSize != b.m_ByteSize || a.m_IsArray != b.m_IsArray ||
+        a.m_MetaFlag != b.m_MetaFlag || a.m_Children.size() != b.m_Children.size())
+        return false;
+    return std::equal(a.m_Children.begin(), a.m_Children.end(), b.m_Children.begin(), SameFields);
+}
+
 // A tool never plays: behaviours made here are not awakened.
 class EditModeWorld : public GameObjectUtilityInterface
 {
@@ -1070,6 +1086,11 @@ bool Builder::Encode()
                 m_Outputs[0]->writer.AddExternalObject(entry.object->GetInstanceID(), kLoadedOnDemandFile, entry.localID);
         }
     }
+    // The shared type trees, each made from its class's first object.
+    std::unordered_map<int32_t, std::unique_ptr<TypeTree>> sharedTrees;
+    for (const char* name : kClassesOfOneTypeTree)
+        sharedTrees[StringToClassID(name)] = nullptr;
+    const UInt32 treeFlags = kReadWriteFromSerializedFile | kSerializedFileObject;
     for (size_t o = 0; o < m_Outputs.size(); o++)
     {
         Output& output = *m_Outputs[o];
@@ -1084,11 +1105,29 @@ bool Builder::Encode()
             std::vector<UInt8> current, bytes;
             if (!output.writer.EncodeObject(*entry.object, current))
                 return Fail(entry.file, entry.at, entry.className + " could not be encoded");
-            TypeTree tree;
-            GenerateTypeTree(*entry.object, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
+            TypeTree own;
+            const TypeTree* tree = &own;
+            const auto shared = sharedTrees.find(entry.classID);
+            if (shared == sharedTrees.end())
+                GenerateTypeTree(*entry.object, own, treeFlags);
+            else if (shared->second == nullptr)
+            {
+                shared->second.reset(new TypeTree);
+                GenerateTypeTree(*entry.object, *shared->second, treeFlags);
+                tree = shared->second.get();
+            }
+            else
+            {
+                tree = shared->second.get();
+#if defined(VELTA_SANITIZE)
+                GenerateTypeTree(*entry.object, own, treeFlags);
+                if (!SameFields(own, *tree))
+                    return Fail(entry.file, entry.at, "the type tree of this " + entry.className + " differs from the class's");
+#endif
+            }
             const ReferenceResolver resolve = [&](const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
                                                   std::string& reason) { return Resolve(o, name, pointed, fileID, pathID, reason); };
-            if (!FillThroughTypeTree(tree, current, entry.fields, entry.added, entry.file, kDirectives, resolve, bytes, error))
+            if (!FillThroughTypeTree(*tree, current, entry.fields, entry.added, entry.file, kDirectives, resolve, bytes, error))
                 return false;
             output.writer.AddRawObject(entry.localID, entry.classID, std::move(bytes));
         }
