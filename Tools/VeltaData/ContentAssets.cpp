@@ -194,20 +194,29 @@ void PaintShape(const Shape& shape, UInt8* pixels, int width, int height, Textur
     const int y0 = std::max(0, (int)std::floor(minY * height)), y1 = std::min(height - 1, (int)std::ceil(maxY * height));
     const int bytesPerPixel = format == kTexFormatAlpha8 ? 1 : format == kTexFormatRGB24 ? 3 : 4;
     const float a = shape.colour.c[3];
+    // A painted channel's byte depends on the byte below alone: each of the 256 blends is
+    // worked out once, not for every pixel of a picture of millions.
+    UInt8 colourOver[3][256], alphaOver[256];
+    for (int below = 0; below < 256; below++)
+    {
+        for (int i = 0; i < 3; i++)
+            colourOver[i][below] = ToByte((below / 255.0f) * (1.0f - a) + shape.colour.c[i] * a);
+        alphaOver[below] = ToByte(a + (below / 255.0f) * (1.0f - a));
+    }
+    // Channel order in memory: alpha alone, RGB, RGBA or ARGB.
+    const int alphaAt = bytesPerPixel == 1 ? 0 : format == kTexFormatARGB32 ? 0 : bytesPerPixel == 4 ? 3 : -1;
+    const int colourAt = format == kTexFormatARGB32 ? 1 : 0;
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++)
         {
             if (!Covers(shape, (x + 0.5f) / width, (y + 0.5f) / height))
                 continue;
             UInt8* p = pixels + ((size_t)y * width + x) * bytesPerPixel;
-            // Channel order in memory: alpha alone, RGB, RGBA or ARGB.
-            const int alphaAt = bytesPerPixel == 1 ? 0 : format == kTexFormatARGB32 ? 0 : bytesPerPixel == 4 ? 3 : -1;
-            const int colourAt = format == kTexFormatARGB32 ? 1 : 0;
             if (bytesPerPixel > 1)
                 for (int i = 0; i < 3; i++)
-                    p[colourAt + i] = ToByte((p[colourAt + i] / 255.0f) * (1.0f - a) + shape.colour.c[i] * a);
+                    p[colourAt + i] = colourOver[i][p[colourAt + i]];
             if (alphaAt >= 0)
-                p[alphaAt] = ToByte(a + (p[alphaAt] / 255.0f) * (1.0f - a));
+                p[alphaAt] = alphaOver[p[alphaAt]];
         }
 }
 
@@ -292,35 +301,47 @@ bool MakeTextureFromDescription(const YAML::Node& image, const std::string& file
     }
     UInt8* pixels = texture.GetRawImageData();
     const int bytesPerPixel = format->second == kTexFormatAlpha8 ? 1 : format->second == kTexFormatRGB24 ? 3 : 4;
-    // The kind decided once, not for every pixel.
+    // The pixel of a point t between the two colours.
+    const auto blend = [&](float t, UInt8* p) {
+        float c[4];
+        for (int i = 0; i < 4; i++)
+            c[i] = first.c[i] + (second.c[i] - first.c[i]) * t;
+        if (bytesPerPixel == 1)
+            p[0] = ToByte(c[3]);
+        else if (format->second == kTexFormatARGB32)
+        {
+            p[0] = ToByte(c[3]);
+            p[1] = ToByte(c[0]);
+            p[2] = ToByte(c[1]);
+            p[3] = ToByte(c[2]);
+        }
+        else
+            for (int i = 0; i < bytesPerPixel; i++)
+                p[i] = ToByte(c[i]);
+    };
+    // The kind decided once, not for every pixel; a pixel that a row or the whole picture shares
+    // is worked out once and copied.
     const bool checker = kind == "checker", gradient = kind == "gradient", noise = kind == "noise";
+    UInt8 even[4], odd[4];
+    blend(0.0f, even);
+    blend(1.0f, odd);
     for (int y = 0; y < height; y++)
+    {
+        UInt8 row[4];
+        if (gradient)
+            blend(height > 1 ? (float)y / (float)(height - 1) : 0.0f, row);
         for (int x = 0; x < width; x++)
         {
-            float t = 0;
-            if (checker)
-                t = ((x * cells / width) + (y * cells / height)) % 2 == 0 ? 0.0f : 1.0f;
-            else if (gradient)
-                t = height > 1 ? (float)y / (float)(height - 1) : 0.0f;
-            else if (noise)
-                t = Noise((UInt32)x, (UInt32)y, (UInt32)seed);
-            float c[4];
-            for (int i = 0; i < 4; i++)
-                c[i] = first.c[i] + (second.c[i] - first.c[i]) * t;
             UInt8* p = pixels + ((size_t)y * width + x) * bytesPerPixel;
-            if (bytesPerPixel == 1)
-                p[0] = ToByte(c[3]);
-            else if (format->second == kTexFormatARGB32)
-            {
-                p[0] = ToByte(c[3]);
-                p[1] = ToByte(c[0]);
-                p[2] = ToByte(c[1]);
-                p[3] = ToByte(c[2]);
-            }
+            if (noise)
+                blend(Noise((UInt32)x, (UInt32)y, (UInt32)seed), p);
             else
-                for (int i = 0; i < bytesPerPixel; i++)
-                    p[i] = ToByte(c[i]);
+            {
+                const UInt8* from = gradient ? row : checker && ((x * cells / width) + (y * cells / height)) % 2 != 0 ? odd : even;
+                std::copy(from, from + bytesPerPixel, p);
+            }
         }
+    }
     if (const YAML::Node shapes = image["shapes"])
     {
         std::vector<Shape> list;

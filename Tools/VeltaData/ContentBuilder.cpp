@@ -41,6 +41,7 @@
 #include "Tools/VeltaData/AtlasPacker.h"
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 #include "Tools/VeltaData/ContentAssets.h"
+#include "Tools/VeltaData/ContentListReader.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 #include "Tools/VeltaData/ManagedAssemblies.h"
 #include "Tools/VeltaData/ScriptCompiler.h"
@@ -113,18 +114,26 @@ const char* const kAtlasTextureSuffix = " Texture";
 const char* const kAtlasMaterialSuffix = " Material";
 const char* const kFontScript = "UIBitmapFont";
 
-// The value of a key of an entry's fields, else an undefined node. The builder asks every entry
-// for keys that most entries lack, and yaml-cpp's own look-up spells out each missing key through
-// a string stream (and through a non-const node adds it to the map, which later look-ups walk).
-YAML::Node FindField(const YAML::Node& fields, const std::string& key)
+// The keys of an entry's fields that the builder reads itself: fields of the type trees, then
+// its own directives (kDirectives).
+const char* const kBuilderKeys[] = {"m_Name", "m_IsActive",  "m_Script",   "m_Father", "m_Children", "m_MeshCompression",
+                                    "mAtlas", "mSpriteName", "components", "image",    "primitive",  "obj",
+                                    "tone"};
+
+// The classes whose transfer names the same fields whatever the object holds (nothing of the
+// object decides what is transferred), most of a scene's objects: one type tree serves all of a
+// class's objects. A class whose fields follow its state (a mesh's its compression, a behaviour's
+// its script) is none of them. The sanitizer build generates every tree all the same and holds
+// the shared one to it.
+const char* const kClassesOfOneTypeTree[] = {"GameObject", "Transform", "MeshFilter", "MeshRenderer", "BoxCollider"};
+
+// Whether two type trees describe the same fields, as the fill reads them.
+bool SameFields(const TypeTree& a, const TypeTree& b)
 {
-    if (fields.IsMap())
-        for (YAML::const_iterator it = fields.begin(); it != fields.end(); ++it)
-            if (it->first.IsScalar() && it->first.Scalar() == key)
-                return it->second;
-    // Shared and never written: every caller only reads what it gets.
-    static const YAML::Node missing(YAML::NodeType::Undefined);
-    return missing;
+    if (a.m_Type != b.m_Type || a.m_Name != b.m_Name || a.m_ByteSize != b.m_ByteSize || a.m_IsArray != b.m_IsArray ||
+        a.m_MetaFlag != b.m_MetaFlag || a.m_Children.size() != b.m_Children.size())
+        return false;
+    return std::equal(a.m_Children.begin(), a.m_Children.end(), b.m_Children.begin(), SameFields);
 }
 
 // A tool never plays: behaviours made here are not awakened.
@@ -148,7 +157,54 @@ struct ContentObject
     Object* object = nullptr;
     SInt32 localID = 0;
     int atlas = -1;   // a packed atlas's texture: its index
+    // The fields of kBuilderKeys that the map gives, the first of each name, found in one pass
+    // (IndexBuilderFields): the builder asks every entry for keys that most entries lack, and a
+    // walk through a yaml-cpp map for each costs about as much as filling the object.
+    std::vector<std::pair<const char*, YAML::Node>> builderFields;
+    // The builder's own fields beside the text's, each in the place of the text's field of its
+    // name or after them: a game object's m_IsActive where the text gives none, a father's
+    // children. The text's nodes may be shared by the levels made from one scene text, so the
+    // builder never writes them.
+    std::vector<std::pair<std::string, YAML::Node>> added;
+    // For an object made from a scene entry that the levels share (ContentListReader): the
+    // entry's number and the object's place among those made from it. Objects alike in both
+    // have the same nodes.
+    size_t sharedEntry = SIZE_MAX;
+    size_t sharedPart = 0;
 };
+
+void IndexBuilderFields(ContentObject& object)
+{
+    object.builderFields.clear();
+    if (!object.fields.IsMap())
+        return;
+    for (YAML::const_iterator it = object.fields.begin(); it != object.fields.end(); ++it)
+    {
+        if (!it->first.IsScalar())
+            continue;
+        const std::string& name = it->first.Scalar();
+        for (const char* key : kBuilderKeys)
+            if (name == key)
+            {
+                const bool seen = std::any_of(object.builderFields.begin(), object.builderFields.end(),
+                                              [&](const auto& field) { return field.first == key; });
+                if (!seen)
+                    object.builderFields.emplace_back(key, it->second);
+                break;
+            }
+    }
+}
+
+// The value of a key of kBuilderKeys in an entry's fields, else an undefined node.
+YAML::Node FindField(const ContentObject& object, const std::string& key)
+{
+    for (const auto& [name, value] : object.builderFields)
+        if (key == name)
+            return value;
+    // Shared and never written: every caller only reads what it gets.
+    static const YAML::Node missing(YAML::NodeType::Undefined);
+    return missing;
+}
 
 // The parameters a level gives the scene text it is made from, with where the settings give each.
 struct LevelParameters
@@ -189,16 +245,20 @@ private:
     // looked up by name, and a scan per look-up grows with the square of the content.
     std::vector<std::unordered_map<std::string, std::vector<int>>> m_Named;
     size_t m_OnDemandOutput = 0;   // the output of kLoadedOnDemandFile, 0 while there is none
+    // The levels' scene texts, read an entry at a time: a template filled for each level reads
+    // mostly the same entries every time.
+    ContentListReader m_SceneEntries;
+    const YAML::Node m_True = YAML::Node(true);   // the m_IsActive of a game object whose text gives none
 
     bool Fail(const std::string& file, const YAML::Node& at, const std::string& reason)
     {
         error = DescribeAt(file, at, reason);
         return false;
     }
-    int AddObject(const ContentObject& object);
+    int AddObject(ContentObject&& object);
     void SeparateAssetsLoadedOnDemand();
-    bool LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters = nullptr,
-                  std::set<std::string>* used = nullptr);
+    bool LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, std::vector<size_t>& shared,
+                  const LevelParameters* parameters = nullptr, std::set<std::string>* used = nullptr);
     bool CheckParametersUsed(const LevelParameters& parameters, const std::set<std::string>& used, const std::string& texts);
     bool ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters = nullptr,
                   std::set<std::string>* used = nullptr);
@@ -213,6 +273,7 @@ private:
     bool AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
                    const YAML::Node& at, size_t output);
     bool AddUnusedScripts();
+    static YAML::Node ChildList(ContentObject& father);
     bool MakeObjects();
     bool MakeObject(int index);
     bool Resolve(size_t output, const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID, std::string& reason);
@@ -249,7 +310,7 @@ Builder::~Builder()
 }
 
 // Every entry comes in here, so that the look-ups by name see scripts added while objects are made.
-int Builder::AddObject(const ContentObject& object)
+int Builder::AddObject(ContentObject&& object)
 {
     const int index = (int)m_Objects.size();
     if (object.output >= m_Named.size())
@@ -257,8 +318,8 @@ int Builder::AddObject(const ContentObject& object)
     m_Named[object.output][object.name].push_back(index);
     if (object.gameObject != -1)
         m_Objects[object.gameObject].components.push_back(index);
-    m_Objects.push_back(object);
     m_Outputs[object.output]->objects.push_back(index);
+    m_Objects.push_back(std::move(object));
     return index;
 }
 
@@ -272,8 +333,10 @@ bool Builder::CheckParametersUsed(const LevelParameters& parameters, const std::
 }
 
 // The parameters a text asks for join used: the level's texts are checked together, once all
-// are read (CheckParametersUsed).
-bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelParameters* parameters, std::set<std::string>* used)
+// are read (CheckParametersUsed). Each entry of a level's text gets its number among the entries
+// the levels share in shared, any other SIZE_MAX.
+bool Builder::LoadYAML(const std::string& path, std::vector<YAML::Node>& entries, std::vector<size_t>& shared,
+                       const LevelParameters* parameters, std::set<std::string>* used)
 {
     std::string text;
     if (!ReadStringFromFile(&text, path))
@@ -294,7 +357,10 @@ bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelPar
         if (used != nullptr)
             used->insert(asked.begin(), asked.end());
         text.swap(filled);
+        if (m_SceneEntries.Read(text, entries, shared))
+            return true;
     }
+    YAML::Node root;
     try
     {
         root = YAML::Load(text);
@@ -306,6 +372,9 @@ bool Builder::LoadYAML(const std::string& path, YAML::Node& root, const LevelPar
     }
     if (!root.IsNull() && !root.IsSequence())
         return Fail(path, root, "a content file is a list of objects");
+    for (const YAML::Node& entry : root)
+        entries.push_back(entry);
+    shared.assign(entries.size(), SIZE_MAX);
     return true;
 }
 
@@ -328,21 +397,23 @@ bool Builder::AddEntry(const std::string& file, const YAML::Node& entry, size_t 
         return Fail(file, head->first, "unknown class " + object.className);
     if (!object.fields.IsMap())
         return Fail(file, head->second, object.className + " expects its fields as a map");
-    if (const YAML::Node name = FindField(object.fields, "m_Name"))
+    IndexBuilderFields(object);
+    if (const YAML::Node name = FindField(object, "m_Name"))
         object.name = name.Scalar();
     // A game object of the content is active unless it says otherwise.
-    if (object.classID == Velta::GameObject::GetClassIDStatic() && !object.fields["m_IsActive"])
-        object.fields["m_IsActive"] = true;
+    if (object.classID == Velta::GameObject::GetClassIDStatic() && !FindField(object, "m_IsActive"))
+        object.added.emplace_back("m_IsActive", m_True);
     if (gameObject != -1)
     {
         if (!IsDerivedFromClassID(object.classID, Velta::Component::GetClassIDStatic()))
             return Fail(file, head->first, object.className + " is not a component");
         object.name = m_Objects[gameObject].name;
     }
-    const int index = AddObject(object);
+    const int classID = object.classID;
+    const YAML::Node components = FindField(object, "components");
+    const int index = AddObject(std::move(object));
 
-    const YAML::Node components = FindField(object.fields, "components");
-    if (components && object.classID != Velta::GameObject::GetClassIDStatic())
+    if (components && classID != Velta::GameObject::GetClassIDStatic())
         return Fail(file, components, "only a GameObject has components");
     if (components)
     {
@@ -502,8 +573,8 @@ bool Builder::CheckSpriteNames()
 {
     for (const ContentObject& object : m_Objects)
     {
-        const YAML::Node atlasName = FindField(object.fields, "mAtlas");
-        const YAML::Node spriteName = FindField(object.fields, "mSpriteName");
+        const YAML::Node atlasName = FindField(object, "mAtlas");
+        const YAML::Node spriteName = FindField(object, "mSpriteName");
         if (object.classID != MonoBehaviour::GetClassIDStatic() || !atlasName || !spriteName || !atlasName.IsScalar() ||
             !spriteName.IsScalar())
             continue;
@@ -523,15 +594,23 @@ bool Builder::CheckSpriteNames()
 bool Builder::ReadList(const std::string& path, size_t output, bool managers, const LevelParameters* parameters,
                        std::set<std::string>* used)
 {
-    YAML::Node root;
-    if (!LoadYAML(path, root, parameters, used))
+    std::vector<YAML::Node> entries;
+    std::vector<size_t> shared;
+    if (!LoadYAML(path, entries, shared, parameters, used))
         return false;
-    for (const YAML::Node& entry : root)
+    for (size_t e = 0; e < entries.size(); e++)
     {
+        const YAML::Node& entry = entries[e];
         if (!managers)
         {
+            const size_t first = m_Objects.size();
             if (!AddEntry(path, entry, output, -1))
                 return false;
+            for (size_t o = first; o < m_Objects.size(); o++)
+            {
+                m_Objects[o].sharedEntry = shared[e];
+                m_Objects[o].sharedPart = o - first;
+            }
             // A level's own managers (render settings, ...) belong to its scene; the global ones
             // are filled once from the project settings.
             const int classID = m_Objects.back().classID;
@@ -553,6 +632,7 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers, co
         slot->file = path;
         slot->at = entry.begin()->first;
         slot->fields = entry.begin()->second;
+        IndexBuilderFields(*slot);
     }
     return true;
 }
@@ -661,7 +741,7 @@ bool Builder::AddScript(MonoClass* klass, const std::string& className, const st
     // The player finds a script's assembly by its file name in the script manager's list.
     made->SetAssemblyName(assemblyName);
     script.object = made;
-    m_Scripts.emplace(std::make_pair(className, output), AddObject(script));
+    m_Scripts.emplace(std::make_pair(className, output), AddObject(std::move(script)));
     return true;
 }
 
@@ -714,7 +794,7 @@ bool Builder::MakeObject(int index)
     ContentObject& entry = m_Objects[index];
     if (entry.object != nullptr)
         return true;
-    const auto fields = [&](const std::string& key) { return FindField(entry.fields, key); };
+    const auto fields = [&](const std::string& key) { return FindField(entry, key); };
     entry.object = ProduceForFile(entry.classID);
     if (entry.object == nullptr)
         return Fail(entry.file, entry.at, "a " + entry.className + " can not be made");
@@ -804,6 +884,25 @@ bool Builder::MakeObject(int index)
     return true;
 }
 
+// A father's list of children among the builder's own fields, the text's own list first. A text
+// whose m_Children is neither a list nor empty keeps it, and adding to it fails in yaml-cpp as
+// it always did.
+YAML::Node Builder::ChildList(ContentObject& father)
+{
+    for (auto& [name, node] : father.added)
+        if (name == "m_Children")
+            return node;
+    const YAML::Node given = FindField(father, "m_Children");
+    if (given && !given.IsSequence() && !given.IsNull())
+        return given;
+    YAML::Node children(YAML::NodeType::Sequence);
+    if (given)
+        for (const YAML::Node& child : given)
+            children.push_back(child);
+    father.added.emplace_back("m_Children", children);
+    return children;
+}
+
 bool Builder::MakeObjects()
 {
     GameObjectUtilityInterface& previous = GetGameObjectUtilityInterface();
@@ -820,7 +919,7 @@ bool Builder::MakeObjects()
     for (size_t i = 0; i < m_Objects.size(); i++)
     {
         ContentObject& child = m_Objects[i];
-        const YAML::Node father = FindField(child.fields, "m_Father");
+        const YAML::Node father = FindField(child, "m_Father");
         if (child.className != "Transform" || !father || !father.IsScalar())
             continue;
         const auto named = m_Named[child.output].find(father.Scalar());
@@ -829,10 +928,7 @@ bool Builder::MakeObjects()
         // Every transform of that name, in order.
         for (int c : named->second)
             if (ContentObject& candidate = m_Objects[c]; candidate.className == "Transform")
-            {
-                YAML::Node fields = candidate.fields;
-                fields["m_Children"].push_back("#" + std::to_string(i));
-            }
+                ChildList(candidate).push_back("#" + std::to_string(i));
     }
     return true;
 }
@@ -925,13 +1021,18 @@ void Builder::SeparateAssetsLoadedOnDemand()
         return;
     std::unordered_set<std::string> listed, namedElsewhere;
     CollectScalars(resources->fields["m_Container"], listed);
+    // The objects that the levels made from one entry have the same nodes: they are read once.
+    std::set<std::pair<size_t, size_t>> sharedRead;
     for (const ContentObject& entry : m_Objects)
     {
         if (&entry == &*resources || !entry.fields || !entry.fields.IsMap())
             continue;
-        for (const auto& field : entry.fields)
-            if (field.first.Scalar() != "m_Name")
-                CollectScalars(field.second, namedElsewhere);
+        if (entry.sharedEntry == SIZE_MAX || sharedRead.emplace(entry.sharedEntry, entry.sharedPart).second)
+            for (const auto& field : entry.fields)
+                if (field.first.Scalar() != "m_Name")
+                    CollectScalars(field.second, namedElsewhere);
+        for (const auto& [name, field] : entry.added)
+            CollectScalars(field, namedElsewhere);
     }
     std::vector<int>& shared = m_Outputs[1]->objects;
     std::vector<int> moved;
@@ -985,6 +1086,11 @@ bool Builder::Encode()
                 m_Outputs[0]->writer.AddExternalObject(entry.object->GetInstanceID(), kLoadedOnDemandFile, entry.localID);
         }
     }
+    // The shared type trees, each made from its class's first object.
+    std::unordered_map<int32_t, std::unique_ptr<TypeTree>> sharedTrees;
+    for (const char* name : kClassesOfOneTypeTree)
+        sharedTrees[StringToClassID(name)] = nullptr;
+    const UInt32 treeFlags = kReadWriteFromSerializedFile | kSerializedFileObject;
     for (size_t o = 0; o < m_Outputs.size(); o++)
     {
         Output& output = *m_Outputs[o];
@@ -999,13 +1105,31 @@ bool Builder::Encode()
             std::vector<UInt8> current, bytes;
             if (!output.writer.EncodeObject(*entry.object, current))
                 return Fail(entry.file, entry.at, entry.className + " could not be encoded");
-            TypeTree tree;
-            GenerateTypeTree(*entry.object, tree, kReadWriteFromSerializedFile | kSerializedFileObject);
+            TypeTree own;
+            const TypeTree* tree = &own;
+            const auto shared = sharedTrees.find(entry.classID);
+            if (shared == sharedTrees.end())
+                GenerateTypeTree(*entry.object, own, treeFlags);
+            else if (shared->second == nullptr)
+            {
+                shared->second.reset(new TypeTree);
+                GenerateTypeTree(*entry.object, *shared->second, treeFlags);
+                tree = shared->second.get();
+            }
+            else
+            {
+                tree = shared->second.get();
+#if defined(VELTA_SANITIZE)
+                GenerateTypeTree(*entry.object, own, treeFlags);
+                if (!SameFields(own, *tree))
+                    return Fail(entry.file, entry.at, "the type tree of this " + entry.className + " differs from the class's");
+#endif
+            }
             const ReferenceResolver resolve = [&](const std::string& name, const std::string& pointed, SInt32& fileID, SInt32& pathID,
                                                   std::string& reason) { return Resolve(o, name, pointed, fileID, pathID, reason); };
-            if (!FillThroughTypeTree(tree, current, entry.fields, entry.file, kDirectives, resolve, bytes, error))
+            if (!FillThroughTypeTree(*tree, current, entry.fields, entry.added, entry.file, kDirectives, resolve, bytes, error))
                 return false;
-            output.writer.AddRawObject(entry.localID, entry.classID, bytes);
+            output.writer.AddRawObject(entry.localID, entry.classID, std::move(bytes));
         }
         const std::string path = AppendPathName(m_Data, output.fileName);
         if (!output.writer.WriteToFile(path))
@@ -1050,7 +1174,7 @@ bool Builder::Run()
             return Fail(settingsFile, YAML::Node(), "a " + manager.className + " can not be made");
         if (MonoManager* mono = ObjectCast<MonoManager>(manager.object))
             m_ScriptManager = mono;
-        AddObject(manager);
+        AddObject(std::move(manager));
     }
     if (!ReadList(settingsFile, 0, true))
         return false;
@@ -1175,7 +1299,7 @@ bool Builder::Run()
 std::string TemporarySibling(const std::string& folder, const char* kind) { return folder + Format(".%s-%d", kind, (int)getpid()); }
 }
 
-int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error)
+int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error, bool leaveObjects)
 {
     if (!IsDirectoryCreated(contentFolder))
     {
@@ -1192,9 +1316,11 @@ int BuildContent(const std::string& contentFolder, const std::string& dataFolder
     }
     bool ok;
     {
-        Builder builder(contentFolder, building);
-        ok = builder.Run();
-        error = builder.error;
+        std::unique_ptr<Builder> builder(new Builder(contentFolder, building));
+        ok = builder->Run();
+        error = builder->error;
+        if (leaveObjects)
+            builder.release();
     }
     if (!ok)
     {

@@ -27,7 +27,11 @@
 // ({level: Scenes/A.level, from: Scenes/Template.yaml, with: {name: value, ...}}): the text's
 // "${name}" becomes the value, "${name=default}" the value or else the default.
 // Returns the exit status: 0, or 1 with "FILE:LINE: reason" in error.
-int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error);
+// A process that ends right after the build without cleaning up (the command's own, but for the
+// sanitizer build's, whose leak check holds the builder to account) may leave the objects the
+// build made for its end to take (leaveObjects), where destroying them one by one costs a tenth
+// of a game build.
+int BuildContent(const std::string& contentFolder, const std::string& dataFolder, std::string& error, bool leaveObjects = false);
 
 // The parameters of a scene text put in: every "${name}" or "${name=default}" replaced by the
 // value of name (or its default), the names used added to used. A value holds one line, so the

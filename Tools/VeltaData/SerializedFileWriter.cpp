@@ -87,11 +87,16 @@ bool SerializedFileWriter::AddObject(Object& object, SInt32 localID, const std::
 
 bool SerializedFileWriter::AddRawObject(SInt32 localID, SInt32 classID, const std::vector<UInt8>& bytes)
 {
+    return AddRawObject(localID, classID, std::vector<UInt8>(bytes));
+}
+
+bool SerializedFileWriter::AddRawObject(SInt32 localID, SInt32 classID, std::vector<UInt8>&& bytes)
+{
     if (localID == 0 || m_Objects.count(localID) != 0)
         return false;
     Entry& entry = m_Objects[localID];
     entry.classID = classID;
-    entry.bytes = bytes;
+    entry.bytes = std::move(bytes);
     return true;
 }
 
@@ -137,8 +142,11 @@ bool SerializedFileWriter::EncodeObject(Object& object, std::vector<UInt8>& byte
 
 bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
 {
-    // Encode every object first; the offsets follow from the sizes.
-    std::vector<std::vector<UInt8>> data;
+    // Encode every object first; the offsets follow from the sizes. A raw object's bytes are
+    // copied from where they are (the game's pictures and sounds come to tens of megabytes).
+    std::vector<std::vector<UInt8>> encoded;
+    std::vector<const std::vector<UInt8>*> data;
+    encoded.reserve(m_Objects.size());   // never moves: data points into it
     data.reserve(m_Objects.size());
     {
         ScopedTranslator translator(*this);
@@ -146,7 +154,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
         {
             if (entry.second.object == nullptr)
             {
-                data.push_back(entry.second.bytes);
+                data.push_back(&entry.second.bytes);
                 continue;
             }
             CacheByteArray bytes;
@@ -156,18 +164,19 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
             entry.second.object->VirtualTransferWrite(transfer);
             if (!transfer.GetCachedWriter().CompleteWriting())
                 return false;
-            data.push_back(std::vector<UInt8>(bytes.begin(), bytes.end()));
-            data.back().insert(data.back().end(), entry.second.bytes.begin(), entry.second.bytes.end());
+            encoded.push_back(std::vector<UInt8>(bytes.begin(), bytes.end()));
+            encoded.back().insert(encoded.back().end(), entry.second.bytes.begin(), entry.second.bytes.end());
+            data.push_back(&encoded.back());
         }
     }
 
     std::vector<size_t> offsets;
     size_t dataSize = 0;
-    for (const std::vector<UInt8>& bytes : data)
+    for (const std::vector<UInt8>* bytes : data)
     {
         dataSize = AlignUp(dataSize, 8);
         offsets.push_back(dataSize);
-        dataSize += bytes.size();
+        dataSize += bytes->size();
     }
 
     std::vector<UInt8> metadata;
@@ -183,7 +192,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
         if (m_LongLocalIDs)
             Put32(metadata, entry.first < 0 ? 0xFFFFFFFFu : 0u);
         Put32(metadata, (UInt32)offsets[index]);
-        Put32(metadata, (UInt32)data[index].size());
+        Put32(metadata, (UInt32)data[index]->size());
         Put32(metadata, (UInt32)entry.second.classID);
         Put16(metadata, (UInt16)entry.second.classID);
         Put16(metadata, 0);
@@ -213,8 +222,8 @@ bool SerializedFileWriter::WriteToMemory(std::vector<UInt8>& file)
     file[16] = 0;   // little-endian
     memcpy(&file[kHeaderSize], metadata.data(), metadata.size());
     for (size_t i = 0; i < data.size(); i++)
-        if (!data[i].empty())
-            memcpy(&file[dataOffset + offsets[i]], data[i].data(), data[i].size());
+        if (!data[i]->empty())
+            memcpy(&file[dataOffset + offsets[i]], data[i]->data(), data[i]->size());
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
     // With bytes written after the object's own encoding: the fields of a script behaviour that
     // this process has no script class for, encoded in the script's layout by the caller.
     bool AddObject(Object& object, SInt32 localID, const std::vector<UInt8>& appended);
-    // An object whose bytes are already encoded (fixtures, benchmarks).
+    // An object whose bytes are already encoded (fixtures, benchmarks, the content builder).
     bool AddRawObject(SInt32 localID, SInt32 classID, const std::vector<UInt8>& bytes);
+    bool AddRawObject(SInt32 localID, SInt32 classID, std::vector<UInt8>&& bytes);
     // The m_FileID (1-based) under which this file names the other file; a path added twice
     // keeps its first number.
     SInt32 AddExternal(const std::string& pathName);

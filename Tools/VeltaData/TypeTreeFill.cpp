@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -27,6 +28,30 @@ bool IsSignedType(const std::string& type)
            type == "short" || type == "long long";
 }
 
+// A number of a scalar, as yaml-cpp converts it. Its conversion makes a string stream for each
+// value, and content gives few numbers many times (0, 1, 0.5 in every transform): each text's
+// result is kept, for as many texts as a large content holds.
+template<class T> bool DecodeNumber(const YAML::Node& node, T& value)
+{
+    static thread_local std::unordered_map<std::string, std::pair<bool, T>> known;
+    if (!node.IsScalar())
+        return YAML::convert<T>::decode(node, value);
+    const auto found = known.find(node.Scalar());
+    if (found != known.end())
+    {
+        if (found->second.first)
+            value = found->second.second;
+        return found->second.first;
+    }
+    T decoded{};
+    const bool ok = YAML::convert<T>::decode(node, decoded);
+    if (known.size() < 100000)
+        known.emplace(node.Scalar(), std::make_pair(ok, decoded));
+    if (ok)
+        value = decoded;
+    return ok;
+}
+
 std::string FieldList(const TypeTree& node)
 {
     std::string list;
@@ -39,8 +64,9 @@ class Filler
 {
 public:
     Filler(const std::vector<UInt8>& in, const std::string& file, const std::vector<std::string>& skipKeys,
-           const ReferenceResolver& resolve, std::vector<UInt8>& out, std::string& error)
-        : m_In(in), m_File(file), m_SkipKeys(skipKeys), m_Resolve(resolve), m_Out(out), m_Error(error)
+           const std::vector<std::pair<std::string, YAML::Node>>& added, const ReferenceResolver& resolve, std::vector<UInt8>& out,
+           std::string& error)
+        : m_In(in), m_File(file), m_SkipKeys(skipKeys), m_Added(added), m_Resolve(resolve), m_Out(out), m_Error(error)
     {}
 
     bool Root(const TypeTree& root, const YAML::Node& fields)
@@ -57,8 +83,10 @@ private:
     size_t m_InPos = 0;
     const std::string& m_File;
     const std::vector<std::string>& m_SkipKeys;
+    const std::vector<std::pair<std::string, YAML::Node>>& m_Added;   // the root's
     const ReferenceResolver& m_Resolve;
     std::vector<UInt8>& m_Out;
+    std::vector<UInt8> m_Skipped;   // Skip's output
     std::string& m_Error;
 
     bool Fail(const YAML::Node& at, const std::string& reason)
@@ -84,11 +112,16 @@ private:
         m_InPos += size;
         return true;
     }
-    void Put(const void* bytes, size_t size) { m_Out.insert(m_Out.end(), (const UInt8*)bytes, (const UInt8*)bytes + size); }
+    void Put(const void* bytes, size_t size)
+    {
+        const size_t at = m_Out.size();
+        m_Out.resize(at + size);
+        memcpy(m_Out.data() + at, bytes, size);
+    }
     void PutInt32(SInt32 value) { Put(&value, 4); }
     bool TakeInt32(bool fromInput, SInt32& value)
     {
-        UInt8 bytes[4];
+        UInt8 bytes[4] = {};
         if (!Take(4, fromInput, bytes))
             return false;
         memcpy(&value, bytes, 4);
@@ -101,16 +134,15 @@ private:
         m_Out.resize((m_Out.size() + 3) / 4 * 4, 0);
     }
 
-    // Consumes a node's current bytes without writing them.
+    // Consumes a node's current bytes without writing them. Alignment is to four bytes from
+    // the object's start, so the scratch output starts as far past a multiple of four as the
+    // output is. A node walked without a value skips nothing itself, so one scratch serves.
     bool Skip(const TypeTree& node, bool fromInput)
     {
-        std::vector<UInt8> discard;
-        discard.swap(m_Out);
-        const size_t start = discard.size();
-        // Alignment is relative to the object's start, so the scratch output keeps the offset.
-        m_Out.assign(start, 0);
+        m_Skipped.assign(m_Out.size() % 4, 0);
+        m_Out.swap(m_Skipped);
         const bool ok = Walk(node, nullptr, fromInput, false);
-        m_Out.swap(discard);
+        m_Out.swap(m_Skipped);
         return ok;
     }
 
@@ -217,11 +249,11 @@ private:
         }
         if (!value->IsScalar())
             return Fail(*value, Format("%s expects a single %s value", node.m_Name.c_str(), node.m_Type.c_str()));
-        const std::string text = value->Scalar();
+        const std::string& text = value->Scalar();
         if (IsFloatType(node.m_Type))
         {
             double number = 0;
-            if (!YAML::convert<double>::decode(*value, number))
+            if (!DecodeNumber(*value, number))
                 return Fail(*value, Format("%s expects a number, not \"%s\"", node.m_Name.c_str(), text.c_str()));
             if (size == 4)
             {
@@ -242,7 +274,7 @@ private:
             return true;
         }
         long long number = 0;
-        if (!YAML::convert<long long>::decode(*value, number))
+        if (!DecodeNumber(*value, number))
         {
             // Tags and layers may be given by their names.
             SInt32 named = -1;
@@ -340,11 +372,16 @@ private:
                                        value->IsScalar() ? value->Scalar().c_str() : ""));
         // The given fields by name, in their order: a look-up through the node walks the map and
         // spells out each name it misses, and most of a type tree's fields are not given.
-        std::vector<std::pair<std::string, YAML::Node>> given;
+        // The names are the key nodes' own texts, which the map keeps.
+        std::vector<std::pair<const std::string*, YAML::Node>> given;
+        const auto added = [&](const std::string& key) {
+            return std::find_if(m_Added.begin(), m_Added.end(), [&](const auto& field) { return isRoot && field.first == key; });
+        };
         for (YAML::const_iterator it = value->begin(); it != value->end(); ++it)
         {
-            const std::string key = it->first.Scalar();
-            given.emplace_back(key, it->second);
+            const std::string& key = it->first.Scalar();
+            const auto instead = added(key);
+            given.emplace_back(&key, instead != m_Added.end() ? instead->second : it->second);
             if (isRoot && std::find(m_SkipKeys.begin(), m_SkipKeys.end(), key) != m_SkipKeys.end())
                 continue;
             const bool known =
@@ -353,9 +390,17 @@ private:
                 return Fail(it->first, Format("%s has no field %s (its fields: %s)", isRoot ? node.m_Type.c_str() : node.m_Name.c_str(),
                                               key.c_str(), FieldList(node).c_str()));
         }
+        for (const auto& [key, field] : m_Added)
+        {
+            if (!isRoot || std::any_of(given.begin(), given.end(), [&](const auto& other) { return *other.first == key; }))
+                continue;
+            given.emplace_back(&key, field);
+            if (!std::any_of(node.m_Children.begin(), node.m_Children.end(), [&](const TypeTree& child) { return child.m_Name == key; }))
+                return Fail(field, Format("%s has no field %s (its fields: %s)", node.m_Type.c_str(), key.c_str(), FieldList(node).c_str()));
+        }
         for (const TypeTree& child : node.m_Children)
         {
-            const auto item = std::find_if(given.begin(), given.end(), [&](const auto& field) { return field.first == child.m_Name; });
+            const auto item = std::find_if(given.begin(), given.end(), [&](const auto& field) { return *field.first == child.m_Name; });
             if (!Walk(child, item != given.end() && item->second.IsDefined() ? &item->second : nullptr, fromInput, false))
                 return false;
         }
@@ -368,7 +413,16 @@ bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current
                          const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
                          std::string& error)
 {
+    return FillThroughTypeTree(tree, current, fields, {}, file, skipKeys, resolve, out, error);
+}
+
+bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current, const YAML::Node& fields,
+                         const std::vector<std::pair<std::string, YAML::Node>>& added, const std::string& file,
+                         const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
+                         std::string& error)
+{
     out.clear();
-    Filler filler(current, file, skipKeys, resolve, out, error);
+    out.reserve(current.size());
+    Filler filler(current, file, skipKeys, added, resolve, out, error);
     return filler.Root(tree, fields);
 }

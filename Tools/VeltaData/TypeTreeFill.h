@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"
 
@@ -33,5 +34,12 @@ typedef std::function<bool(const std::string& name, const std::string& pointedCl
 // directives). False with "FILE:LINE: reason" for an unknown field, a value of the wrong type or
 // an unresolved reference, and when the current bytes do not follow the tree.
 bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current, const YAML::Node& fields, const std::string& file,
+                         const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
+                         std::string& error);
+// The same with fields added to the map's own without writing them into it (its nodes may be
+// shared): each added field takes the place of the map's field of its name, or follows the map's
+// fields when the map has none.
+bool FillThroughTypeTree(const TypeTree& tree, const std::vector<UInt8>& current, const YAML::Node& fields,
+                         const std::vector<std::pair<std::string, YAML::Node>>& added, const std::string& file,
                          const std::vector<std::string>& skipKeys, const ReferenceResolver& resolve, std::vector<UInt8>& out,
                          std::string& error);

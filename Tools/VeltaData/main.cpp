@@ -38,11 +38,20 @@ std::string AbsolutePath(const std::string& path)
     return std::string(folder) + "/" + path;
 }
 
+// The process ends with the build: outside the sanitizer build, whose leak check holds the
+// teardown to account, what the build made (its objects, the script runtime, the device) is left
+// to the process's end, which takes it at once.
+#if defined(VELTA_SANITIZE)
+const bool kLeaveToExit = false;
+#else
+const bool kLeaveToExit = true;
+#endif
+
 // The Data folder from the text sources of the content folder, written into place whole.
 int BuildDataFolderWithDevice(const std::string& content, const std::string& folder)
 {
     std::string error;
-    if (BuildContent(content, folder, error) != 0)
+    if (BuildContent(content, folder, error, kLeaveToExit) != 0)
     {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -59,6 +68,14 @@ int BuildDataFolder(const std::string& content, const std::string& folder)
     GfxDeviceGLES* device = CreateGLESDevice();
     SetGfxDevice(device);
     const int result = BuildDataFolderWithDevice(content, folder);
+    if (kLeaveToExit)
+    {
+        // Nothing is destroyed: static destructors and the script runtime's threads would meet
+        // objects still alive.
+        fflush(stdout);
+        fflush(stderr);
+        _exit(result);
+    }
     // The script runtime started for the behaviours' fields ends with the objects it served.
     CleanupMono();
     SetGfxDevice(nullptr);

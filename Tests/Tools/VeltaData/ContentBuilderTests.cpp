@@ -518,6 +518,24 @@ TEST(ContentBuild, ALevelMayBeMadeFromAnotherLevelsSceneText)
         EXPECT_NE(dump.output.find("Name: \"Lid\""), std::string::npos) << level << "\n" << dump.output;
     }
     EXPECT_FALSE(std::filesystem::exists(small.data + "/level2"));
+    // The levels are made from the same entries, and each father lists his own level's child
+    // only: one child (the box's transform is 68 bytes with one, 76 with two), the lid's.
+    for (const char* level : {"mainData", "level0", "level1"})
+    {
+        const RunResult dump = RunVeltaData("dump " + small.data + "/" + level);
+        const auto localID = [&](const std::string& line) {
+            const size_t at = dump.output.find(line);
+            return at == std::string::npos ? -1 : std::stoi(dump.output.substr(dump.output.rfind("LocalID: ", at) + 9));
+        };
+        const SInt32 box = localID("Class: Transform Size: 68 GameObject: \"Box\""), lid = localID("GameObject: \"Lid\"");
+        ASSERT_NE(-1, box) << level << "\n" << dump.output;
+        ASSERT_NE(-1, lid) << level << "\n" << dump.output;
+        const std::vector<UInt8> bytes = ObjectBytes(small.data + "/" + level, box);
+        ASSERT_EQ(68u, bytes.size()) << level;
+        std::vector<UInt8> child = Hex("01000000 00000000");
+        child.insert(child.end(), {(UInt8)lid, 0, 0, 0});
+        EXPECT_EQ(child, std::vector<UInt8>(bytes.begin() + 48, bytes.begin() + 60)) << level;
+    }
     std::ifstream in(small.data + "/mainData", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The paths as the build settings store them: length, then the text.
