@@ -9,8 +9,8 @@ namespace
 struct Piece
 {
     size_t start = 0, end = 0;
-    int line = 0;    // 0-based, as yaml-cpp's marks count
-    int breaks = 0;  // the line breaks it holds
+    int line = 0;     // 0-based, as yaml-cpp's marks count
+    int breaks = 0;   // the line breaks it holds
 };
 
 // The entries of a list whose every line is an entry's first line, an indented line, a blank

@@ -396,7 +396,8 @@ private:
                 continue;
             given.emplace_back(&key, field);
             if (!std::any_of(node.m_Children.begin(), node.m_Children.end(), [&](const TypeTree& child) { return child.m_Name == key; }))
-                return Fail(field, Format("%s has no field %s (its fields: %s)", node.m_Type.c_str(), key.c_str(), FieldList(node).c_str()));
+                return Fail(field,
+                            Format("%s has no field %s (its fields: %s)", node.m_Type.c_str(), key.c_str(), FieldList(node).c_str()));
         }
         for (const TypeTree& child : node.m_Children)
         {
