@@ -16,6 +16,12 @@ struct PlayerProcessResult
 
 inline std::string QuoteArgument(const std::string& text) { return "'" + text + "'"; }
 
+// The environment every player a test starts runs in: the rasteriser pinned, and in the sanitizer
+// build no leak check (the player loads the GL driver, which is unloaded before the check could
+// name its frames) and five frames of each allocation's stack kept, not thirty (a report still
+// shows where a block was made and freed, and the player runs a quarter faster).
+inline const char* const kPlayerProcessEnvironment = "LP_NATIVE_VECTOR_WIDTH=128 ASAN_OPTIONS=detect_leaks=0:malloc_context_size=5 ";
+
 // Runs "<prefix><player> <arguments>" through the shell; prefix sets the child's environment
 // ("NAME=value "). A player run that names no backend and captures no present runs without
 // graphics (nogfx, which lays the game out and places touches as headless does): nothing of it is
@@ -25,11 +31,8 @@ inline PlayerProcessResult RunPlayerProcess(const std::string& player, const std
     PlayerProcessResult run;
     const bool isPlayer = std::filesystem::path(player).filename() == "VeltaPlayer";
     const bool drawless = isPlayer && arguments.find("--backend") == std::string::npos && arguments.find("--capture") == std::string::npos;
-    // In the sanitizer build a player runs without the leak check, as the player tests do: it
-    // loads the GL driver, which is unloaded before the check could name its frames.
-    const std::string leakCheck = isPlayer ? "ASAN_OPTIONS=detect_leaks=0 " : "";
-    const std::string command = "LP_NATIVE_VECTOR_WIDTH=128 " + leakCheck + prefix + QuoteArgument(player) + " " + arguments +
-                                (drawless ? " --backend nogfx" : "") + " 2>&1";
+    const std::string command = std::string(isPlayer ? kPlayerProcessEnvironment : "LP_NATIVE_VECTOR_WIDTH=128 ") + prefix +
+                                QuoteArgument(player) + " " + arguments + (drawless ? " --backend nogfx" : "") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;

@@ -233,7 +233,7 @@ std::string Frame(const WalkRun& walk, int index)
 PlayerProcessResult RunInWindow(const std::string& display, const std::string& arguments, const std::string& prefix)
 {
     PlayerProcessResult run;
-    const std::string command = "DISPLAY=" + display + " LP_NATIVE_VECTOR_WIDTH=128 ASAN_OPTIONS=detect_leaks=0 " + prefix +
+    const std::string command = "DISPLAY=" + display + " " + kPlayerProcessEnvironment + prefix +
                                 QuoteArgument(VELTA_PLAYER_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

@@ -22,7 +22,7 @@ const GameProbeData& Probe()
 PlayerProcessResult RunInWindow(const std::string& display, const std::string& arguments)
 {
     PlayerProcessResult run;
-    const std::string command = "DISPLAY=" + display + " LP_NATIVE_VECTOR_WIDTH=128 ASAN_OPTIONS=detect_leaks=0 LANGUAGE=en " +
+    const std::string command = "DISPLAY=" + display + " " + kPlayerProcessEnvironment + "LANGUAGE=en " +
                                 QuoteArgument(VELTA_PLAYER_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
