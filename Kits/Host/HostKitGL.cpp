@@ -17,17 +17,21 @@ KitVector<std::unique_ptr<GLContext, ContextDeleter>>::iterator FindContext(GLCo
     return std::find_if(contexts.begin(), contexts.end(), [context](const auto& owned) { return owned.get() == context; });
 }
 
+// Whether --capture-frames lists the present or one of the `before` presents after it.
+bool ListsPresent(const Options& options, uint32_t present, uint32_t before)
+{
+    for (const PresentRange& range : options.captureFrames)
+        if (present + before >= range.first && present <= range.last)
+            return true;
+    return false;
+}
+
 // Whether this present is written: every one unless --capture-frames lists some.
 bool CapturesPresent(const Options& options, uint32_t present)
 {
     if (options.capturePath.empty())
         return false;
-    if (options.captureFrames.empty())
-        return true;
-    for (const PresentRange& range : options.captureFrames)
-        if (present >= range.first && present <= range.last)
-            return true;
-    return false;
+    return options.captureFrames.empty() || ListsPresent(options, present, 0);
 }
 }
 
@@ -268,9 +272,6 @@ bool DrawsPresent(uint32_t present)
     const Options& options = G().options;
     if (options.backend == BackendKind::kWindow || options.capturePath.empty() || options.captureFrames.empty())
         return true;
-    for (const PresentRange& range : options.captureFrames)
-        if (present + kPresentsDrawnBefore >= range.first && present <= range.last)
-            return true;
-    return false;
+    return ListsPresent(options, present, kPresentsDrawnBefore);
 }
 }
