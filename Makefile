@@ -54,11 +54,12 @@ SANITIZE_CTEST := bash $(CURDIR)/scripts/sanitize-ctest.sh --output-on-failure -
 
 # GAME_TEST_DATA_FROM=DIR: the game's test data sets of a plain build of the tree (its
 # Tests/GameData), linked rather than written again by the instrumented data tool (CI does this).
+# Passed on every configure, so that a build without it writes its own sets again.
 GAME_TEST_DATA_FROM ?=
 
 build-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(SANITIZE_FLAGS) \
-		$(if $(GAME_TEST_DATA_FROM),-DVELTA_GAME_TEST_DATA_FROM=$(abspath $(GAME_TEST_DATA_FROM)))
+		-DVELTA_GAME_TEST_DATA_FROM=$(if $(GAME_TEST_DATA_FROM),$(abspath $(GAME_TEST_DATA_FROM)))
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 
 test-sanitize: build-sanitize

@@ -12,7 +12,7 @@ function(velta_area_tests dir)
   # Test sources are mostly assertions around calls into the optimised engine: unoptimised they
   # compile in about half the time, and the test framework's header is parsed once for the whole
   # build (Tests/CMakeLists.txt), not once per file.
-  target_compile_options(${name} PRIVATE -O0 ${VELTA_TEST_DEBUG_OPTIONS})
+  target_compile_options(${name} PRIVATE -O0 ${VELTA_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM VeltaTestMain)
   # Each test is labelled with its executable, so a run can take one executable's tests. A game
   # test is several player runs, over three minutes on a machine running a test per core.
