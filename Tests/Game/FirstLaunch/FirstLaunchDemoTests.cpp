@@ -152,9 +152,13 @@ void PlayDemoRun(DemoRun& run, const std::string& input, int frames, std::vector
             game.home = run.folder.path + "/home";
             game.frames = run.folder.path + "/frames";
             std::filesystem::create_directories(game.home + "/Library/Preferences");
-            std::string arguments = "--data " + QuoteArgument(DemoProbe().data) + " --backend headless --clock virtual --frames " +
-                                    std::to_string(frames) + " --home " + QuoteArgument(game.home) + " --capture " +
-                                    QuoteArgument(game.frames) + CaptureFramesArgument(presents);
+            // A run whose checks read no frame draws none.
+            std::string arguments = "--data " + QuoteArgument(DemoProbe().data) + " --clock virtual --frames " + std::to_string(frames) +
+                                    " --home " + QuoteArgument(game.home);
+            if (presents.empty())
+                arguments += " --backend nogfx";
+            else
+                arguments += " --backend headless --capture " + QuoteArgument(game.frames) + CaptureFramesArgument(presents);
             HostTest::WriteFile(run.folder.path + "/input.txt", input);
             arguments += " --input " + QuoteArgument(run.folder.path + "/input.txt");
             game.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments, prefix);
