@@ -3,20 +3,36 @@
 # (each includes its sources by full path, so __FILE__ and the reports keep the source's own path).
 # Parsing the engine's headers once per batch instead of once per source takes its build from
 # about 12 to about 5 CPU-minutes; the test executables batch theirs the same way
-# (cmake/VeltaTargets.cmake). A source named in the list file (one path below the repository
-# root a line, # for comments), or one with compile options of its own, stays a unit by itself.
+# (cmake/VeltaTargets.cmake). The sources named in the list file (paths below the repository root,
+# # for comments) stay out of the batches: one alone on its line is a unit by itself, several on
+# one line make one unit (<batch folder>/Listed<N>.cpp). A source with compile options of its own
+# is a unit by itself.
 function(velta_batched_sources out folder size list_file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
-  file(STRINGS ${list_file} solitary REGEX "^[^#]")
-  list(TRANSFORM solitary PREPEND ${CMAKE_SOURCE_DIR}/)
+  file(STRINGS ${list_file} lines REGEX "^[^#]")
+  # unit_<source> names the list's line of a listed source.
+  set(line_count 0)
+  foreach(line ${lines})
+    string(REGEX REPLACE " +" ";" members "${line}")
+    foreach(member ${members})
+      string(MAKE_C_IDENTIFIER "${CMAKE_SOURCE_DIR}/${member}" key)
+      set(unit_${key} ${line_count})
+    endforeach()
+    set(line_${line_count})
+    math(EXPR line_count "${line_count} + 1")
+  endforeach()
   set(result)
   set(batch)
   set(count 0)
   set(index 0)
   foreach(source ${ARGN})
     get_source_file_property(options ${source} COMPILE_OPTIONS)
-    if(source IN_LIST solitary OR options)
+    string(MAKE_C_IDENTIFIER "${source}" key)
+    if(options)
       list(APPEND result ${source})
+      continue()
+    elseif(DEFINED unit_${key})
+      list(APPEND line_${unit_${key}} ${source})
       continue()
     endif()
     string(APPEND batch "#include \"${source}\"\n")
@@ -33,5 +49,21 @@ function(velta_batched_sources out folder size list_file)
     file(GENERATE OUTPUT ${folder}/Batch${index}.cpp CONTENT "${batch}")
     list(APPEND result ${folder}/Batch${index}.cpp)
   endif()
+  # The listed sources: one alone stays itself, several on one line become one unit.
+  set(line 0)
+  while(line LESS line_count)
+    list(LENGTH line_${line} members)
+    if(members EQUAL 1)
+      list(APPEND result ${line_${line}})
+    elseif(members GREATER 1)
+      set(unit)
+      foreach(member ${line_${line}})
+        string(APPEND unit "#include \"${member}\"\n")
+      endforeach()
+      file(GENERATE OUTPUT ${folder}/Listed${line}.cpp CONTENT "${unit}")
+      list(APPEND result ${folder}/Listed${line}.cpp)
+    endif()
+    math(EXPR line "${line} + 1")
+  endwhile()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
