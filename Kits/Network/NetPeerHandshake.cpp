@@ -178,10 +178,11 @@ void NetPeer::Impl::HandleConnect(ENetPeer* peer)
     connection->address = from;
     connection->state = Connection::kAwaitHello;
     connection->began = NetGetTime();
-    // The deadline counts from the attempt's first datagram, not from the transport's connect.
-    TrackHalfOpen(connection->began);
-    const HalfOpen& first = halfOpen[static_cast<size_t>(peer - host->peers)];
-    connection->deadline = (first.since != 0 ? first.since : connection->began) + kAcceptHandshakeMs;
+    // The deadline counts from the attempt's first datagram (as last noted, while the transport
+    // still connected it), not from the transport's connect.
+    const size_t slot = static_cast<size_t>(peer - host->peers);
+    const bool noted = slot < halfOpen.size() && halfOpen[slot].since != 0 && halfOpen[slot].connectID == peer->connectID;
+    connection->deadline = (noted ? halfOpen[slot].since : connection->began) + kAcceptHandshakeMs;
     if (RAND_bytes(connection->nonce, sizeof(connection->nonce)) != 1)
     {
         std::random_device entropy;
