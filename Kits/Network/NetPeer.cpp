@@ -399,6 +399,14 @@ void NetPeer::DetachPlugin(NetPlugin* plugin)
 
 void NetPeer::SetReceiveDropShareForTests(double share) { m_Impl->dropShare = share; }
 
+size_t NetPeer::CountHalfOpenForTests() const
+{
+    size_t count = 0;
+    for (size_t i = 0; m_Impl->host != nullptr && i < m_Impl->host->peerCount; i++)
+        count += m_Impl->IsHalfOpen(m_Impl->host->peers[i]);
+    return count;
+}
+
 void NetPeer::PushBackPacket(const SystemAddress& from, RakNetGUID guid, const uint8_t* data, size_t length)
 {
     m_Impl->Queue(from, guid, data, length);

@@ -126,6 +126,22 @@ TEST(NetPeerFlood, ConnectionAttemptsNobodyFinishesLockNoRealClientOut)
     }
 }
 
+// Attempts nobody finishes end at the hand-shake's deadline, 6 s after their first datagram.
+TEST(NetPeerFlood, UnfinishedAttemptsEndAtTheHandShakesDeadline)
+{
+    PeerHarness harness;
+    NetPeer& server = harness.Add(4);
+    ConnectFlood flood(5, 2);
+    const uint64_t start = NetGetTime();
+    flood.Send(PeerHarness::PortOf(server), 2);
+    ASSERT_TRUE(harness.WaitUntil([&] { return server.CountHalfOpenForTests() == 10; }, 2000));
+    ASSERT_TRUE(harness.WaitUntil([&] { return server.CountHalfOpenForTests() == 0; }, 8000));
+    const uint64_t ended = NetGetTime() - start;
+    EXPECT_GE(ended, (uint64_t)kAcceptHandshakeMs);
+    EXPECT_LT(ended, (uint64_t)kAcceptHandshakeMs + 1000);
+    EXPECT_TRUE(harness.Received(server).empty());
+}
+
 // 2000 datagrams of garbage from one address give the first in full and then one line a second
 // with the count.
 TEST(NetPeerFlood, GarbageFromOneAddressIsReportedOnceThenCountedEachSecond)
