@@ -3,7 +3,8 @@
 // Connections live in Impl::connections, each linked from its transport peer's data pointer;
 // a connection is handed out as established only after the hand-shake (NetPeerHandshake.cpp).
 // The transport host keeps one slot more than the peer's connections, so a connector beyond
-// the limit can still be told that the peer is full.
+// the limit can still be told that the peer is full, and slots for the half-open attempts
+// (NetPeerLocal.h), so that attempts nobody finishes cannot take a real connector's.
 #include "Kits/Network/NetPeerLocal.h"
 
 #include <algorithm>
@@ -88,14 +89,15 @@ NetPeer::~NetPeer()
 
 bool NetPeer::Startup(unsigned maxConnections, uint16_t port, const char* bindAddress)
 {
-    if (m_Impl->host != nullptr || maxConnections == 0 || maxConnections + 1 >= ENET_PROTOCOL_MAXIMUM_PEER_ID || !InitializeTransport())
+    if (m_Impl->host != nullptr || maxConnections == 0 || maxConnections + 1 + kMaxHalfOpen >= ENET_PROTOCOL_MAXIMUM_PEER_ID ||
+        !InitializeTransport())
         return false;
     ENetAddress address;
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (bindAddress != nullptr && bindAddress[0] != 0 && enet_address_set_host_ip(&address, bindAddress) != 0)
         return false;
-    ENetHost* host = enet_host_create(&address, maxConnections + 1, kChannelCount, 0, 0);
+    ENetHost* host = enet_host_create(&address, maxConnections + 1 + kMaxHalfOpen, kChannelCount, 0, 0);
     if (host == nullptr)
         return false;
     host->checksum = enet_crc32;
@@ -143,6 +145,9 @@ void NetPeer::Shutdown(unsigned blockDurationMs, unsigned char orderingChannel, 
     for (Packet* packet : impl.received)
         DeallocatePacket(packet);
     impl.received.clear();
+    impl.halfOpen.clear();
+    impl.barePings.clear();
+    impl.reports.Flush(NetGetTime(), true);
     impl.ownAddress = UNASSIGNED_SYSTEM_ADDRESS;
 }
 
@@ -327,7 +332,11 @@ bool NetPeer::Ping(const char* host, uint16_t port)
     if (m_Impl->host == nullptr || host == nullptr || enet_address_set_host(&address, host) != 0)
         return false;
     address.port = port;
-    m_Impl->SendBare(address, kBarePing, NetGetTime());
+    const uint64_t now = NetGetTime();
+    m_Impl->SendBare(address, kBarePing, now);
+    m_Impl->barePings.push_back({address, now});
+    if (m_Impl->barePings.size() > kMaxPendingBarePings)
+        m_Impl->barePings.pop_front();
     return true;
 }
 
@@ -389,6 +398,14 @@ void NetPeer::DetachPlugin(NetPlugin* plugin)
 }
 
 void NetPeer::SetReceiveDropShareForTests(double share) { m_Impl->dropShare = share; }
+
+size_t NetPeer::CountHalfOpenForTests() const
+{
+    size_t count = 0;
+    for (size_t i = 0; m_Impl->host != nullptr && i < m_Impl->host->peerCount; i++)
+        count += m_Impl->IsHalfOpen(m_Impl->host->peers[i]);
+    return count;
+}
 
 void NetPeer::PushBackPacket(const SystemAddress& from, RakNetGUID guid, const uint8_t* data, size_t length)
 {

@@ -155,6 +155,8 @@ public:
 
     // Tests only: drops this share (0..1) of the datagrams the peer receives, from a fixed seed.
     void SetReceiveDropShareForTests(double share);
+    // Tests only: the incoming attempts that have not finished the hand-shake.
+    size_t CountHalfOpenForTests() const;
 
     struct Impl;
 

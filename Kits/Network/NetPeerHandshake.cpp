@@ -142,9 +142,11 @@ bool IsMadeByTheKitOnly(uint8_t identifier)
 }
 }
 
-void NetPeer::Impl::ReportDrop(const std::string& what, const SystemAddress& from) const
+void NetPeer::Impl::ReportError(const std::string& text) { ErrorString(text); }
+
+void NetPeer::Impl::ReportDrop(const std::string& what, const SystemAddress& from, const char* kind) const
 {
-    ErrorString("Network: dropped " + what + " from " + from.ToString());
+    reports.Report(kind != nullptr ? kind : what, "Network: dropped " + what + " from " + from.ToString(), from, NetGetTime());
 }
 
 void NetPeer::Impl::HandleEvent(const ENetEvent& event)
@@ -176,7 +178,11 @@ void NetPeer::Impl::HandleConnect(ENetPeer* peer)
     connection->address = from;
     connection->state = Connection::kAwaitHello;
     connection->began = NetGetTime();
-    connection->deadline = connection->began + kAcceptHandshakeMs;
+    // The deadline counts from the attempt's first datagram (as last noted, while the transport
+    // still connected it), not from the transport's connect.
+    const size_t slot = static_cast<size_t>(peer - host->peers);
+    const bool noted = slot < halfOpen.size() && halfOpen[slot].since != 0 && halfOpen[slot].connectID == peer->connectID;
+    connection->deadline = (noted ? halfOpen[slot].since : connection->began) + kAcceptHandshakeMs;
     if (RAND_bytes(connection->nonce, sizeof(connection->nonce)) != 1)
     {
         std::random_device entropy;
@@ -203,7 +209,8 @@ void NetPeer::Impl::HandleReceive(ENetPeer* peer, int channel, const uint8_t* da
     if (channel == kControlChannel)
         return HandleControl(*connection, data, length);
     if (connection->state != Connection::kEstablished)
-        return ReportDrop("a message of " + std::to_string(length) + " bytes sent before the hand-shake ended", connection->address);
+        return ReportDrop("a message of " + std::to_string(length) + " bytes sent before the hand-shake ended", connection->address,
+                          "data before the hand-shake");
     if (length == 0)
         return ReportDrop("an empty message", connection->address);
     const uint8_t identifier = RoutingIdentifier(data, length);
@@ -214,7 +221,7 @@ void NetPeer::Impl::HandleReceive(ENetPeer* peer, int channel, const uint8_t* da
     std::vector<uint8_t> stamped(data, data + length);
     std::string reason;
     if (!NetPeerDetail::StampToLocalClock(stamped.data(), stamped.size(), *connection, reason))
-        return ReportDrop(reason, connection->address);
+        return ReportDrop(reason, connection->address, reason.find(" ms ahead") != std::string::npos ? "stamped ahead" : nullptr);
     Queue(connection->address, connection->guid, stamped.data(), stamped.size());
 }
 
@@ -279,11 +286,13 @@ void NetPeer::Impl::HandleControl(Connection& connection, const uint8_t* data, s
         {
             if (length != kPongSize || !established)
                 return ReportDrop("a pong out of turn or of the wrong size", connection.address);
-            // The echo must be a time this end could have pinged at: since the connection began.
+            // The echo must be the time of a ping this end sent on this connection and still awaits.
             const uint64_t asked = ReadBigEndian64(data + 1);
             const uint64_t now = NetGetTime();
-            if (asked < connection.began || asked > now)
+            auto ping = std::find(connection.pingsSent.begin(), connection.pingsSent.end(), asked);
+            if (ping == connection.pingsSent.end())
                 return ReportDrop("a pong to a ping this peer never sent", connection.address);
+            connection.pingsSent.erase(ping);
             connection.CompareClocks(asked, ReadBigEndian64(data + 9), now);
             uint8_t message[9] = {ID_PONG};
             memcpy(message + 1, data + 1, 8);
@@ -293,21 +302,23 @@ void NetPeer::Impl::HandleControl(Connection& connection, const uint8_t* data, s
     }
 }
 
-bool NetPeer::Impl::IdentityTaken(RakNetGUID claimed, const Connection& asking) const
+const char* NetPeer::Impl::IdentityTaken(RakNetGUID claimed, const Connection& asking) const
 {
-    if (claimed == guid || claimed == UNASSIGNED_RAKNET_GUID)
-        return true;
+    if (claimed == guid)
+        return "an identity already in use (this peer's own)";
+    if (claimed == UNASSIGNED_RAKNET_GUID)
+        return "an identity already in use (the unassigned one)";
     for (const auto& other : connections)
         if (other.get() != &asking && other->state != Connection::kClosing && other->guid == claimed)
-            return true;
-    return false;
+            return "an identity already in use (another connection's)";
+    return nullptr;
 }
 
 void NetPeer::Impl::HandleChallenge(Connection& connection, const uint8_t* data)
 {
     RakNetGUID acceptor(ReadBigEndian64(data + 1));
-    if (IdentityTaken(acceptor, connection))
-        return ReportDrop("a hand-shake challenge claiming an identity already in use", connection.address);
+    if (const char* taken = IdentityTaken(acceptor, connection))
+        return ReportDrop(std::string("a hand-shake challenge claiming ") + taken, connection.address);
     connection.guid = acceptor;
     connection.answeredChallenge = true;
     uint8_t hello[kHelloSize] = {kControlHello};
@@ -321,8 +332,8 @@ void NetPeer::Impl::HandleChallenge(Connection& connection, const uint8_t* data)
 void NetPeer::Impl::HandleHello(Connection& connection, const uint8_t* data)
 {
     RakNetGUID connector(ReadBigEndian64(data + 1));
-    if (IdentityTaken(connector, connection))
-        return ReportDrop("a hand-shake hello claiming an identity already in use", connection.address);
+    if (const char* taken = IdentityTaken(connector, connection))
+        return ReportDrop(std::string("a hand-shake hello claiming ") + taken, connection.address);
     uint8_t expected[kProofSize];
     ComputeProof(incomingPassword, connection.nonce, connector, expected);
     if (CRYPTO_memcmp(expected, data + 9, kProofSize) != 0)
@@ -363,6 +374,13 @@ int NetPeer::Impl::Intercept(const uint8_t* data, size_t length, const ENetAddre
             SendBare(from, kBarePong, ReadBigEndian64(data + 5));
         else if (data[4] == kBarePong)
         {
+            // Only the answer to a ping this peer sent to that address counts: a pong steers the
+            // connects that follow one (punch-through), so a stranger's must not.
+            if (!TakeBarePing(from, ReadBigEndian64(data + 5)))
+            {
+                ReportDrop("a pong to a ping this peer never sent", ToSystemAddress(from));
+                return 1;
+            }
             uint8_t message[9] = {ID_PONG};
             memcpy(message + 1, data + 5, 8);
             Queue(ToSystemAddress(from), UNASSIGNED_RAKNET_GUID, message, sizeof(message));
@@ -373,9 +391,16 @@ int NetPeer::Impl::Intercept(const uint8_t* data, size_t length, const ENetAddre
     }
     if (!IsTransportDatagram(data, length, from))
     {
-        ReportDrop("a datagram of " + std::to_string(length) + " bytes that is not of this kit", ToSystemAddress(from));
+        ReportDrop("a datagram of " + std::to_string(length) + " bytes that is not of this kit", ToSystemAddress(from),
+                   "a datagram that is not of this kit");
         return 1;
     }
+    // A connect names no slot of ours; it is taken only within the half-open bounds.
+    const uint16_t word = static_cast<uint16_t>((data[0] << 8) | data[1]);
+    const uint16_t peerID = word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const size_t headerSize = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
+    if (peerID == ENET_PROTOCOL_MAXIMUM_PEER_ID && !AdmitConnect(data, length, headerSize, from))
+        return 1;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "Kits/Network/NetPeer.h"
+#include "Kits/Network/NetReportLimiter.h"
 
 namespace NetPeerDetail
 {
@@ -20,8 +21,23 @@ constexpr int kChannelCount = kNetOrderingChannels + 2;
 constexpr uint32_t kConnectData = 0x564B4E31u;
 constexpr uint32_t kNotifiedCloseData = 19;
 constexpr uint32_t kRefusedData = 0x52454655u;
-// How long an accepted transport connection may take to finish the hand-shake.
+// How long an accepted transport connection may take to finish the hand-shake, counted from its
+// first datagram.
 constexpr uint32_t kAcceptHandshakeMs = 6000;
+// Connection attempts that have not finished the hand-shake (half-open), from one address and in
+// all. The transport keeps slots for that many beyond the peer's connections, so attempts that
+// are never answered cannot take the slots of real connectors. An attempt past either bound takes
+// the place of the oldest one that has been waiting at least the grace time (a real connector
+// answers within a round trip); when none has, it is dropped and its sender tries again (the
+// transport resends a connect after 500 ms).
+constexpr size_t kMaxHalfOpenPerAddress = 2;
+constexpr size_t kMaxHalfOpen = 16;
+constexpr uint64_t kHalfOpenGraceMs = 300;
+// Unconnected pings awaiting their pong, and how long one waits.
+constexpr size_t kMaxPendingBarePings = 64;
+constexpr uint64_t kBarePingLifetimeMs = 10000;
+// Pings of a connection awaiting their pong.
+constexpr size_t kMaxPendingPings = 4;
 
 // Hand-shake and ping messages on the control channel: [type][fields]. Each carries its
 // sender's clock, so that both ends learn how the other's clock stands to their own.
@@ -81,6 +97,8 @@ struct Connection
     uint64_t clockOffset = 0;
     uint64_t offsetRoundTrip = 0;
     uint64_t offsetMeasuredAt = 0;
+    // The times of this end's pings still awaiting their pong, oldest first.
+    std::deque<uint64_t> pingsSent;
 
     // Takes a comparison (our time of asking, the other end's time of answering, our time of
     // hearing the answer) when it is better than the one held, as that one has aged by now.
@@ -139,6 +157,25 @@ struct NetPeer::Impl
     std::vector<NetPlugin*> plugins;
     double dropShare = 0.0;
     uint64_t dropState = 0x9E3779B97F4A7C15ull;
+    mutable NetReportLimiter reports{[](const std::string& text) { ReportError(text); }};
+    // Per transport slot: when the incoming attempt in it was first seen and in which order
+    // (since 0: the slot holds none), and the transport's identity of that attempt.
+    struct HalfOpen
+    {
+        uint32_t connectID = 0;
+        uint64_t since = 0;
+        uint64_t order = 0;
+    };
+    std::vector<HalfOpen> halfOpen;
+    uint64_t halfOpenOrder = 0;
+    struct BarePing
+    {
+        ENetAddress to;
+        uint64_t time;
+    };
+    std::deque<BarePing> barePings;
+
+    static void ReportError(const std::string& text);
 
     // Traffic (NetPeer.cpp).
     void Pump();
@@ -160,10 +197,27 @@ struct NetPeer::Impl
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
     void HandleChallenge(Connection& connection, const uint8_t* data);
     void HandleHello(Connection& connection, const uint8_t* data);
-    bool IdentityTaken(RakNetGUID claimed, const Connection& asking) const;
+    // Null, or how the claimed identity is taken.
+    const char* IdentityTaken(RakNetGUID claimed, const Connection& asking) const;
     // 1: the datagram was used up here; 0: the transport handles it.
     int Intercept(const uint8_t* data, size_t length, const ENetAddress& from);
     bool IsTransportDatagram(const uint8_t* data, size_t length, const ENetAddress& from) const;
     void SendBare(const ENetAddress& to, uint8_t type, uint64_t time);
-    void ReportDrop(const std::string& what, const SystemAddress& from) const;
+    // Reports a dropped message once per kind and sender a second (kind: what, when null).
+    void ReportDrop(const std::string& what, const SystemAddress& from, const char* kind = nullptr) const;
+
+    // Half-open attempts (NetPeerTraffic.cpp).
+    // An incoming attempt that has not finished the hand-shake: in the transport's own
+    // connect, or connected there and awaiting its hello.
+    bool IsHalfOpen(const ENetPeer& peer) const;
+    // Notes the attempts first seen now; forgets slots that hold none.
+    void TrackHalfOpen(uint64_t now);
+    // Ends the attempts that ran past the hand-shake's deadline.
+    void ExpireHalfOpen(uint64_t now);
+    // Whether a connect datagram may reach the transport: within the bounds, or once the oldest
+    // attempt past the grace time made room.
+    bool AdmitConnect(const uint8_t* data, size_t length, size_t headerSize, const ENetAddress& from);
+    void EndHalfOpen(ENetPeer& peer);
+    // A bare pong answers a ping sent to that address at the time it echoes.
+    bool TakeBarePing(const ENetAddress& from, uint64_t time);
 };

@@ -3,7 +3,9 @@
 #include "Kits/Network/NetPeerLocal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 
 using namespace NetPeerDetail;
 
@@ -28,8 +30,10 @@ void NetPeer::Impl::Pump()
             HandleEvent(event);
     }
     uint64_t now = NetGetTime();
+    ExpireHalfOpen(now);
     CheckDeadlines(now);
     SendOccasionalPings(now);
+    reports.Flush(now);
     enet_host_flush(host);
 }
 
@@ -130,8 +134,122 @@ void NetPeer::Impl::SendOccasionalPings(uint64_t now)
         if (connection->state != Connection::kEstablished || now < connection->nextPing)
             continue;
         connection->nextPing = now + NetPeer::kOccasionalPingIntervalMs;
+        connection->pingsSent.push_back(now);
+        if (connection->pingsSent.size() > kMaxPendingPings)
+            connection->pingsSent.pop_front();
         uint8_t message[kPingSize] = {kControlPing};
         WriteBigEndian64(message + 1, now);
         SendTo(*connection, message, sizeof(message), kControlChannel, ENET_PACKET_FLAG_UNSEQUENCED);
     }
+}
+
+bool NetPeer::Impl::IsHalfOpen(const ENetPeer& peer) const
+{
+    if (peer.data == nullptr)
+        return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING;
+    const Connection* connection = static_cast<const Connection*>(peer.data);
+    return !connection->outgoing && connection->state == Connection::kAwaitHello;
+}
+
+void NetPeer::Impl::TrackHalfOpen(uint64_t now)
+{
+    halfOpen.resize(host->peerCount);
+    for (size_t i = 0; i < host->peerCount; i++)
+    {
+        const ENetPeer& peer = host->peers[i];
+        HalfOpen& record = halfOpen[i];
+        if (!IsHalfOpen(peer))
+            record.since = 0;
+        else if (record.since == 0 || record.connectID != peer.connectID)
+            record = {peer.connectID, now, ++halfOpenOrder};
+    }
+}
+
+void NetPeer::Impl::ExpireHalfOpen(uint64_t now)
+{
+    TrackHalfOpen(now);
+    // Attempts the transport connected are kit connections with their own deadline
+    // (CheckDeadlines); these never got that far.
+    for (size_t i = 0; i < host->peerCount; i++)
+        if (halfOpen[i].since != 0 && host->peers[i].data == nullptr && now - halfOpen[i].since >= kAcceptHandshakeMs)
+            EndHalfOpen(host->peers[i]);
+}
+
+void NetPeer::Impl::EndHalfOpen(ENetPeer& peer)
+{
+    if (peer.data != nullptr)
+        Remove(static_cast<Connection*>(peer.data));
+    enet_peer_reset(&peer);
+    const size_t index = static_cast<size_t>(&peer - host->peers);
+    if (index < halfOpen.size())
+        halfOpen[index].since = 0;
+}
+
+bool NetPeer::Impl::AdmitConnect(const uint8_t* data, size_t length, size_t headerSize, const ENetAddress& from)
+{
+    if (length < headerSize + sizeof(ENetProtocolConnect) ||
+        (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return true;
+    enet_uint32 connectID;
+    memcpy(&connectID, data + headerSize + offsetof(ENetProtocolConnect, connectID), sizeof(connectID));
+    const uint64_t now = NetGetTime();
+    TrackHalfOpen(now);
+    bool freeSlot = false;
+    for (size_t i = 0; i < host->peerCount; i++)
+    {
+        const ENetPeer& peer = host->peers[i];
+        freeSlot = freeSlot || peer.state == ENET_PEER_STATE_DISCONNECTED;
+        // A connect sent again: the transport knows it and ignores it.
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host && peer.address.port == from.port &&
+            peer.connectID == connectID)
+            return true;
+    }
+    // The oldest half-open attempt that passes the filter, and how many pass it.
+    auto oldest = [&](const std::function<bool(const ENetPeer&)>& filter, size_t& count) -> ENetPeer* {
+        ENetPeer* found = nullptr;
+        count = 0;
+        for (size_t i = 0; i < host->peerCount; i++)
+        {
+            if (halfOpen[i].since == 0 || !filter(host->peers[i]))
+                continue;
+            count++;
+            if (found == nullptr || halfOpen[i].order < halfOpen[static_cast<size_t>(found - host->peers)].order)
+                found = &host->peers[i];
+        }
+        return found;
+    };
+    auto makeRoom = [&](ENetPeer* victim, const char* bound) {
+        if (victim != nullptr && now - halfOpen[static_cast<size_t>(victim - host->peers)].since >= kHalfOpenGraceMs)
+        {
+            EndHalfOpen(*victim);
+            return true;
+        }
+        ReportDrop(std::string("a connection attempt beyond the ") + bound, ToSystemAddress(from));
+        return false;
+    };
+    size_t count = 0;
+    ENetPeer* victim =
+        oldest([&](const ENetPeer& peer) { return peer.address.host == from.host && peer.address.port == from.port; }, count);
+    if (count >= kMaxHalfOpenPerAddress && !makeRoom(victim, "half-open ones an address may have"))
+        return false;
+    victim = oldest([](const ENetPeer& peer) { return peer.data == nullptr; }, count);
+    if (count >= kMaxHalfOpen)
+        return makeRoom(victim, "half-open ones the peer keeps");
+    if (!freeSlot)
+        return makeRoom(oldest([](const ENetPeer&) { return true; }, count), "connections the peer has room for");
+    return true;
+}
+
+bool NetPeer::Impl::TakeBarePing(const ENetAddress& from, uint64_t time)
+{
+    const uint64_t now = NetGetTime();
+    while (!barePings.empty() && now - barePings.front().time > kBarePingLifetimeMs)
+        barePings.pop_front();
+    for (auto it = barePings.begin(); it != barePings.end(); ++it)
+        if (it->to.host == from.host && it->to.port == from.port && it->time == time)
+        {
+            barePings.erase(it);
+            return true;
+        }
+    return false;
 }

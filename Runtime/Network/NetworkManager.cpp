@@ -358,8 +358,10 @@ bool NetworkManager::StartServerForTests(unsigned connections, uint16_t port, in
 {
     if (!m_Peer->Startup(connections, port, "127.0.0.1"))
         return false;
+    // A serving peer sends the state of every group, as a client does once its init arrived.
     m_PeerType = kServer;
     m_PlayerID = playerID;
+    m_SendGroupMask = 0xFFFFFFFFu;
     m_Allocator.Init(batchSize, (uint32_t)m_MinimumFreeViewIDs, playerID, playerID);
     return true;
 }

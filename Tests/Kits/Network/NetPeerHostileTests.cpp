@@ -137,7 +137,7 @@ TEST(NetPeerHostile, GarbageDatagramsAreDroppedWithOneErrorEach)
         SendDatagram(PeerHarness::PortOf(server), Hex("41 41 41 41 41 41 41 41 41 41 41 41"));                     // compressed
         SendDatagram(PeerHarness::PortOf(server), Hex("0F FF 12 34 56 78 00 00 00 00 00 00 00 00 00 00 00 00"));   // checksum
         SendDatagram(PeerHarness::PortOf(server), Hex("80"));                                                      // too short
-        SendDatagram(PeerHarness::PortOf(server), Hex("80 05 00 00 00 00 00 00 00 00 00 00"));                     // no such slot
+        SendDatagram(PeerHarness::PortOf(server), Hex("80 FF 00 00 00 00 00 00 00 00 00 00"));                     // no such slot
         SendDatagram(PeerHarness::PortOf(server), Hex("FF FF 4E 4B 09 00 00 00 00 00 00 00 00"));                  // bare, unknown
         ASSERT_TRUE(harness.WaitUntil([&] { return garbage.Count() == 4 && bare.Count() == 1; }));
     }

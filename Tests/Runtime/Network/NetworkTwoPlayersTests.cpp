@@ -1,0 +1,434 @@
+// Two players against each other on loopback, as a game's developer would run them: one serves
+// ("network server PORT" in its input script), one joins ("network connect 127.0.0.1 PORT"), both
+// nogfx on the real clock, on the content in TwoPlayers/ (three synchronised views: a transform
+// sent reliably as deltas, one sent unreliably in full, a script's OnSerializeNetworkView). The
+// test's own kit peer joins as a third, foreign client and speaks the engine's protocol by hand:
+// a network instantiation, a remote call on the instance and a state update that moves it. The
+// run ends itself (NetStateProbe.cs): the client leaves, the server then shuts down. Everything
+// is checked from the two players' logs.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kits/Network/NetPeer.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Tests/Runtime/Network/RPCTestWriter.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+int RunCommand(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A loopback UDP port nobody holds right now. A player that cannot listen on it says so and is
+// started again on another, so that tests running side by side never share a port.
+int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (fd >= 0 && bind(fd, (sockaddr*)&address, sizeof(address)) == 0 && getsockname(fd, (sockaddr*)&address, &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+// A player process whose output the test reads while it runs.
+class LivePlayer
+{
+public:
+    LivePlayer(const std::string& data, const std::string& home, const std::string& inputPath)
+    {
+        int pipes[2];
+        if (pipe(pipes) != 0)
+            return;
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            dup2(pipes[1], 1);
+            dup2(pipes[1], 2);
+            close(pipes[0]);
+            close(pipes[1]);
+            setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            // The runs end themselves; the frame count only bounds a run that went wrong.
+            execl(VELTA_PLAYER_PATH, VELTA_PLAYER_PATH, "--data", data.c_str(), "--home", home.c_str(), "--backend", "nogfx", "--clock",
+                  "real", "--frames", "4000", "--input", inputPath.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(pipes[1]);
+        m_Reader = std::thread([this, fd = pipes[0]] {
+            char buffer[4096];
+            ssize_t got;
+            while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Output.append(buffer, (size_t)got);
+            }
+            close(fd);
+        });
+    }
+    ~LivePlayer()
+    {
+        if (m_Pid > 0 && !m_Exited)
+            kill(m_Pid, SIGKILL);
+        Wait();
+    }
+    std::string Output() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Output;
+    }
+    bool Has(const std::string& text) const { return Output().find(text) != std::string::npos; }
+    bool Exited()
+    {
+        if (m_Pid > 0 && !m_Exited && waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid)
+            m_Exited = true;
+        return m_Exited || m_Pid <= 0;
+    }
+    // The exit status once it ended (-1 if it was killed or never started).
+    int Wait()
+    {
+        if (m_Pid > 0 && !m_Exited && waitpid(m_Pid, &m_Status, 0) == m_Pid)
+            m_Exited = true;
+        if (m_Reader.joinable())
+            m_Reader.join();
+        return m_Exited && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+    }
+
+private:
+    pid_t m_Pid = -1;
+    bool m_Exited = false;
+    int m_Status = 0;
+    std::thread m_Reader;
+    mutable std::mutex m_Mutex;
+    std::string m_Output;
+};
+
+// The "probe: at MS reliable x y z unreliable x y z instance ..." lines of a log.
+struct Sample
+{
+    long long wall = 0;
+    std::string reliable, unreliable, instance;
+};
+
+std::vector<Sample> Samples(const std::string& log)
+{
+    std::vector<Sample> samples;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t at = line.find("probe: at ");
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + 10));
+        Sample sample;
+        std::string word, x, y, z;
+        words >> sample.wall;
+        while (words >> word >> x)
+        {
+            std::string value = x;
+            if (x != "none" && words >> y >> z)
+                value += " " + y + " " + z;
+            (word == "reliable" ? sample.reliable : word == "unreliable" ? sample.unreliable : sample.instance) = value;
+        }
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// How far behind the server each of the client's positions is: the server's first frame with
+// that very position, to the client's frame that shows it. Positions the server never had
+// count as -1.
+std::vector<long long> Lags(const std::vector<Sample>& server, const std::vector<Sample>& client, std::string Sample::*field)
+{
+    std::map<std::string, long long> first;
+    for (const Sample& s : server)
+        first.emplace(s.*field, s.wall);
+    std::vector<long long> lags;
+    std::string previous;
+    for (const Sample& c : client)
+    {
+        if (c.*field == previous)
+            continue;   // the same state, shown again
+        previous = c.*field;
+        const auto found = first.find(c.*field);
+        lags.push_back(found != first.end() ? c.wall - found->second : -1);
+    }
+    return lags;
+}
+
+// [27][time][128][view ID][the transform's fields against an all-zero state]: the state an
+// owner sends first.
+std::vector<uint8_t> InitialTransformState(const NetworkViewID& id, const Vector3f& position)
+{
+    NetBitStream stream;
+    stream.Write((uint8_t)ID_TIMESTAMP);
+    stream.Write((uint64_t)NetGetTime());
+    stream.Write((uint8_t)ID_STATE_INITIAL);
+    id.Write(stream);
+    for (float value : {position.x, position.y, position.z, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+    {
+        stream.Write(value != 0.0f);
+        if (value != 0.0f)
+            stream.Write(value);
+    }
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// The foreign client: the kit's peer speaking the engine's messages.
+struct ForeignClient
+{
+    NetPeer peer;
+    SystemAddress server;
+    std::vector<std::vector<uint8_t>> received;
+    int32_t playerID = -1;
+    uint32_t firstBatch = 0;
+
+    void Pump()
+    {
+        while (Packet* packet = peer.Receive())
+        {
+            received.emplace_back(packet->data, packet->data + packet->length);
+            peer.DeallocatePacket(packet);
+        }
+    }
+    bool Got(uint8_t identifier) const
+    {
+        for (const auto& bytes : received)
+            if (!bytes.empty() && bytes[0] == identifier)
+                return true;
+        return false;
+    }
+    bool PumpUntil(const std::function<bool()>& condition, int seconds)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end)
+        {
+            Pump();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool Join(int port)
+    {
+        server = SystemAddress("127.0.0.1", (uint16_t)port);
+        if (!peer.Startup(2, 0, "127.0.0.1") || !peer.Connect("127.0.0.1", (uint16_t)port, nullptr, 0))
+            return false;
+        if (!PumpUntil([&] { return Got(ID_CONNECTION_REQUEST_ACCEPTED); }, 10))
+            return false;
+        const uint8_t init[] = {ID_CLIENT_INIT, 0, 0, 0, 1};
+        if (!peer.Send(init, sizeof(init), HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false) ||
+            !PumpUntil([&] { return Got(ID_SERVER_INIT); }, 10))
+            return false;
+        for (const auto& bytes : received)
+            if (!bytes.empty() && bytes[0] == ID_SERVER_INIT)
+            {
+                NetBitStream stream(bytes.data(), bytes.size(), false);
+                int32_t format = 0, serverPlayer = 0;
+                uint32_t size = 0, count = 0;
+                return stream.IgnoreBits(8) && stream.Read(format) && stream.Read(serverPlayer) && stream.Read(playerID) &&
+                       stream.Read(size) && stream.Read(count) && count > 0 && stream.Read(firstBatch) && size == 50;
+            }
+        return false;
+    }
+    bool Call(const char* name, const NetBitStream& parameters)
+    {
+        const uint64_t time = NetGetTime();
+        return peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server, false, &time);
+    }
+};
+
+// [group][GUID words][component index][position][rotation][count][view IDs].
+NetBitStream InstantiateMessage(uint32_t viewNumber)
+{
+    NetBitStream stream;
+    stream.Write((uint32_t)0);
+    for (uint32_t word : {0x11111111u, 2u, 3u, 0xFFFFFFFFu})
+        stream.Write(word);
+    stream.Write((uint8_t)255);
+    for (float f : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        stream.Write(f);
+    stream.Write((int32_t)1);
+    AllocatedViewID(viewNumber).Write(stream);
+    return stream;
+}
+
+bool WaitFor(const std::function<bool()>& condition, ForeignClient& foreign, int seconds)
+{
+    return foreign.PumpUntil(condition, seconds);
+}
+
+std::vector<std::string> ProbeLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find("probe: ");
+        if (at != std::string::npos && line.compare(at, 10, "probe: at ") != 0)
+            lines.push_back(line.substr(at + 7));
+    }
+    return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+}
+
+TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAndInstancesAndPartCleanly)
+{
+    char pattern[] = "/tmp/velta-twoplayers-XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    struct Cleanup
+    {
+        fs::path root;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    } cleanup{root};
+    const std::string data = (root / "Data").string();
+    std::string built;
+    ASSERT_EQ(0, RunCommand(Quote(VELTA_DATA_EXECUTABLE) + " build --content " + Quote(std::string(VELTA_TEST_SOURCE_DIR) + "/TwoPlayers") +
+                                " " + Quote(data) + " 2>&1",
+                            built))
+        << built;
+
+    // The server, on a port of its own.
+    std::unique_ptr<LivePlayer> server;
+    int port = 0;
+    for (int attempt = 0; attempt < 5 && server == nullptr; attempt++)
+    {
+        port = FreeLoopbackPort();
+        ASSERT_NE(0, port);
+        const std::string input = (root / ("server-" + std::to_string(attempt) + ".txt")).string();
+        std::ofstream(input) << "1 network server " << port << "\n";
+        auto player = std::make_unique<LivePlayer>(data, (root / "server-home").string(), input);
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < end && !player->Has("Network server listening on port") && !player->Has("could not listen") &&
+               !player->Exited())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (player->Has("Network server listening on port " + std::to_string(port) + "\n"))
+            server = std::move(player);
+        else
+            ASSERT_TRUE(player->Has("could not listen")) << player->Output();
+    }
+    ASSERT_NE(nullptr, server);
+
+    const std::string clientInput = (root / "client.txt").string();
+    std::ofstream(clientInput) << "1 network connect 127.0.0.1 " << port << "\n";
+    LivePlayer client(data, (root / "client-home").string(), clientInput);
+    ForeignClient foreign;
+    ASSERT_TRUE(WaitFor([&] { return client.Has("probe: connected to server") || client.Exited(); }, foreign, 60)) << client.Output();
+    ASSERT_TRUE(client.Has("probe: connected to server")) << client.Output();
+
+    // The foreign client joins as player 2, instantiates the prefab on the first view number of
+    // its batch, pings the instance and moves it as its owner.
+    ASSERT_TRUE(foreign.Join(port)) << server->Output();
+    EXPECT_EQ(2, foreign.playerID);
+    const uint32_t view = foreign.firstBatch * 50;
+    ASSERT_TRUE(foreign.Call("__RPCNetworkInstantiate", InstantiateMessage(view)));
+    ASSERT_TRUE(foreign.Call("Ping", RPCTestWriter(AllocatedViewID(view), 1).Int(7).stream));
+    const std::vector<uint8_t> state = InitialTransformState(AllocatedViewID(view), Vector3f(7, 8, 9));
+    ASSERT_TRUE(foreign.peer.Send(state.data(), state.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, foreign.server, false));
+
+    // The client leaves by itself once it saw all that; the server shuts down after it.
+    EXPECT_TRUE(WaitFor([&] { return foreign.Got(ID_DISCONNECTION_NOTIFICATION) || foreign.Got(ID_CONNECTION_LOST); }, foreign, 60))
+        << server->Output() << client.Output();
+    EXPECT_TRUE(foreign.Got(ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_EQ(0, client.Wait()) << client.Output();
+    EXPECT_EQ(0, server->Wait()) << server->Output();
+
+    const std::string serverLog = server->Output(), clientLog = client.Output();
+    const std::vector<std::string> serverLines = ProbeLines(serverLog), clientLines = ProbeLines(clientLog);
+    // The server knows the call's and the instance's sender; its client sees them come from the
+    // server.
+    const std::string instance = "instantiated NetPrefab(Clone) at 1 2 3 from ";
+    const std::string ping = "ping 7 on AllocatedID: " + std::to_string(view) + " from ";
+    for (const std::string& line : {std::string("player connected 1"), std::string("player connected 2"), instance + "2", ping + "2",
+                                    std::string("serialize 1 sender -1 stamped no view SceneID: 3 Level Prefix: 0"),
+                                    std::string("player disconnected 1"), std::string("shutting down")})
+        EXPECT_TRUE(Contains(serverLines, line)) << line << "\n" << serverLog;
+    for (const std::string& line : {std::string("connected to server"), instance + "0", ping + "0",
+                                    std::string("serialize 1 sender 0 stamped yes view SceneID: 3 Level Prefix: 0"), std::string("leaving"),
+                                    std::string("disconnected 19")})
+        EXPECT_TRUE(Contains(clientLines, line)) << line << "\n" << clientLog;
+
+    // Both transforms follow the server's within half a second, every state the client shows
+    // being one the server had; the foreign client's instance reaches the client as moved.
+    const std::vector<Sample> serverSamples = Samples(serverLog), clientSamples = Samples(clientLog);
+    ASSERT_FALSE(clientSamples.empty()) << clientLog;
+    for (auto field : {&Sample::reliable, &Sample::unreliable})
+    {
+        std::vector<Sample> moving;
+        for (const Sample& s : clientSamples)
+            if (s.*field != "0 0 0")
+                moving.push_back(s);
+        const std::vector<long long> lags = Lags(serverSamples, moving, field);
+        EXPECT_GE(lags.size(), 10u) << clientLog;
+        for (long long lag : lags)
+        {
+            EXPECT_GE(lag, 0) << clientLog;
+            EXPECT_LE(lag, 500) << clientLog;
+        }
+    }
+    EXPECT_EQ("7 8 9", clientSamples.back().instance) << clientLog;
+    EXPECT_EQ("7 8 9", serverSamples.back().instance) << serverLog;
+
+    // Three moments of the client's stay, with the server's positions at the same wall time.
+    for (double share : {0.25, 0.5, 0.9})
+    {
+        const Sample& c = clientSamples[(size_t)(share * (double)(clientSamples.size() - 1))];
+        const Sample* s = &serverSamples.front();
+        for (const Sample& candidate : serverSamples)
+            if (candidate.wall <= c.wall)
+                s = &candidate;
+        printf("at %lld: server reliable %s unreliable %s instance %s | client reliable %s unreliable %s instance %s\n", c.wall,
+               s->reliable.c_str(), s->unreliable.c_str(), s->instance.c_str(), c.reliable.c_str(), c.unreliable.c_str(),
+               c.instance.c_str());
+    }
+}
