@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -240,6 +241,8 @@ private:
     std::map<std::pair<std::string, size_t>, int> m_Scripts;   // (class, output file) -> object index
     MonoManager* m_ScriptManager = nullptr;
     bool m_StartedPhysics = false;
+    // The process's tag and layer tables before the project's were declared, put back at the end.
+    std::unique_ptr<TagManagerData> m_TagsBefore;
     std::vector<PackedAtlas> m_Atlases;
     // Per output file, the entries of each name in index order: references and fathers are
     // looked up by name, and a scan per look-up grows with the square of the content.
@@ -267,6 +270,8 @@ private:
     static YAML::Node FontHolder(const std::string& atlasName, const PackedFont& font);
     bool CheckSpriteNames();
     void ListContentShaders(ScriptMapper& mapper);
+    bool DeclareProjectTagsAndLayers(const std::string& settingsFile);
+    bool CheckNeverLoadedAssembly(const std::vector<std::string>& assemblies, const YAML::Node& list, const std::string& settingsFile);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
     bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
@@ -307,6 +312,8 @@ Builder::~Builder()
         DestroySingleObject(object);
     if (m_StartedPhysics)
         PhysicsManager::CleanupClass();
+    if (m_TagsBefore != nullptr)
+        TagManager::ApplyReadData(*m_TagsBefore);
 }
 
 // Every entry comes in here, so that the look-ups by name see scripts added while objects are made.
@@ -635,6 +642,64 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers, co
         IndexBuilderFields(*slot);
     }
     return true;
+}
+
+// Scenes give tags and layers by name as well as by number. The names are the built-in ones and
+// those the project's TagManager declares, numbered as the player numbers them when it reads that
+// manager: the builder reads the same fields into the process's tables, which the fill consults.
+bool Builder::DeclareProjectTagsAndLayers(const std::string& settingsFile)
+{
+    const ContentObject& manager =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "TagManager"; });
+    const YAML::Node& fields = manager.fields;
+    TagManagerData data;
+    std::set<std::string> names;
+    if (const YAML::Node tags = fields["tags"]; tags && tags.IsSequence())
+        for (const YAML::Node& tag : tags)
+        {
+            if (!tag.IsScalar())
+                return Fail(settingsFile, tag, "a tag is a name");
+            // An empty name keeps its number, as the player's read keeps it.
+            data.tags.push_back(tag.Scalar());
+            if (tag.Scalar().empty())
+                continue;
+            if (StringToTag(tag.Scalar()) >= 0 && StringToTag(tag.Scalar()) < kFirstUserTag)
+                return Fail(settingsFile, tag, "the tag " + tag.Scalar() + " is a built-in tag: it needs no declaring");
+            if (!names.insert(tag.Scalar()).second)
+                return Fail(settingsFile, tag, "the tag " + tag.Scalar() + " is declared twice");
+        }
+    names.clear();
+    for (int layer = kFirstUserLayer; layer < kNumLayers; layer++)
+    {
+        const YAML::Node name = fields[GetLayerFieldName(layer)];
+        if (!name || !name.IsScalar() || name.Scalar().empty())
+            continue;
+        const int32_t known = StringToLayer(name.Scalar());
+        if ((known >= 0 && known < kFirstUserLayer) || !names.insert(name.Scalar()).second)
+            return Fail(settingsFile, name, "the layer name " + name.Scalar() + " is taken by another layer");
+        data.layers[layer] = name.Scalar();
+    }
+    m_TagsBefore.reset(new TagManagerData);
+    TagManager::CollectWriteData(*m_TagsBefore);
+    TagManager::ApplyReadData(data);
+    return true;
+}
+
+// A player never loads the list's entry 1 (a placeholder): an assembly there would build, and its
+// classes would be missing at run time.
+bool Builder::CheckNeverLoadedAssembly(const std::vector<std::string>& assemblies, const YAML::Node& list, const std::string& settingsFile)
+{
+    if (assemblies.size() < 2)
+        return true;
+    const std::string& name = assemblies[1];
+    const std::string stem = name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0 ? name.substr(0, name.size() - 4) : name;
+    const bool built = IsDirectoryCreated(AppendPathName(AppendPathName(m_Content, "Scripts"), stem)) ||
+                       IsFileCreated(AppendPathName(AppendPathName(m_Data, "Managed"), name));
+    if (!built)
+        return true;
+    return Fail(settingsFile, list[1],
+                "MonoManager's m_AssemblyNames gives " + name + " as its entry 1, which a player never loads: the list starts with "
+                "VeltaEngine.dll and a placeholder that names no assembly (such as Unused.dll), then the script assemblies");
 }
 
 bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile)
@@ -1176,7 +1241,7 @@ bool Builder::Run()
             m_ScriptManager = mono;
         AddObject(std::move(manager));
     }
-    if (!ReadList(settingsFile, 0, true))
+    if (!ReadList(settingsFile, 0, true) || !DeclareProjectTagsAndLayers(settingsFile))
         return false;
     ContentObject& buildSettings =
         *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "BuildSettings"; });
@@ -1243,6 +1308,8 @@ bool Builder::Run()
         return Fail(settingsFile, buildSettings.at, "BuildSettings lists no levels");
 
     if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error))
+        return false;
+    if (!CheckNeverLoadedAssembly(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
     if (!CompileScripts(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
