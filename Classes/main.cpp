@@ -45,7 +45,7 @@ namespace
 
     const char* const kUsage = "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
                                "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--capture-frames LIST] [--record "
-                               "FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--fail-on-errors] [--help]";
+                               "FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--fail-on-errors] [--verbose] [--help]";
 
     // With --fail-on-errors a run during which a script exception, an error or an assertion was
     // reported ends with this status, once it has run to its end as any other.
@@ -74,6 +74,8 @@ int main(int argc, char** argv)
     HostSetProcessArguments(argc, argv);
     PrintConsole("-> registered mono modules %p\n", (void*)g_MonoModules);
 
+    // The device's details are for --verbose.
+    SetConsoleShowsDeviceDetails(false);
     HostKit::Options options;
     HostKit::KitVector<std::string> others;
     std::string error;
@@ -111,6 +113,8 @@ int main(int argc, char** argv)
                 return StartFailure("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '" + range + "'");
             FrameTimes::Enable(first, last);
         }
+        else if (others[i] == "--verbose")
+            SetConsoleShowsDeviceDetails(true);
         else if (others[i] == "--fail-on-errors")
             SetLogReportObserver(CountErrorReports);
         else if (others[i] == "--help")

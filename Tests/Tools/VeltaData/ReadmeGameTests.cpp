@@ -110,4 +110,9 @@ TEST(ReadmeGame, TheChaptersExampleBuildsAndPlaysAsItSays)
     EXPECT_EQ(3u, printed.size());
     for (const std::string& line : printed)
         EXPECT_TRUE(HasLine(run.output, line)) << line << "\n" << run.output;
+    // A quiet build and run: no device details, no notice of the script runtime's version, no
+    // shader the content does not use.
+    for (const PlayerProcessResult* quiet : {&build, &run})
+        for (const char* noise : {"Renderer: ", "GL_OES_", "requested runtime version", "Unsupported: "})
+            EXPECT_EQ(quiet->output.find(noise), std::string::npos) << noise << "\n" << quiet->output;
 }
