@@ -112,6 +112,9 @@ TEST(ReadmeGame, TheChaptersExampleBuildsAndPlaysAsItSays)
         EXPECT_TRUE(HasLine(run.output, line)) << line << "\n" << run.output;
     // A quiet build and run: no device details, no notice of the script runtime's version, no
     // shader the content does not use.
+    // A script's log line names the script's file and line.
+    EXPECT_NE(run.output.find("/MyGame/Scripts/Roll/Roller.cs Line: 13)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("DebugBindings"), std::string::npos) << run.output;
     for (const PlayerProcessResult* quiet : {&build, &run})
         for (const char* noise : {"Renderer: ", "GL_OES_", "requested runtime version", "Unsupported: "})
             EXPECT_EQ(quiet->output.find(noise), std::string::npos) << noise << "\n" << quiet->output;
