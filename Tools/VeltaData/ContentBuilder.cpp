@@ -225,7 +225,10 @@ struct Output
 class Builder
 {
 public:
-    Builder(const std::string& content, const std::string& data) : m_Content(content), m_Data(data) {}
+    // keepEveryAssembly: the folder is the build's own, where the assemblies are compiled.
+    Builder(const std::string& content, const std::string& data, bool keepEveryAssembly)
+        : m_Content(content), m_Data(data), m_KeepEveryAssembly(keepEveryAssembly)
+    {}
     ~Builder();
 
     bool Run();
@@ -233,6 +236,7 @@ public:
 
 private:
     std::string m_Content, m_Data;
+    bool m_KeepEveryAssembly = false;
     // A deque: scripts are added while references to other entries are held.
     std::deque<ContentObject> m_Objects;
     std::vector<std::unique_ptr<Output>> m_Outputs;
@@ -274,6 +278,7 @@ private:
     bool CheckNeverLoadedAssembly(const std::vector<std::string>& assemblies, const YAML::Node& list, const std::string& settingsFile);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
+    bool CheckAssemblyReferences();
     bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
     bool AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
                    const YAML::Node& at, size_t output);
@@ -761,11 +766,51 @@ bool Builder::StartScripts()
         error = managed + ":0: the script runtime could not start";
         return false;
     }
+    if (!CheckAssemblyReferences())
+        return false;
     SetManagerInContext(kMonoManagerSlot, m_ScriptManager);
     if (m_ScriptManager->ReloadAssembly(m_ScriptManager->GetAvailableAssemblies()) != MonoManager::kEverythingLoaded)
     {
         error = managed + ":0: the script assemblies could not be loaded";
         return false;
+    }
+    return true;
+}
+
+// A Data folder carries only the assemblies its list names: an assembly that uses one of the
+// build's that the list leaves out would fail to load in the player (and here).
+bool Builder::CheckAssemblyReferences()
+{
+    const std::vector<std::string>& names = m_ScriptManager->GetAssemblyNames();
+    const std::string managed = AppendPathName(m_Data, "Managed");
+    const std::string settingsFile = AppendPathName(m_Content, "ProjectSettings.yaml");
+    const ContentObject& settings =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "MonoManager"; });
+    for (size_t a = 2; a < names.size(); a++)
+    {
+        const std::string path = AppendPathName(managed, names[a]);
+        if (!IsFileCreated(path))
+            continue;
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open_full(path.c_str(), &status, true);
+        if (image == nullptr)
+            return Fail(settingsFile, settings.fields["m_AssemblyNames"], names[a] + " is not an assembly the script runtime can read");
+        std::string missing;
+        const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+        const int references = table != nullptr ? mono_table_info_get_rows(table) : 0;
+        for (int r = 0; r < references && missing.empty(); r++)
+        {
+            uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+            mono_metadata_decode_row(table, r, columns, MONO_ASSEMBLYREF_SIZE);
+            const std::string file = std::string(mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME])) + ".dll";
+            if (std::find(names.begin(), names.end(), file) == names.end() && IsFileCreated(AppendPathName(GetBuiltManagedFolder(), file)))
+                missing = file;
+        }
+        mono_image_close(image);
+        if (!missing.empty())
+            return Fail(settingsFile, settings.fields["m_AssemblyNames"],
+                        names[a] + " uses " + missing + ", which MonoManager's m_AssemblyNames does not list: a Data folder carries only "
+                        "the assemblies its list names, each after those it uses");
     }
     return true;
 }
@@ -1307,7 +1352,9 @@ bool Builder::Run()
     if (levels.empty())
         return Fail(settingsFile, buildSettings.at, "BuildSettings lists no levels");
 
-    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error))
+    // A Data folder carries the assemblies its list names; the build's own keeps every one it
+    // compiled, since the other Data folders are copied from it.
+    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error, m_KeepEveryAssembly ? nullptr : &assemblies))
         return false;
     if (!CheckNeverLoadedAssembly(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
@@ -1383,7 +1430,10 @@ int BuildContent(const std::string& contentFolder, const std::string& dataFolder
     }
     bool ok;
     {
-        std::unique_ptr<Builder> builder(new Builder(contentFolder, building));
+        std::error_code unknown;
+        const bool buildsOwnFolder = fs::weakly_canonical(fs::path(GetBuiltManagedFolder()).parent_path(), unknown) ==
+                                     fs::weakly_canonical(dataFolder, unknown);
+        std::unique_ptr<Builder> builder(new Builder(contentFolder, building, buildsOwnFolder));
         ok = builder->Run();
         error = builder->error;
         if (leaveObjects)

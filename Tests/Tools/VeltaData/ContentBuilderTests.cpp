@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -336,6 +337,11 @@ TEST(ContentBuild, AFolderOfTextBuildsIntoAReadableDataFolder)
     EXPECT_FALSE(std::filesystem::exists(small.data + "/stale"));
     for (const char* file : {"mainData", "sharedassets0.assets", "velta default resources", "Managed/Game.dll", "Managed/VeltaEngine.dll"})
         EXPECT_TRUE(std::filesystem::exists(small.data + "/" + file)) << file;
+    // Only the assemblies the list names: not the game's others, which the build compiled too.
+    std::set<std::string> managed;
+    for (const auto& entry : std::filesystem::directory_iterator(small.data + "/Managed"))
+        managed.insert(entry.path().filename().string());
+    EXPECT_EQ((std::set<std::string>{"Game.dll", "Game.dll.mdb", "VeltaEngine.dll", "VeltaEngine.dll.mdb"}), managed);
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(small.folder.Path()))
         entries += entry.path().filename() != "Content";
@@ -838,8 +844,19 @@ TEST(ContentBuild, ANameFindsTheFirstFittingObjectOfItsFileThenOfTheSharedAssets
 TEST(ContentBuild, ScriptsComeFromTheListedAssembliesTooAndSeeTheEarlierOnes)
 {
     SmallContent small;
+    // The game's assembly comes with those it uses, which a Data folder carries only when listed.
     WriteText(small.content + "/ProjectSettings.yaml", "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
                                                        "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll, Probes.dll]\n");
+    std::filesystem::remove_all(small.content + "/Scripts");
+    WriteText(small.content + "/Scripts/Probes/Reader.cs", "public class Reader : VeltaEngine.MonoBehaviour\n{\n}\n");
+    const RunResult missing = small.Build();
+    EXPECT_EQ(1, missing.status) << missing.output;
+    EXPECT_NE(missing.output.find(small.folder.Path() + "/Content/ProjectSettings.yaml:4: Game.dll uses "), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find(", which MonoManager's m_AssemblyNames does not list"), std::string::npos) << missing.output;
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, DialectRuntime.dll, VeltaScript.Lang.dll, TweenEngine.dll,\n"
+              "                      GamePlugins.dll, WidgetToolkit.dll, Game.dll, Probes.dll]\n");
     std::filesystem::remove_all(small.content + "/Scripts");
     WriteText(small.content + "/Scripts/Probes/Reader.cs",
               "public class Reader : VeltaEngine.MonoBehaviour\n{\n    public float sound = GameGlobals.soundSetting;\n}\n");
