@@ -59,6 +59,26 @@ std::vector<std::string> BlockAfterLine(const std::vector<std::string>& lines, c
     return {};
 }
 
+// The chapter's files, written below folder as its text gives them; their number.
+int WriteChapterFiles(const std::vector<std::string>& chapter, const std::string& folder)
+{
+    int files = 0;
+    for (size_t i = 0; i < chapter.size(); i++)
+    {
+        const std::string& line = chapter[i];
+        if (line.compare(0, 6, "File `") != 0)
+            continue;
+        const std::string path = line.substr(6, line.find('`', 6) - 6);
+        const std::filesystem::path target = std::filesystem::path(folder) / path;
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream out(target);
+        for (const std::string& text : BlockAfter(chapter, i))
+            out << text << "\n";
+        files++;
+    }
+    return files;
+}
+
 bool HasLine(const std::string& output, const std::string& line)
 {
     for (const std::string& printed : Lines(output))
@@ -73,21 +93,7 @@ TEST(ReadmeGame, TheChaptersExampleBuildsAndPlaysAsItSays)
     const std::vector<std::string> chapter = Lines(ReadChapter());
     ASSERT_FALSE(chapter.empty()) << "README.md has no chapter \"" << kChapterTitle << "\"";
     TemporaryFolder folder;
-    int files = 0;
-    for (size_t i = 0; i < chapter.size(); i++)
-    {
-        const std::string& line = chapter[i];
-        if (line.compare(0, 6, "File `") != 0)
-            continue;
-        const std::string path = line.substr(6, line.find('`', 6) - 6);
-        const std::filesystem::path target = std::filesystem::path(folder.Path()) / path;
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream out(target);
-        for (const std::string& text : BlockAfter(chapter, i))
-            out << text << "\n";
-        files++;
-    }
-    EXPECT_EQ(5, files);
+    EXPECT_EQ(5, WriteChapterFiles(chapter, folder.Path()));
 
     const std::vector<std::string> commands = BlockAfterLine(chapter, "Build it and play it headless");
     ASSERT_EQ(2u, commands.size());
@@ -118,4 +124,36 @@ TEST(ReadmeGame, TheChaptersExampleBuildsAndPlaysAsItSays)
     for (const PlayerProcessResult* quiet : {&build, &run})
         for (const char* noise : {"Renderer: ", "GL_OES_", "requested runtime version", "Unsupported: "})
             EXPECT_EQ(quiet->output.find(noise), std::string::npos) << noise << "\n" << quiet->output;
+}
+
+// --fail-on-errors: the chapter's game with a script that throws in Start ends with status 3 and
+// says why; without the option the same run ends with 0, as before.
+TEST(ReadmeGame, FailOnErrorsEndsARunThatReportedAScriptExceptionWithStatus3)
+{
+    const std::vector<std::string> chapter = Lines(ReadChapter());
+    TemporaryFolder folder;
+    ASSERT_EQ(5, WriteChapterFiles(chapter, folder.Path()));
+    const std::string script = folder.Path() + "/MyGame/Scripts/Roll/Roller.cs";
+    std::ifstream in(script);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    const std::string start = "void Start()\n    {\n";
+    const size_t at = source.find(start);
+    ASSERT_NE(at, std::string::npos) << source;
+    source.insert(at + start.size(), "        if (speed > 0) throw new System.InvalidOperationException(\"no coins today\");\n");
+    std::ofstream(script) << source;
+    const std::string data = folder.Path() + "/MyGame/Build/Data";
+    const PlayerProcessResult build =
+        RunPlayerProcess(VELTA_DATA_EXECUTABLE, "build --content " + QuoteArgument(folder.Path() + "/MyGame") + " " + QuoteArgument(data));
+    ASSERT_EQ(0, build.status) << build.output;
+    const std::string run = "--data " + QuoteArgument(data) + " --frames 5 --home " + QuoteArgument(folder.Path() + "/home");
+    const PlayerProcessResult plain = RunPlayerProcess(VELTA_PLAYER_PATH, run);
+    EXPECT_EQ(0, plain.status) << plain.output;
+    EXPECT_NE(plain.output.find("InvalidOperationException: no coins today"), std::string::npos) << plain.output;
+    const PlayerProcessResult strict = RunPlayerProcess(VELTA_PLAYER_PATH, run + " --fail-on-errors");
+    EXPECT_EQ(3, strict.status) << strict.output;
+    EXPECT_NE(strict.output.find("1 script exception, error or assertion reported: the run ends with status 3 (--fail-on-errors)"),
+              std::string::npos)
+        << strict.output;
 }
