@@ -78,7 +78,7 @@ struct DumpedObject
 {
     SerializedObjectInfo info;
     StoredFields fields;
-    std::string note;   // what the dump could not read, said once under the fields
+    std::string note;         // what the dump could not read, said once under the fields
     size_t scriptBytes = 0;   // a behaviour's: the bytes of its script's fields
 };
 
@@ -111,7 +111,8 @@ DumpedObject ReadObject(PersistentManager& manager, const std::string& path, con
     const TypeTree* tree = trees.Find(info.classID);
     if (tree == nullptr || bytes.size() != info.byteSize)
     {
-        dumped.note = tree == nullptr ? "(a class this program does not know: its fields are not printed)" : "(the stored bytes lie outside the file)";
+        dumped.note = tree == nullptr ? "(a class this program does not know: its fields are not printed)"
+                                      : "(the stored bytes lie outside the file)";
         return dumped;
     }
     const bool bigEndian = file.IsBigEndian();

@@ -12,7 +12,10 @@
 namespace
 {
 bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, strlen(prefix), prefix) == 0; }
-bool IsPlainScalar(const TypeTree& node) { return node.m_Children.empty() && !node.m_IsArray && node.m_ByteSize > 0 && node.m_ByteSize <= 8; }
+bool IsPlainScalar(const TypeTree& node)
+{
+    return node.m_Children.empty() && !node.m_IsArray && node.m_ByteSize > 0 && node.m_ByteSize <= 8;
+}
 
 class Walker
 {
@@ -181,7 +184,9 @@ private:
             if (!TakeInt32(fileID) || !TakeInt32(pathID))
                 return false;
             if (print)
-                Line(depth, name + ": " + (fileID == 0 && pathID == 0 ? std::string("none") : Format("(file %d, object %d)", (int)fileID, (int)pathID)));
+                Line(depth,
+                     name + ": " +
+                         (fileID == 0 && pathID == 0 ? std::string("none") : Format("(file %d, object %d)", (int)fileID, (int)pathID)));
             if (atRoot && node.m_Name == "m_GameObject")
             {
                 m_Out.gameObjectFile = fileID;

@@ -13,16 +13,20 @@ class TypeTree;
 // game object's components).
 struct StoredFields
 {
-    enum { kShownValues = 16, kShownElements = 32 };
+    enum
+    {
+        kShownValues = 16,
+        kShownElements = 32
+    };
     std::vector<std::string> lines;
-    std::string name;             // the root's m_Name, when it has a text of that name
+    std::string name;   // the root's m_Name, when it has a text of that name
     bool hasName = false;
-    SInt32 gameObjectFile = 0;    // the root's m_GameObject reference, when it has one
+    SInt32 gameObjectFile = 0;   // the root's m_GameObject reference, when it has one
     SInt32 gameObjectPath = 0;
-    SInt32 scriptFile = 0;        // the root's m_Script reference, when it has one
+    SInt32 scriptFile = 0;   // the root's m_Script reference, when it has one
     SInt32 scriptPath = 0;
-    size_t consumed = 0;          // bytes the tree read
-    bool ok = false;              // the tree read the bytes without running past them
+    size_t consumed = 0;   // bytes the tree read
+    bool ok = false;       // the tree read the bytes without running past them
 };
 
 // Reads bytes (big-endian when the file is) as tree lays them out, the lines indented by

@@ -107,10 +107,11 @@ TEST(ReadmeGame, TheChaptersExampleBuildsAndPlaysAsItSays)
         RunPlayerProcess("/bin/sh", "-c " + QuoteArgument(here + VELTA_DATA_EXECUTABLE + " " + commands[0].substr(dataTool.size())));
     ASSERT_EQ(0, build.status) << commands[0] << "\n" << build.output;
     // Nothing of the run is looked at but its lines: it runs without drawing, in a home of its own.
-    const PlayerProcessResult run = RunPlayerProcess("/bin/sh",
-                                                     "-c " + QuoteArgument(here + VELTA_PLAYER_PATH + " " + commands[1].substr(player.size()) +
-                                                                           " --backend nogfx --home " + folder.Path() + "/home"),
-                                                     kPlayerProcessEnvironment);
+    const PlayerProcessResult run =
+        RunPlayerProcess("/bin/sh",
+                         "-c " + QuoteArgument(here + VELTA_PLAYER_PATH + " " + commands[1].substr(player.size()) +
+                                               " --backend nogfx --home " + folder.Path() + "/home"),
+                         kPlayerProcessEnvironment);
     EXPECT_EQ(0, run.status) << commands[1] << "\n" << run.output;
     const std::vector<std::string> printed = BlockAfterLine(chapter, "The run prints");
     EXPECT_EQ(3u, printed.size());
