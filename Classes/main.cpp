@@ -1,3 +1,4 @@
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,19 @@ namespace
 
     const char* const kUsage = "Usage: VeltaPlayer [--data DIR] [--backend headless|window|nogfx] [--frames N] [--input FILE] "
                                "[--clock virtual|real] [--size WxH] [--device MODEL] [--capture DIR] [--capture-frames LIST] [--record "
-                               "FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--help]";
+                               "FILE] [--home DIR] [--level N] [--bench] [--bench-frames FIRST-LAST] [--fail-on-errors] [--verbose] [--help]";
+
+    // With --fail-on-errors a run during which a script exception, an error or an assertion was
+    // reported ends with this status, once it has run to its end as any other.
+    const int kErrorsReportedStatus = 3;
+    // Counted from any thread that reports.
+    std::atomic<int> g_ErrorReports{0};
+    void CountErrorReports(const char*, uint32_t mode, const char*, int32_t)
+    {
+        const LogType type = LogTypeFromMode(mode);
+        if (type == kLogTypeError || type == kLogTypeAssert || type == kLogTypeException)
+            g_ErrorReports.fetch_add(1, std::memory_order_relaxed);
+    }
 
     int StartFailure(const std::string& text)
     {
@@ -61,6 +74,8 @@ int main(int argc, char** argv)
     HostSetProcessArguments(argc, argv);
     PrintConsole("-> registered mono modules %p\n", (void*)g_MonoModules);
 
+    // The device's details are for --verbose.
+    SetConsoleShowsDeviceDetails(false);
     HostKit::Options options;
     HostKit::KitVector<std::string> others;
     std::string error;
@@ -98,6 +113,10 @@ int main(int argc, char** argv)
                 return StartFailure("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '" + range + "'");
             FrameTimes::Enable(first, last);
         }
+        else if (others[i] == "--verbose")
+            SetConsoleShowsDeviceDetails(true);
+        else if (others[i] == "--fail-on-errors")
+            SetLogReportObserver(CountErrorReports);
         else if (others[i] == "--help")
         {
             PrintConsole("%s\n", kUsage);
@@ -167,6 +186,12 @@ int main(int argc, char** argv)
         status = HostKit::RunApplication(&controller);
     }
     FrameTimes::PrintReport();
+    if (const int errors = g_ErrorReports.load(); errors > 0 && status == 0)
+    {
+        PrintConsole("%d script exception%s, error%s or assertion%s reported: the run ends with status %d (--fail-on-errors)\n", errors,
+                     errors == 1 ? "" : "s", errors == 1 ? "" : "s", errors == 1 ? "" : "s", kErrorsReportedStatus);
+        status = kErrorsReportedStatus;
+    }
     SetCloudStore(nullptr);
     SetMusicLibrary(nullptr);
     SetGameServices(nullptr);

@@ -66,6 +66,12 @@ add_custom_command(
   VERBATIM)
 add_custom_target(VeltaSampleData ALL DEPENDS ${VELTA_SAMPLE_DATA_DIR}/mainData)
 add_dependencies(VeltaPlayer VeltaSampleData)
+# The dump's tests read that folder; the README's example is built and played by the player.
+if(TARGET TestToolsVeltaData)
+  add_dependencies(TestToolsVeltaData VeltaSampleData VeltaPlayer)
+  target_compile_definitions(TestToolsVeltaData PRIVATE VELTA_PLAYER_PATH="$<TARGET_FILE:VeltaPlayer>"
+                             VELTA_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+endif()
 # The binding tests' GUI frames draw with the built-in resources of that folder.
 if(TARGET TestRuntimeExportGenerated)
   add_dependencies(TestRuntimeExportGenerated VeltaSampleData)

@@ -1,6 +1,7 @@
 // Internal calls of VeltaEngine.Debug: the script log and the line drawing stub.
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -24,11 +25,16 @@ void Debug_INTERNAL_CALL_DrawLine(void* start, void* end, void* color, float dur
 }
 
 // static void Debug.Internal_Log(int level, string message, Object context) -> LogReport with the
-// context's instance ID; the wrapper keeps the ID after its object was destroyed.
+// context's instance ID; the wrapper keeps the ID after its object was destroyed. The report names
+// the script's file and line that logged, as an exception's does (this binding's when no script
+// frame has one), so that a line of the log leads to its script.
 void Debug_Internal_Log(int32_t level, MonoString* message, MonoObject* context)
 {
     const int32_t instanceID = context != nullptr ? GetScriptingObjectFields(context).instanceID : 0;
-    LogReportString(ScriptingStringArgument(message), 0, __FILE__, __LINE__, ScriptLogMode(level), instanceID);
+    std::string file = __FILE__;
+    int line = __LINE__;
+    GetCallingScriptFileAndLine(file, line);
+    LogReportString(ScriptingStringArgument(message), 0, file.c_str(), line, ScriptLogMode(level), instanceID);
 }
 }
 

@@ -64,7 +64,9 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchFolders, const 
     const char* options[] = { "--optimize=-float32" };
     mono_jit_parse_options(1, const_cast<char**>(options));
 
-    MonoDomain* domain = mono_jit_init_version("Velta Root Domain", "v2.0.50727");
+    // This runtime has no v2.0.50727: it starts its own v4.0.30319 in its place, with a notice on
+    // the console. A run that shows no device details asks for that one at once.
+    MonoDomain* domain = mono_jit_init_version("Velta Root Domain", ConsoleShowsDeviceDetails() ? "v2.0.50727" : "v4.0.30319");
     if (domain == nullptr)
         return false;
 

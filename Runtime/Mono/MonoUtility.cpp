@@ -273,6 +273,27 @@ void ExtractFileAndLineFromStackTrace(const std::string& stackTrace, int& line, 
     }
 }
 
+bool GetCallingScriptFileAndLine(std::string& file, int& line)
+{
+    const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();
+    if (common == nullptr || common->extractStackTrace == nullptr)
+        return false;
+    MonoObject* exception = nullptr;
+    MonoObject* trace = mono_runtime_invoke(common->extractStackTrace, nullptr, nullptr, &exception);
+    if (exception != nullptr || trace == nullptr)
+        return false;
+    std::string processed;
+    PostprocessManagedStackTrace(ScriptingStringToCpp(reinterpret_cast<MonoString*>(trace)), processed);
+    std::string found;
+    int foundLine = -1;
+    ExtractFileAndLineFromStackTrace(processed, foundLine, found);
+    if (found.empty())
+        return false;
+    file = found;
+    line = foundLine;
+    return true;
+}
+
 void PostprocessManagedStackTrace(const std::string& stackTrace, std::string& processed)
 {
     const CommonScriptingClasses* common = GetActiveCommonScriptingClasses();

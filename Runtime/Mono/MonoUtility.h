@@ -49,6 +49,9 @@ void LogManagedException(MonoObject* exception, int32_t contextInstanceID = 0, c
 void PostprocessManagedStackTrace(const std::string& stackTrace, std::string& processed);
 bool ParseNextStackFrameLocation(const std::string& text, size_t& position, int& line, std::string& file);
 void ExtractFileAndLineFromStackTrace(const std::string& stackTrace, int& line, std::string& file);
+// The script file and line that called into the engine, from the current managed stack as an
+// exception's report gives them; false (file and line unchanged) when no script frame has a file.
+bool GetCallingScriptFileAndLine(std::string& file, int& line);
 bool IsProjectPath(const std::string& path);
 
 // Threads other than the main thread call managed code only while attached. The table holds 4

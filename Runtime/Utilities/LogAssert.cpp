@@ -18,6 +18,7 @@ LogCallback g_LogCallback = nullptr;
 bool g_LogCallbackAnyThread = false;
 LogReportRewriteHook g_RewriteHook = nullptr;
 ConsoleSink g_ConsoleSink = nullptr;
+bool g_DeviceDetails = true;
 LogReportObserver g_ReportObserver = nullptr;
 
 void WriteConsole(const char* text)
@@ -81,6 +82,9 @@ void PrintConsole(const char* format, ...)
 }
 
 void SetConsoleSink(ConsoleSink sink) { g_ConsoleSink = sink; }
+ConsoleSink GetConsoleSink() { return g_ConsoleSink; }
+void SetConsoleShowsDeviceDetails(bool shown) { g_DeviceDetails = shown; }
+bool ConsoleShowsDeviceDetails() { return g_DeviceDetails; }
 
 void RegisterLogCallback(LogCallback callback, bool anyThread)
 {

@@ -62,6 +62,13 @@ void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Where console output goes; tests capture it. Null restores standard output.
 typedef void (*ConsoleSink)(const char* text);
 void SetConsoleSink(ConsoleSink sink);
+ConsoleSink GetConsoleSink();
+
+// Whether the console gets the device's details: the GL strings and extension list, the script
+// runtime's version notice. On unless a program turns it off; the player and the data tool do,
+// unless --verbose asks for them.
+void SetConsoleShowsDeviceDetails(bool shown);
+bool ConsoleShowsDeviceDetails();
 
 #define VELTA_REPORT(msg, mode, instanceID) LogReportString(std::string(msg), 0, __FILE__, __LINE__, (mode), (instanceID))
 #define ErrorString(msg) VELTA_REPORT(msg, kLogModeError, 0)

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -146,7 +147,13 @@ bool BuildBuiltinResources(const std::string& dataFolder, const std::string& con
                 ok = false;
                 break;
             }
+            // The device cannot run every built-in shader (the cube-mapped skybox needs cube
+            // maps): that is news only to content that draws with one, which the player says
+            // when it parses the shader there. The text was checked above.
+            const ConsoleSink console = GetConsoleSink();
+            SetConsoleSink([](const char*) {});
             shader->SetScript(text);
+            SetConsoleSink(console);
             shaders[row.objectName] = shader;
         }
         if (Velta::Material* material = ObjectCast<Velta::Material>(object))

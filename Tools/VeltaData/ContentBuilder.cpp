@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -224,7 +225,10 @@ struct Output
 class Builder
 {
 public:
-    Builder(const std::string& content, const std::string& data) : m_Content(content), m_Data(data) {}
+    // keepEveryAssembly: the folder is the build's own, where the assemblies are compiled.
+    Builder(const std::string& content, const std::string& data, bool keepEveryAssembly)
+        : m_Content(content), m_Data(data), m_KeepEveryAssembly(keepEveryAssembly)
+    {}
     ~Builder();
 
     bool Run();
@@ -232,6 +236,7 @@ public:
 
 private:
     std::string m_Content, m_Data;
+    bool m_KeepEveryAssembly = false;
     // A deque: scripts are added while references to other entries are held.
     std::deque<ContentObject> m_Objects;
     std::vector<std::unique_ptr<Output>> m_Outputs;
@@ -240,6 +245,8 @@ private:
     std::map<std::pair<std::string, size_t>, int> m_Scripts;   // (class, output file) -> object index
     MonoManager* m_ScriptManager = nullptr;
     bool m_StartedPhysics = false;
+    // The process's tag and layer tables before the project's were declared, put back at the end.
+    std::unique_ptr<TagManagerData> m_TagsBefore;
     std::vector<PackedAtlas> m_Atlases;
     // Per output file, the entries of each name in index order: references and fathers are
     // looked up by name, and a scan per look-up grows with the square of the content.
@@ -267,8 +274,11 @@ private:
     static YAML::Node FontHolder(const std::string& atlasName, const PackedFont& font);
     bool CheckSpriteNames();
     void ListContentShaders(ScriptMapper& mapper);
+    bool DeclareProjectTagsAndLayers(const std::string& settingsFile);
+    bool CheckNeverLoadedAssembly(const std::vector<std::string>& assemblies, const YAML::Node& list, const std::string& settingsFile);
     bool CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile);
     bool StartScripts();
+    bool CheckAssemblyReferences();
     bool FindScriptAssembly(const std::string& className, std::string& assembly) const;
     bool AddScript(MonoClass* klass, const std::string& className, const std::string& assemblyName, const std::string& file,
                    const YAML::Node& at, size_t output);
@@ -307,6 +317,8 @@ Builder::~Builder()
         DestroySingleObject(object);
     if (m_StartedPhysics)
         PhysicsManager::CleanupClass();
+    if (m_TagsBefore != nullptr)
+        TagManager::ApplyReadData(*m_TagsBefore);
 }
 
 // Every entry comes in here, so that the look-ups by name see scripts added while objects are made.
@@ -637,6 +649,64 @@ bool Builder::ReadList(const std::string& path, size_t output, bool managers, co
     return true;
 }
 
+// Scenes give tags and layers by name as well as by number. The names are the built-in ones and
+// those the project's TagManager declares, numbered as the player numbers them when it reads that
+// manager: the builder reads the same fields into the process's tables, which the fill consults.
+bool Builder::DeclareProjectTagsAndLayers(const std::string& settingsFile)
+{
+    const ContentObject& manager =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "TagManager"; });
+    const YAML::Node& fields = manager.fields;
+    TagManagerData data;
+    std::set<std::string> names;
+    if (const YAML::Node tags = fields["tags"]; tags && tags.IsSequence())
+        for (const YAML::Node& tag : tags)
+        {
+            if (!tag.IsScalar())
+                return Fail(settingsFile, tag, "a tag is a name");
+            // An empty name keeps its number, as the player's read keeps it.
+            data.tags.push_back(tag.Scalar());
+            if (tag.Scalar().empty())
+                continue;
+            if (StringToTag(tag.Scalar()) >= 0 && StringToTag(tag.Scalar()) < kFirstUserTag)
+                return Fail(settingsFile, tag, "the tag " + tag.Scalar() + " is a built-in tag: it needs no declaring");
+            if (!names.insert(tag.Scalar()).second)
+                return Fail(settingsFile, tag, "the tag " + tag.Scalar() + " is declared twice");
+        }
+    names.clear();
+    for (int layer = kFirstUserLayer; layer < kNumLayers; layer++)
+    {
+        const YAML::Node name = fields[GetLayerFieldName(layer)];
+        if (!name || !name.IsScalar() || name.Scalar().empty())
+            continue;
+        const int32_t known = StringToLayer(name.Scalar());
+        if ((known >= 0 && known < kFirstUserLayer) || !names.insert(name.Scalar()).second)
+            return Fail(settingsFile, name, "the layer name " + name.Scalar() + " is taken by another layer");
+        data.layers[layer] = name.Scalar();
+    }
+    m_TagsBefore.reset(new TagManagerData);
+    TagManager::CollectWriteData(*m_TagsBefore);
+    TagManager::ApplyReadData(data);
+    return true;
+}
+
+// A player never loads the list's entry 1 (a placeholder): an assembly there would build, and its
+// classes would be missing at run time.
+bool Builder::CheckNeverLoadedAssembly(const std::vector<std::string>& assemblies, const YAML::Node& list, const std::string& settingsFile)
+{
+    if (assemblies.size() < 2)
+        return true;
+    const std::string& name = assemblies[1];
+    const std::string stem = name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0 ? name.substr(0, name.size() - 4) : name;
+    const bool built = IsDirectoryCreated(AppendPathName(AppendPathName(m_Content, "Scripts"), stem)) ||
+                       IsFileCreated(AppendPathName(AppendPathName(m_Data, "Managed"), name));
+    if (!built)
+        return true;
+    return Fail(settingsFile, list[1],
+                "MonoManager's m_AssemblyNames gives " + name + " as its entry 1, which a player never loads: the list starts with "
+                "VeltaEngine.dll and a placeholder that names no assembly (such as Unused.dll), then the script assemblies");
+}
+
 bool Builder::CompileScripts(const std::vector<std::string>& assemblies, const YAML::Node& listAt, const std::string& settingsFile)
 {
     const std::string scripts = AppendPathName(m_Content, "Scripts");
@@ -696,11 +766,51 @@ bool Builder::StartScripts()
         error = managed + ":0: the script runtime could not start";
         return false;
     }
+    if (!CheckAssemblyReferences())
+        return false;
     SetManagerInContext(kMonoManagerSlot, m_ScriptManager);
     if (m_ScriptManager->ReloadAssembly(m_ScriptManager->GetAvailableAssemblies()) != MonoManager::kEverythingLoaded)
     {
         error = managed + ":0: the script assemblies could not be loaded";
         return false;
+    }
+    return true;
+}
+
+// A Data folder carries only the assemblies its list names: an assembly that uses one of the
+// build's that the list leaves out would fail to load in the player (and here).
+bool Builder::CheckAssemblyReferences()
+{
+    const std::vector<std::string>& names = m_ScriptManager->GetAssemblyNames();
+    const std::string managed = AppendPathName(m_Data, "Managed");
+    const std::string settingsFile = AppendPathName(m_Content, "ProjectSettings.yaml");
+    const ContentObject& settings =
+        *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "MonoManager"; });
+    for (size_t a = 2; a < names.size(); a++)
+    {
+        const std::string path = AppendPathName(managed, names[a]);
+        if (!IsFileCreated(path))
+            continue;
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open_full(path.c_str(), &status, true);
+        if (image == nullptr)
+            return Fail(settingsFile, settings.fields["m_AssemblyNames"], names[a] + " is not an assembly the script runtime can read");
+        std::string missing;
+        const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+        const int references = table != nullptr ? mono_table_info_get_rows(table) : 0;
+        for (int r = 0; r < references && missing.empty(); r++)
+        {
+            uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+            mono_metadata_decode_row(table, r, columns, MONO_ASSEMBLYREF_SIZE);
+            const std::string file = std::string(mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME])) + ".dll";
+            if (std::find(names.begin(), names.end(), file) == names.end() && IsFileCreated(AppendPathName(GetBuiltManagedFolder(), file)))
+                missing = file;
+        }
+        mono_image_close(image);
+        if (!missing.empty())
+            return Fail(settingsFile, settings.fields["m_AssemblyNames"],
+                        names[a] + " uses " + missing + ", which MonoManager's m_AssemblyNames does not list: a Data folder carries only "
+                        "the assemblies its list names, each after those it uses");
     }
     return true;
 }
@@ -1176,7 +1286,7 @@ bool Builder::Run()
             m_ScriptManager = mono;
         AddObject(std::move(manager));
     }
-    if (!ReadList(settingsFile, 0, true))
+    if (!ReadList(settingsFile, 0, true) || !DeclareProjectTagsAndLayers(settingsFile))
         return false;
     ContentObject& buildSettings =
         *std::find_if(m_Objects.begin(), m_Objects.end(), [](const ContentObject& o) { return o.className == "BuildSettings"; });
@@ -1242,7 +1352,11 @@ bool Builder::Run()
     if (levels.empty())
         return Fail(settingsFile, buildSettings.at, "BuildSettings lists no levels");
 
-    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error))
+    // A Data folder carries the assemblies its list names; the build's own keeps every one it
+    // compiled, since the other Data folders are copied from it.
+    if (!CopyManagedAssemblies(GetBuiltManagedFolder(), m_Data, error, m_KeepEveryAssembly ? nullptr : &assemblies))
+        return false;
+    if (!CheckNeverLoadedAssembly(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
     if (!CompileScripts(assemblies, scriptSettings.fields["m_AssemblyNames"], settingsFile))
         return false;
@@ -1316,7 +1430,10 @@ int BuildContent(const std::string& contentFolder, const std::string& dataFolder
     }
     bool ok;
     {
-        std::unique_ptr<Builder> builder(new Builder(contentFolder, building));
+        std::error_code unknown;
+        const bool buildsOwnFolder = fs::weakly_canonical(fs::path(GetBuiltManagedFolder()).parent_path(), unknown) ==
+                                     fs::weakly_canonical(dataFolder, unknown);
+        std::unique_ptr<Builder> builder(new Builder(contentFolder, building, buildsOwnFolder));
         ok = builder->Run();
         error = builder->error;
         if (leaveObjects)

@@ -1,5 +1,6 @@
 #include "Tools/VeltaData/ManagedAssemblies.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,8 @@ std::string RealPath(const std::string& path)
 
 std::string GetBuiltManagedFolder() { return AppendPathName(AppendPathName(GetBundlePath(), "Data"), "Managed"); }
 
-bool CopyManagedAssemblies(const std::string& sourceFolder, const std::string& dataFolder, std::string& error)
+bool CopyManagedAssemblies(const std::string& sourceFolder, const std::string& dataFolder, std::string& error,
+                           const std::vector<std::string>* only)
 {
     if (!IsFileCreated(AppendPathName(sourceFolder, "VeltaEngine.dll")))
     {
@@ -52,6 +54,9 @@ bool CopyManagedAssemblies(const std::string& sourceFolder, const std::string& d
     {
         const std::string name = GetLastPathNameComponent(path);
         if (!IsAssemblyFile(name))
+            continue;
+        const std::string assembly = HasSuffix(name, ".mdb") ? name.substr(0, name.size() - 4) : name;
+        if (only != nullptr && std::find(only->begin(), only->end(), assembly) == only->end())
             continue;
         std::string bytes;
         const std::string copy = AppendPathName(target, name);

@@ -276,7 +276,8 @@ private:
         long long number = 0;
         if (!DecodeNumber(*value, number))
         {
-            // Tags and layers may be given by their names.
+            // Tags and layers may be given by their names: the built-in ones and those of the
+            // process's tables, where the builder declared the project's TagManager's.
             SInt32 named = -1;
             bool flag = false;
             // Flags stored as bytes take true and false too.
@@ -286,6 +287,16 @@ private:
                 named = StringToTag(text);
             else if (node.m_Name == "m_Layer")
                 named = StringToLayer(text);
+            if (named < 0 && node.m_Name == "m_Tag")
+                return Fail(*value, Format("m_Tag: no tag is named \"%s\": a tag is a built-in one (Untagged, Respawn, Finish, "
+                                           "EditorOnly, MainCamera, Player, GameController) or one of the TagManager's tags in "
+                                           "ProjectSettings.yaml",
+                                           text.c_str()));
+            if (named < 0 && node.m_Name == "m_Layer")
+                return Fail(*value, Format("m_Layer: no layer is named \"%s\": a layer is a built-in one (Default, TransparentFX, "
+                                           "Ignore Raycast, Water) or one the TagManager names in ProjectSettings.yaml (User Layer 8 "
+                                           "to User Layer 31)",
+                                           text.c_str()));
             if (named < 0)
                 return Fail(*value, Format("%s expects a whole number, not \"%s\"", node.m_Name.c_str(), text.c_str()));
             number = named;

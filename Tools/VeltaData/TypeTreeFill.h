@@ -29,7 +29,7 @@ typedef std::function<bool(const std::string& name, const std::string& pointedCl
 // the object's current encoding side by side: fields the YAML map names take its values, the
 // others keep their current bytes. Scalars convert by the node's type, strings are scalars,
 // references are names, a sequence fills a structure's fields in order (vectors, colours,
-// quaternions, pairs) or an array's elements, a map fills fields by name or, for an array of
+// quaternions, pairs) or an array's elements, an m_Tag or m_Layer takes a name of the process's tag and layer tables, a map fills fields by name or, for an array of
 // pairs, one (key, value) element per entry; a structure of one field takes that field's value. Keys in skipKeys are not fields (the builder's own
 // directives). False with "FILE:LINE: reason" for an unknown field, a value of the wrong type or
 // an unresolved reference, and when the current bytes do not follow the tree.

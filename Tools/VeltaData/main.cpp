@@ -20,7 +20,8 @@
 
 namespace
 {
-const char* const kUsage = "Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n";
+const char* const kUsage = "Usage: VeltaData dump FILE\n       VeltaData build [--content DIR] DATA_FOLDER\n"
+                           "       (--verbose first adds the device's details to the output)\n";
 
 int Usage()
 {
@@ -86,6 +87,15 @@ int BuildDataFolder(const std::string& content, const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    // The device's details (the GL strings, the script runtime's notice) are for --verbose.
+    SetConsoleShowsDeviceDetails(false);
+    if (argc >= 2 && strcmp(argv[1], "--verbose") == 0)
+    {
+        SetConsoleShowsDeviceDetails(true);
+        argv[1] = argv[0];
+        argv++;
+        argc--;
+    }
     if (argc < 2)
         return Usage();
     // Asked for, the usage goes to standard output and is no failure.

@@ -24,8 +24,9 @@ public class BMGlyph
     public int advance;
     // 0 or 15: all channels; 1, 2, 4, 8: packed into blue, green, red or alpha alone.
     public int channel;
-    // The pairs flat, (previousChar, amount) after one another: the scene data keeps lists of
-    // numbers, not lists of pairs. None until the first SetKerning.
+    // The pairs flat, (previousChar, amount) after one another: script fields never store a value
+    // type a script declares (a Kerning, alone or in a list), only numbers, texts, the engine's
+    // value types, engine objects and serializable classes. None until the first SetKerning.
     public List<int> kerning;
 
     // A copy of the pairs in list order; empty without any.

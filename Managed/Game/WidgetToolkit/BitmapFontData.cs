@@ -17,7 +17,7 @@ public class BitmapFontData
     [SerializeField] string mSpriteName;
     [SerializeField] List<BMGlyph> mGlyphs = new List<BMGlyph>();
     [SerializeField] List<BitmapFontSymbol> mSymbols = new List<BitmapFontSymbol>();
-    [SerializeField] BMGlyph[] mLegacyGlyphs;
+    [SerializeField] BMGlyph[] legacyGlyphs;
 
     [NonSerialized] Dictionary<int, BMGlyph> mGlyphIndex = new Dictionary<int, BMGlyph>();
 
@@ -37,13 +37,13 @@ public class BitmapFontData
     // and the array goes; false (and an empty array kept) when there is nothing to move.
     bool MigrateLegacyGlyphs()
     {
-        if (mLegacyGlyphs == null || mLegacyGlyphs.Length == 0)
+        if (legacyGlyphs == null || legacyGlyphs.Length == 0)
             return false;
         if (mGlyphIndex == null)
             mGlyphIndex = new Dictionary<int, BMGlyph>();
-        for (int i = 0; i < mLegacyGlyphs.Length; ++i)
+        for (int i = 0; i < legacyGlyphs.Length; ++i)
         {
-            BMGlyph glyph = mLegacyGlyphs[i];
+            BMGlyph glyph = legacyGlyphs[i];
             if (glyph == null)
                 continue;
             glyph.index = i;
@@ -51,7 +51,7 @@ public class BitmapFontData
             if (!mGlyphIndex.ContainsKey(i))
                 mGlyphIndex.Add(i, glyph);
         }
-        mLegacyGlyphs = null;
+        legacyGlyphs = null;
         return true;
     }
 
@@ -121,7 +121,7 @@ public class BitmapFontData
 
     public void Clear()
     {
-        mLegacyGlyphs = null;
+        legacyGlyphs = null;
         if (mGlyphIndex != null)
             mGlyphIndex.Clear();
         mGlyphs.Clear();

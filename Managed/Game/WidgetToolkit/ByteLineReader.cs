@@ -16,35 +16,35 @@ public class ByteLineReader
         (char)8232, (char)8233, (char)8239, (char)8287, (char)12288, (char)65279,
     };
 
-    byte[] mBuffer;
-    int mOffset = 0;
+    byte[] bytes;
+    int position = 0;
 
-    public ByteLineReader(byte[] bytes) { mBuffer = bytes; }
+    public ByteLineReader(byte[] bytes) { this.bytes = bytes; }
 
-    public ByteLineReader(TextAsset asset) { mBuffer = asset != null ? asset.bytes : null; }
+    public ByteLineReader(TextAsset asset) { bytes = asset != null ? asset.bytes : null; }
 
-    public bool canRead { get { return mBuffer != null && mOffset < mBuffer.Length; } }
+    public bool canRead { get { return bytes != null && position < bytes.Length; } }
 
     static string Decode(byte[] buffer, int start, int count) { return Encoding.UTF8.GetString(buffer, start, count); }
 
     // The next line without its terminator; none at the end. The last line needs no terminator.
     public string ReadLine()
     {
-        if (mBuffer == null)
+        if (bytes == null)
             return null;
-        int max = mBuffer.Length;
-        while (mOffset < max && mBuffer[mOffset] < 32)
-            ++mOffset;
-        if (mOffset >= max)
+        int max = bytes.Length;
+        while (position < max && bytes[position] < 32)
+            ++position;
+        if (position >= max)
         {
-            mOffset = max;
+            position = max;
             return null;
         }
-        int end = mOffset;
-        while (end < max && mBuffer[end] != '\n' && mBuffer[end] != '\r')
+        int end = position;
+        while (end < max && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        string line = Decode(mBuffer, mOffset, end - mOffset);
-        mOffset = end + 1;
+        string line = Decode(bytes, position, end - position);
+        position = end + 1;
         return line;
     }
 

@@ -120,10 +120,12 @@ void ReadStrings(GraphicsCaps &caps) {
   caps.fixedVersionString = caps.versionString;
   caps.vendorID = 0;
   caps.rendererID = 0;
+  ReadExtensions();
+  if (!ConsoleShowsDeviceDetails())
+    return;
   PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
   PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
   PrintConsole("Version:  %s\n", caps.versionString.c_str());
-  ReadExtensions();
   PrintConsole("%s\n", g_Extensions.present
                            ? g_Extensions.text.c_str()
                            : "glGetString(GL_EXTENSIONS) - failure");

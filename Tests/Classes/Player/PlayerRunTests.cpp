@@ -125,10 +125,11 @@ TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
 TEST(PlayerRun, NoGraphicsBackendRunsWithoutFrames)
 {
     Bundle bundle;
-    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 5");
+    PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --backend nogfx --frames 5 --verbose");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("-> applicationWillTerminate()\n"), std::string::npos) << run.output;
-    // The device runs on the null GL table, which answers like the headless context.
+    // The device runs on the null GL table, which answers like the headless context (its details
+    // are printed with --verbose).
     EXPECT_NE(run.output.find("Renderer: llvmpipe (LLVM 15.0.6, 128 bits)\nVendor:   Mesa/X.org\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Creating OpenGLES1.x graphics device\n"), std::string::npos) << run.output;
 }

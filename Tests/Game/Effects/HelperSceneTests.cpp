@@ -91,13 +91,29 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// Reports other than the probe's own log lines (each report names its source file).
+// Reports other than the probe's own log lines, which start with "Helpers". A report of one line
+// ends with the part naming its source file; a longer one has its message's lines, then that part
+// on a line of its own (the engine's notes may come just before its message).
 int Reports(const std::string& output)
 {
-    const std::string report = "(Filename: ", log = "(Filename: Runtime/ExportGenerated/DebugBindings.cpp Line: 31)";
+    const std::string source = "(Filename: ";
+    std::istringstream lines(output);
+    bool probeLine = false;
     int count = 0;
-    for (size_t at = output.find(report); at != std::string::npos; at = output.find(report, at + 1))
-        count += output.compare(at, log.size(), log) != 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find(source);
+        const bool probe = line.compare(0, 7, "Helpers") == 0;
+        if (line.empty())
+            probeLine = false;
+        else if (at == std::string::npos)
+            probeLine = probeLine || probe;
+        else
+        {
+            count += at == 0 ? !probeLine : !probe;
+            probeLine = false;
+        }
+    }
     return count;
 }
 

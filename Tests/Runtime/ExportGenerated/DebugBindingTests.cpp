@@ -19,16 +19,20 @@ TEST(DebugBindings, LevelsGiveTheirModesAndTheContextsInstanceID)
     ASSERT_EQ("", RunManagedMethod("DebugTests", "LogEveryLevel"));
     const int32_t id = ResultID();
     ASSERT_NE(id, 0);
-    struct Case { const char* message; uint32_t mode; int32_t instanceID; };
-    const Case cases[] = { { "plain", 0x4400, id }, { "warned", 0x4200, id }, { "failed", 0x4100, id },
-                           { "level five", 0x4100, id }, { "Null", 0x4400, 0 } };
+    // Each report names the script's file and the line of its call (the reflected call's last line).
+    struct Case { const char* message; uint32_t mode; int32_t instanceID; int line; };
+    const Case cases[] = { { "plain", 0x4400, id, 14 }, { "warned", 0x4200, id, 15 }, { "failed", 0x4100, id, 16 },
+                           { "level five", 0x4100, id, 18 }, { "Null", 0x4400, 0, 19 } };
+    const std::string script = "Tests/Runtime/ExportGenerated/Managed/DebugTests.cs";
     ASSERT_EQ(capture.reports.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++)
     {
         EXPECT_EQ(capture.reports[i].message, cases[i].message);
         EXPECT_EQ(capture.reports[i].mode, cases[i].mode) << cases[i].message;
         EXPECT_EQ(capture.reports[i].instanceID, cases[i].instanceID) << cases[i].message;
-        EXPECT_NE(capture.reports[i].file.find("DebugBindings"), std::string::npos) << capture.reports[i].file;
+        const std::string& file = capture.reports[i].file;
+        EXPECT_TRUE(file.size() >= script.size() && file.compare(file.size() - script.size(), script.size(), script) == 0) << file;
+        EXPECT_EQ(capture.reports[i].line, cases[i].line) << cases[i].message;
     }
 }
 

@@ -163,10 +163,10 @@ MonoObject* LastManagedResult() { return g_Runtime.lastResult; }
 
 namespace
 {
-void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t&, uint32_t mode, int32_t instanceID)
+void RecordReport(const char* message, std::string&, std::string&, int32_t, std::string& file, int32_t& line, uint32_t mode, int32_t instanceID)
 {
     if (g_Runtime.capture != nullptr)
-        g_Runtime.capture->reports.push_back({ message, file, mode, instanceID });
+        g_Runtime.capture->reports.push_back({ message, file, mode, instanceID, line });
 }
 }
 

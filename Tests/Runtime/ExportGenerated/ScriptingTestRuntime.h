@@ -47,6 +47,7 @@ public:
         std::string file;
         uint32_t mode;
         int32_t instanceID;
+        int32_t line;
     };
     ScriptingReportCapture();
     ~ScriptingReportCapture();

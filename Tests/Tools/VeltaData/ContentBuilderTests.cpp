@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -336,6 +337,11 @@ TEST(ContentBuild, AFolderOfTextBuildsIntoAReadableDataFolder)
     EXPECT_FALSE(std::filesystem::exists(small.data + "/stale"));
     for (const char* file : {"mainData", "sharedassets0.assets", "velta default resources", "Managed/Game.dll", "Managed/VeltaEngine.dll"})
         EXPECT_TRUE(std::filesystem::exists(small.data + "/" + file)) << file;
+    // Only the assemblies the list names: not the game's others, which the build compiled too.
+    std::set<std::string> managed;
+    for (const auto& entry : std::filesystem::directory_iterator(small.data + "/Managed"))
+        managed.insert(entry.path().filename().string());
+    EXPECT_EQ((std::set<std::string>{"Game.dll", "Game.dll.mdb", "VeltaEngine.dll", "VeltaEngine.dll.mdb"}), managed);
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(small.folder.Path()))
         entries += entry.path().filename() != "Content";
@@ -479,6 +485,9 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
          "      - MonoBehaviour: { m_Script: Counter, mAtlas: Tiny, mSpriteName: Nope }\n",
          nullptr, scene + "11: the atlas Tiny has no sprite Nope"},
         {"- GameObject: {m_Name: Box\n", nullptr, scene + "2: "},
+        // Names that neither the built-in tables nor the project's TagManager (it has none) declare.
+        {"- GameObject:\n    m_Name: Coin\n    m_Tag: Pickup\n", nullptr, scene + "3: m_Tag: no tag is named \"Pickup\""},
+        {"- GameObject:\n    m_Name: Coin\n    m_Layer: Ball\n", nullptr, scene + "3: m_Layer: no layer is named \"Ball\""},
     };
     for (const Case& c : cases)
     {
@@ -497,6 +506,69 @@ TEST(ContentBuild, BadContentEndsWithFileLineAndLeavesTheDataFolderAlone)
         for (const auto& entry : std::filesystem::directory_iterator(small.folder.Path()))
             entries += entry.path().filename() != "Content";
         EXPECT_EQ(1u, entries) << "a temporary folder stayed behind";
+    }
+}
+
+// Tags and layers by name: the project's TagManager declares its own (numbered as the player
+// numbers them when it reads that manager: tags from 20000 in list order, layers by their field),
+// beside the built-in ones.
+TEST(ContentBuild, TagsAndLayersAreGivenByTheBuiltInNamesAndThoseTheTagManagerDeclares)
+{
+    SmallContent small;
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n"
+              "- TagManager:\n    tags: [Enemy, \"\", Pickup]\n    User Layer 9: Ball\n");
+    small.Scene("- GameObject:\n    m_Name: Coin\n    m_Tag: Pickup\n    m_Layer: Ball\n"
+                "- GameObject:\n    m_Name: Lens\n    m_Tag: MainCamera\n    m_Layer: Ignore Raycast\n");
+    const RunResult run = small.Build();
+    ASSERT_EQ(0, run.status) << run.output;
+    // No components, the layer, the name, the tag (two bytes), active.
+    EXPECT_EQ(Hex("00000000 09000000 04000000 436f696e 224e 01"), ObjectBytes(small.data + "/mainData", kGlobalManagerCount + 1));
+    EXPECT_EQ(Hex("00000000 02000000 04000000 4c656e73 0500 01"), ObjectBytes(small.data + "/mainData", kGlobalManagerCount + 2));
+
+    struct Case
+    {
+        const char* tagManager;
+        std::string expected;
+    };
+    const std::string settings = "/Content/ProjectSettings.yaml:";
+    const Case cases[] = {
+        {"    tags: [Pickup, Pickup]\n", settings + "6: the tag Pickup is declared twice"},
+        {"    tags: [Player]\n", settings + "6: the tag Player is a built-in tag: it needs no declaring"},
+        {"    User Layer 8: Ball\n    User Layer 9: Ball\n", settings + "7: the layer name Ball is taken by another layer"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteText(small.content + "/ProjectSettings.yaml", std::string("- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+                                                                       "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll]\n"
+                                                                       "- TagManager:\n") + c.tagManager);
+        const RunResult bad = small.Build();
+        EXPECT_EQ(1, bad.status) << c.tagManager << bad.output;
+        EXPECT_NE(bad.output.find(small.folder.Path() + c.expected), std::string::npos) << c.expected << "\n" << bad.output;
+    }
+}
+
+// A player never loads the assembly list's entry 1: an assembly there, the content's own scripts
+// or one the build copies in, is refused at the list's line before anything is built.
+TEST(ContentBuild, AnAssemblyListWhoseNeverLoadedEntryHoldsAnAssemblyIsRefused)
+{
+    const struct
+    {
+        const char* list;
+        const char* assembly;
+    } cases[] = {{"[VeltaEngine.dll, Game.dll]", "Game.dll"}, {"[VeltaEngine.dll, TweenEngine.dll, Game.dll]", "TweenEngine.dll"}};
+    for (const auto& [list, assembly] : cases)
+    {
+        SmallContent small;
+        WriteText(small.content + "/ProjectSettings.yaml", std::string("- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+                                                                       "- MonoManager:\n    m_AssemblyNames: ") + list + "\n");
+        const RunResult run = small.Build();
+        EXPECT_EQ(1, run.status) << list << run.output;
+        EXPECT_NE(run.output.find(small.folder.Path() + "/Content/ProjectSettings.yaml:4: MonoManager's m_AssemblyNames gives " + assembly +
+                                  " as its entry 1, which a player never loads"),
+                  std::string::npos)
+            << run.output;
     }
 }
 
@@ -772,8 +844,19 @@ TEST(ContentBuild, ANameFindsTheFirstFittingObjectOfItsFileThenOfTheSharedAssets
 TEST(ContentBuild, ScriptsComeFromTheListedAssembliesTooAndSeeTheEarlierOnes)
 {
     SmallContent small;
+    // The game's assembly comes with those it uses, which a Data folder carries only when listed.
     WriteText(small.content + "/ProjectSettings.yaml", "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
                                                        "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, Game.dll, Probes.dll]\n");
+    std::filesystem::remove_all(small.content + "/Scripts");
+    WriteText(small.content + "/Scripts/Probes/Reader.cs", "public class Reader : VeltaEngine.MonoBehaviour\n{\n}\n");
+    const RunResult missing = small.Build();
+    EXPECT_EQ(1, missing.status) << missing.output;
+    EXPECT_NE(missing.output.find(small.folder.Path() + "/Content/ProjectSettings.yaml:4: Game.dll uses "), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find(", which MonoManager's m_AssemblyNames does not list"), std::string::npos) << missing.output;
+    WriteText(small.content + "/ProjectSettings.yaml",
+              "- BuildSettings:\n    levels: [Scenes/Level.level]\n"
+              "- MonoManager:\n    m_AssemblyNames: [VeltaEngine.dll, Unused.dll, DialectRuntime.dll, VeltaScript.Lang.dll, TweenEngine.dll,\n"
+              "                      GamePlugins.dll, WidgetToolkit.dll, Game.dll, Probes.dll]\n");
     std::filesystem::remove_all(small.content + "/Scripts");
     WriteText(small.content + "/Scripts/Probes/Reader.cs",
               "public class Reader : VeltaEngine.MonoBehaviour\n{\n    public float sound = GameGlobals.soundSetting;\n}\n");

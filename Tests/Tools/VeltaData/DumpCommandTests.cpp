@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -12,7 +13,10 @@
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/StreamFixtures.h"
 #include "Tests/Runtime/Graphics/HostileHierarchyFiles.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/TestSupport/HexBytes.h"
 #include "Tools/VeltaData/DumpCommand.h"
+#include "Tools/VeltaData/StoredFields.h"
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
 void RegisterClass_NamedObject();
@@ -188,4 +192,116 @@ TEST(VeltaDataDump, PlayerDataStreamsListTheirDirectoryAndDumpEachFile)
     const RunResult bad = RunVeltaData("dump " + folder.Write("bad.velta", MakeStream(false, body, 1, {(UInt32)body.size()})));
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.output.find("Invalid Velta Web File"), std::string::npos) << bad.output;
+}
+
+namespace
+{
+TypeTree& AddNode(TypeTree& father, const char* type, const char* name, SInt32 size, UInt32 flags = 0, bool isArray = false)
+{
+    father.m_Children.emplace_back();
+    TypeTree& node = father.m_Children.back();
+    node.m_Father = &father;
+    node.m_Type = type;
+    node.m_Name = name;
+    node.m_ByteSize = size;
+    node.m_MetaFlag = flags;
+    node.m_IsArray = isArray ? 1 : 0;
+    return node;
+}
+// A text as the transfers describe one: a structure around an array of chars, aligned after.
+void AddString(TypeTree& father, const char* name)
+{
+    TypeTree& text = AddNode(father, "string", name, -1);
+    TypeTree& array = AddNode(text, "Array", "Array", -1, 0x4000, true);
+    AddNode(array, "int", "size", 4);
+    AddNode(array, "char", "data", 1);
+}
+}
+
+// The stored fields by the tree, from bytes written by hand: texts with their padding, a
+// reference, a structure of plain values on one line, arrays of plain values and of structures,
+// signed and unsigned scalars; in either byte order. A count past the bytes stops the walk.
+TEST(VeltaDataDump, StoredFieldsAreReadByTheTypeTreeFromTheBytes)
+{
+    TypeTree root;
+    root.m_Type = "Thing";
+    root.m_Name = "Base";
+    AddString(root, "m_Name");
+    TypeTree& owner = AddNode(root, "PPtr<GameObject>", "m_GameObject", 8);
+    AddNode(owner, "int", "m_FileID", 4);
+    AddNode(owner, "int", "m_PathID", 4);
+    TypeTree& place = AddNode(root, "Vector3f", "m_Place", 12);
+    for (const char* axis : {"x", "y", "z"})
+        AddNode(place, "float", axis, 4);
+    AddNode(root, "SInt16", "m_Turn", 2);
+    AddNode(root, "bool", "m_On", 1, 0x4000);
+    TypeTree& numbers = AddNode(root, "vector", "m_Numbers", -1);
+    TypeTree& numberArray = AddNode(numbers, "Array", "Array", -1, 0, true);
+    AddNode(numberArray, "int", "size", 4);
+    AddNode(numberArray, "UInt8", "data", 1);
+    TypeTree& names = AddNode(root, "vector", "m_Names", -1);
+    TypeTree& nameArray = AddNode(names, "Array", "Array", -1, 0, true);
+    AddNode(nameArray, "int", "size", 4);
+    AddString(nameArray, "data");
+
+    const std::vector<UInt8> little = Hex("03000000 426f7800"              // "Box", padded
+                                          "00000000 13000000"              // file 0, object 19
+                                          "0000803f 00000040 000040c0"     // 1, 2, -3
+                                          "feff 01 00"                     // -2, true, padded
+                                          "03000000 0a0bff"                // three bytes: the next count follows at once
+                                          "02000000 01000000 61 00000000"   // "a" (its end falls on a multiple of four), ""
+                                          "aabbcc");
+    StoredFields fields = ReadStoredFields(root, little, false, 2);
+    EXPECT_TRUE(fields.ok);
+    EXPECT_EQ(little.size() - 3, fields.consumed);   // the three last bytes are not the tree's
+    const std::vector<std::string> expected = {"  m_Name: \"Box\"",
+                                               "  m_GameObject: (file 0, object 19)",
+                                               "  m_Place: {x: 1, y: 2, z: -3}",
+                                               "  m_Turn: -2",
+                                               "  m_On: true",
+                                               "  m_Numbers: [10, 11, 255] (3)",
+                                               "  m_Names: 2 elements",
+                                               "    [0]: \"a\"",
+                                               "    [1]: \"\""};
+    EXPECT_EQ(expected, fields.lines);
+    EXPECT_TRUE(fields.hasName);
+    EXPECT_EQ("Box", fields.name);
+    EXPECT_EQ(19, fields.gameObjectPath);
+
+    // The same values big-endian, with no names.
+    const std::vector<UInt8> big = Hex("00000003 426f7800 00000000 00000013 3f800000 40000000 c0400000 fffe 01 00"
+                                       "00000003 0a0bff 00000000");
+    fields = ReadStoredFields(root, big, true, 0);
+    EXPECT_TRUE(fields.ok);
+    EXPECT_EQ(big.size(), fields.consumed);
+    ASSERT_EQ(7u, fields.lines.size());
+    EXPECT_EQ("m_Place: {x: 1, y: 2, z: -3}", fields.lines[2]);
+    EXPECT_EQ("m_Turn: -2", fields.lines[3]);
+    EXPECT_EQ("m_Names: 0 elements", fields.lines[6]);
+
+    // A text longer than what is left.
+    fields = ReadStoredFields(root, Hex("ffffff7f 426f7800"), false, 0);
+    EXPECT_FALSE(fields.ok);
+}
+
+// The sample's own Data folder, every file of it: the objects with their fields, a behaviour's
+// native part with the count of its script's bytes, and not one report.
+TEST(VeltaDataDump, TheSampleDataFolderDumpsWithEveryObjectsFieldsAndNoReport)
+{
+    const std::string data = std::filesystem::path(VELTA_DATA_EXECUTABLE).parent_path().string() + "/Data";
+    for (const char* file : {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "level1", "sharedassets2.assets"})
+    {
+        const RunResult run = RunVeltaData("dump '" + data + "/" + file + "'");
+        EXPECT_EQ(0, run.status) << file << "\n" << run.output;
+        EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << file << "\n" << run.output;
+        EXPECT_EQ(run.output.find("do not follow"), std::string::npos) << file << "\n" << run.output;
+        if (std::string(file) != "mainData")
+            continue;
+        // The cube (Scenes/Main.yaml) and its turning behaviour.
+        for (const char* text : {"Class: Transform Size: 60 GameObject: \"Cube\"\n    m_GameObject: (file 0, object 32)\n"
+                                 "    m_LocalRotation: {x: 0, y: 0, z: 0, w: 1}\n"
+                                 "    m_LocalPosition: {x: 0, y: 0.5, z: 0}\n",
+                                 "(4 bytes of the fields of the script Spinner follow: the dump loads no scripts, so it does not read them)"})
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    }
 }

@@ -61,6 +61,15 @@ TEST(ManagedAssemblies, OnlyAssembliesAreCopiedAndAMissingEngineAssemblyIsRefuse
     EXPECT_TRUE(CopyManagedAssemblies(source, data, error)) << error;
     EXPECT_EQ(past, std::filesystem::last_write_time(data + "/Managed/Game.dll"));
 
+    // With a list, only the assemblies it names (and their debug files).
+    const std::string listed = folder.Path() + "/Listed";
+    const std::vector<std::string> names = {"VeltaEngine.dll", "Unused.dll"};
+    EXPECT_TRUE(CopyManagedAssemblies(source, listed, error, &names)) << error;
+    EXPECT_EQ("engine", Contents(listed + "/Managed/VeltaEngine.dll"));
+    EXPECT_EQ("symbols", Contents(listed + "/Managed/VeltaEngine.dll.mdb"));
+    EXPECT_FALSE(IsFileCreated(listed + "/Managed/Game.dll"));
+    EXPECT_FALSE(IsFileCreated(listed + "/Managed/Unused.dll"));
+
     // Copying a folder onto itself leaves it as it is.
     EXPECT_TRUE(CopyManagedAssemblies(data + "/Managed", data, error)) << error;
     EXPECT_EQ("engine", Contents(data + "/Managed/VeltaEngine.dll"));

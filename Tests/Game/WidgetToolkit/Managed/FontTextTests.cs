@@ -81,20 +81,20 @@ namespace BindingTests
             BMGlyph[] legacy = new BMGlyph[66];
             legacy[32] = new BMGlyph { advance = 5 };
             legacy[65] = new BMGlyph { advance = 10 };
-            SetField(data, "mLegacyGlyphs", legacy);
+            SetField(data, "legacyGlyphs", legacy);
             Check.True(data.isValid, "valid after the move");
             Check.Equal(2, data.glyphs.Count, "glyphs");
             Check.Equal(32, data.glyphs[0].index, "first index");
             Check.Equal(65, data.glyphs[1].index, "second index");
-            Check.True(GetField(data, "mLegacyGlyphs") == null, "legacy array dropped");
+            Check.True(GetField(data, "legacyGlyphs") == null, "legacy array dropped");
             Check.Equal(10, data.FindGlyph(65).advance, "found by code");
             Check.True(data.FindGlyph(40) == null, "empty position");
 
             BitmapFontData empty = new BitmapFontData();
-            SetField(empty, "mLegacyGlyphs", new BMGlyph[0]);
+            SetField(empty, "legacyGlyphs", new BMGlyph[0]);
             Check.True(!empty.isValid, "an empty array leaves the font invalid");
             Check.Equal(0, empty.glyphCount, "no glyphs");
-            Check.True(GetField(empty, "mLegacyGlyphs") != null, "an empty array stays");
+            Check.True(GetField(empty, "legacyGlyphs") != null, "an empty array stays");
         }
 
         public static void GlyphsAreMadeOnceAndFoundAgain()
