@@ -102,7 +102,6 @@ FUZZ_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_FUZZ=ON -DVELTA_BUILD_TESTS=OFF -DVELT
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS) \
-		-DVELTA_FUZZ_SEED_DATA=$(if $(wildcard $(BUILD_DIR)/Data/mainData),$(CURDIR)/$(BUILD_DIR)/Data,)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target VeltaFuzzTargets
 	bash scripts/fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
