@@ -41,6 +41,9 @@ velta_managed_assembly(ManagedFuzzScripts
 
 if(VELTA_FUZZ)
   add_custom_target(VeltaFuzzTargets)
+else()
+  # The replay driver compiles once for every target.
+  add_library(VeltaFuzzReplayMain OBJECT ${CMAKE_SOURCE_DIR}/Tests/TestSupport/FuzzReplayMain.cpp)
 endif()
 foreach(src ${velta_fuzz_sources})
   get_filename_component(name ${src} NAME_WE)
@@ -51,7 +54,7 @@ foreach(src ${velta_fuzz_sources})
     add_dependencies(VeltaFuzzTargets ${target})
   else()
     set(target FuzzReplay${name})
-    add_executable(${target} ${src} ${CMAKE_SOURCE_DIR}/Tests/TestSupport/FuzzReplayMain.cpp)
+    add_executable(${target} ${src} $<TARGET_OBJECTS:VeltaFuzzReplayMain>)
     add_test(NAME FuzzReplay.${name}
       COMMAND ${target} ${VELTA_FUZZ_DIR}/Corpus/${name} ${VELTA_FUZZ_DIR}/Crashes/${name})
     set_tests_properties(FuzzReplay.${name} PROPERTIES TIMEOUT 120 LABELS FuzzReplay)
@@ -67,7 +70,7 @@ foreach(src ${velta_fuzz_sources})
     target_compile_definitions(${target} PRIVATE VELTA_FUZZ_SCRIPTS_DIR="${VELTA_FUZZ_SCRIPTS_DIR}")
   endif()
   # The content build's readers live in its library.
-  if(name STREQUAL "ContentText")
+  if(name STREQUAL "ContentText" OR name STREQUAL "TrueTypeFont")
     target_link_libraries(${target} PRIVATE VeltaDataLib yaml-cpp)
   endif()
   # The hand-shake target's other end speaks the transport itself.

@@ -493,6 +493,83 @@ def audio_range_seeds():
     seed("AudioFileRange", "raw-range", struct.pack("<II", 2, 64) + b"\4" + samples[:80])
 
 
+def true_type(glyphs, cmap, kerning, units=1000):
+    """A small TrueType font: glyphs are lists of contours of on-curve points (the first glyph
+    is .notdef), cmap maps characters to glyph indexes, kerning is (left, right, value)."""
+    def glyph(contours):
+        if not contours:
+            return b""
+        xs = [x for c in contours for x, _ in c]
+        ys = [y for c in contours for _, y in c]
+        out = struct.pack(">hhhhh", len(contours), min(xs), min(ys), max(xs), max(ys))
+        end = -1
+        for c in contours:
+            end += len(c)
+            out += struct.pack(">H", end)
+        points = [p for c in contours for p in c]
+        out += struct.pack(">H", 0) + bytes([1] * len(points))
+        px = py = 0
+        xd, yd = b"", b""
+        for x, y in points:
+            xd += struct.pack(">h", x - px)
+            yd += struct.pack(">h", y - py)
+            px, py = x, y
+        out = out + xd + yd
+        return out + b"\0" * (len(out) % 2)
+    bodies = [glyph(g) for g in glyphs]
+    glyf, loca = b"", []
+    for body in bodies:
+        loca.append(len(glyf) // 2)
+        glyf += body
+    loca.append(len(glyf) // 2)
+    count = len(glyphs)
+    tables = {
+        b"head": struct.pack(">IIIIHHQQhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0xB, units, 0, 0, 0, -200, 900, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">Ihhh H hhh hhh hhhh h H", 0x10000, 800, -200, 90, 700, 0, 0, 700, 1, 0, 0, 0, 0, 0, 0, 0, count),
+        b"maxp": struct.pack(">IH" + "H" * 13, 0x10000, count, 64, 4, 0, 0, 2, 0, 0, 0, 0, 64, 0, 0, 0),
+        b"hmtx": b"".join(struct.pack(">Hh", 600, 0) for _ in range(count)),
+        b"loca": b"".join(struct.pack(">H", o) for o in loca),
+        b"glyf": glyf,
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
+    }
+    codes = sorted(cmap)
+    seg_count = len(codes) + 1
+    ends = codes + [0xFFFF]
+    starts = codes + [0xFFFF]
+    deltas = [(cmap[c] - c) & 0xFFFF for c in codes] + [1]
+    sub = struct.pack(">HHHHHHH", 4, 16 + 8 * seg_count, 0, seg_count * 2, 2, 0, 0)
+    sub += b"".join(struct.pack(">H", e) for e in ends) + struct.pack(">H", 0)
+    sub += b"".join(struct.pack(">H", v) for v in starts) + b"".join(struct.pack(">H", d) for d in deltas)
+    sub += b"\0\0" * seg_count
+    tables[b"cmap"] = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + sub
+    if kerning:
+        pairs = sorted(kerning)
+        body = struct.pack(">HHHHHH", 0, 14 + 6 * len(pairs), 1, len(pairs), 6, 0) + struct.pack(">H", 0)
+        body += b"".join(struct.pack(">HHh", l, r, v) for l, r, v in pairs)
+        tables[b"kern"] = struct.pack(">HH", 0, 1) + body
+    tags = sorted(tables)
+    out = struct.pack(">IHHHH", 0x10000, len(tags), 16, 0, len(tags) * 16 - 16)
+    offset = 12 + 16 * len(tags)
+    data = b""
+    for tag in tags:
+        body = tables[tag] + b"\0" * (-len(tables[tag]) % 4)
+        out += tag + struct.pack(">III", 0, offset + len(data), len(tables[tag]))
+        data += body
+    return out + data
+
+
+def font_file_seeds():
+    # Pixel size, the sheet in units of 8 pixels, then the font file.
+    triangle = [[(50, 0), (350, 700), (650, 0)]]
+    inverted = [[(50, 700), (650, 700), (350, 0)]]
+    ring = [[(100, -200), (100, 500), (500, 500), (500, -200)], [(200, -100), (400, -100), (400, 400), (200, 400)]]
+    face = true_type([[], triangle, inverted, ring, []], {ord("A"): 1, ord("V"): 2, ord("g"): 3, ord(" "): 4, 0xE9: 1},
+                     [(1, 2, -80), (2, 1, -60)])
+    seed("TrueTypeFont", "small-face-16px", bytes([15, 15, 3]) + face)
+    seed("TrueTypeFont", "small-face-too-small-a-sheet", bytes([47, 0, 0]) + face)
+    seed("TrueTypeFont", "no-kerning-1px", bytes([0, 1, 1]) + true_type([[], ring], {ord("0"): 1}, []))
+
+
 def saved_crashes():
     folder = os.path.join(SOURCE, "Tests", "Fuzz", "Crashes")
     if not os.path.isdir(folder):
@@ -527,4 +604,5 @@ language_file_seeds()
 state_file_seeds()
 network_seeds()
 audio_range_seeds()
+font_file_seeds()
 saved_crashes()
