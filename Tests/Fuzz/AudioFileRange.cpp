@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FMOD::SetKitSettings(settings);
     if (FMOD::System_Create(&g_System) != FMOD_OK || g_System->init(32, 0, nullptr) != FMOD_OK)
         std::abort();
+    // The system's mixer thread and records go before the leak check at exit.
+    std::atexit([] { g_System->release(); });
     return 0;
 }
 
