@@ -94,16 +94,16 @@ clean:
 
 # The fuzz targets of the readers of outside data (Tests/Fuzz) as libFuzzer programs, built with
 # clang and the sanitizers in a build of their own, each fuzzed for FUZZ_SECONDS from its seed
-# corpus (scripts/fuzz-seeds.py) and saved crash inputs; prints the executions per target and
-# leaves what a target finds in <build>/Fuzz/Findings. The other builds replay the same corpora
-# (the FuzzReplay tests).
+# corpus (scripts/fuzz-seeds.py, from the sample's and the game's Data folders this build writes)
+# and saved crash inputs; prints each target's seeds, executions and edges, and keeps what a
+# target finds as Tests/Fuzz/Crashes/<target>-found-<digest>.hex (scripts/fuzz.sh). The other
+# builds replay the same corpora and inputs (the FuzzReplay tests).
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 FUZZ_FLAGS ?= -DVELTA_SANITIZE=ON -DVELTA_FUZZ=ON -DVELTA_BUILD_TESTS=OFF -DVELTA_BUILD_BENCH=OFF \
 	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS) \
-		-DVELTA_FUZZ_SEED_DATA=$(if $(wildcard $(BUILD_DIR)/Data/mainData),$(CURDIR)/$(BUILD_DIR)/Data,)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_FLAGS)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target VeltaFuzzTargets
 	bash scripts/fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)

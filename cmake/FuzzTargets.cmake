@@ -11,27 +11,39 @@ set(VELTA_FUZZ_DIR ${CMAKE_BINARY_DIR}/Fuzz)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Saved crash inputs are hex text (Tests/Fuzz/Crashes/<Name>-<what>.hex).
 file(GLOB velta_fuzz_seed_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tests/Fuzz/Crashes/*.hex)
-# The serialized-file, mesh and font seeds come from a built sample data folder: this build's own
-# where it builds the tests, else the one VELTA_FUZZ_SEED_DATA names (`make fuzz` names the
-# default build's when it is there).
-set(VELTA_FUZZ_SEED_DATA "" CACHE PATH "A built sample data folder the fuzz seeds are taken from")
-set(velta_fuzz_seed_data ${VELTA_FUZZ_SEED_DATA})
-set(velta_fuzz_seed_depends)
-if(NOT VELTA_FUZZ)
-  set(velta_fuzz_seed_data ${VELTA_SAMPLE_DATA_DIR})
-  set(velta_fuzz_seed_depends ${VELTA_SAMPLE_DATA_DIR}/mainData)
-endif()
+# The stored objects' seeds (serialized files, every class's objects, meshes, fonts, clips, the
+# built-in resources) come from the sample's and the game's Data folders this build writes, so
+# that a fresh clone's first `make fuzz` starts from real content.
 add_custom_command(
   OUTPUT ${VELTA_FUZZ_DIR}/seeds.stamp
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/fuzz-seeds.py ${CMAKE_SOURCE_DIR} ${VELTA_FUZZ_DIR} ${velta_fuzz_seed_data}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/fuzz-seeds.py ${CMAKE_SOURCE_DIR} ${VELTA_FUZZ_DIR}
+          ${VELTA_SAMPLE_DATA_DIR} ${VELTA_GAME_DATA_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${VELTA_FUZZ_DIR}/seeds.stamp
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/fuzz-seeds.py ${velta_fuzz_seed_inputs} ${velta_fuzz_seed_depends}
-    ${CMAKE_SOURCE_DIR}/scripts/recorded-run.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/fuzz-seeds.py ${velta_fuzz_seed_inputs} ${VELTA_SAMPLE_DATA_DIR}/mainData
+    ${VELTA_GAME_DATA_DIR}/mainData ${CMAKE_SOURCE_DIR}/scripts/recorded-run.txt
   VERBATIM)
 add_custom_target(VeltaFuzzSeeds ALL DEPENDS ${VELTA_FUZZ_DIR}/seeds.stamp)
 
+# The remote-call target's script runtime: the engine's assembly and the receiver script
+# (Tests/Fuzz/Managed), in a Managed folder of their own.
+set(VELTA_FUZZ_SCRIPTS_DIR ${CMAKE_BINARY_DIR}/Fuzz/Scripts)
+add_custom_command(
+  OUTPUT ${VELTA_FUZZ_SCRIPTS_DIR}/Managed/VeltaEngine.dll
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTA_FUZZ_SCRIPTS_DIR}/Managed
+  COMMAND ${CMAKE_COMMAND} -E copy ${VELTA_MANAGED_DIR}/VeltaEngine.dll ${VELTA_MANAGED_DIR}/VeltaEngine.dll.mdb
+          ${VELTA_FUZZ_SCRIPTS_DIR}/Managed/
+  DEPENDS ${VELTA_MANAGED_DIR}/VeltaEngine.dll ManagedVeltaEngine
+  VERBATIM)
+velta_managed_assembly(ManagedFuzzScripts
+  OUTPUT ${VELTA_FUZZ_SCRIPTS_DIR}/Managed/FuzzScripts.dll
+  SOURCES ${CMAKE_SOURCE_DIR}/Tests/Fuzz/Managed
+  REFERENCES ${VELTA_FUZZ_SCRIPTS_DIR}/Managed/VeltaEngine.dll)
+
 if(VELTA_FUZZ)
   add_custom_target(VeltaFuzzTargets)
+else()
+  # The replay driver compiles once for every target.
+  add_library(VeltaFuzzReplayMain OBJECT ${CMAKE_SOURCE_DIR}/Tests/TestSupport/FuzzReplayMain.cpp)
 endif()
 foreach(src ${velta_fuzz_sources})
   get_filename_component(name ${src} NAME_WE)
@@ -42,7 +54,7 @@ foreach(src ${velta_fuzz_sources})
     add_dependencies(VeltaFuzzTargets ${target})
   else()
     set(target FuzzReplay${name})
-    add_executable(${target} ${src} ${CMAKE_SOURCE_DIR}/Tests/TestSupport/FuzzReplayMain.cpp)
+    add_executable(${target} ${src} $<TARGET_OBJECTS:VeltaFuzzReplayMain>)
     add_test(NAME FuzzReplay.${name}
       COMMAND ${target} ${VELTA_FUZZ_DIR}/Corpus/${name} ${VELTA_FUZZ_DIR}/Crashes/${name})
     set_tests_properties(FuzzReplay.${name} PROPERTIES TIMEOUT 120 LABELS FuzzReplay)
@@ -53,9 +65,17 @@ foreach(src ${velta_fuzz_sources})
     add_dependencies(${target} ManagedWidgetToolkit)
     target_compile_definitions(${target} PRIVATE VELTA_FUZZ_MANAGED_DIR="${VELTA_MANAGED_DIR}")
   endif()
+  if(name STREQUAL "RPCArguments")
+    add_dependencies(${target} ManagedFuzzScripts)
+    target_compile_definitions(${target} PRIVATE VELTA_FUZZ_SCRIPTS_DIR="${VELTA_FUZZ_SCRIPTS_DIR}")
+  endif()
   # The content build's readers live in its library.
-  if(name STREQUAL "ContentText")
+  if(name STREQUAL "ContentText" OR name STREQUAL "TrueTypeFont")
     target_link_libraries(${target} PRIVATE VeltaDataLib yaml-cpp)
+  endif()
+  # The hand-shake target's other end speaks the transport itself.
+  if(name STREQUAL "PeerHandshake")
+    target_link_libraries(${target} PRIVATE enet)
   endif()
   target_compile_definitions(${target} PRIVATE VELTA_FUZZ_DATA_DIR="${VELTA_FUZZ_DIR}"
     VELTA_BUILD_DIR="${CMAKE_BINARY_DIR}")

@@ -4,9 +4,10 @@
 fuzz-seeds.py SOURCE_ROOT OUT_DIR [DATA_DIR...]
 
 OUT_DIR/Corpus/<Target>/ receives small valid inputs of each target's format, written here or
-taken from the tree (shaders, the recorded run); serialized files and the stored objects in them
-(meshes, fonts) also come from the built data folders given (the sample content build), when
-they exist. OUT_DIR/Crashes/<Target>/ receives the saved crash inputs, kept in the tree as hex
+taken from the tree (shaders, the recorded run, the hostile language files); serialized files,
+the built-in resources and the stored objects in them (every class's, meshes, fonts, animation
+clips) come from the built data folders given (the sample's and the game's Data folders the
+build writes). OUT_DIR/Crashes/<Target>/ receives the saved crash inputs, kept in the tree as hex
 text: Tests/Fuzz/Crashes/<Target>-<what>.hex, pairs of hex digits with blanks, line breaks and
 "|" between them, "#" starting a comment to the end of its line. Both folders are written anew.
 """
@@ -22,8 +23,63 @@ CORPUS = os.path.join(OUT, "Corpus")
 CRASHES = os.path.join(OUT, "Crashes")
 
 # Stored objects taken from the built data for the object targets, by class ID.
-MESH_CLASS, FONT_CLASS = 43, 128
+MESH_CLASS, FONT_CLASS, CLIP_CLASS = 43, 128, 74
 MAX_SEED = 256 * 1024
+# Of every class, the smallest few distinct stored forms and the largest below this size.
+STORED_PER_CLASS = 3
+STORED_LARGEST = 64 * 1024
+# Serialized files of the data folders: the smallest few of each folder, besides its mainData.
+FILES_PER_FOLDER = 5
+
+
+class Bits:
+    """Bits most significant first, no alignment, as the network kit's bit stream writes them."""
+
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, count):
+        self.bits += [(value >> (count - 1 - i)) & 1 for i in range(count)]
+        return self
+
+    def flag(self, value):
+        return self.put(1 if value else 0, 1)
+
+    def u8(self, v):
+        return self.put(v & 0xFF, 8)
+
+    def u16(self, v):
+        return self.put(v & 0xFFFF, 16)
+
+    def u32(self, v):
+        return self.put(v & 0xFFFFFFFF, 32)
+
+    def f32(self, v):
+        return self.u32(struct.unpack(">I", struct.pack(">f", v))[0])
+
+    def f64(self, v):
+        return self.put(struct.unpack(">Q", struct.pack(">d", v))[0], 64)
+
+    def raw(self, data):
+        for b in data:
+            self.u8(b)
+        return self
+
+    def text(self, t):
+        t = t.encode() if isinstance(t, str) else t
+        return self.put(len(t), 13).raw(t)
+
+    def allocated_view(self, number):
+        return self.put(0b01, 2).put(number, 14)
+
+    def bytes(self):
+        bits = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(int("".join(map(str, bits[i:i + 8])), 2) for i in range(0, len(bits), 8))
+
+
+def messages(*parts):
+    """Messages for FuzzSupport::SplitMessages: each a 2-byte little-endian length, then it."""
+    return b"".join(struct.pack("<H", len(m)) + m for m in parts)
 
 
 def seed(target, name, data):
@@ -178,22 +234,39 @@ def serialized_seeds():
     transform = struct.pack("<ii", 0, 0) + struct.pack("<4f", 0, 0, 0, 1) + struct.pack("<3f", 0, 0, 0) + \
         struct.pack("<3f", 1, 1, 1) + struct.pack("<i", 0) + struct.pack("<ii", 0, 0)
     seed("SerializedFile", "written-here", serialized_file([(1, 1, game_object), (2, 4, transform)]))
-    kept = {MESH_CLASS: [], FONT_CLASS: []}
-    for folder in DATA_DIRS:
-        for name in sorted(os.listdir(folder)):
+    stored = {}
+    for index, folder in enumerate(DATA_DIRS):
+        files = sorted((os.path.getsize(os.path.join(folder, n)), n) for n in os.listdir(folder)
+                       if os.path.isfile(os.path.join(folder, n)))
+        kept = [n for size, n in files if size <= MAX_SEED and n != "mainData"][:FILES_PER_FOLDER]
+        kept += [n for size, n in files if n == "mainData"]
+        for name in kept:
+            seed("SerializedFile", "data%d-%s" % (index, name.replace(" ", "-")), open(os.path.join(folder, name), "rb").read())
+        for size, name in files:
             path = os.path.join(folder, name)
-            if not os.path.isfile(path):
-                continue
-            if os.path.getsize(path) <= MAX_SEED:
-                seed("SerializedFile", "data-" + name.replace(" ", "-"), open(path, "rb").read())
+            if name == "velta default resources":
+                seed("BuiltinResources", "data%d" % index, open(path, "rb").read())
             for class_id, body in stored_objects(path):
-                if class_id in kept and len(body) <= MAX_SEED:
-                    kept[class_id].append(body)
-    for target, class_id in (("Mesh", MESH_CLASS), ("Font", FONT_CLASS)):
+                stored.setdefault(class_id, set()).add(body)
+    for class_id, bodies in sorted(stored.items()):
+        by_size = sorted(bodies, key=lambda b: (len(b), b))
+        chosen = by_size[:STORED_PER_CLASS] + [b for b in by_size if len(b) <= STORED_LARGEST][-1:]
+        for index, body in enumerate(dict.fromkeys(chosen)):
+            seed("StoredObject", "class%d-%d" % (class_id, index), struct.pack("<i", class_id) + body)
+    for target, class_id in (("Mesh", MESH_CLASS), ("Font", FONT_CLASS), ("AnimationClip", CLIP_CLASS)):
         # The smallest few of each distinct size.
-        bodies = sorted(set(kept[class_id]), key=len)[:6]
+        bodies = sorted((b for b in stored.get(class_id, ()) if len(b) <= MAX_SEED), key=lambda b: (len(b), b))[:6]
         for index, body in enumerate(bodies):
             seed(target, "stored-%d" % index, body)
+    # PVRTC data is any bytes of the image's size: the built textures' own bytes serve, cut to
+    # each size (format byte, then the width's and height's powers of two).
+    textures = sorted(stored.get(28, ()), key=len)
+    payload = b"".join(textures)[:16384] or bytes((i * 37 + 11) & 0xFF for i in range(16384))
+    for format_index, w, h in ((0, 3, 3), (1, 4, 4), (2, 3, 3), (3, 5, 4), (0, 0, 0), (3, 1, 6), (1, 6, 6), (2, 4, 3)):
+        bpp = 2 if format_index < 2 else 4
+        block_w = 8 if bpp == 2 else 4
+        blocks = max((1 << w) // block_w, 2) * max((1 << h) // 4, 2)
+        seed("PVRTC", "format%d-%dx%d" % (30 + format_index, 1 << w, 1 << h), bytes([format_index, w, h]) + payload[:blocks * 8])
 
 
 def web_stream_seeds():
@@ -295,6 +368,206 @@ def language_file_seeds():
     seed("LanguageFile", "shapes", "\ufeffTitle = Sky Run\r\nPlay=Play = now\n\n  \t\nno equals here\n= no key\n"
          "Caf\u00e9 = \u00e9t\u00e9 \u263a\nTitle = Later wins\nlast line without a break".encode())
     seed("LanguageFile", "broken-utf8", b"Key = \xc3\x28 \xff \xe2\x82\nOther = fine\n")
+    # Hand-made hostile files: the fuzzer cannot see into the reader (Tests/Fuzz/LanguageFile.cpp
+    # says why), so these reach its corners on purpose.
+    hostile = {
+        "empty": b"",
+        "control-bytes-only": bytes(range(32)) * 8,
+        "carriage-returns": b"\r" * 4096 + b"A = a\r\n\rB = b\n\r",
+        "one-long-line": b"Key = " + b"v" * 65536,
+        "long-key-no-value": b"k" * 65536 + b" =",
+        "equals-only": b"=\n==\n= =\n====a=b\na=\n=b\na==b\n= = =\n",
+        "overlong-and-surrogates": b"A = \xc0\xaf\xe0\x80\xaf\nB = \xed\xa0\x80\xed\xbf\xbf\nC = \xf4\x90\x80\x80\xf8\x88\x80\x80\x80\n",
+        "lone-continuations": b"\x80\x81 = \xbf\xbf\nD = \xc3",
+        "cut-at-the-end": b"E = caf\xc3",
+        "marks-everywhere": b"\xef\xbb\xbf\xef\xbb\xbfF\xef\xbb\xbf = \xef\xbb\xbf\n\xef\xbb\xbf=\xef\xbb\xbf\n",
+        "nul-inside": b"G\0H = in\0side\nI = \0\n",
+        "one-key-many-times": b"Same = 1\n" * 20000,
+        "many-keys": b"".join(b"K%d = %d\n" % (i, i) for i in range(20000)),
+        "white-space-keys": "\u3000\u2028 = \u00a0\n\u0085=\u200b\n\t\x0b\x0c = x\n".encode(),
+        "utf16": "\ufeffTitle = Sky Run\n".encode("utf-16-le"),
+        "single-ff": b"\xff",
+    }
+    for name, data in hostile.items():
+        seed("LanguageFile", "hostile-" + name, data)
+
+
+def state_file_seeds():
+    seed("ReviewPrompt", "counted", "velta-review-prompt 1\nlaunches\t3\nfirst\t1700000000.5\nlast\t0\n")
+    seed("ReviewPrompt", "prompted", "velta-review-prompt 1\nlaunches\t2147483647\nfirst\t1\nlast\t1.7976931348623157e+308\n")
+    seed("ReviewPrompt", "header-only", "velta-review-prompt 1\n")
+    # The cut between the two information files, the folder, then both files.
+    shared = b"2147483647\n1\n1700000000\n"
+    folder = b"-1\n1700000000\n2\nmainData\nlevel0\n"
+    seed("AssetCache", "two-files", bytes([len(shared) * 255 // (len(shared) + len(folder)) + 1, 0]) + shared + folder)
+    seed("AssetCache", "versioned-expired", bytes([128, 1]) + b"100\n1\n0\n" + b"-1\n5\n0\n")
+    seed("AssetCache", "no-names", bytes([0, 2]) + b"-1\n1700000000\n9\n")
+
+
+def network_seeds():
+    # The master server's answers: identifier, text, redirect, and a host list of the reply's 13
+    # columns (the master server's four, the host's eight, its text).
+    reply = Bits().u16(13)
+    for name, kind in (("__rowId", 0), ("__rowCreator", 0), ("__lastPing", 0), ("__created", 0), ("NAT", 0), ("Game name", 1),
+                       ("Connected players", 0), ("Player limit", 0), ("Password protected", 0), ("IP address", 2),
+                       ("Port", 0), ("Comment", 1), ("__hostText", 1)):
+        reply.text(name).u8(kind)
+    reply.u32(2)
+    for row, (game, port) in enumerate((("Hill Run", 25000), ("Dune Race", 25001))):
+        reply.u32(row + 1)
+        for number in (row, 7, 1000, 1000):
+            reply.flag(False).f64(number)
+        address = b"192.168.1.20".ljust(16, b"\0") + b"10.0.0.2".ljust(16, b"\0")
+        reply.flag(False).f64(1).flag(False).text(game).flag(False).f64(2).flag(False).f64(8).flag(False).f64(0)
+        reply.flag(False).u32(len(address)).raw(address).flag(False).f64(port).flag(False).text("fast laps").flag(False).text(game)
+    seed("MasterServer", "host-list", messages(bytes([78]) + reply.bytes()))
+    seed("MasterServer", "empty-list", messages(bytes([78]) + Bits().u16(0).u32(0).bytes(), bytes([79]), bytes([80])))
+    seed("MasterServer", "identifier-and-text", messages(bytes([200]) + struct.pack(">I", 77),
+                                                         bytes([202]) + struct.pack(">i", 5) + b"hello"))
+    seed("MasterServer", "redirect", messages(bytes([201]) + bytes.fromhex("80fffffe5baa") + bytes.fromhex("80fffffe5bab"), bytes([78])))
+    seed("MasterServer", "connection-events", messages(bytes([14]), bytes([28]) + bytes(8), bytes([16]), bytes([19]), bytes([20]),
+                                                       bytes([22]), bytes([15])))
+    # The connection tester's replies (first byte: 0 the NAT type test, 1 the port test).
+    seed("ConnectionTester", "nat-type", bytes([0]) + messages(bytes([14]), bytes([108, 2])))
+    seed("ConnectionTester", "port-answer", bytes([1]) + messages(bytes([16]), bytes([254])))
+    seed("ConnectionTester", "refused", bytes([1]) + messages(bytes([18])))
+    seed("ConnectionTester", "bad-nat-type", bytes([0]) + messages(bytes([14]), bytes([108]), bytes([108, 9])))
+    # A network view's states (first byte: bit 0 an Animation observed, bit 1 unreliable), each
+    # message a byte (bit 0: initial) and the packer's fields.
+    full = Bits()
+    for v in (1.5, -2.0, 3.25, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0):
+        full.f32(v)
+    delta = Bits()
+    for index, v in enumerate((1.5, -2.0, 3.25, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0)):
+        delta.flag(index % 3 == 0)
+        if index % 3 == 0:
+            delta.f32(v + 1)
+    seed("NetworkViewState", "transform-unreliable", bytes([2]) + messages(b"\1" + full.bytes(), b"\0" + full.bytes()))
+    seed("NetworkViewState", "transform-delta", bytes([0]) + messages(b"\1" + full.bytes(), b"\0" + delta.bytes(), b"\0" + delta.bytes()))
+    animation = Bits()
+    for enabled, weight, time in ((True, 1.0, 0.25), (False, 0.0, 0.0)):
+        animation.flag(enabled).f32(weight).f32(time)
+    seed("NetworkViewState", "animation-unreliable", bytes([3]) + messages(b"\1" + animation.bytes()))
+    animated_delta = Bits()
+    for enabled, weight, time in ((True, 1.0, 0.25), (True, 0.5, 0.75)):
+        animated_delta.flag(True).flag(enabled).flag(True).f32(weight).flag(True).f32(time)
+    seed("NetworkViewState", "animation-delta", bytes([1]) + messages(b"\1" + animated_delta.bytes(), b"\0" + animated_delta.bytes()))
+    # Script remote calls to view 60 (first byte: the method of Tests/Fuzz/Managed/RPCReceiver.cs).
+    def call(method, fill, mode=0):
+        return bytes([method]) + fill(Bits().allocated_view(60).put(mode, 3)).bytes()
+    seed("RPCArguments", "all-types", call(0, lambda b: b.flag(True).u32(42).f32(0.5).text("caf\u00e9").u32(1).allocated_view(61)
+                                            .f32(1).f32(2).f32(3).f32(0).f32(0).f32(0).f32(1).u32(3).raw(b"\1\2\3")))
+    seed("RPCArguments", "texts", call(1, lambda b: b.text("one").text("").text("three")))
+    seed("RPCArguments", "blocks", call(2, lambda b: b.u32(2).raw(b"ab").u32(7).u32(0)))
+    seed("RPCArguments", "values", call(3, lambda b: b.f32(1).f32(2).f32(3).f32(0).f32(0).f32(0).f32(1).f32(4).f32(5).f32(6)
+                                         .put(0, 2).put(3, 4).put(9, 10).u32(2)))
+    seed("RPCArguments", "numbers", call(4, lambda b: b.u32(1).f32(2.5).flag(False).u32(0xFFFFFFFF).f32(-0.0).flag(True)))
+    seed("RPCArguments", "info", call(5, lambda b: b.text("x")))
+    seed("RPCArguments", "nothing-buffered", call(6, lambda b: b, mode=4))
+    seed("RPCArguments", "refused", call(7, lambda b: b.f32(1).f32(1).f32(1).f32(1).u32(1).u32(5)))
+    seed("RPCArguments", "routine", call(8, lambda b: b.u32(3)))
+    seed("RPCArguments", "relayed", call(4, lambda b: b.flag(True).u32(5).u32(1), mode=3))
+    # The hand-shake: the first byte the role (0 the kit accepts, 1 it connects, 2 datagrams);
+    # messages start with their channel byte (32 the hand-shake's).
+    hello = bytes([2]) + struct.pack(">Q", 0x1122334455667788) + bytes(32) + struct.pack(">Q", 1000)
+    seed("PeerHandshake", "hello", bytes([0]) + messages(bytes([32]) + hello, bytes([32, 5]) + bytes(8), bytes([0, 0x83])))
+    challenge = bytes([1]) + struct.pack(">Q", 0x99AABBCCDDEEFF00) + bytes(range(16)) + struct.pack(">Q", 1000)
+    seed("PeerHandshake", "challenge-welcome", bytes([1]) + messages(bytes([32]) + challenge, bytes([32, 3]) + struct.pack(">Q", 1001),
+                                                                      bytes([0, 14]), bytes([0x80 | 33, 0x85])))
+    seed("PeerHandshake", "refusal", bytes([1]) + messages(bytes([32]) + challenge, bytes([32, 4, 23])))
+    seed("PeerHandshake", "datagrams", bytes([2]) + messages(b"\xff\xffNK\x01" + struct.pack(">Q", 5), b"\xff\xffNK\x02" + bytes(8),
+                                                              bytes.fromhex("0fff") + bytes(4) + bytes.fromhex("820100010000"),
+                                                              bytes.fromhex("8fff") + struct.pack(">H", 77) + bytes(4) + bytes(20)))
+
+
+def audio_range_seeds():
+    # Offset and size as a streamed clip stores them, a flags byte, then the companion file.
+    samples = b"".join(struct.pack("<h", (i * 900) % 20000 - 10000) for i in range(128))
+    fmt = struct.pack("<HHIIHH", 1, 1, 22050, 44100, 2, 16)
+    wav = b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt " + struct.pack("<I", 16) + fmt + b"data" + \
+        struct.pack("<I", len(samples)) + samples
+    seed("AudioFileRange", "range", struct.pack("<II", 8, len(wav)) + b"\0" + b"junkjunk" + wav + b"tail")
+    seed("AudioFileRange", "stream-to-the-end", struct.pack("<II", 0, 0) + b"\2" + wav)
+    seed("AudioFileRange", "download", struct.pack("<II", len(wav), 0) + b"\1" + wav)
+    seed("AudioFileRange", "download-small-reads-stream", struct.pack("<II", len(wav) + 100, 0) + b"\x0b" + wav)
+    seed("AudioFileRange", "raw-range", struct.pack("<II", 2, 64) + b"\4" + samples[:80])
+
+
+def true_type(glyphs, cmap, kerning, units=1000):
+    """A small TrueType font: glyphs are lists of contours of on-curve points (the first glyph
+    is .notdef), cmap maps characters to glyph indexes, kerning is (left, right, value)."""
+    def glyph(contours):
+        if not contours:
+            return b""
+        xs = [x for c in contours for x, _ in c]
+        ys = [y for c in contours for _, y in c]
+        out = struct.pack(">hhhhh", len(contours), min(xs), min(ys), max(xs), max(ys))
+        end = -1
+        for c in contours:
+            end += len(c)
+            out += struct.pack(">H", end)
+        points = [p for c in contours for p in c]
+        out += struct.pack(">H", 0) + bytes([1] * len(points))
+        px = py = 0
+        xd, yd = b"", b""
+        for x, y in points:
+            xd += struct.pack(">h", x - px)
+            yd += struct.pack(">h", y - py)
+            px, py = x, y
+        out = out + xd + yd
+        return out + b"\0" * (len(out) % 2)
+    bodies = [glyph(g) for g in glyphs]
+    glyf, loca = b"", []
+    for body in bodies:
+        loca.append(len(glyf) // 2)
+        glyf += body
+    loca.append(len(glyf) // 2)
+    count = len(glyphs)
+    tables = {
+        b"head": struct.pack(">IIIIHHQQhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0xB, units, 0, 0, 0, -200, 900, 800, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">Ihhh H hhh hhh hhhh h H", 0x10000, 800, -200, 90, 700, 0, 0, 700, 1, 0, 0, 0, 0, 0, 0, 0, count),
+        b"maxp": struct.pack(">IH" + "H" * 13, 0x10000, count, 64, 4, 0, 0, 2, 0, 0, 0, 0, 64, 0, 0, 0),
+        b"hmtx": b"".join(struct.pack(">Hh", 600, 0) for _ in range(count)),
+        b"loca": b"".join(struct.pack(">H", o) for o in loca),
+        b"glyf": glyf,
+        b"post": struct.pack(">IIhhIIIII", 0x30000, 0, -100, 50, 0, 0, 0, 0, 0),
+    }
+    codes = sorted(cmap)
+    seg_count = len(codes) + 1
+    ends = codes + [0xFFFF]
+    starts = codes + [0xFFFF]
+    deltas = [(cmap[c] - c) & 0xFFFF for c in codes] + [1]
+    sub = struct.pack(">HHHHHHH", 4, 16 + 8 * seg_count, 0, seg_count * 2, 2, 0, 0)
+    sub += b"".join(struct.pack(">H", e) for e in ends) + struct.pack(">H", 0)
+    sub += b"".join(struct.pack(">H", v) for v in starts) + b"".join(struct.pack(">H", d) for d in deltas)
+    sub += b"\0\0" * seg_count
+    tables[b"cmap"] = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + sub
+    if kerning:
+        pairs = sorted(kerning)
+        body = struct.pack(">HHHHHH", 0, 14 + 6 * len(pairs), 1, len(pairs), 6, 0) + struct.pack(">H", 0)
+        body += b"".join(struct.pack(">HHh", l, r, v) for l, r, v in pairs)
+        tables[b"kern"] = struct.pack(">HH", 0, 1) + body
+    tags = sorted(tables)
+    out = struct.pack(">IHHHH", 0x10000, len(tags), 16, 0, len(tags) * 16 - 16)
+    offset = 12 + 16 * len(tags)
+    data = b""
+    for tag in tags:
+        body = tables[tag] + b"\0" * (-len(tables[tag]) % 4)
+        out += tag + struct.pack(">III", 0, offset + len(data), len(tables[tag]))
+        data += body
+    return out + data
+
+
+def font_file_seeds():
+    # Pixel size, the sheet in units of 8 pixels, then the font file.
+    triangle = [[(50, 0), (350, 700), (650, 0)]]
+    inverted = [[(50, 700), (650, 700), (350, 0)]]
+    ring = [[(100, -200), (100, 500), (500, 500), (500, -200)], [(200, -100), (400, -100), (400, 400), (200, 400)]]
+    face = true_type([[], triangle, inverted, ring, []], {ord("A"): 1, ord("V"): 2, ord("g"): 3, ord(" "): 4, 0xE9: 1},
+                     [(1, 2, -80), (2, 1, -60)])
+    seed("TrueTypeFont", "small-face-16px", bytes([15, 15, 3]) + face)
+    seed("TrueTypeFont", "small-face-too-small-a-sheet", bytes([47, 0, 0]) + face)
+    seed("TrueTypeFont", "no-kerning-1px", bytes([0, 1, 1]) + true_type([[], ring], {ord("0"): 1}, []))
 
 
 def saved_crashes():
@@ -328,4 +601,8 @@ http_seeds()
 peer_packet_seeds()
 content_text_seeds()
 language_file_seeds()
+state_file_seeds()
+network_seeds()
+audio_range_seeds()
+font_file_seeds()
 saved_crashes()

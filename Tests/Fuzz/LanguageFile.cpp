@@ -2,6 +2,15 @@
 // them: the script runtime starts once, before the first input, with the widget toolkit's
 // assembly, and each input is read whole by ByteLineReader.ReadDictionary, which must return
 // without an exception.
+//
+// The fuzzer sees almost nothing of this reader: its logic is C# that the script runtime's JIT
+// compiles at run time, and only code the compiler instruments reports its edges (this file's
+// few native lines do). The runtime's own coverage profiler reports at the end of a run, not per
+// input, so it cannot guide the fuzzer, and a C++ copy of the reader would fuzz the copy. So
+// the target mutates blindly and its corpus matters: besides the game's own language files it
+// replays hand-made hostile ones (scripts/fuzz-seeds.py: control bytes, lines of 64 KB, keys of
+// "=" and white space only, overlong UTF-8 and surrogates, cut sequences, byte-order marks and
+// NULs inside lines, twenty thousand keys, UTF-16), each of which must read without an exception.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

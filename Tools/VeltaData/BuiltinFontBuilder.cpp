@@ -143,6 +143,13 @@ bool RasteriseFontGlyphs(const std::string& path, int pixelSize, const std::vect
             continue;
         const FT_GlyphSlot slot = ft.face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
+        // A face's own bitmaps load as they are stored (one bit a pixel, or colour): only rows of
+        // one coverage byte a pixel are copied below.
+        if (bitmap.rows > 0 && bitmap.width > 0 && (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < (int)bitmap.width))
+        {
+            error = Format("the glyph U+%04X of %s at %d pixels is not a coverage bitmap", (unsigned)code, path.c_str(), pixelSize);
+            return false;
+        }
         RasterisedGlyph glyph;
         glyph.code = code;
         glyph.advance = (int)(slot->advance.x >> 6);

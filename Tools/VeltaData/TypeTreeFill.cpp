@@ -401,8 +401,11 @@ private:
                 return Fail(it->first, Format("%s has no field %s (its fields: %s)", isRoot ? node.m_Type.c_str() : node.m_Name.c_str(),
                                               key.c_str(), FieldList(node).c_str()));
         }
-        for (const auto& [key, field] : m_Added)
+        // Named, not bound: clang's lambdas do not capture structured bindings.
+        for (const auto& entry : m_Added)
         {
+            const auto& key = entry.first;
+            const auto& field = entry.second;
             if (!isRoot || std::any_of(given.begin(), given.end(), [&](const auto& other) { return *other.first == key; }))
                 continue;
             given.emplace_back(&key, field);

@@ -3,11 +3,13 @@
 #include "Runtime/Filters/Mesh/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
 enum { kSlopeBits = 6, kFloatsPerQuaternion = 4 };
+constexpr float kLatestHundredths = 1e18f;
 
 bool SameSlopes(const QuaternionKey& key) { return memcmp(&key.inSlope, &key.outSlope, sizeof(Quaternionf)) == 0; }
 }
@@ -26,7 +28,10 @@ void CompressedAnimationCurve::CompressQuatCurve(const std::string& path, const 
     SInt64 previous = 0;
     for (size_t i = 0; i < count; i++)
     {
-        const SInt64 hundredths = (SInt64)((keys[i].time - shift) * 100.0f);
+        // Times read from a file may be anything: one that is not a number keeps the previous
+        // key's time, and none goes past what the 64-bit count holds.
+        const float scaled = (keys[i].time - shift) * 100.0f;
+        const SInt64 hundredths = std::isnan(scaled) ? previous : (SInt64)std::clamp(scaled, 0.0f, kLatestHundredths);
         differences[i] = (UInt32)(hundredths - previous);
         previous = hundredths;
     }

@@ -50,22 +50,29 @@ bool PackedFloatVector::IsConsistent() const
 
 void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chunkStride, int chunkCount, int baseBits, bool adjustBits)
 {
+    // The range spans the finite values only (values read from a file may be anything): an
+    // infinite value packs as the range's end on its side, a NaN as its start.
     float maximum = -std::numeric_limits<float>::infinity();
     float minimum = std::numeric_limits<float>::infinity();
     for (int c = 0; c < chunkCount; c++)
         for (int i = 0; i < itemsPerChunk; i++)
         {
             const float v = FloatAt(data, c, chunkStride, i);
+            if (!std::isfinite(v))
+                continue;
             maximum = std::max(maximum, v);
             minimum = std::min(minimum, v);
         }
     m_NumItems = (UInt32)(itemsPerChunk * chunkCount);
-    if (m_NumItems == 0)
+    if (minimum > maximum)
         minimum = maximum = 0;
     m_Range = maximum - minimum;
     m_Start = minimum;
     int bits = baseBits;
-    // A range of 0 has no logarithm; it stores every value as 0 in whatever bits remain.
+    // A range of 0 has no logarithm; it stores every value as 0 in whatever bits remain. Finite
+    // ends can still lie further apart than a float holds.
+    if (!std::isfinite(m_Range))
+        m_Range = std::numeric_limits<float>::max();
     if (adjustBits && m_Range > 0)
         bits += (int)std::ceil(std::log2(m_Range));
     bits = std::clamp(bits, 0, 32);
@@ -78,7 +85,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
     for (int c = 0; c < chunkCount; c++)
         for (int i = 0; i < itemsPerChunk; i++)
         {
-            const float t = std::clamp((FloatAt(data, c, chunkStride, i) - m_Start) * inverseRange, 0.0f, 1.0f);
+            const float offset = (FloatAt(data, c, chunkStride, i) - m_Start) * inverseRange;
+            const float t = std::isnan(offset) ? 0.0f : std::clamp(offset, 0.0f, 1.0f);
             const float scaled = scale * t;
             const UInt32 q = scaled >= 4294967295.0f ? 0xFFFFFFFFu : (UInt32)scaled;
             WriteBits(m_Data, cursor, q, bits);
@@ -156,7 +164,8 @@ void PackedQuatVector::PackQuats(const Quaternionf* data, size_t count)
             if (j == largest)
                 continue;
             const int bits = j == (largest + 1) % 4 ? 9 : 10;
-            const float t = std::clamp((c[j] + 1.0f) * 0.5f, 0.0f, 1.0f);
+            // A component that is not a number (read from a file) packs as 0.
+            const float t = std::isnan(c[j]) ? 0.5f : std::clamp((c[j] + 1.0f) * 0.5f, 0.0f, 1.0f);
             WriteBits(m_Data, cursor, (UInt32)((float)MaxValue(bits) * t), bits);
         }
     }

@@ -2,6 +2,8 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 #include "Runtime/Filters/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Tests/Runtime/Filters/Mesh/MeshTestSupport.h"
@@ -92,6 +94,53 @@ TEST(PackedBitVector, AdjustedBitsFollowTheRangeAndStayWithin0To32)
         EXPECT_EQ(v.m_BitSize, c.bits) << c.high;
         EXPECT_TRUE(v.IsConsistent());
     }
+}
+
+// Values read from a file may be anything (a clip's decompressed keys are packed again when it is
+// written or cloned): the range spans the finite ones, an infinity packs as the end on its side,
+// a NaN as the start, and ends too far apart for a float get the largest range there is.
+TEST(PackedBitVector, ValuesThatAreNotFiniteFallOnTheEndsOfTheFiniteRange)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::vector<float> values, back;
+        float start, range;
+    } cases[] = {
+        {"a NaN among numbers", {nan, 1, 3}, {1, 1, 3}, 1, 2},
+        {"both infinities", {inf, -inf, 0.5f, 2.5f}, {2.5f, 0.5f, 0.5f, 2.5f}, 0.5f, 2},
+        {"nothing finite", {nan, inf, -inf}, {0, 0, 0}, 0, 0},
+        {"ends beyond a float's range", {-3e38f, 3e38f}, {-3e38f, -3e38f + std::numeric_limits<float>::max()}, -3e38f,
+         std::numeric_limits<float>::max()},
+    };
+    for (const Case& c : cases)
+        for (bool adjust : {false, true})
+        {
+            PackedFloatVector v;
+            v.PackFloats(c.values.data(), 1, 4, (int)c.values.size(), adjust ? 4 : 16, adjust);
+            EXPECT_EQ(v.m_Start, c.start) << c.what;
+            EXPECT_EQ(v.m_Range, c.range) << c.what;
+            EXPECT_TRUE(v.IsConsistent()) << c.what;
+            std::vector<float> back(c.values.size(), -1);
+            v.UnpackFloats(back.data(), 1, 4);
+            for (size_t i = 0; i < back.size(); i++)
+                EXPECT_NEAR(back[i], c.back[i], (std::fabs(c.back[i]) + c.range) * 1e-5f) << c.what << " item " << i;
+        }
+}
+
+TEST(PackedBitVector, QuaternionComponentsThatAreNotNumbersPackAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Quaternionf quats[] = {Quaternionf(nan, 0, 0, 1), Quaternionf(0, nan, nan, nan), Quaternionf(nan, nan, nan, nan)};
+    PackedQuatVector v;
+    v.PackQuats(quats, 3);
+    Quaternionf back[3];
+    v.UnpackQuats(back);
+    for (const Quaternionf& q : back)
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w));
+    EXPECT_NEAR(back[0].x, 0.0f, 2e-3f);
+    EXPECT_NEAR(back[0].w, 1.0f, 1e-3f);
 }
 
 TEST(PackedBitVector, IntsTakeTheBitsOfTheLargestValue)
@@ -293,6 +342,30 @@ TEST(CompressedAnimationCurve, KeyTimesAreHundredthsAndSlopesSharedWhenEqual)
     curve.m_Slopes.m_NumItems = 5;
     EXPECT_FALSE(curve.DecompressQuatCurve(back));
     EXPECT_TRUE(back.empty());
+}
+
+// A clip read from a file may hold any key: times that are not numbers keep the previous key's
+// time, and times beyond the count (an infinity among them) stop at the same last one.
+TEST(CompressedAnimationCurve, KeyTimesThatAreNotNumbersOrHugeStayInTheCount)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float times[] = {0, 0.5f, nan, 7e22f, inf};
+    QuaternionKey keys[5];
+    for (int i = 0; i < 5; i++)
+    {
+        keys[i].time = times[i];
+        keys[i].value = Quaternionf(0, 0, 0, 1);
+    }
+    CompressedAnimationCurve curve;
+    curve.CompressQuatCurve("A", keys, 5, 2, 8);
+    const std::vector<UInt32> steps = Unpacked(curve.m_Times);
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0], 0u);
+    EXPECT_EQ(steps[1], 50u);
+    EXPECT_EQ(steps[2], 0u);
+    EXPECT_EQ(steps[4], 0u);
+    std::vector<QuaternionKey> back;
+    EXPECT_TRUE(curve.DecompressQuatCurve(back));
 }
 
 TEST(CompressedAnimationCurve, SerializedFormMatchesTheHandWrittenBytes)
