@@ -418,3 +418,40 @@ TEST(WholeGamePlayThrough, ARideThatNeverMovesEndsAtTheTimeOutWithTheRetry)
 
     ExpectMoments(run, moments(log));
 }
+
+// The menu's level choice and the pause panel's restart in the second interface language, played
+// by play-through-6.txt from a first launch: the language flag of the settings row; world 1's
+// panel with its five level buttons, the locked ones crossed, and a tap on locked level 3 saying
+// what opens it; level 1's start panel naming its world and level over its records (none yet);
+// the timed start, a few seconds of the ride, the pause; the flow's main panel (its restart in
+// place of the dead badge and the profile button) and its options, each control named in the
+// language; the restart plays the level again through the loading scene, the run started over.
+// Frames of the world panel, the start panel, the main panel and the options against their
+// references.
+TEST(WholeGamePlayThrough, TheLevelChoiceSaysWhatIsOpenAndThePausePanelRestartsTheLevel)
+{
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        const int pause = EventFrame(log, "pause");
+        return {
+            {"play-through-6-locked-level", 478},
+            {"play-through-6-start-panel", 610},
+            {"play-through-6-panels", pause + 200},
+            {"play-through-6-options", pause + 300},
+        };
+    };
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-6.txt", 2300, {478, 610, 1609, 1709}, moments);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading World1-1 ", Names(log.scenes)) << output;
+    ASSERT_EQ("play pause result ", Names(log.events)) << output;
+    const int pause = EventFrame(log, "pause"), again = VisitFrame(log, "World1-1", 1);
+    // The restart leaves for the level itself: the level's opening again, its clock full, waiting
+    // for the start tap.
+    EXPECT_LT(pause, again);
+    EXPECT_EQ("02:00.00", StateAt(log, again + 60, "clock"));
+    EXPECT_EQ("0", StateAt(log, again + 60, "running"));
+
+    ExpectMoments(run, moments(log));
+}
