@@ -455,3 +455,27 @@ TEST(WholeGamePlayThrough, TheLevelChoiceSaysWhatIsOpenAndThePausePanelRestartsT
 
     ExpectMoments(run, moments(log));
 }
+
+// The reset alert of the level screen's toolbar, from a first launch by taps: drawn over the
+// menu with both its answers; cancel takes it away and changes nothing; asked again, the reset
+// answer erases the progress and the menu says so. Taps on the alert reach it alone (the menu
+// under its buttons stays as it was). Frames of the alert, the menu after the cancel and the
+// notice against their references.
+TEST(WholeGamePlayThrough, TheResetAlertIsDrawnWithBothAnswersAndEachDoesWhatItSays)
+{
+    const MomentsOf moments = [](const RideLog&) -> std::vector<Moment> {
+        return {{"reset-alert", 410}, {"reset-alert-cancelled", 440}, {"reset-alert-reset", 500}};
+    };
+    // The level button, the toolbar's reset (its middle at (210, 60)), the alert's cancel (its
+    // upper button) and, the second time, its reset (the lower one).
+    const char* const script = "300 touch began 0 115 150\n301 touch ended 0 115 150\n"
+                               "400 touch began 0 210 60\n401 touch ended 0 210 60\n"
+                               "430 touch began 0 240 182\n431 touch ended 0 240 182\n"
+                               "460 touch began 0 210 60\n461 touch ended 0 210 60\n"
+                               "480 touch began 0 240 218\n481 touch ended 0 240 218\n";
+    PlayThrough run;
+    PlayRecordedRun(run, script, 510, {410, 440, 500}, moments);
+    const std::string& output = run.game.run.output;
+    EXPECT_EQ(std::string::npos, output.find("The reset notice is missing")) << output;
+    ExpectMoments(run, moments(run.log));
+}
