@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include "Kits/Host/AlertOverlay.h"
 #include "Kits/Host/HostKitLocal.h"
 #include "Kits/Host/PngWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -251,8 +252,12 @@ bool PresentRenderbuffer(GLContext* context)
         if (!ReadBoundRenderbuffer(pixels, w, h))
             reason = "the presented renderbuffer cannot be read";
         else
+        {
+            // The picture as the screen shows it: a visible alert over the application's frame.
+            DrawVisibleAlert(pixels.data(), static_cast<size_t>(w) * 4, w, h);
             WritePNG(g.options.capturePath + name, static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixels.data(),
                      static_cast<size_t>(w) * 4, &reason);
+        }
         if (!reason.empty())
         {
             // Reported once; the run goes on without captures.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "Kits/Host/AlertOverlay.h"
 #include "Kits/Host/HostKitLocal.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -20,9 +21,42 @@ void DeliverSample(const AccelerationSample& sample)
         G().input.accelDelegate->DidAccelerate(sample);
 }
 
+// A shown alert is modal: a finger that goes down while it is shown touches the alert alone, and
+// lifted over a button it presses that button. Fingers already down keep reaching the view.
+bool AlertTakesTouch(const InputEvent& event)
+{
+    KitState& g = G();
+    KitVector<int32_t>& held = g.alerts.heldFingers;
+    auto finger = std::find(held.begin(), held.end(), event.finger);
+    if (finger == held.end())
+    {
+        if (event.phase != kTouchBegan || g.alerts.list.empty())
+            return false;
+        for (const KitOwned<TouchRecord>& r : g.input.touches)
+            if (r->finger == event.finger)
+                return false;
+        held.push_back(event.finger);
+        return true;
+    }
+    if (event.phase != kTouchEnded && event.phase != kTouchCancelled)
+        return true;
+    held.erase(finger);
+    if (event.phase == kTouchEnded && !g.alerts.list.empty())
+    {
+        const DeviceFacts& device = Device();
+        const AlertLayout layout = LayOutAlert(g.alerts.list.front(), device.pixelWidth / device.scale, device.pixelHeight / device.scale);
+        const int32_t button = AlertButtonAt(layout, event.x, event.y);
+        if (button >= 0)
+            DismissAlert(button);
+    }
+    return true;
+}
+
 void DeliverTouch(const InputEvent& event)
 {
     KitState& g = G();
+    if (AlertTakesTouch(event))
+        return;
     TouchRecord* record = nullptr;
     for (const KitOwned<TouchRecord>& r : g.input.touches)
         if (r->finger == event.finger)

@@ -108,6 +108,9 @@ struct AlertState
 {
     KitVector<Alert> list;
     int32_t nextId = 1;
+    // Fingers that went down while an alert was shown: the alert takes their touches, and a
+    // finger lifted over one of its buttons presses it.
+    KitVector<int32_t> heldFingers;
 };
 
 // Views belong to their creators; the key window is only remembered.

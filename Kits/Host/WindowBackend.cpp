@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <vector>
+#include "Kits/Host/AlertOverlay.h"
 #include "Kits/Host/HostBackend.h"
 #include "Kits/Host/PresentPixels.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -228,9 +229,28 @@ private:
         layout.setBits = target->format->Amask;
         CopyPictureToWindowRows(m_Pixels.data(), rowBytes, packed565, width, height, static_cast<uint8_t*>(target->pixels),
                                 static_cast<size_t>(target->pitch), layout);
+        DrawAlertOver(target, width, height, layout);
         if (SDL_MUSTLOCK(target))
             SDL_UnlockSurface(target);
         return direct || SDL_BlitScaled(m_Scratch, nullptr, surface, nullptr) == 0;
+    }
+
+    // The oldest alert over the window's picture, as the device draws it over the application.
+    static void DrawAlertOver(SDL_Surface* target, int32_t width, int32_t height, const WindowPixelLayout& layout)
+    {
+        if (VisibleAlerts().empty())
+            return;
+        uint8_t* pixels = static_cast<uint8_t*>(target->pixels);
+        const size_t pitch = static_cast<size_t>(target->pitch);
+        DrawAlert(VisibleAlerts().front(), width, height, Device().scale,
+                  [&](int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+                      uint32_t* p = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch) + x;
+                      const auto mix = [&](int shift, uint8_t over) {
+                          const uint32_t under = (*p >> shift) & 0xFF;
+                          return ((over * a + under * (255 - a)) / 255) << shift;
+                      };
+                      *p = mix(layout.redShift, r) | mix(layout.greenShift, g) | mix(layout.blueShift, b) | layout.setBits;
+                  });
     }
 
     // Never waits: an opener still running when the player ends is left to the system.

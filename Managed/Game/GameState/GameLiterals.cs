@@ -1405,4 +1405,17 @@ public static class GameLiterals
     public const string menuTextureSuffix = "Tex";
     public const string menuLockedTextureName = "LevelLockedTex";
     public const string menuLockedTexturePath = "LevelLockedTex";
+    // The level choice's widgets: the level buttons of each world (level 1's by the first prefix
+    // + world, the others by the page prefix + world + join + level), their lock marks (prefix +
+    // world + join + level), each world panel's note (prefix + world) and the start panel's
+    // title and records; and the language keys of their texts.
+    public const string menuFirstLevelButtonPrefix = "MenuRecordsButton";
+    public const string menuPageButtonPrefix = "MenuPageButton";
+    public const string menuLevelLockPrefix = "MenuLevelLock";
+    public const string menuLevelNotePrefix = "MenuLevelNote";
+    public const string menuStartTitleObject = "MenuStartTitle";
+    public const string menuStartRecordsObject = "MenuStartRecords";
+    public const string menuLockedNoteKey = "LevelLockedNote";
+    public const string menuStartTitleKey = "StartLevelTitle";
+    public const string menuStartRecordsKey = "StartLevelRecords";
 }

@@ -176,11 +176,10 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
 
 // The main panel's two other ways out, by touch, each in a run of its own since both leave the
 // level: main menu (at (-70, -80) on the main panel) leaves through the loading scene for the
-// menu's main screen (the level screen's mark left clear); profile (at (70, -80)) goes straight to
-// the player's menu, the scene for no profile while none is set, after its capture to the panel
-// camera. A tap beside the panels first starts the level's opening, as in a ride, where the
-// panels are opened after it.
-TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndThePlayersMenu)
+// menu's main screen (the level screen's mark left clear); restart (at (70, -80)) leaves the same
+// way for the level itself, which starts over from its opening. A tap beside the panels first
+// starts the level's opening, as in a ride, where the panels are opened after it.
+TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndTheLevelAgain)
 {
     ASSERT_EQ("", Probe().error);
     const std::string opening = "130 touch began 0 40 300\n131 touch ended 0 40 300\n";
@@ -194,14 +193,13 @@ TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndThePla
         EXPECT_EQ("Loading\n", Joined(run.scenes));
     }
     {
-        SCOPED_TRACE("profile");
-        const FlowRun run =
-            PlayFlow("iPhone3,1", "profile=English", kOpen, 4.0, opening + "200 touch began 0 275 200\n201 touch ended 0 275 200\n");
+        SCOPED_TRACE("restart");
+        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "200 touch began 0 275 200\n201 touch ended 0 275 200\n");
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
-        EXPECT_EQ("", Mismatch(run, -1, "f78=1 rig=0/0/2/1"));
-        EXPECT_EQ("Capture2 Main_Camera FlowPanelCamera 0.5\n", From(run.transitions, 3.0));
-        EXPECT_EQ("NoProfileMenu\n", Joined(run.scenes));
+        EXPECT_EQ("", Mismatch(run, 3.5, "f79=0 next=Level1 f590=0"));
+        EXPECT_EQ("Capture Main_Camera TransitionCamera 0.5\n", From(run.transitions, 3.0));
+        EXPECT_EQ("Loading\n", Joined(run.scenes));
     }
 }
 

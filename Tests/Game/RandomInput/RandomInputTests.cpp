@@ -148,6 +148,7 @@ struct Launch
     std::vector<ProbeState> states;
     SavedValues saved;
     bool savedWhole = false;
+    bool reset = false;   // the reset alert's answer erased the progress in this launch
 };
 
 void ReadProbe(Launch& launch)
@@ -162,6 +163,11 @@ void ReadProbe(Launch& launch)
             std::string name;
             words >> name;
             launch.scenes.push_back(name);
+            continue;
+        }
+        if (line.find("RandomProbe reset ") != std::string::npos)
+        {
+            launch.reset = true;
             continue;
         }
         at = line.find("RandomProbe state ");
@@ -281,7 +287,9 @@ void ExpectSomethingToActOnWithin10s(const std::vector<Launch>& launches)
 }
 
 // The preferences after each launch are a whole store file that holds every value a first launch
-// saves, and every value the launch before saved, of the same kind; progress once made stays.
+// saves, and every value the launch before saved, of the same kind; progress once made stays,
+// except through the reset alert's answer, after which the next launch is held against a first
+// launch.
 void ExpectNoLaunchLosesASavedValue(const std::vector<Launch>& launches)
 {
     // What a first launch left alone saves.
@@ -297,6 +305,13 @@ void ExpectNoLaunchLosesASavedValue(const std::vector<Launch>& launches)
     {
         SCOPED_TRACE("launch " + std::to_string(i + 1) + ": " + Scenes(launches[i]));
         ASSERT_TRUE(launches[i].savedWhole) << launches[i].game.run.output;
+        // A reset the player confirmed erases the store on purpose: from the next launch on it
+        // holds again every value a first launch saves.
+        if (launches[i].reset)
+        {
+            before = &firstValues;
+            continue;
+        }
         const SavedValues& now = launches[i].saved;
         for (const auto& [key, value] : *before)
         {

@@ -418,3 +418,64 @@ TEST(WholeGamePlayThrough, ARideThatNeverMovesEndsAtTheTimeOutWithTheRetry)
 
     ExpectMoments(run, moments(log));
 }
+
+// The menu's level choice and the pause panel's restart in the second interface language, played
+// by play-through-6.txt from a first launch: the language flag of the settings row; world 1's
+// panel with its five level buttons, the locked ones crossed, and a tap on locked level 3 saying
+// what opens it; level 1's start panel naming its world and level over its records (none yet);
+// the timed start, a few seconds of the ride, the pause; the flow's main panel (its restart in
+// place of the dead badge and the profile button) and its options, each control named in the
+// language; the restart plays the level again through the loading scene, the run started over.
+// Frames of the world panel, the start panel, the main panel and the options against their
+// references.
+TEST(WholeGamePlayThrough, TheLevelChoiceSaysWhatIsOpenAndThePausePanelRestartsTheLevel)
+{
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        const int pause = EventFrame(log, "pause");
+        return {
+            {"play-through-6-locked-level", 478},
+            {"play-through-6-start-panel", 610},
+            {"play-through-6-panels", pause + 200},
+            {"play-through-6-options", pause + 300},
+        };
+    };
+    PlayThrough run;
+    PlayRecordedRun(run, "play-through-6.txt", 2300, {478, 610, 1609, 1709}, moments);
+    const std::string& output = run.game.run.output;
+    const RideLog& log = run.log;
+
+    ASSERT_EQ("Launch Menu Loading World1-1 Loading World1-1 ", Names(log.scenes)) << output;
+    ASSERT_EQ("play pause result ", Names(log.events)) << output;
+    const int pause = EventFrame(log, "pause"), again = VisitFrame(log, "World1-1", 1);
+    // The restart leaves for the level itself: the level's opening again, its clock full, waiting
+    // for the start tap.
+    EXPECT_LT(pause, again);
+    EXPECT_EQ("02:00.00", StateAt(log, again + 60, "clock"));
+    EXPECT_EQ("0", StateAt(log, again + 60, "running"));
+
+    ExpectMoments(run, moments(log));
+}
+
+// The reset alert of the level screen's toolbar, from a first launch by taps: drawn over the
+// menu with both its answers; cancel takes it away and changes nothing; asked again, the reset
+// answer erases the progress and the menu says so. Taps on the alert reach it alone (the menu
+// under its buttons stays as it was). Frames of the alert, the menu after the cancel and the
+// notice against their references.
+TEST(WholeGamePlayThrough, TheResetAlertIsDrawnWithBothAnswersAndEachDoesWhatItSays)
+{
+    const MomentsOf moments = [](const RideLog&) -> std::vector<Moment> {
+        return {{"reset-alert", 410}, {"reset-alert-cancelled", 440}, {"reset-alert-reset", 500}};
+    };
+    // The level button, the toolbar's reset (its middle at (210, 60)), the alert's cancel (its
+    // upper button) and, the second time, its reset (the lower one).
+    const char* const script = "300 touch began 0 115 150\n301 touch ended 0 115 150\n"
+                               "400 touch began 0 210 60\n401 touch ended 0 210 60\n"
+                               "430 touch began 0 240 182\n431 touch ended 0 240 182\n"
+                               "460 touch began 0 210 60\n461 touch ended 0 210 60\n"
+                               "480 touch began 0 240 218\n481 touch ended 0 240 218\n";
+    PlayThrough run;
+    PlayRecordedRun(run, script, 510, {410, 440, 500}, moments);
+    const std::string& output = run.game.run.output;
+    EXPECT_EQ(std::string::npos, output.find("The reset notice is missing")) << output;
+    ExpectMoments(run, moments(run.log));
+}

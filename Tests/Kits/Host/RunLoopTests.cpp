@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include "Kits/Host/AlertOverlay.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -179,7 +180,8 @@ TEST_F(RunLoop, ScriptedEventsArriveBeforeTheirFrameOnAVirtualClock)
     for (size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(0.1 + frames[i] * (2.0 / 60.0), app.frameTimes[i + 2], 1e-12);
 
-    // Every present became a PNG with the picture of its frame.
+    // Every present became a PNG with the picture of its frame; from frame 5 on the memory
+    // warning's alert dims it.
     EXPECT_EQ(7u, PresentCount());
     for (uint32_t n = 1; n <= 7; ++n)
     {
@@ -190,9 +192,10 @@ TEST_F(RunLoop, ScriptedEventsArriveBeforeTheirFrameOnAVirtualClock)
         ASSERT_TRUE(HostTest::DecodePNG(folder + name, w, h, rgba)) << name;
         ASSERT_EQ(960u * 640u * 4u, rgba.size());
         const uint32_t frame = n <= 2 ? 0 : frames[n - 3];
-        EXPECT_EQ(TestApp::Red(frame), rgba[0]) << name;
-        EXPECT_EQ(100, rgba[1]);
-        EXPECT_EQ(200, rgba[(960u * 639u + 959u) * 4 + 2]);
+        const auto shown = [frame](int value) { return frame >= 5 ? value * 145 / 255 : value; };
+        EXPECT_EQ(shown(TestApp::Red(frame)), rgba[0]) << name;
+        EXPECT_EQ(shown(100), rgba[1]);
+        EXPECT_EQ(shown(200), rgba[(960u * 639u + 959u) * 4 + 2]);
     }
 }
 
@@ -385,6 +388,57 @@ TEST_F(RunLoop, KeyboardTextReturnAndAlerts)
     EXPECT_NE(std::string::npos, console.str().find("input line 5: no alert with that button is shown"));
     EXPECT_TRUE(has("f7 alert0"));
     EXPECT_TRUE(VisibleAlerts().empty());
+}
+
+// An alert is drawn over the application's picture as the device draws it (the screen dimmed, its
+// box in the middle) and is modal: a finger that goes down while it is shown reaches the alert
+// alone, and lifted over a button it presses that button, which takes the alert away. The touch
+// before the alert reaches the view as usual.
+TEST_F(RunLoop, AnAlertIsDrawnOverThePictureAndTakesTheTouchesUntilItsButtonIsPressed)
+{
+    Alert shown;
+    shown.title = "LOW MEMORY";
+    shown.message = "restart";
+    shown.buttons = {"Ok"};
+    const AlertLayout layout = LayOutAlert(shown, 480, 320);
+    ASSERT_EQ(1u, layout.buttons.size());
+    const AlertRect& ok = layout.buttons[0];
+    EXPECT_LT(layout.box.y, ok.y);
+    EXPECT_GT(layout.box.y + layout.box.height, ok.y + ok.height);
+    EXPECT_EQ(0, AlertButtonAt(layout, ok.x + ok.width / 2, ok.y + ok.height / 2));
+    EXPECT_EQ(-1, AlertButtonAt(layout, 10, 20));
+
+    options.capturePath = folder + "/frames";
+    const std::string okMiddle = Format("%g %g", ok.x + ok.width / 2, ok.y + ok.height / 2);
+    Run("2 touch began 0 10 20\n2 touch ended 0 10 20\n3 memorywarning\n4 touch began 1 10 20\n4 touch ended 1 10 20\n5 touch began 2 " + okMiddle +
+            "\n6 touch ended 2 " + okMiddle + "\n",
+        8);
+    auto has = [&](const std::string& prefix) {
+        return std::any_of(app.log.begin(), app.log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has("f2 began 10,20"));
+    EXPECT_FALSE(has("f4 began")) << "the alert takes the touch";
+    EXPECT_FALSE(has("f5 began"));
+    EXPECT_FALSE(has("f6 ended"));
+    EXPECT_FALSE(has("f4 alert")) << "a touch beside its button presses nothing";
+    EXPECT_TRUE(has("f6 alert0"));
+    EXPECT_TRUE(VisibleAlerts().empty());
+
+    // Present 7 is frame 5's, with the alert; present 10 frame 8's, without. The box's middle is
+    // the box's light grey; the corner the cleared colour dimmed.
+    const auto pixel = [&](int present, int x, int y) {
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        char name[32];
+        snprintf(name, sizeof(name), "/frames/frame-%06d.png", present);
+        EXPECT_TRUE(HostTest::DecodePNG(folder + name, w, h, rgba)) << present;
+        const size_t at = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4;
+        return rgba.size() > at + 2 ? std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2]} : std::vector<int>{};
+    };
+    const int boxX = static_cast<int>(layout.box.x * 2) + 4, boxY = static_cast<int>(layout.box.y * 2) + 4;
+    EXPECT_EQ((std::vector<int>{238, 240, 244}), pixel(7, boxX, boxY));
+    EXPECT_EQ((std::vector<int>{TestApp::Red(5) * 145 / 255, 100 * 145 / 255, 200 * 145 / 255}), pixel(7, 2, 2));
+    EXPECT_EQ((std::vector<int>{TestApp::Red(8), 100, 200}), pixel(10, boxX, boxY));
 }
 
 TEST_F(RunLoop, TypingGoesIntoTheFirstResponderTextField)

@@ -216,9 +216,12 @@ public class GameFlowController : MonoBehaviour
         GameObject.Find(objectName).GetComponent<UIAtlasSprite>().spriteName = sprite;
     }
 
+    // The control labels name their setting in the interface language: the mode texts are the
+    // language tables' keys.
     static void SetLabel(string objectName, string text)
     {
-        GameObject.Find(objectName).GetComponent<UITextWidget>().text = text;
+        UILocalization language = UILocalization.GetInstance();
+        GameObject.Find(objectName).GetComponent<UITextWidget>().text = language != null ? language.Get(text) : text;
     }
 
     static string OnOff(bool on) { return on ? GameLiterals.flowToggleOnSprite : GameLiterals.flowToggleOffSprite; }
@@ -638,6 +641,20 @@ public class GameFlowController : MonoBehaviour
         ClearRunFlags();
         GameGlobals.flag77 = false;
         LoadScene(GameLiterals.loadingSceneName);
+    }
+
+    // The pause panel's restart: the level left as the menu buttons leave it (run flags, force
+    // factors, the looping sound), through the loading scene into the level itself, which starts
+    // over from its opening.
+    public void RestartIfOver()
+    {
+        if (!TakePanelPress())
+            return;
+        ClearRunFlags();
+        ApplyForceFactors();
+        SendSoundEvent(9);
+        GameGlobals.nextSceneName = Application.loadedLevelName;
+        StartCoroutine_Auto(TransitionThenLoadRoutine());
     }
 
     public virtual IEnumerator TransitionBackRoutine()

@@ -516,6 +516,9 @@ public class MenuController : MonoBehaviour
             GameObject.Find(part).transform.parent = container;
         for (int j = 1; j <= 10; j++)
             GameObject.Find(GameLiterals.menuItemButtonPrefix + j).transform.parent = container;
+        // The moved widgets join their panel's watch of the container, or they would stay drawn
+        // where they were when the screen's group slides away.
+        container.BroadcastMessage(GameLiterals.dragParentCheckMessage, SendMessageOptions.DontRequireReceiver);
 
         float[] slots = {
             GameGlobals.savedValue90, GameGlobals.savedValue91, GameGlobals.savedValue92, GameGlobals.savedValue93,

@@ -50,7 +50,7 @@ public class MenuItemChoice : MonoBehaviour
         gear.transform.localPosition = new Vector3(0, kParkedY, 0);
     }
 
-    const float kParkedY = -1000;
+    const float kParkedY = -2400;
 
     public virtual void Main() {}
 }

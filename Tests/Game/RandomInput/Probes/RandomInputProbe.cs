@@ -14,6 +14,8 @@ using VeltaEngine;
 // - "play": a level in play, its heads-up display reading the controls;
 // - "start" or "message": a level whose heads-up display waits for the start tap or the message
 //   tap anywhere on the screen.
+// A "RandomProbe reset frame F" line tells that the menu's reset notice came up: the progress was
+// erased by the reset alert's answer.
 public class RandomInputProbe : MonoBehaviour
 {
     const BindingFlags kMethods = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
@@ -24,6 +26,7 @@ public class RandomInputProbe : MonoBehaviour
 
     string m_Scene;
     int m_Frame;
+    bool m_ResetShown;
 
     void Awake() { DontDestroyOnLoad(gameObject); }
 
@@ -35,9 +38,22 @@ public class RandomInputProbe : MonoBehaviour
             m_Scene = Application.loadedLevelName;
             Debug.Log("RandomProbe scene " + m_Scene + " frame " + m_Frame);
         }
+        bool reset = ResetNoticeShown();
+        if (reset && !m_ResetShown)
+            Debug.Log("RandomProbe reset frame " + m_Frame);
+        m_ResetShown = reset;
         if (m_Frame % 15 == 0)
             Debug.Log("RandomProbe state " + m_Frame + " time " + Time.realtimeSinceStartup.ToString("0.00", CultureInfo.InvariantCulture) +
                       " scene " + m_Scene + " act " + ActOn());
+    }
+
+    // The menu's notice of a progress reset, shown when the reset alert's answer erased the
+    // progress (a random tap may give that answer).
+    static bool ResetNoticeShown()
+    {
+        GameObject notice = GameObject.Find(GameLiterals.resetNoticeObjectName);
+        UITextWidget label = notice != null ? (UITextWidget)notice.GetComponent(typeof(UITextWidget)) : null;
+        return label != null && label.enabled;
     }
 
     static string ActOn()

@@ -1,0 +1,173 @@
+using System.Globalization;
+using VeltaEngine;
+
+// The level screen's own words. Each world's level buttons show whether their level is open: a
+// locked level's button is dimmed and crossed, its number kept. A tap on a locked level says
+// what opens it, for a few seconds. The start panel names the level it starts and shows that
+// level's best time and points. It reads only the hub's focus and the stored progress; the
+// hub's operations stay the buttons' targets (the buttons also tell this component about a tap,
+// with themselves as the argument). The widgets are found at awake, before the menu's start
+// parks the world panels inactive.
+public class MenuLevelChoice : MonoBehaviour
+{
+    public GameObject hub;
+    public float noteSeconds = 3;
+
+    const int kWorlds = 3;
+    const int kLevels = 5;
+    const string kNone = "-";
+    static readonly Color kOpenColor = new Color(0.55f, 0.75f, 0.95f, 1);
+    static readonly Color kLockedColor = new Color(0.30f, 0.30f, 0.34f, 1);
+
+    MenuController menu;
+    UIAtlasSprite[,] buttons = new UIAtlasSprite[kWorlds + 1, kLevels + 1];
+    UIAtlasSprite[,] marks = new UIAtlasSprite[kWorlds + 1, kLevels + 1];
+    int[,] shownState = new int[kWorlds + 1, kLevels + 1];   // 0 not yet shown, 1 open, 2 locked
+    UITextWidget[] notes = new UITextWidget[kWorlds + 1];
+    UITextWidget title;
+    UITextWidget records;
+    string shownLevel;
+    string shownLanguage;
+    float noteUntil = -1;
+
+    void Awake()
+    {
+        for (int w = 1; w <= kWorlds; w++)
+        {
+            for (int n = 1; n <= kLevels; n++)
+            {
+                buttons[w, n] = SpriteOf(LevelButtonName(w, n));
+                marks[w, n] = SpriteOf(GameLiterals.menuLevelLockPrefix + w + GameLiterals.levelNameJoin + n);
+            }
+            notes[w] = TextOf(GameLiterals.menuLevelNotePrefix + w);
+        }
+        title = TextOf(GameLiterals.menuStartTitleObject);
+        records = TextOf(GameLiterals.menuStartRecordsObject);
+    }
+
+    void Start()
+    {
+        menu = hub != null ? hub.GetComponent<MenuController>() : null;
+        ShowNote(0, null);
+    }
+
+    void Update()
+    {
+        MarkLevels();
+        ShowStartPanel();
+        if (noteUntil >= 0 && Time.time > noteUntil)
+            ShowNote(0, null);
+    }
+
+    // A level button's tap: a locked level says what opens it; an open one clears the note.
+    public void ExplainLevel(GameObject button)
+    {
+        int world, level;
+        if (button == null || !ParseLevel(button.name, out world, out level))
+            return;
+        if (LevelOpen(world, level))
+        {
+            ShowNote(0, null);
+            return;
+        }
+        ShowNote(world, string.Format(Text(GameLiterals.menuLockedNoteKey), level, level - 1));
+    }
+
+    // Level 1 of each world is always open; the others once stored open (1) or done (2), or
+    // every level in the menu's all-open mode.
+    public static bool LevelOpen(int world, int level)
+    {
+        if (level == 1 || GameGlobals.selectedPage == 2)
+            return true;
+        float state = PlayerPrefs.GetFloat(GameLiterals.levelNamePrefix + world + GameLiterals.levelNameJoin + level + GameLiterals.recordStateSuffix);
+        return state == 1 || state == 2;
+    }
+
+    void MarkLevels()
+    {
+        for (int w = 1; w <= kWorlds; w++)
+            for (int n = 1; n <= kLevels; n++)
+            {
+                int state = LevelOpen(w, n) ? 1 : 2;
+                if (state == shownState[w, n])
+                    continue;
+                shownState[w, n] = state;
+                if (buttons[w, n] != null)
+                    buttons[w, n].color = state == 1 ? kOpenColor : kLockedColor;
+                if (marks[w, n] != null)
+                    marks[w, n].enabled = state == 2;
+            }
+    }
+
+    // The focused level's name and records, written again when the focus or the language
+    // changes (a ride's records arrive with a new menu scene).
+    void ShowStartPanel()
+    {
+        if (menu == null || title == null || records == null)
+            return;
+        int world = (int)menu.focusedItem;
+        int level = (int)menu.focusedPage;
+        if (world < 1 || world > kWorlds || level < 1 || level > kLevels)
+            return;
+        string name = GameLiterals.levelNamePrefix + world + GameLiterals.levelNameJoin + level;
+        UILocalization language = UILocalization.GetInstance();
+        string languageName = language != null ? language.currentLanguage : null;
+        if (name == shownLevel && languageName == shownLanguage)
+            return;
+        shownLevel = name;
+        shownLanguage = languageName;
+        title.text = string.Format(Text(GameLiterals.menuStartTitleKey), world, level);
+        float time = PlayerPrefs.GetFloat(name + GameLiterals.recordTimeSuffix);
+        float points = PlayerPrefs.GetFloat(name + GameLiterals.recordScoreSuffix);
+        records.text = string.Format(Text(GameLiterals.menuStartRecordsKey), time > 0 ? LevelManager.ClockText(time) : kNone,
+                                     points > 0 ? points.ToString("0", CultureInfo.InvariantCulture) : kNone);
+    }
+
+    void ShowNote(int world, string text)
+    {
+        for (int w = 1; w <= kWorlds; w++)
+            if (notes[w] != null)
+            {
+                notes[w].text = w == world ? text : "";
+                notes[w].enabled = w == world;
+            }
+        noteUntil = world != 0 ? Time.time + noteSeconds : -1;
+    }
+
+    static string LevelButtonName(int world, int level)
+    {
+        return level == 1 ? GameLiterals.menuFirstLevelButtonPrefix + world : GameLiterals.menuPageButtonPrefix + world + GameLiterals.levelNameJoin + level;
+    }
+
+    static bool ParseLevel(string name, out int world, out int level)
+    {
+        world = level = 0;
+        for (int w = 1; w <= kWorlds; w++)
+            for (int n = 1; n <= kLevels; n++)
+                if (name == LevelButtonName(w, n))
+                {
+                    world = w;
+                    level = n;
+                    return true;
+                }
+        return false;
+    }
+
+    static string Text(string key)
+    {
+        UILocalization language = UILocalization.GetInstance();
+        return language != null ? language.Get(key) : key;
+    }
+
+    static UIAtlasSprite SpriteOf(string objectName)
+    {
+        GameObject found = GameObject.Find(objectName);
+        return found != null ? (UIAtlasSprite)found.GetComponent(typeof(UIAtlasSprite)) : null;
+    }
+
+    static UITextWidget TextOf(string objectName)
+    {
+        GameObject found = GameObject.Find(objectName);
+        return found != null ? (UITextWidget)found.GetComponent(typeof(UITextWidget)) : null;
+    }
+}
