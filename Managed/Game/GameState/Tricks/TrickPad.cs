@@ -77,7 +77,7 @@ public partial class TrickPad : MonoBehaviour
     public bool padShown;
     // When the pad last began to take presses (-1: it does not), and how long it waits to show.
     float liveSince = -1;
-    const float kShowDelay = 0.25f;
+    const float kShowDelay = 0.15f;
 
     void Awake() { DisableGuiLayout(); }
 
