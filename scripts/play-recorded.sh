@@ -13,5 +13,5 @@ mkdir -p "$frames" "$home"
 LP_NATIVE_VECTOR_WIDTH=128 "$build/VeltaPlayer" --data "$build/Game/Data" --backend headless \
     --input "$here/recorded-run.txt" --capture "$frames" --home "$home"
 count=$(find "$frames" -name 'frame-*.png' | wc -l)
-echo "No display: played the recorded run scripts/recorded-run.txt headless (splash, menu, the demo, world 1 level 1);" \
+echo "No display: played the recorded run scripts/recorded-run.txt headless (splash, menu, the demo ridden to its finish and result, with a pause and a resume);" \
     "its $count frames are in $frames/frame-NNNNNN.png and its sound in $frames/audio.wav"

@@ -514,6 +514,8 @@ public static class GameLiterals
     public const string frameEndPrefixB = "OpponentFrameBack";
     public const string opponentDustObjectName = "OpponentDust";
     public const string distanceTargetName = "DistanceTarget";
+    // The drawn track down the course's middle: a put-back lands on it.
+    public const string trackObjectName = "Track";
     public const string opponentModelPrefix = "Opponents/Model";
     public const string vehicleResourceA = "Opponents/VehicleLong";
     public const string vehicleResourceB = "Opponents/Vehicle";

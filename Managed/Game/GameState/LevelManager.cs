@@ -189,6 +189,10 @@ public partial class LevelManager : MonoBehaviour
     public Vector3 respawnPoint = Vector3.zero;
     public float nextRespawnSample;
     public bool respawnPending;
+    // The track's extent on the ground (from its drawn plane) and the last put-back's time.
+    public Bounds trackBounds;
+    public bool trackKnown;
+    public float putBackTime = -100;
     public float hudRefreshInterval = 0.2f;
     public Vector3 offsetTarget = Vector3.zero;
     public Vector3 offsetCurrent = Vector3.zero;
@@ -624,6 +628,9 @@ public partial class LevelManager : MonoBehaviour
         }
 
         flag633 = false;
+        // The drop after a put-back is no jump: it earns nothing.
+        if (Time.time < putBackTime + kPutBackDropTime)
+            TrickScorer.value1075 = 0;
         pendingPoints = true;
         TrickScorer.value1076 = TrickScorer.value1075 * value603;
         comboPoints += TrickScorer.value1075;
@@ -1004,7 +1011,14 @@ public partial class LevelManager : MonoBehaviour
         GameGlobals.flag81 = false;
         yield return new WaitForSeconds(0.3f);
         body.Sleep();
-        bodyTransform.position = respawnPoint;
+        // Back on the track and facing along it, at rest: a body put back where it left the road,
+        // or turned the way it fell, would leave it again at once.
+        bodyTransform.position = PutBackPoint(respawnPoint);
+        bodyTransform.rotation = startRotation;
+        body.velocity = Vector3.zero;
+        body.angularVelocity = Vector3.zero;
+        ResetRotationTargets();
+        putBackTime = Time.time;
         TrickScorer.value1077 = value708;
         TrickScorer.value1075 = TrickScorer.value1076 = 0;
         TrickScorer.value1086 = 1;
@@ -1022,6 +1036,31 @@ public partial class LevelManager : MonoBehaviour
         flag712 = false;
         respawnPending = false;
     }
+
+    // The sample moved onto the track: across it no nearer its edge than 1.5, along it within its
+    // ends, 1 above the surface there (a ramp's or the track's), found by a ray from above that
+    // meets neither the sensors nor the opponents.
+    Vector3 PutBackPoint(Vector3 sample)
+    {
+        if (!trackKnown)
+            return sample;
+        Vector3 point = sample;
+        point.x = Mathf.Clamp(point.x, trackBounds.min.x + kPutBackMargin, trackBounds.max.x - kPutBackMargin);
+        point.z = Mathf.Clamp(point.z, trackBounds.min.z + kPutBackMargin, trackBounds.max.z - kPutBackMargin);
+        RaycastHit hit;
+        Vector3 above = new Vector3(point.x, trackBounds.max.y + kPutBackRayHeight, point.z);
+        if (Physics.Raycast(above, -Vector3.up, out hit, kPutBackRayHeight * 2, kPutBackRayMask))
+            point.y = hit.point.y + 1;
+        else
+            point.y = trackBounds.max.y + 1;
+        return point;
+    }
+
+    const float kPutBackMargin = 1.5f;
+    const float kPutBackDropTime = 1.5f;
+    const float kPutBackRayHeight = 30;
+    // Every layer but the ones ground rays ignore (2) and the sensors' (13).
+    const int kPutBackRayMask = ~((1 << 2) | (1 << 13));
 
     // Slot 30: the start and restart of a run: the body to its start pose and the run reset.
     // Steering stays off (flag632) while the body is placed.
@@ -1335,6 +1374,10 @@ public partial class LevelManager : MonoBehaviour
 
         bodyTransform = transform;
         body = rigidbody;
+        GameObject track = GameObject.Find(GameLiterals.trackObjectName);
+        trackKnown = track != null && track.renderer != null;
+        if (trackKnown)
+            trackBounds = track.renderer.bounds;
         startPosition = restartPosition = sequencePosition = bodyTransform.position;
         startRotation = restartRotation = sequenceRotation = bodyTransform.rotation;
         Transform startMarker = GameObject.Find(GameLiterals.startMarkerObjectName).transform;

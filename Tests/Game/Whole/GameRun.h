@@ -126,6 +126,7 @@ struct GameRunOptions
     bool small = true;         // 480 x 320, else 960 x 640
     const char* device = "iPhone3,1";   // a generation whose music is on at first launch
     std::string inputPath;     // an input script file, in place of `input`
+    std::string environment;   // more of the player's environment ("NAME=value ")
 };
 
 struct GameRun
@@ -157,7 +158,7 @@ inline GameRun PlayGame(const std::string& folder, const GameRunOptions& options
         HostTest::WriteFile(folder + "/input.txt", options.input);
         arguments += " --input " + QuoteArgument(folder + "/input.txt");
     }
-    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments);
+    result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments, options.environment);
     return result;
 }
 

@@ -242,8 +242,8 @@ int FirstStateFrom(const RideLog& log, int frame, const std::string& key, Test t
 // A ride steered off the track, played by play-through-3.txt from a first launch: in World1-1 on
 // the clock the device is tilted to the right for a moment with the thrust held, and the rider
 // leaves the track for the grass beside it; the level's probe there asks for the respawn, and the
-// body is back on the track within 3 s of play; tilted back, it runs at speed into the right side
-// of the course's ramp, whose sensor takes the hit for a crash: the body is set back beside the
+// body is back on the track within 3 s of play, facing down the course; tilted right and back, it
+// runs at speed into the right side of the course's ramp, whose sensor takes the hit for a crash: the body is set back beside the
 // ramp with the clock going on, and rides on to the finish and the results (the crash costs the
 // run its time and the jump's points).
 // Frames on the grass, back on the track, of the crash and of the results against their

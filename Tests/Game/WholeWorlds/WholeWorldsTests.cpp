@@ -1,6 +1,7 @@
 // The whole game's longest play-throughs, in a program of their own so they run beside the other
 // play-throughs: world 1's levels ridden in order from a first launch, and rides in worlds 2 and 3
 // chosen in the menu from a player's progress file.
+#include <cstdio>
 #include "Tests/Game/Whole/PlayThrough.h"
 
 namespace
@@ -100,25 +101,90 @@ std::string ProgressBefore(int world)
     entries.push_back(Entry(2, "DemoSeen", FloatBytes(1)));
     return PreferenceFile(entries);
 }
+
+// A first launch's way into the demo as a new player finds it (the level button, world 1, its
+// records panel, the timed start; nine taps through the introduction, then the level's message),
+// the demo ridden with the ride button held, the device tilted off the track on purpose for a
+// second and level again; the result view's menu button, then the menu's way to World1-1 once
+// more. Every step of the demo waits for its tap, so the demo's frames do not depend on when the
+// loading thread delivered it.
+std::string FirstLaunchThroughTheDemo()
+{
+    std::string input = MenuToWorld(1);
+    for (int step = 0; step < 10; ++step)
+        input += Tap(900 + 120 * step, 240, 160);
+    input += Tap(2100, 240, 160) + Tap(2180, 240, 160);
+    input += "2260 touch began 1 400 250\n" + LeanAt(2400, 0.3f, 60) + "3240 touch ended 1 400 250\n";
+    return input + Tap(3420, 240, 185) + Tap(3600, 165, 160) + Tap(3680, 240, 210) + Tap(3820, 202, 260);
+}
+
+// One ride's figures from the probe's log: its scene, its frames of play and end, the run time
+// and place shown at its end, its put-backs, and the longest stretch off the track (|x| above 7)
+// in frames.
+struct RideFigures
+{
+    std::string scene, time, place;
+    int play = -1, end = -1, putBacks = 0, longestOff = 0;
+};
+
+RideFigures FiguresOf(const RideLog& log, int n)
+{
+    RideFigures ride;
+    ride.play = EventFrame(log, "play", n);
+    ride.end = EventFrame(log, "end", n);
+    ride.scene = StateAt(log, ride.end, "scene");
+    ride.time = StateAt(log, ride.end + 30, "runTime");
+    ride.place = StateAt(log, ride.end, "place");
+    for (const auto& [name, frame] : log.events)
+        if (name == "respawn" && frame > ride.play && frame <= ride.end)
+            ++ride.putBacks;
+    int off = -1;
+    for (const auto& [frame, values] : log.states)
+    {
+        if (frame < ride.play || frame > ride.end)
+            continue;
+        const bool away = std::fabs(std::atof(values.at("x").c_str())) > 7;
+        if (away && off < 0)
+            off = frame;
+        if (!away && off >= 0)
+        {
+            ride.longestOff = std::max(ride.longestOff, frame - off);
+            off = -1;
+        }
+    }
+    if (off >= 0)
+        ride.longestOff = std::max(ride.longestOff, ride.end - off);
+    return ride;
+}
+
+// The place label ("Place_N_/_5") as its number, or 0.
+int PlaceNumber(const std::string& label)
+{
+    const std::string prefix = "Place_";
+    return label.rfind(prefix, 0) == 0 ? std::atoi(label.c_str() + prefix.size()) : 0;
+}
 }   // namespace
 
-// World 1's levels played in order from a first launch: the timed start of its first level in the
-// menu, then each level's result view's next button to the level after it, the input the same
-// periods of thrust, leans and taps throughout (a level arrives when the loading thread has it),
-// with one lean more after World1-5's second ramp. Each finish opens the next level, whose ride
-// the next button starts: World1-2 to World1-5, each ridden to its finish line with the run
-// succeeded, and saved as done. No present is captured (nothing here is looked at); the probe
-// stands in for a player who has seen the demo.
-TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNext)
+// A new player's first launch from an empty home folder, taps and tilt only (no preference
+// seeded): the demo, then world 1's levels in order, each from the result view's next button,
+// the ride button held throughout and the device tilted toward the track where a landing turned
+// the body (the input the same periods of thrust, leans and taps throughout: a level arrives when
+// the loading thread has it). The demo is steered off the track on purpose: it is put back on
+// the track within 3 s, facing along it, and still finishes, the drop earning no points. Every
+// ride reaches its finish line with the run succeeded and saved as done, never off the track for
+// 3 s; the place label counts the opponents ahead within a fifth of a second all the way and at
+// the finish. No present is captured (nothing here is looked at). The rides' figures are printed.
+TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEachFinishOpeningTheNext)
 {
     ASSERT_EQ("", RideProbe().error);
     HostTest::TempFolder folder;
     GameRunOptions options;
     options.data = RideProbe().data;
-    options.frames = 7600;
+    options.frames = 10500;
     options.small = false;
     options.device = nullptr;
-    options.input = MenuToWorld(1) + ChainGrid(760, 7500, {{6520, -0.3f, 5}});
+    options.environment = "RIDE_FIRST_LAUNCH=1 ";
+    options.input = FirstLaunchThroughTheDemo() + ChainGrid(3960, 10460, {{9640, -0.3f, 5}});
     const GameRun game = PlayGame(folder.path, options);
     ExpectCleanRun(game.run);
     const RideLog log = ReadRideLog(game.run.output);
@@ -128,27 +194,58 @@ TEST(WholeGamePlayThrough, WorldOnesLevelsArePlayedInOrderEachFinishOpeningTheNe
         ++reports;
     EXPECT_EQ(log.probeLines, reports) << output;
     const std::string scenes = Names(log.scenes);
-    ASSERT_EQ(0u, scenes.find("Launch Menu Loading World1-1 Loading World1-2 Loading World1-3 Loading World1-4 Loading World1-5 "))
+    ASSERT_EQ(0u, scenes.find("Launch Menu Loading DemoEnglish Loading Menu Loading World1-1 Loading World1-2 Loading World1-3 Loading "
+                              "World1-4 Loading World1-5 "))
         << scenes << "\n" << output;
     SavedValues saved;
     ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(game.home)), saved)) << output;
+    EXPECT_EQ(1, SavedFloat(saved, "DemoSeen"));
     const struct
     {
         const char* level;
         float finish;
-    } levels[] = {{"World1-1", 270}, {"World1-2", 320}, {"World1-3", 370}, {"World1-4", 420}, {"World1-5", 470}};
-    for (int n = 0; n < 5; ++n)
+    } rides[] = {{"DemoEnglish", 370}, {"World1-1", 270}, {"World1-2", 320}, {"World1-3", 370}, {"World1-4", 420}, {"World1-5", 470}};
+    for (int n = 0; n < 6; ++n)
     {
-        SCOPED_TRACE(levels[n].level);
-        const int arrived = VisitFrame(log, levels[n].level), play = EventFrame(log, "play", n), end = EventFrame(log, "end", n);
-        ASSERT_LT(arrived, play) << output;
-        ASSERT_LT(play, end) << output;
-        EXPECT_EQ(levels[n].level, StateAt(log, end, "scene"));
-        EXPECT_LE(levels[n].finish - 1, Number(log, end, "z"));
-        EXPECT_EQ("1", StateAt(log, end + 30, "success"));
-        EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "Unlocked"));
-        EXPECT_EQ(2, SavedFloat(saved, std::string(levels[n].level) + "TimedDone"));
-        EXPECT_LT(0, SavedFloat(saved, std::string(levels[n].level) + "TimeRecord"));
+        SCOPED_TRACE(rides[n].level);
+        const RideFigures ride = FiguresOf(log, n);
+        std::printf("ride %s: time %s, place %s, put-backs %d, longest off the track %d frames\n", rides[n].level, ride.time.c_str(),
+                    ride.place.c_str(), ride.putBacks, ride.longestOff);
+        ASSERT_LT(VisitFrame(log, rides[n].level), ride.play) << output;
+        ASSERT_LT(ride.play, ride.end) << output;
+        EXPECT_EQ(rides[n].level, ride.scene);
+        EXPECT_LE(rides[n].finish - 1, Number(log, ride.end, "z"));
+        EXPECT_EQ("1", StateAt(log, ride.end + 30, "success"));
+        EXPECT_GT(180, ride.longestOff);
+        // The label against the opponents further down the course, at every state of the ride
+        // (the label at most a state behind or ahead of the count) and at the finish.
+        for (size_t i = 1; i + 1 < log.states.size(); ++i)
+        {
+            const int frame = log.states[i].first;
+            if (frame <= ride.play + 30 || frame >= ride.end)
+                continue;
+            const int place = PlaceNumber(log.states[i].second.at("place"));
+            bool near = false;
+            for (size_t j = i - 1; j <= i + 1; ++j)
+                near = near || place == 1 + std::atoi(log.states[j].second.at("ahead").c_str());
+            EXPECT_TRUE(near) << "frame " << frame << " place " << place;
+        }
+        const int ahead = std::atoi(StateAt(log, ride.end - 10, "ahead").c_str());
+        EXPECT_EQ(1 + ahead, PlaceNumber(ride.place)) << "at the finish";
+        if (n == 0)
+        {
+            // The demo's steer off the track: put back once, on the track within 3 s, its points
+            // as they were.
+            EXPECT_EQ(1, ride.putBacks);
+            EXPECT_LT(0, ride.longestOff);
+            const int putBack = EventFrame(log, "respawn");
+            EXPECT_EQ(StateAt(log, putBack - 10, "points"), StateAt(log, putBack + 120, "points"));
+            EXPECT_EQ("Well_done!", StateAt(log, ride.end + 30, "title"));
+            continue;
+        }
+        EXPECT_EQ(2, SavedFloat(saved, std::string(rides[n].level) + "Unlocked"));
+        EXPECT_EQ(2, SavedFloat(saved, std::string(rides[n].level) + "TimedDone"));
+        EXPECT_LT(0, SavedFloat(saved, std::string(rides[n].level) + "TimeRecord"));
     }
     EXPECT_LE(1, SavedFloat(saved, "World2-1Unlocked"));
 }

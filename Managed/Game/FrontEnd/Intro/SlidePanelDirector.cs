@@ -63,6 +63,7 @@ public partial class SlidePanelDirector : MonoBehaviour
               GameLiterals.pausePanelOutEaseText, true, null);
         GameObject.Find(GameLiterals.pauseTargetObjectName).SendMessage(GameLiterals.introPlayPhaseMessage);
         PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
+        ShowLevelMessage(true);
     }
 
     public virtual void ShowPanelCamera3()
@@ -298,6 +299,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         if (overlay != null)
             overlay.camera.enabled = true;
         SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
+        ShowLevelMessage(false);
     }
 
     public virtual void HidePanels()
@@ -315,6 +317,20 @@ public partial class SlidePanelDirector : MonoBehaviour
         sliding = false;
         FindSceneObjects();
         Time.timeScale = 1.0f;
+        ShowLevelMessage(false);
+    }
+
+    // The level's own start message ("tap to start") waits under the cards while they say what to
+    // tap; it comes back with the level's start.
+    static void ShowLevelMessage(bool shown)
+    {
+        foreach (string name in new[] { GameLiterals.hudMessageTitleObject, GameLiterals.hudMessageTextObject })
+        {
+            GameObject found = GameObject.Find(name);
+            UITextWidget label = found != null ? found.GetComponent<UITextWidget>() : null;
+            if (label != null)
+                label.enabled = shown;
+        }
     }
 
     public virtual void FindPanelCamera()

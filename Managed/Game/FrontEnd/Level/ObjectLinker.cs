@@ -10,6 +10,7 @@ public partial class ObjectLinker : MonoBehaviour
     public Transform referenceTransform;
     public float bodyCount;
     public float place;
+    Transform playerBody;
 
     // The place last written to the label, kept across scene loads.
     public static float value237;
@@ -55,9 +56,12 @@ public partial class ObjectLinker : MonoBehaviour
         flag239 = false;
     }
 
+    // The place follows every overtaking until the player's run ends, and then stands: the
+    // opponents ride on past the finish line, so one that finished first is still ahead then and
+    // need not freeze the label.
     public void UpdateDistanceLabel()
     {
-        if (!GameGlobals.runEnded && LevelManager.flag593 && !flag239)
+        if (!GameGlobals.runEnded && LevelManager.flag593)
             ShowPlace();
     }
 
@@ -67,11 +71,21 @@ public partial class ObjectLinker : MonoBehaviour
             ShowPlace();
     }
 
+    // One place back for every opponent nearer the distance target than the player's body now
+    // (the level's own distance is refreshed only a few times a second).
     void ShowPlace()
     {
+        if (playerBody == null)
+        {
+            GameObject found = GameObject.Find(GameLiterals.levelObjectName);
+            if (found == null)
+                return;
+            playerBody = found.transform;
+        }
+        float own = Vector3.Distance(playerBody.position, referenceTransform.position);
         place = 1.0f;
         foreach (Transform body in otherBodies)
-            if (Vector3.Distance(body.position, referenceTransform.position) < LevelManager.value608)
+            if (Vector3.Distance(body.position, referenceTransform.position) < own)
                 place += 1.0f;
         if (place != value237)
         {

@@ -6,7 +6,8 @@ using VeltaEngine;
 // the result panels come down, and the result view counts as reached. The result view is one of
 // the flow's panel views, so the panels are marked open: the result panels' buttons then pass the
 // flow's panel guard once a panel has arrived, and the HUD's pause corner stays shut meanwhile.
-// The result panels show the run's time and points in the interface language; the level's own
+// The result panels show the run's time and points (a race's place in place of its points) in the
+// interface language; the level's own
 // result panel, which told the run's outcome during the ride, goes down below the screen, so
 // that it does not show through the result panels.
 public class ResultViewLink : MonoBehaviour
@@ -49,6 +50,14 @@ public class ResultViewLink : MonoBehaviour
         UILocalization texts = UILocalization.GetInstance();
         string timeText = texts.Get(GameLiterals.flowResultTimeWord) + " " + level.TimeText(Mathf.Max(time, 0));
         string pointsText = texts.Get(GameLiterals.flowResultPointsWord) + " " + level.BuildText(TrickScorer.value1077);
+        // A race is told by its place: the one the position label showed as the run ended.
+        if (GameGlobals.choiceFlagA)
+        {
+            GameObject place = GameObject.Find(GameLiterals.positionLabelObjectName);
+            UITextWidget placeLabel = place != null ? place.GetComponent<UITextWidget>() : null;
+            if (placeLabel != null)
+                pointsText = placeLabel.text;
+        }
         foreach (string panel in new[] { GameLiterals.flowResultPanelObject, GameLiterals.flowAltResultPanelObject })
         {
             SetText(panel + GameLiterals.flowResultTimeSuffix, timeText);

@@ -75,6 +75,9 @@ public partial class TrickPad : MonoBehaviour
     // The two tall buttons' images, and whether the pad is drawn.
     public UIAtlasSprite flipSpriteA, flipSpriteB;
     public bool padShown;
+    // When the pad last began to take presses (-1: it does not), and how long it waits to show.
+    float liveSince = -1;
+    const float kShowDelay = 0.15f;
 
     void Awake() { DisableGuiLayout(); }
 
@@ -503,11 +506,17 @@ public partial class TrickPad : MonoBehaviour
                 sprites[i].spriteName = kNormalSprites[i];
     }
 
-    // The pad is drawn only while it takes presses: in the air, once the run has started.
+    // The pad is drawn while it takes presses: in the air, once the run has started; but only
+    // from a moment into the air, so that the small hops of a ride over bumps do not blink it on.
     void ShowPad()
     {
-        bool shown = !LevelManager.flag625 && LevelManager.flag627 && LevelManager.flag589 && !LevelManager.flag633 &&
-                     !LevelManager.flag632 && !GameGlobals.runEnded && !GameGlobals.flag41;
+        bool live = !LevelManager.flag625 && LevelManager.flag627 && LevelManager.flag589 && !LevelManager.flag633 &&
+                    !LevelManager.flag632 && !GameGlobals.runEnded && !GameGlobals.flag41;
+        if (!live)
+            liveSince = -1;
+        else if (liveSince < 0)
+            liveSince = Time.time;
+        bool shown = live && Time.time - liveSince >= kShowDelay;
         if (shown == padShown)
             return;
         padShown = shown;

@@ -175,8 +175,12 @@ namespace BindingTests
             for (int i = 0; i < 4; i++)
                 if (bodies == 2 ? (i == 1 || i == 3) : i < bodies)
                     Make(names[i]).transform.position = new Vector3(0, 0, 10 * (i + 1));
+            Make(GameLiterals.levelObjectName);
             return Make("Linker").AddComponent<ObjectLinker>();
         }
+
+        // The player's body at the distance from the target (down the same line as the bodies).
+        static void PlayerAt(float distance) { GameObject.Find(GameLiterals.levelObjectName).transform.position = new Vector3(0, 0, distance); }
 
         static string Label() { return GameObject.Find(GameLiterals.positionLabelObjectName).GetComponent<UITextWidget>().text; }
 
@@ -196,7 +200,7 @@ namespace BindingTests
             float[] places = { 1, 2, 3, 3 };
             for (int i = 0; i < distances.Length; i++)
             {
-                LevelManager.value608 = distances[i];
+                PlayerAt(distances[i]);
                 linker.UpdateDistanceLabel();
                 Check.Equal(places[i], linker.place, "place at player distance " + distances[i]);
                 Check.Equal(GameLiterals.placePrefix + places[i] + GameLiterals.placeSeparator + "3", Label(), "place label at " + distances[i]);
@@ -206,7 +210,7 @@ namespace BindingTests
             linker.UpdateDistanceLabel();
             Check.Equal(GameLiterals.countPrefix + "3", Label(), "an unchanged place is not rewritten");
             // Each gate of the per-frame update; the called-by-name one has only the flag's.
-            LevelManager.value608 = 5;
+            PlayerAt(5);
             GameGlobals.runEnded = true;
             linker.UpdateDistanceLabel();
             Check.Equal(3.0f, linker.place, "no update once the level runs");
@@ -229,7 +233,7 @@ namespace BindingTests
             linker.LinkObjects();
             Check.Equal(GameLiterals.countPrefix + "1", Label(), "count label alone");
             LevelManager.flag593 = true;
-            LevelManager.value608 = 1000;
+            PlayerAt(1000);
             linker.UpdateDistanceLabel();
             Check.Equal(1.0f, linker.place, "alone the place is 1");
             Check.Equal(GameLiterals.placePrefix + "1" + GameLiterals.placeSeparator + "1", Label(), "place label alone");
@@ -242,14 +246,14 @@ namespace BindingTests
             ObjectLinker old = MakeLinker(2);
             old.LinkObjects();
             LevelManager.flag593 = true;
-            LevelManager.value608 = 1000;
+            PlayerAt(1000);
             old.UpdateDistanceLabel();
             Check.Equal(3.0f, ObjectLinker.value237, "last place shown");
             Clear();
             ObjectLinker fresh = MakeLinker(2);
             fresh.LinkObjects();
             LevelManager.flag593 = true;
-            LevelManager.value608 = 1000;
+            PlayerAt(1000);
             fresh.UpdateDistanceLabel();
             Check.Equal(GameLiterals.placePrefix + "3" + GameLiterals.placeSeparator + "3", Label(), "the new level's first place");
         }

@@ -18,7 +18,7 @@ using VeltaEngine;
 // x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
 // the HUD drawn over a plain background), missing=NAME (that object renamed before the layout),
 // nointro (the intro camera put away before the start tap), air (the body in the air without the
-// alternate state), areas (the message texts gone, as in play, and at frame 8 one "HudArea STATE
+// alternate state), areas (the message texts gone, as in play, and at frame 8, 11 in the air, one "HudArea STATE
 // NAME RECEIVER X0 Y0 X1 Y1 SPRITE" line for every touch area of the state, in pixels from the
 // bottom-left, and one "HudDrawn NAME SPRITE X0 Y0 X1 Y1" line for every control image drawn).
 public class HudProbe : MonoBehaviour
@@ -207,7 +207,7 @@ public class HudProbe : MonoBehaviour
                   " markerAt=" + V(h.fingerMarker.localPosition) + " heading=" + F(h.headingIndicator.transform.localEulerAngles.z) +
                   " action=" + (h.actionObject != null ? V3(h.actionObject.transform.localPosition) : "none") + " nudge=" + NudgeText() + " intro=" + B(m_Intro.active) + " rigDepth=" + F(m_Rig.depth) + " title=" +
                   Text(GameLiterals.hudMessageTitleObject) + " text=" + Text(GameLiterals.hudMessageTextObject) + " touchAt=" + TouchText());
-        if (Has("areas") && s_Frames == kAreaFrame)
+        if (Has("areas") && s_Frames == (Has("air") ? kAirAreaFrame : kAreaFrame))
             LogAreas();
         // A value no frame tail writes: a frame that skips its tail leaves it.
         if (Has("sentinel"))
@@ -215,6 +215,8 @@ public class HudProbe : MonoBehaviour
     }
 
     const int kAreaFrame = 8;
+    // In the air the trick pad shows only a moment after the body left the ground.
+    const int kAirAreaFrame = 11;
     static readonly string[] kControls = { GameLiterals.hudJumpButtonObject, GameLiterals.hudLowerButtonObject, GameLiterals.hudUpperButtonObject,
                                            GameLiterals.hudStickBaseObject, GameLiterals.hudStickKnobObject, GameLiterals.hudPauseBadgeObject,
                                            GameLiterals.padSpriteObject1, GameLiterals.padSpriteObject2, GameLiterals.padSpriteObject3,

@@ -4,7 +4,8 @@ using VeltaEngine;
 
 // Added to the game's first scene by the recorded play-throughs and kept across loads. It only
 // watches: it stands in for a player who has seen the demo (stored at launch: the play-throughs
-// are about the rides after it; the first launch's demo has tests of its own), logs one
+// are about the rides after it; the first launch's demo has tests of its own), unless the run's
+// environment has RIDE_FIRST_LAUNCH=1 (a first launch, the demo and all), logs one
 // "RideProbe scene NAME frame F" line for each scene it sees, and in a level a "RideProbe state
 // FRAME key=value ..." line every 10 frames: the body's place and speed, the run's flags, and the
 // texts of the clock, points, result title and result value labels and of the flow's result
@@ -27,7 +28,8 @@ public class RideProbe : MonoBehaviour
     void Awake()
     {
         DontDestroyOnLoad(gameObject);
-        PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
+        if (System.Environment.GetEnvironmentVariable("RIDE_FIRST_LAUNCH") != "1")
+            PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
     }
 
     void Update()
