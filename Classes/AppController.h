@@ -3,7 +3,7 @@
 #include <string>
 #include "Kits/Host/HostKit.h"
 #include "Kits/Services/NotificationKit.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 
 class EAGLView;
 class VeltaViewController;

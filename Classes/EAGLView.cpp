@@ -1,5 +1,5 @@
 #include "Classes/EAGLView.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "Runtime/Platform/HostToEngine.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
 #include "Classes/RenderSurface.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "Runtime/Platform/HostToEngine.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Platform/BundlePath.h"
 #include "Tools/VeltaData/ContentBuilder.h"
 #include "bench/BenchEngineMain.h"
 

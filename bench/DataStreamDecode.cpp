@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "Runtime/Platform/FileStream.h"
 
 namespace
 {

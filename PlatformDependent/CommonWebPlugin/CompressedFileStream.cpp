@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/FileStream.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/Word.h"
 

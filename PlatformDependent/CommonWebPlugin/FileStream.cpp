@@ -1,7 +1,7 @@
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "Runtime/Platform/FileStream.h"
 #include <algorithm>
 #include <cstring>
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "Runtime/Platform/FileStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/AssetCache.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/FileStream.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 
 // A player data stream read from a file on disk through the memory readers, for tools that
 // list and dump what a stream holds.

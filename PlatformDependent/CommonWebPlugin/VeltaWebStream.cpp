@@ -1,4 +1,4 @@
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>

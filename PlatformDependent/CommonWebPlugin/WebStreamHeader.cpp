@@ -1,4 +1,4 @@
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include <cstring>
 
 namespace

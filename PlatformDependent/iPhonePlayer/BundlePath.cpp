@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Platform/BundlePath.h"
 
 #include <unistd.h>
 #include <climits>

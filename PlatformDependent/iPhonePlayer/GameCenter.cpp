@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "Runtime/Platform/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
 
 namespace

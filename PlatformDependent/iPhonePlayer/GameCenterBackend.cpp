@@ -2,9 +2,9 @@
 // runs there too (RunGameServicesCompletions), so the achievement cache and the flags are only
 // touched by the main thread. Deferred callbacks go through the queue of GameCenterCallbacks;
 // immediate ones call the callback target at once.
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackendLocal.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
-#include "PlatformDependent/iPhonePlayer/GameServicesTextures.h"
+#include "Runtime/Platform/GameServicesTextures.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/MonoUtility.h"

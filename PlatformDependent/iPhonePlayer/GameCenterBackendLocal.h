@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include "Kits/Services/GameServicesKit.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
 

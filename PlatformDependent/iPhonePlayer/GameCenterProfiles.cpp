@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
-#include "PlatformDependent/iPhonePlayer/GameServicesTextures.h"
+#include "Runtime/Platform/GameServicesTextures.h"
 #include "Runtime/Mono/MonoCalls.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/MonoUtility.h"

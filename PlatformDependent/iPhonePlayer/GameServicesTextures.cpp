@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/GameServicesTextures.h"
+#include "Runtime/Platform/GameServicesTextures.h"
 #include <cstdint>
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"

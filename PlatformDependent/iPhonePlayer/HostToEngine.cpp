@@ -1,16 +1,16 @@
 // The host-to-engine functions. They keep only two values of their own (whether the first level
 // is loaded, the screen scale); everything else is asked of the player and the subsystems. Start-up
 // failures and the quit after a loop step end the process through EndProcess, the one exit.
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
+#include "Runtime/Platform/HostToEngine.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/HostAudio.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/iPhoneInput.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"

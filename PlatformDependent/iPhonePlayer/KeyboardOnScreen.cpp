@@ -1,6 +1,6 @@
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
 
 namespace
 {

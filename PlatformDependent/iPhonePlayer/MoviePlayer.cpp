@@ -5,8 +5,8 @@
 // may hold the last reference to it (the cancel view).
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 

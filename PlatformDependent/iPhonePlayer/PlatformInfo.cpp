@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Platform/BundlePath.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"

@@ -1,8 +1,8 @@
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include <algorithm>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Camera/RenderManager.h"
 
 namespace

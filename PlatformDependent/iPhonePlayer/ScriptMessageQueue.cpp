@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "Runtime/Platform/ScriptMessageQueue.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"

@@ -4,8 +4,8 @@
 // it for the new orientation afterwards. Main thread only.
 #include "PlatformDependent/iPhonePlayer/iPhoneADBannerView.h"
 
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/ScreenManager.h"
 
 namespace
 {

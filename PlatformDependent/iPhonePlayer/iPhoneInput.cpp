@@ -1,5 +1,5 @@
-#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/iPhoneInput.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 // the frame the last input step closed (counter - 1). An end that arrives in the frame its touch
 // began is deferred one frame, so scripts always see the began phase first. Platform touches are
 // matched by address only. Everything runs on the main thread, so there are no locks.
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include <cstring>
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"

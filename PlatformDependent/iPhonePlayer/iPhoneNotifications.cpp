@@ -1,6 +1,6 @@
 // Notification records. A payload is outside input: every entry is type-checked before it is
 // read, and an entry of an unexpected type leaves the default, as a missing one does.
-#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
+#include "Runtime/Platform/iPhoneNotifications.h"
 
 #include <cmath>
 #include <memory>

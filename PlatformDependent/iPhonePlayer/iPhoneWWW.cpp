@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <vector>
 #include <curl/curl.h>
 
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

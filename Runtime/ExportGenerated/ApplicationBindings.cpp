@@ -5,8 +5,8 @@
 // kinds of player answer this player's fixed values.
 #include <csignal>
 #include <cstdlib>
-#include "PlatformDependent/iPhonePlayer/OpenURL.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/OpenURL.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Export/AsyncOperationExport.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"

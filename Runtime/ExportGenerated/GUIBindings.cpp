@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.GUI, VeltaEngine.GUIUtility and VeltaEngine.GUISettings: the
 // GUI manager's bookkeeping and the global drawing state the managed GUI hands down.
 #include <cstdint>
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Platform/BundlePath.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/GUI/GUIClip.h"

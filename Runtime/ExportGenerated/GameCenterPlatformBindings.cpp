@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.SocialPlatforms.GameCenter.GameCenterPlatform: each converts its
 // arguments and forwards to one operation of the game-services backend, which answers later
 // through the managed receivers called by name.
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Mono/MonoIncludes.h"

@@ -2,7 +2,7 @@
 // managed object whose native-pointer field holds its GcLeaderboardHolder (shared with the load
 // that may still run, so the field holds a pointer to the sharing handle).
 #include <memory>
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Mono/MonoIncludes.h"

@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.Input: the key, mouse and axis state of the input manager and
 // the touch, acceleration and orientation state of the touch table, as the frame's input step
 // left them. Without an input manager every query answers as at rest.
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/ScheduledException.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"

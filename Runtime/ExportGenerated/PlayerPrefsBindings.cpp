@@ -1,6 +1,6 @@
 // Internal calls of VeltaEngine.PlayerPrefs: the preference store. Keys and texts cross as UTF-8;
 // a text the store refuses makes the try-setters answer false (the managed side raises).
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/Mono/MonoIncludes.h"

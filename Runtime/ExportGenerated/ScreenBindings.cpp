@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.Screen: the screen manager's size, orientation request and sleep
 // setting.
 #include <cstdint>
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.TouchScreenKeyboard, a managed object holding a KeyboardOnScreen.
 // Without a record (never made, or destroyed) every call answers "", false or nothing.
 #include <cstdint>
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/ExportGenerated/KeyboardRecord.h"

@@ -1,7 +1,7 @@
 // Internal calls of VeltaEngine.WWW, a managed object holding one reference on a transfer in its
 // native-pointer field (null once disposed).
-#include "PlatformDependent/iPhonePlayer/GameServicesTextures.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/GameServicesTextures.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Export/ScheduledException.h"

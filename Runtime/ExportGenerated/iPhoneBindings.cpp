@@ -1,5 +1,5 @@
 // Internal calls of VeltaEngine.iPhone: facts of the emulated device.
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Internal calls of VeltaEngine.iPhoneKeyboard, the older handle of the on-screen keyboard.
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallList.h"
 #include "Runtime/ExportGenerated/KeyboardRecord.h"

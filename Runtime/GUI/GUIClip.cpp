@@ -16,7 +16,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

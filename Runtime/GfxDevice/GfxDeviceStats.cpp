@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 
 void GfxDeviceStats::BeginFrame() {
   // The clear record and render-texture memory survive the frame.

@@ -2,8 +2,8 @@
 // the mean of the visible touches, and the GUI gets move, drag, down and up events built from
 // them. Runs once per input step, after the touch table was aged, so the state it reads is the
 // frame's.
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 

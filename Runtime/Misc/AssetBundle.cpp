@@ -1,6 +1,6 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include <type_traits>
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 // The container is an ordered multimap serialized as "map": equal names keep their data order.

@@ -4,7 +4,7 @@
 #endif
 #include <map>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectQueries.h"

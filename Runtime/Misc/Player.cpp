@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cmath>
 
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/ScriptMessageQueue.h"
+#include "Runtime/Platform/iPhoneInput.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioManager.h"

@@ -6,7 +6,7 @@
 // The player: the per-frame PlayerLoop, the pause state with its "OnApplicationPause" messages,
 // the orderly shut-down with "OnApplicationQuit", the target frame rate and frame pacing. The
 // flat host-to-engine functions the application shell calls are in
-// PlatformDependent/iPhonePlayer/HostToEngine.h. Main thread only.
+// Runtime/Platform/HostToEngine.h. Main thread only.
 
 // --- Player loop ------------------------------------------------------------------------------------
 

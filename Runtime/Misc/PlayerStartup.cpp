@@ -4,9 +4,9 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
 #include <algorithm>
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"

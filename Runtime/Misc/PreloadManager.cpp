@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/VeltaWebStream.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/LoadingServices.h"
 #include "Runtime/Misc/PlayerStartup.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Misc/LoadingServices.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 

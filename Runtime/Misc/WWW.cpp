@@ -1,6 +1,6 @@
 #include "Runtime/Misc/WWW.h"
 #include <ctime>
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 WWW::WWW(bool cached, int cacheVersion)

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/FileCacher.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,7 +2,7 @@
 // named files) as the web stream reads it while it downloads: fed in two parts (the first byte
 // says where to cut), then finished, waited for and released.
 #include <cstdint>
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "External/tinctor/Library/IntShader.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GUI/GUIClip.h"

@@ -4,7 +4,7 @@
 // at time scale 0 while the real time since start-up keeps going), then the script passes run in
 // the player's order. The clock starts at the real one, so the engine's real time stays small
 // and continuous; the real clock comes back when the object goes.
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
+#include "Runtime/Platform/BundlePath.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -2,7 +2,7 @@
 // the test's script runtime (Managed/DeviceClassTests.cs), on screen sizes set here.
 #include <gtest/gtest.h>
 
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Mono/MonoIncludes.h"

@@ -3,7 +3,7 @@
 // screen-sized with a 24-bit depth buffer and kept for the next transition. The fixtures are
 // Managed/ScreenTransitionFixtures.cs.
 #include <gtest/gtest.h>
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Graphics/Texture.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Game/GameState/GameTestSupport.h"

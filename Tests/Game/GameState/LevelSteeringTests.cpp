@@ -4,7 +4,7 @@
 // values and flags are written by the fixture as the display would write them.
 #include <gtest/gtest.h>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Tests/Game/GameState/LevelWorld.h"

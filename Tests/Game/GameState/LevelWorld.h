@@ -4,7 +4,7 @@
 // one fixed step per frame (the fixed step is the frame time, unless a fixed step of its own is
 // given), so that forces a script adds in its per-frame update act in the next frame's physics
 // step. Everything is in the manager table while the world lives.
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Tests/TestSupport/TweenEngineScript.h"
 
 class GameManager;

@@ -13,7 +13,7 @@
 #include "Kits/Plugins/ReviewPrompt.h"
 #include "Kits/Services/CloudStoreKit.h"
 #include "Kits/Services/StateFileText.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/GameLevels.h"

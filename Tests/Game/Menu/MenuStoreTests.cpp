@@ -6,8 +6,8 @@
 #include <string>
 #include "PlatformDependent/iPhonePlayer/NativePlugins.h"
 #include "Kits/Services/CloudStoreKit.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"

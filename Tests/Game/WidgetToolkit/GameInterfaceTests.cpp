@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Export/BindingHelpers.h"

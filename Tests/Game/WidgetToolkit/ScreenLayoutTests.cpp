@@ -2,8 +2,8 @@
 // without the half-pixel shift), the stretch and the viewport follower on a 640 x 960 screen,
 // checked on transforms and camera settings after player-loop frames.
 #include <gtest/gtest.h>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 #include <unistd.h>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/ExportGenerated/KeyboardRecord.h"
 #include "Runtime/Input/InputManager.h"

@@ -3,7 +3,7 @@
 // between player-loop frames (there is no keyboard on the device and no ray cast is needed).
 #include <gtest/gtest.h>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"

@@ -4,7 +4,7 @@
 // tables of cases in the C# fixtures of Managed/.
 #include <gtest/gtest.h>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/BindingHelpers.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

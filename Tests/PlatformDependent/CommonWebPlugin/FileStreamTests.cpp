@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/FileStream.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/AssetCache.h"

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <functional>
 #include "PlatformDependent/CommonWebPlugin/PlayerDataStreamFile.h"
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/File.h"
 #include "StreamFixtures.h"

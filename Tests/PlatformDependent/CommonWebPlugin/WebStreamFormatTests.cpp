@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/FileStream.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include "StreamFixtures.h"
 
 namespace

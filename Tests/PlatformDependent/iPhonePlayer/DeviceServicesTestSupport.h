@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/SettingsManagers.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "Kits/Services/GameServicesKit.h"
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"

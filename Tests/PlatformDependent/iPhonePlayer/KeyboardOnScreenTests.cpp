@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
 
 namespace
 {

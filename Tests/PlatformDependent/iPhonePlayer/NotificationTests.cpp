@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "Kits/Services/NotificationKit.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
+#include "Runtime/Platform/iPhoneNotifications.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/HexBytes.h"

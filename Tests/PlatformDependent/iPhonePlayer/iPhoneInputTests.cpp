@@ -5,9 +5,9 @@
 #include <deque>
 #include <string>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/iPhoneWWW.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/BundlePath.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/BundlePath.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationExport.h"

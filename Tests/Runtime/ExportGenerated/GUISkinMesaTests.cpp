@@ -10,7 +10,7 @@
 
 #include "External/tinctor/Library/IntShader.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

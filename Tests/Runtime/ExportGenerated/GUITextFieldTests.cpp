@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/ExportGenerated/GUIScriptTestFixture.h"
 #include "Tests/Runtime/ExportGenerated/KeyboardHostWindow.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Kits/Services/GameServicesKit.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterBackend.h"
+#include "Runtime/Platform/GameCenterBackend.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Mono/MonoIncludes.h"

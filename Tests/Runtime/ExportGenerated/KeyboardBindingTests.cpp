@@ -2,7 +2,7 @@
 // of Managed/KeyboardTests.cs over a GL view of the host kit.
 #include <gtest/gtest.h>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/ExportGenerated/KeyboardRecord.h"
 #include "Runtime/Mono/MonoIncludes.h"

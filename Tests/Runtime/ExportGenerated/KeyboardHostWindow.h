@@ -3,7 +3,7 @@
 // player shows over it.
 #include <gtest/gtest.h>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 
 struct KeyboardHostWindow
 {

@@ -22,7 +22,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Misc/WWW.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 #include "Tests/TestSupport/LoopbackHttpServer.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"

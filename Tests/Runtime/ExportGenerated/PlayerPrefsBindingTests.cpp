@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 

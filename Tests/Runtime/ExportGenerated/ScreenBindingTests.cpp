@@ -2,9 +2,9 @@
 // device's screen manager.
 #include <gtest/gtest.h>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"

@@ -2,7 +2,7 @@
 // script runtime this test process starts).
 #include <gtest/gtest.h>
 #include <thread>
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "Runtime/Platform/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Graphics/Transform.h"

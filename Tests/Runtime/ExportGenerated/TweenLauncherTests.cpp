@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
+#include "Runtime/Platform/iPhoneWWW.h"
 #include "Runtime/Export/BindingHelpers.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include <cmath>
 #include <cstring>
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Tests/TestSupport/ExpectedReports.h"

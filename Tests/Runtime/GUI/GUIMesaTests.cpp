@@ -13,7 +13,7 @@
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Kits/Host/HostKit.h"
 #include "Kits/Host/PngWriter.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/RenderLayers/GUIText.h"

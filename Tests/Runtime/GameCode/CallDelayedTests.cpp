@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Runtime/GameCode/GameCodeTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/DestroyDelayed.h"
 #include "Runtime/Input/TimeManager.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
 namespace {

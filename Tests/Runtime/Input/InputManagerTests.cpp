@@ -4,9 +4,9 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <deque>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"

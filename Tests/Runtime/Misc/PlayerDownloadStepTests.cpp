@@ -1,7 +1,7 @@
 // The player loop's download step runs the real progress step of the live download streams.
 #include <gtest/gtest.h>
 #include <functional>
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"

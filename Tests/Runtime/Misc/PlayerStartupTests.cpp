@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
-#include "PlatformDependent/iPhonePlayer/HostToEngine.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "Runtime/Platform/GameCenter.h"
+#include "Runtime/Platform/HostToEngine.h"
+#include "Runtime/Platform/PlatformInfo.h"
+#include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManager.h"
+#include "Runtime/Platform/ScriptMessageQueue.h"
+#include "Runtime/Platform/iPhoneInput.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "PlatformDependent/iPhonePlayer/ScreenManager.h"
+#include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Tests/Runtime/Misc/LoadingTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
-#include "PlatformDependent/CommonWebPlugin/VeltaWebStream.h"
+#include "Runtime/Platform/VeltaWebStream.h"
 #include "Runtime/Misc/WWW.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "Runtime/Platform/ScriptMessageQueue.h"
 #include "Runtime/Scripting/FinalizerReleaseQueue.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <atomic>
 #include <string>
 #include <vector>
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"

@@ -14,7 +14,7 @@ namespace IncludeLayering
 {
 namespace
 {
-const char* const kScannedRoots[] = {"Runtime", "PlatformDependent", "Classes", "Kits", "Tools"};
+const char* const kScannedRoots[] = {"Runtime", "PlatformDependent", "Classes", "Kits", "Tools", "External"};
 const char* const kProjectRoots[] = {"Runtime", "PlatformDependent", "Classes", "Kits", "Tools", "External"};
 
 std::vector<std::string> Words(const std::string& text)
@@ -96,6 +96,34 @@ std::string Judge(const Table& table, const std::string& file, const std::string
 }
 }
 
+std::vector<std::string> UpwardEntries(const Table& table)
+{
+    // A pattern's layer: the first layer with a group pattern that matches it ("Runtime/*" is
+    // matched by the group pattern "Runtime/*", not by "Runtime/Math"); a group's: its own place.
+    auto layerOf = [&](const std::string& patternOrGroup) {
+        for (size_t i = 0; i < table.layers.size(); i++)
+        {
+            if (table.layers[i] == patternOrGroup)
+                return static_cast<int>(i);
+            for (const Group& group : table.groups)
+                if (group.name == table.layers[i])
+                    for (const std::string& pattern : group.patterns)
+                        if (Matches(pattern, patternOrGroup))
+                            return static_cast<int>(i);
+        }
+        return -1;
+    };
+    std::vector<std::string> upward;
+    for (const AllowRule& rule : table.allows)
+    {
+        int from = layerOf(rule.from);
+        for (const std::string& target : rule.targets)
+            if (layerOf(target) > from)
+                upward.push_back(rule.from + " -> " + target);
+    }
+    return upward;
+}
+
 bool Matches(const std::string& pattern, const std::string& text)
 {
     // Greedy glob with back-tracking to the last star.
@@ -157,6 +185,11 @@ bool ParseTable(const std::string& text, Table& table, std::string& error)
             if (ok)
                 table.groups.push_back({words[0], std::vector<std::string>(words.begin() + 1, words.end())});
         }
+        else if (keyword == "layers")
+        {
+            table.layers = Words(rest);
+            ok = !table.layers.empty();
+        }
         else if (keyword == "allow" && SplitRule(rest, left, right, reason))
         {
             ok = left.size() == 1;
@@ -177,7 +210,7 @@ bool ParseTable(const std::string& text, Table& table, std::string& error)
         }
         if (!ok)
         {
-            error = "line " + std::to_string(number) + ": not a group, allow, deny or except line (with its reason): " + body;
+            error = "line " + std::to_string(number) + ": not a group, layers, allow, deny or except line (with its reason): " + body;
             return false;
         }
     }

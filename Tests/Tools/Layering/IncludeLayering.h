@@ -34,6 +34,7 @@ struct ExceptRule
 struct Table
 {
     std::vector<Group> groups;
+    std::vector<std::string> layers;   // group names, lowest first
     std::vector<AllowRule> allows;
     std::vector<DenyRule> denies;
     std::vector<ExceptRule> exceptions;
@@ -53,6 +54,10 @@ struct Violation
     std::string ToString() const;
 };
 
+// The allow lines' targets that stand in a layer above their FROM, as "FROM -> TARGET": a pattern
+// or group counts in the first layer whose group matches it. Empty when the table has no layers.
+std::vector<std::string> UpwardEntries(const Table& table);
+
 // Classes, or the first two folders of a path.
 std::string AreaOf(const std::string& path);
 // '*' matches any run of characters, '/' included.
@@ -60,7 +65,7 @@ bool Matches(const std::string& pattern, const std::string& text);
 
 // The violations of one file's includes.
 void CheckFile(const Table& table, const std::string& file, const std::string& contents, std::vector<Violation>& out);
-// Every .h, .cpp and .inl file below root's Runtime, PlatformDependent, Classes, Kits and Tools,
-// in path order.
+// Every .h, .cpp and .inl file below root's Runtime, PlatformDependent, Classes, Kits, Tools and
+// External, in path order.
 std::vector<Violation> CheckTree(const Table& table, const std::string& root);
 }

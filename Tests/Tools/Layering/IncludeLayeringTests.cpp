@@ -70,8 +70,10 @@ TEST_F(PlantedTree, PlantedBadIncludesFailAndAllowedOnesPass)
     const Case cases[] = {
         {"Runtime/Math/Planted.h", "Runtime/BaseClasses/GameObject.h", "Runtime/Math may not include Runtime/BaseClasses"},
         {"Runtime/Utilities/Planted.cpp", "Runtime/Serialize/SerializedFile.h", "Runtime/Utilities may not include Runtime/Serialize"},
-        {"Runtime/Threads/Planted.cpp", "PlatformDependent/iPhonePlayer/PlatformInfo.h",
+        {"Runtime/Threads/Planted.cpp", "PlatformDependent/iPhonePlayer/MoviePlayer.h",
          "Runtime/Threads may not include PlatformDependent/iPhonePlayer"},
+        {"Runtime/Misc/PlantedStream.cpp", "PlatformDependent/CommonWebPlugin/PlayerDataStreamFile.h",
+         "Runtime/Misc may not include PlatformDependent/CommonWebPlugin"},
         {"Kits/Host/Planted.cpp", "Runtime/Misc/PreloadManager.h", "Kits/Host may not include Runtime/Misc"},
         {"Kits/Host/Planted.h", "Classes/AppController.h", "Kits/Host may not include Classes"},
         {"Runtime/Camera/Planted.cpp", "Classes/EAGLView.h", "Runtime/Camera may not include Classes"},
@@ -85,8 +87,10 @@ TEST_F(PlantedTree, PlantedBadIncludesFailAndAllowedOnesPass)
         {"Runtime/Camera/Fine.cpp", "Runtime/BaseClasses/GameObject.h", nullptr},
         {"Runtime/Misc/Fine.cpp", "Runtime/Misc/Player.h", nullptr},
         {"Runtime/ExportGenerated/Fine.cpp", "Runtime/Misc/PlayerStartup.h", nullptr},
-        {"Runtime/Threads/JobScheduler.cpp", "PlatformDependent/iPhonePlayer/PlatformInfo.h",
-         "Runtime/Threads may not include PlatformDependent/iPhonePlayer"},
+        {"Runtime/Threads/JobScheduler.cpp", "Runtime/Platform/PlatformInfo.h",
+         "Runtime/Threads may not include Runtime/Platform"},
+        {"Runtime/Misc/FinePlatform.cpp", "Runtime/Platform/PlatformInfo.h", nullptr},
+        {"PlatformDependent/iPhonePlayer/Fine.cpp", "Runtime/Platform/ScreenManager.h", nullptr},
         {"Kits/Host/Fine.cpp", "Runtime/Utilities/LogAssert.h", nullptr},
         {"Classes/Fine.cpp", "Runtime/Misc/Player.h", nullptr},
         {"Runtime/Math/Fine.inl", "gtest/gtest.h", nullptr},
@@ -109,6 +113,25 @@ TEST_F(PlantedTree, PlantedBadIncludesFailAndAllowedOnesPass)
     EXPECT_EQ(expected, found);
 }
 
+TEST(IncludeLayering, NoAllowLineReachesALayerAboveItsOwn)
+{
+    IncludeLayering::Table repository = RepositoryTable();
+    EXPECT_FALSE(repository.layers.empty());
+    std::vector<std::string> upward = IncludeLayering::UpwardEntries(repository);
+    EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
+
+    // The same table with the runtime allowed back into the device layer, by group and by pattern.
+    const char* const text = "group base Runtime/Math\ngroup runtime Runtime/*\ngroup device PlatformDependent/*\n"
+                             "layers base runtime device\n"
+                             "allow Runtime/Math -> base\nallow Runtime/* -> runtime device PlatformDependent/iPhonePlayer\n"
+                             "allow PlatformDependent/* -> runtime base\n";
+    IncludeLayering::Table table;
+    std::string error;
+    ASSERT_TRUE(IncludeLayering::ParseTable(text, table, error)) << error;
+    EXPECT_EQ((std::vector<std::string>{"Runtime/* -> device", "Runtime/* -> PlatformDependent/iPhonePlayer"}),
+              IncludeLayering::UpwardEntries(table));
+}
+
 TEST(IncludeLayering, AnAreaWithoutAnAllowLineIsReported)
 {
     IncludeLayering::Table table;
@@ -129,12 +152,12 @@ TEST(IncludeLayering, MalformedTableLinesAreRefusedWithTheirNumber)
         const char* error;
     } cases[] = {
         {"allow Runtime/Math foundation\n",
-         "line 1: not a group, allow, deny or except line (with its reason): allow Runtime/Math foundation"},
+         "line 1: not a group, layers, allow, deny or except line (with its reason): allow Runtime/Math foundation"},
         {"# comment\n\ndeny Runtime/* -> Classes/*\n",
-         "line 3: not a group, allow, deny or except line (with its reason): deny Runtime/* -> Classes/*"},
-        {"group lonely\n", "line 1: not a group, allow, deny or except line (with its reason): group lonely"},
-        {"except A -> B\n", "line 1: not a group, allow, deny or except line (with its reason): except A -> B"},
-        {"permit A -> B\n", "line 1: not a group, allow, deny or except line (with its reason): permit A -> B"},
+         "line 3: not a group, layers, allow, deny or except line (with its reason): deny Runtime/* -> Classes/*"},
+        {"group lonely\n", "line 1: not a group, layers, allow, deny or except line (with its reason): group lonely"},
+        {"except A -> B\n", "line 1: not a group, layers, allow, deny or except line (with its reason): except A -> B"},
+        {"permit A -> B\n", "line 1: not a group, layers, allow, deny or except line (with its reason): permit A -> B"},
     };
     for (const auto& c : cases)
     {

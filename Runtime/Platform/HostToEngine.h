@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/HostToEngine.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include "Kits/Host/HostKit.h"
 #include "Kits/Services/NotificationKit.h"
 

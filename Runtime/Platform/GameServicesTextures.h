@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/GameServicesTextures.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <string>
 #include "Runtime/Mono/MonoTypes.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/GameCenter.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 
 // The game-services callback queue as the frame loop drains it; tests of the loop install fakes.
 class GameCenterInterface

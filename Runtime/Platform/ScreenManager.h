@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/ScreenManager.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <vector>
 
 // The screen manager's operations as the player calls them. InitScreenManager installs the

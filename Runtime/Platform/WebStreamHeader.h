@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/CommonWebPlugin/WebStreamHeader.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <string>
 #include <utility>
 #include <vector>

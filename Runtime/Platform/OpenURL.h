@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/OpenURL.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <string>
 
 // Hands a UTF-8 address to the platform, which opens it in the application registered for its

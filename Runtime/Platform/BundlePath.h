@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/BundlePath.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <string>
 
 // Two process-wide texts of the device layer: the folder of the application bundle (the folder

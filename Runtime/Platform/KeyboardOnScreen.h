@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/KeyboardOnScreen.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <string>
 #include "Kits/Host/HostKit.h"
 

@@ -1,9 +1,11 @@
 #pragma once
+// Implemented by PlatformDependent/CommonWebPlugin/VeltaWebStream.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <atomic>
 #include <list>
 #include <string>
-#include "PlatformDependent/CommonWebPlugin/FileStream.h"
-#include "PlatformDependent/CommonWebPlugin/WebStreamHeader.h"
+#include "Runtime/Platform/FileStream.h"
+#include "Runtime/Platform/WebStreamHeader.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 

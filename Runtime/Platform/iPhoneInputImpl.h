@@ -1,7 +1,9 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/iPhoneInputImpl.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <cstdint>
 #include "Kits/Host/HostKit.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
+#include "Runtime/Platform/iPhoneNotifications.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 // The touch table and the device input of the player: what the platform reports about fingers,

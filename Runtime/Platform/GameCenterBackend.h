@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/iPhonePlayer/GameCenterBackend.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,4 +1,6 @@
 #pragma once
+// Implemented by PlatformDependent/CommonWebPlugin/FileStream.cpp.
+// The runtime declares here, in its own folder, what it needs of the device layer.
 #include <atomic>
 #include <string>
 #include <vector>
