@@ -226,9 +226,7 @@ protected:
     {
         uint64_t time = NetGetTime();
         ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &time));
-        ExpectReport marker("Unhandled message 200", 1);
-        ASSERT_TRUE(a.Send({200}, manager->GetInternalAddress()));
-        ASSERT_TRUE(PumpUntil([&] { return marker.Count() == 1; }, {&a.peer}));
+        ASSERT_TRUE(HandledUpTo(a.peer, {&a.peer}));
     }
 
     // Serves until the condition holds or the player ended; false after the time limit.
