@@ -369,9 +369,14 @@ TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisco
                 return true;
         return false;
     };
+    // The player disconnects at its frame 150, seconds from now: one frame of the manager every
+    // 5 ms meanwhile, rather than a busy wait.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!disconnected() && std::chrono::steady_clock::now() < end)
-        PumpUntil(disconnected, {});
+    {
+        PumpUntil([] { return true; }, {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(disconnected()) << player->Output();
     EXPECT_EQ(kDisconnected, manager->GetPeerType());
     EXPECT_EQ(0, manager->GetConnectionCount());
