@@ -304,7 +304,9 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
     // being one the server had; the foreign client's instance reaches the client as moved.
     const std::vector<Sample> serverSamples = Samples(serverLog), clientSamples = Samples(clientLog);
     ASSERT_FALSE(clientSamples.empty()) << clientLog;
-    for (auto field : {&Sample::reliable, &Sample::unreliable, &Sample::script})
+    const std::pair<const char*, std::string Sample::*> fields[] = {
+        {"reliable", &Sample::reliable}, {"unreliable", &Sample::unreliable}, {"script", &Sample::script}};
+    for (const auto& [name, field] : fields)
     {
         std::vector<Sample> moving;
         for (const Sample& s : clientSamples)
@@ -312,6 +314,9 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
                 moving.push_back(s);
         const std::vector<long long> lags = Lags(serverSamples, moving, field);
         EXPECT_GE(lags.size(), 10u) << clientLog;
+        if (!lags.empty())
+            printf("%s: %zu states shown, %lld to %lld ms behind the server\n", name, lags.size(),
+                   *std::min_element(lags.begin(), lags.end()), *std::max_element(lags.begin(), lags.end()));
         for (long long lag : lags)
         {
             EXPECT_GE(lag, 0) << clientLog;
