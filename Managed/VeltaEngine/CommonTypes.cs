@@ -117,12 +117,4 @@ namespace VeltaEngine
         public NetworkPlayer sender { get { return m_Sender; } }
         public NetworkViewID networkView { get { return m_ViewID; } }
     }
-
-    // The stream handed to OnSerializeNetworkView; its first field is the native packer, set only
-    // for the duration of the call.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class BitStream
-    {
-        internal IntPtr m_Ptr;
-    }
 }

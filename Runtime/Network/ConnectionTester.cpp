@@ -67,7 +67,7 @@ void ConnectionTester::HandlePacket(const uint8_t* data, uint32_t length, const 
         return;
     if (sender != m_TesterAddress)
     {
-        NetworkError(m_Manager, "Received message %d from %s, which is not the connection tester", data[0], senderText.c_str());
+        NetworkPeerError(m_Manager, sender, "Received message %d from %s, which is not the connection tester", data[0], senderText.c_str());
         return;
     }
     switch (data[0])

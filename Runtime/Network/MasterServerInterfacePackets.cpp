@@ -110,7 +110,8 @@ void MasterServerInterface::ProcessPacket(Packet* packet)
         case ID_MASTER_SERVER_MESSAGE: OnMessage(*packet); break;
         default:
             if (manager != nullptr)
-                NetworkError(*manager, "Unknown message from master server (%s) %d", senderText.c_str(), packet->data[0]);
+                NetworkPeerError(*manager, packet->systemAddress, "Unknown message from master server (%s) %d", senderText.c_str(),
+                                 packet->data[0]);
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 #include "Kits/Network/NetNatPunchthrough.h"
 #include "Runtime/Network/ConnectionTester.h"
@@ -37,6 +38,7 @@ SystemAddress AnyHost(uint16_t port)
 }
 
 void Report(uint32_t mode, const char* format, va_list args) { LogReportString(VFormat(format, args), 0, kNetworkManagerFile, 0, mode, 0); }
+void ReportText(uint32_t mode, const std::string& text) { LogReportString(text, 0, kNetworkManagerFile, 0, mode, 0); }
 
 struct NetworkManagerInterfaceState
 {
@@ -54,6 +56,20 @@ void NetworkError(const NetworkManager& manager, const char* format, ...)
     va_start(args, format);
     Report(kLogModeError, format, args);
     va_end(args);
+}
+
+void NetworkPeerError(const NetworkManager& manager, const SystemAddress& from, const char* format, ...)
+{
+    if (manager.GetDebugLevel() < 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormat(format, args);
+    va_end(args);
+    // The kind is the format; a format that opens with another text ("%s", "%s (from %s)") takes
+    // that text's start up to its first number or quote, which leaves out what a peer chooses.
+    const std::string kind = std::strncmp(format, "%s", 2) == 0 ? text.substr(0, text.find_first_of("0123456789'")) : std::string(format);
+    manager.GetPeerReports().Report(kind, text, from, NetGetTime());
 }
 
 void NetworkInfo(const NetworkManager& manager, const char* format, ...)
@@ -113,9 +129,10 @@ void NetworkManagerInterface::NetworkDisconnect()
 NetworkManager* GetNetworkManagerPtr() { return ObjectCast<NetworkManager>(GetManagerFromContext(kNetworkManagerSlot)); }
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
-    : Super(label, mode), m_Peer(new NetPeer()), m_FacilitatorAddress(AnyHost(kFacilitatorPort)),
-      m_ConnectionTesterAddress(AnyHost(kConnectionTesterPort)), m_ProxyAddress(AnyHost(kProxyPort)),
-      m_NatPunchthrough(new NatPunchthroughClient())
+    : Super(label, mode), m_Peer(new NetPeer()),
+      m_PeerReports(new NetReportLimiter([](const std::string& text) { ReportText(kLogModeError, text); })),
+      m_FacilitatorAddress(AnyHost(kFacilitatorPort)), m_ConnectionTesterAddress(AnyHost(kConnectionTesterPort)),
+      m_ProxyAddress(AnyHost(kProxyPort)), m_NatPunchthrough(new NatPunchthroughClient())
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", RPCNetworkInstantiate);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", RPCReceiveViewIDBatch);
@@ -130,6 +147,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    m_PeerReports->Flush(NetGetTime(), true);
     m_Peer.reset();
     m_PingThread.WaitForExit(false);
     for (Ping* ping : m_PingQueue)
@@ -179,6 +197,7 @@ void NetworkManager::PerFrameUpdate()
     UpdateConnectionTester();
     UpdatePings();
     RunPacketLoop();
+    m_PeerReports->Flush(NetGetTime());
     RunStateRound();
     NetSleep(0);
 }
@@ -269,6 +288,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)
         master->ShutdownQueryPeer();
     }
     m_Peer->Shutdown(timeoutMs > 0 ? (unsigned)timeoutMs : 0, 0, LOW_PRIORITY);
+    m_PeerReports->Flush(NetGetTime(), true);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendNetworkMessage("OnDisconnectedFromServer", ID_DISCONNECTION_NOTIFICATION);
     if (resetSecurity)

@@ -21,6 +21,7 @@
 class ConnectionTester;
 class NatPunchthroughClient;
 class NetPeer;
+class NetReportLimiter;
 class NetworkView;
 class Ping;
 class Transform;
@@ -179,6 +180,8 @@ public:
     // Accessors.
     NetPeer& GetPeer() { return *m_Peer; }
     int GetDebugLevel() const { return m_DebugLevel; }
+    // Where the errors about bad messages from peers go: limited per kind and sender.
+    NetReportLimiter& GetPeerReports() const { return *m_PeerReports; }
     void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendrate() const { return m_Sendrate; }
     void SetSendrate(float rate) { m_Sendrate = rate; }
@@ -315,6 +318,7 @@ private:
     int32_t m_HighestPlayerID = 0;
     int32_t m_MinimumFreeViewIDs = 100;
     std::unique_ptr<NetPeer> m_Peer;
+    std::unique_ptr<NetReportLimiter> m_PeerReports;
     Packet* m_Packet = nullptr;
     int32_t m_LevelPrefix = 0;
     NetBitStream m_Stream;

@@ -106,7 +106,7 @@ void NetworkManager::RPCNetworkInstantiate(RPCParameters* call)
     uint32_t group = 0;
     if (!stream.Read(group))
     {
-        NetworkError(*manager, "Network.Instantiate message from %s is cut short", call->sender.ToString().c_str());
+        NetworkPeerError(*manager, call->sender, "Network.Instantiate message from %s is cut short", call->sender.ToString().c_str());
         return;
     }
     if (!manager->IsReceivingEnabledFrom(call->sender, (int)group))
@@ -119,13 +119,14 @@ void NetworkManager::RPCNetworkInstantiate(RPCParameters* call)
     std::string error;
     if (!ReadInstantiateFields(stream, fields, error))
     {
-        NetworkError(*manager, "%s (from %s)", error.c_str(), call->sender.ToString().c_str());
+        NetworkPeerError(*manager, call->sender, "%s (from %s)", error.c_str(), call->sender.ToString().c_str());
         return;
     }
     if (manager->IsServer() && !manager->SenderOwnsViewIDs(call->sender, fields.viewIDs.data(), fields.viewIDs.size()))
     {
-        NetworkError(*manager, "Network.Instantiate from player %d (%s) names view IDs the player does not own; it was dropped",
-                     manager->GetPlayerID(call->sender), call->sender.ToString().c_str());
+        NetworkPeerError(*manager, call->sender,
+                         "Network.Instantiate from player %d (%s) names view IDs the player does not own; it was dropped",
+                         manager->GetPlayerID(call->sender), call->sender.ToString().c_str());
         return;
     }
     stream.ResetReadPointer();
@@ -254,14 +255,15 @@ void NetworkManager::RPCNetworkDestroy(RPCParameters* call)
     NetworkViewID viewID;
     if (!viewID.Read(stream))
     {
-        NetworkError(*manager, "Network.Destroy message from %s is cut short", call->sender.ToString().c_str());
+        NetworkPeerError(*manager, call->sender, "Network.Destroy message from %s is cut short", call->sender.ToString().c_str());
         return;
     }
     NetworkFull(*manager, "Network destroying view ID '%s'", viewID.ToString().c_str());
     if (manager->IsServer() && !manager->SenderOwnsViewIDs(call->sender, &viewID, 1))
     {
-        NetworkError(*manager, "Network.Destroy from player %d (%s) of view ID '%s', which the player does not own; it was dropped",
-                     manager->GetPlayerID(call->sender), call->sender.ToString().c_str(), viewID.ToString().c_str());
+        NetworkPeerError(*manager, call->sender,
+                         "Network.Destroy from player %d (%s) of view ID '%s', which the player does not own; it was dropped",
+                         manager->GetPlayerID(call->sender), call->sender.ToString().c_str(), viewID.ToString().c_str());
         return;
     }
     uint32_t group = 0;
@@ -272,8 +274,9 @@ void NetworkManager::RPCNetworkDestroy(RPCParameters* call)
             DestroyObjectFromScripting(gameObject->GetInstanceID(), -1.0f);
     }
     else
-        NetworkError(*manager, "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
-                     viewID.ToString().c_str());
+        NetworkPeerError(*manager, call->sender,
+                         "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+                         viewID.ToString().c_str());
     stream.ResetReadPointer();
     if (manager->IsServer())
         manager->BroadcastRPC("__RPCNetworkDestroy", stream, HIGH_PRIORITY, call->sender, nullptr, group);

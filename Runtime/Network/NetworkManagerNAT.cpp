@@ -77,7 +77,8 @@ void NetworkManager::OnNatMessage(uint8_t identifier)
     bool isTargetReport = identifier == ID_NAT_TARGET_NOT_CONNECTED || identifier == ID_NAT_CONNECTION_TO_TARGET_LOST;
     if (!m_UseNat || (isTargetReport && !fromFacilitator))
     {
-        NetworkError(*this, "NAT message %d from %s was not expected and is ignored", identifier, senderText.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "NAT message %d from %s was not expected and is ignored", identifier,
+                         senderText.c_str());
         return;
     }
     switch (identifier)
@@ -127,7 +128,7 @@ void NetworkManager::OnNatMessage(uint8_t identifier)
                     "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
             return;
     }
-    NetworkError(*this, "NAT message %d from %s is too short", identifier, senderText.c_str());
+    NetworkPeerError(*this, packet.systemAddress, "NAT message %d from %s is too short", identifier, senderText.c_str());
 }
 
 void NetworkManager::UpdateConnectionTester()

@@ -25,7 +25,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case ID_INTERNAL_PING: break;
         case ID_RPC:
             if (const char* error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress))
-                NetworkError(*this, "%s", error);
+                NetworkPeerError(*this, packet.systemAddress, "%s", error);
             break;
         case ID_CONNECTION_REQUEST_ACCEPTED: OnConnectionAccepted(); break;
         case ID_NEW_INCOMING_CONNECTION: OnNewIncomingConnection(); break;
@@ -53,9 +53,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         case ID_CLIENT_INIT: AcceptClient(UNASSIGNED_SYSTEM_ADDRESS); break;
         case ID_PROXIED_MESSAGE: OnRelayedMessage(); break;
         case ID_PROXY_SERVER_INIT: OnProxyServerInit(); break;
-        default:
-            NetworkError(*this, "Unhandled message %d from %s", identifier, sender.c_str());
-            break;
+        default: NetworkPeerError(*this, packet.systemAddress, "Unhandled message %d from %s", identifier, sender.c_str()); break;
     }
 }
 
@@ -219,20 +217,22 @@ void NetworkManager::OnRelayedMessage()
     Packet& packet = *m_Packet;
     if (!m_UseProxy || packet.systemAddress != m_ProxyAddress)
     {
-        NetworkError(*this, "Relayed message from %s, which is not the proxy server", packet.systemAddress.ToString().c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Relayed message from %s, which is not the proxy server",
+                         packet.systemAddress.ToString().c_str());
         return;
     }
     if (packet.length < kRelayHeader + 1 ||
         (packet.data[kRelayHeader] == ID_TIMESTAMP && packet.length < kRelayHeader + kTimestampHeader + 1))
     {
-        NetworkError(*this, "Relayed message from %s is too short", packet.systemAddress.ToString().c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Relayed message from %s is too short", packet.systemAddress.ToString().c_str());
         return;
     }
     // The proxy's stamps are on its clock, as every sender's are: on ours from here on.
     std::string reason;
     if (!m_Peer->StampToLocalClock(packet.data + kRelayHeader, packet.length - kRelayHeader, packet.systemAddress, reason))
     {
-        NetworkError(*this, "Relayed message from %s dropped: %s", packet.systemAddress.ToString().c_str(), reason.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Relayed message from %s dropped: %s", packet.systemAddress.ToString().c_str(),
+                         reason.c_str());
         return;
     }
     m_Stream = NetBitStream(packet.data, packet.length, true);
@@ -245,7 +245,7 @@ void NetworkManager::OnRelayedMessage()
     {
         case ID_RPC:
             if (const char* error = m_Peer->HandleRPCPacket(packet.data + kRelayHeader, packet.length - kRelayHeader, original))
-                NetworkError(*this, "Error receiving proxy RPC: %s", error);
+                NetworkPeerError(*this, original, "Error receiving proxy RPC: %s", error);
             break;
         case ID_DISCONNECTION_NOTIFICATION:
             NetworkInfo(*this, "A proxied client has disconnected from this server. Player ID %d, IP %s", GetPlayerID(original),
@@ -263,14 +263,14 @@ void NetworkManager::OnRelayedMessage()
             m_Stream.IgnoreBits(8);
             if (!m_Stream.Read(version))
             {
-                NetworkError(*this, "Relayed client init from %s is too short", originalText.c_str());
+                NetworkPeerError(*this, original, "Relayed client init from %s is too short", originalText.c_str());
                 break;
             }
             NetworkFull(*this, "Proxy version %d", version);
             AcceptClient(original);
             break;
         }
-        default: NetworkError(*this, "Unhandled relayed message %d from %s", inner, originalText.c_str()); break;
+        default: NetworkPeerError(*this, original, "Unhandled relayed message %d from %s", inner, originalText.c_str()); break;
     }
 }
 
@@ -278,7 +278,8 @@ void NetworkManager::OnProxyServerInit()
 {
     if (!m_UseProxy || m_Packet->systemAddress != m_ProxyAddress)
     {
-        NetworkError(*this, "Proxy server init from %s, which is not the proxy server", m_Packet->systemAddress.ToString().c_str());
+        NetworkPeerError(*this, m_Packet->systemAddress, "Proxy server init from %s, which is not the proxy server",
+                         m_Packet->systemAddress.ToString().c_str());
         return;
     }
     NetBitStream stream(m_Packet->data, m_Packet->length, false);
@@ -286,7 +287,8 @@ void NetworkManager::OnProxyServerInit()
     uint16_t port = 0;
     if (!stream.IgnoreBits(8) || !stream.Read(version) || !stream.Read(port))
     {
-        NetworkError(*this, "Proxy server init from %s is too short", m_Packet->systemAddress.ToString().c_str());
+        NetworkPeerError(*this, m_Packet->systemAddress, "Proxy server init from %s is too short",
+                         m_Packet->systemAddress.ToString().c_str());
         return;
     }
     NetworkFull(*this, "Proxy version %d", version);
@@ -310,12 +312,12 @@ void NetworkManager::AcceptClient(const SystemAddress& relayAddress)
     SystemAddress address = relayed ? relayAddress : packet.systemAddress;
     if (!IsServer())
     {
-        NetworkError(*this, "Client init from %s, but this peer is not a server", address.ToString().c_str());
+        NetworkPeerError(*this, address, "Client init from %s, but this peer is not a server", address.ToString().c_str());
         return;
     }
     if (FindPlayerByAddress(address) != nullptr)
     {
-        NetworkError(*this, "A second client init from %s was ignored", address.ToString().c_str());
+        NetworkPeerError(*this, address, "A second client init from %s was ignored", address.ToString().c_str());
         return;
     }
     int32_t version = 0;
@@ -324,7 +326,7 @@ void NetworkManager::AcceptClient(const SystemAddress& relayAddress)
         NetBitStream stream(packet.data, packet.length, false);
         if (!stream.IgnoreBits(8) || !stream.Read(version))
         {
-            NetworkError(*this, "Client init from %s is too short", address.ToString().c_str());
+            NetworkPeerError(*this, address, "Client init from %s is too short", address.ToString().c_str());
             return;
         }
         NetworkFull(*this, "Network protocol version %d connected", version);
@@ -379,7 +381,7 @@ void NetworkManager::ReceiveServerInit()
     const SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
     if (IsServer() || m_ServerInitReceived || packet.systemAddress != expected)
     {
-        NetworkError(*this, "Server init from %s was not expected and is ignored", senderText.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Server init from %s was not expected and is ignored", senderText.c_str());
         return;
     }
     m_Stream = NetBitStream(packet.data, packet.length, true);
@@ -389,7 +391,7 @@ void NetworkManager::ReceiveServerInit()
                 m_Stream.Read(batchSize) && m_Stream.Read(batchCount);
     if (!read || batchSize == 0 || (uint64_t)batchCount * 32 > m_Stream.GetNumberOfUnreadBits())
     {
-        NetworkError(*this, "Server init from %s does not hold its fields", senderText.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Server init from %s does not hold its fields", senderText.c_str());
         return;
     }
     // Every batch's view numbers must fit a view ID, or IDs handed out would wrap onto others.
@@ -397,7 +399,8 @@ void NetworkManager::ReceiveServerInit()
     for (uint32_t& batch : batches)
         if (!m_Stream.Read(batch) || !NetworkViewIDAllocator::BatchFits(batch, batchSize))
         {
-            NetworkError(*this, "Server init from %s gives view ID batches beyond the view numbers", senderText.c_str());
+            NetworkPeerError(*this, packet.systemAddress, "Server init from %s gives view ID batches beyond the view numbers",
+                             senderText.c_str());
             return;
         }
     m_PlayerID = ownPlayer;
@@ -429,21 +432,22 @@ void NetworkManager::ReceiveStateUpdate(const SystemAddress& sender)
         uint64_t milliseconds = 0;
         if (!m_Stream.Read(milliseconds) || !m_Stream.Read(identifier))
         {
-            NetworkError(*this, "State update from %s is too short", sender.ToString().c_str());
+            NetworkPeerError(*this, sender, "State update from %s is too short", sender.ToString().c_str());
             return;
         }
         info.timestamp = (double)milliseconds / 1000.0;
     }
     if (!info.viewID.Read(m_Stream))
     {
-        NetworkError(*this, "State update from %s is too short", sender.ToString().c_str());
+        NetworkPeerError(*this, sender, "State update from %s is too short", sender.ToString().c_str());
         return;
     }
     info.sender = GetPlayerID(sender);
     NetworkView* view = FindView(info.viewID);
     if (view == nullptr)
     {
-        NetworkError(*this, "Received state update for view id' %s' but the NetworkView doesn't exist", info.viewID.ToString().c_str());
+        NetworkPeerError(*this, sender, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                         info.viewID.ToString().c_str());
         return;
     }
     if (!IsReceivingEnabledFrom(sender, (int)view->GetGroup()))
@@ -456,13 +460,14 @@ void NetworkManager::ReceiveStateUpdate(const SystemAddress& sender)
     {
         if (view->GetOwnerAddress().binaryAddress != 0)
         {
-            NetworkError(*this, "State update for an object this players owns has been received. Packet was ignored.");
+            NetworkPeerError(*this, sender, "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
         {
-            NetworkError(*this, "State update was received from someone else than the server. Packet was ignored. Sender was %s",
-                         sender.ToString().c_str());
+            NetworkPeerError(*this, sender,
+                             "State update was received from someone else than the server. Packet was ignored. Sender was %s",
+                             sender.ToString().c_str());
             return;
         }
     }

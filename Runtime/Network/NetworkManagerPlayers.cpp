@@ -157,7 +157,7 @@ void NetworkManager::RPCRequestViewIDBatch(RPCParameters* parameters)
     int32_t player = manager->GetPlayerID(parameters->sender);
     if (player == -1)
     {
-        NetworkError(*manager, "Failed to send RPC batch to because he is not in the player list!");
+        NetworkPeerError(*manager, parameters->sender, "Failed to send RPC batch to because he is not in the player list!");
         return;
     }
     if (!manager->CanAllocateBatch(0))
@@ -184,7 +184,7 @@ void NetworkManager::RPCReceiveViewIDBatch(RPCParameters* parameters)
     if (parameters->numberOfBitsOfData < 32 || !stream.Read(batch) || parameters->sender != manager->m_ServerAddress ||
         !NetworkViewIDAllocator::BatchFits(batch, manager->m_Allocator.GetBatchSize()))
     {
-        NetworkError(*manager, "Failed receiving RPC batch index");
+        NetworkPeerError(*manager, parameters->sender, "Failed receiving RPC batch index");
         return;
     }
     manager->m_Allocator.AddBatch(batch);

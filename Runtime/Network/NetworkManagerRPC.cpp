@@ -151,7 +151,7 @@ void NetworkManager::ReceiveRemoveRPCs()
     std::string senderText = packet.systemAddress.ToString();
     if (!IsServer())
     {
-        NetworkError(*this, "Remove RPCs command from %s, but this peer is not a server", senderText.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Remove RPCs command from %s, but this peer is not a server", senderText.c_str());
         return;
     }
     NetBitStream stream(packet.data, packet.length, false);
@@ -160,7 +160,7 @@ void NetworkManager::ReceiveRemoveRPCs()
     uint32_t groupMask = 0;
     if (!stream.IgnoreBits(8) || !stream.Read(playerID) || !viewID.Read(stream) || !stream.Read(groupMask))
     {
-        NetworkError(*this, "Remove RPCs command from %s is too short", senderText.c_str());
+        NetworkPeerError(*this, packet.systemAddress, "Remove RPCs command from %s is too short", senderText.c_str());
         return;
     }
     int32_t sender = GetPlayerID(packet.systemAddress);
@@ -168,8 +168,9 @@ void NetworkManager::ReceiveRemoveRPCs()
     bool ownCalls = viewID == NetworkViewID() && sender != -1 && playerID == sender;
     if (!ownView && !ownCalls)
     {
-        NetworkError(*this, "Player %d (%s) may not remove the buffered RPCs of player %d on %s; the command was dropped", sender,
-                     senderText.c_str(), playerID, viewID.ToString().c_str());
+        NetworkPeerError(*this, packet.systemAddress,
+                         "Player %d (%s) may not remove the buffered RPCs of player %d on %s; the command was dropped", sender,
+                         senderText.c_str(), playerID, viewID.ToString().c_str());
         return;
     }
     RemoveRPCs(playerID, viewID, groupMask);

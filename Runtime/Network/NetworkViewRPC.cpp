@@ -280,7 +280,7 @@ void NetworkView::ReceiveRPC(RPCParameters* call)
     NetworkFull(*manager, "Received RPC '%s'- mode %d - sender %s", name, (int)(mode & kModeTargetMask), senderText.c_str());
     if (idRead && !headerRead)
     {
-        NetworkError(*manager, "RPC call '%s' from %s is cut short before its arguments", name, senderText.c_str());
+        NetworkPeerError(*manager, call->sender, "RPC call '%s' from %s is cut short before its arguments", name, senderText.c_str());
         return;
     }
     if (relay)
@@ -288,7 +288,8 @@ void NetworkView::ReceiveRPC(RPCParameters* call)
         int32_t target = 0;
         if (!stream.Read(target))
         {
-            NetworkError(*manager, "RPC call '%s' from %s is cut short before its chosen player", name, senderText.c_str());
+            NetworkPeerError(*manager, call->sender, "RPC call '%s' from %s is cut short before its chosen player", name,
+                             senderText.c_str());
             return;
         }
         NetBitStream relayed;
@@ -302,8 +303,8 @@ void NetworkView::ReceiveRPC(RPCParameters* call)
     NetworkView* view = manager->FindView(viewID);
     if (view == nullptr)
     {
-        NetworkError(*manager, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name,
-                     viewID.ToString().c_str());
+        NetworkPeerError(*manager, call->sender, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name,
+                         viewID.ToString().c_str());
         return;
     }
     if (!manager->IsReceivingEnabledFrom(call->sender, (int)view->GetGroup()))

@@ -102,15 +102,18 @@ protected:
         return behaviour;
     }
 
-    // Sends the call and runs frames until the server handled it (a marker behind it).
+    // Sends the call and runs frames until the server handled it.
     void Call(const char* name, const NetBitStream& parameters)
     {
         m_Stamp = NetGetTime();
         ASSERT_TRUE(m_Client.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(), false, &m_Stamp));
-        ExpectReport marker("Unhandled message 200", 1);
-        const uint8_t unhandled = 200;
-        ASSERT_TRUE(m_Client.Send(&unhandled, 1, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(), false));
-        ASSERT_TRUE(Pump([&] { return marker.Count() == 1; }));
+        // A view-ID batch request behind it: once the manager gave out the batch, the call was
+        // handled. (Its errors about bad messages are limited per sender: none can mark each call.)
+        const size_t batches = m_Manager->GetAllocator().GetBatchOwners().size();
+        NetBitStream none;
+        ASSERT_TRUE(m_Client.RPC("__RPCRequestViewIDBatch", &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, m_Manager->GetInternalAddress(),
+                                 false, nullptr));
+        ASSERT_TRUE(Pump([&] { return m_Manager->GetAllocator().GetBatchOwners().size() > batches; }));
     }
     static RPCTestWriter To(uint32_t number) { return RPCTestWriter(AllocatedViewID(number), 0); }
     // The last call's stamp in seconds as the scripts write it (the sender's clock is ours).

@@ -103,9 +103,7 @@ protected:
     {
         m_Stamp = NetGetTime();
         ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &m_Stamp));
-        ExpectReport marker("Unhandled message 200", 1);
-        ASSERT_TRUE(a.Send({200}, manager->GetInternalAddress()));
-        ASSERT_TRUE(PumpUntil([&] { return marker.Count() == 1; }, {&a.peer, &b.peer}));
+        ASSERT_TRUE(HandledUpTo(a.peer, {&a.peer, &b.peer}));
     }
     // The calls of that name b received so far (b is never their sender).
     std::vector<ReceivedCall> Forwarded(const char* name)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "Kits/Network/NetPeer.h"
+#include "Kits/Network/NetReportLimiter.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -103,6 +104,21 @@ public:
         }
         return false;
     }
+    // Everything the peer sent the manager before now has been handled: a view-ID batch request
+    // behind it was answered (the manager gave the peer one more batch). The manager's errors
+    // about bad messages are limited per sender, so they cannot serve as such a marker.
+    bool HandledUpTo(NetPeer& peer, const std::vector<NetPeer*>& peers)
+    {
+        const size_t batches = manager->GetAllocator().GetBatchOwners().size();
+        NetBitStream none;
+        if (!peer.RPC("__RPCRequestViewIDBatch", &none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, nullptr))
+            return false;
+        return PumpUntil([&] { return manager->GetAllocator().GetBatchOwners().size() > batches; }, peers);
+    }
+    // The manager's errors about bad messages go out once a second per kind and sender, the rest
+    // counted; a test that provokes one of them again from the same sender starts a new second
+    // first (what was counted since is written out).
+    void StartNewReportSecond() { manager->GetPeerReports().Flush(NetGetTime(), true); }
     // The first packet a peer got whose first byte is the identifier, or null.
     const Received* FindReceived(NetPeer* peer, uint8_t identifier) const
     {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <thread>
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkUtility.h"
@@ -160,9 +161,13 @@ TEST_F(NetworkManagerTest, RoutesTimestampedPacketsByByteNineOnlyWhenLonger)
         ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&client.peer}));
     }
     {
-        ExpectReport expected(Format("Unhandled message 200 from %s", from.c_str()), 1);
-        client.Send(stamped({200}), ServerAddress());
-        ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&client.peer}));
+        // From a second client: more of one kind from one sender within a second are only counted.
+        KitPeer second;
+        ASSERT_TRUE(second.peer.Connect("127.0.0.1", manager->GetInternalPort(), nullptr, 0));
+        ASSERT_TRUE(PumpUntil([&] { return FindReceived(&second.peer, ID_CONNECTION_REQUEST_ACCEPTED) != nullptr; }, {&second.peer}));
+        ExpectReport expected(Format("Unhandled message 200 from %s", second.Address().ToString().c_str()), 1);
+        second.Send(stamped({200}), ServerAddress());
+        ASSERT_TRUE(PumpUntil([&] { return expected.Count() == 1; }, {&second.peer}));
     }
     // At debug level -1 the manager's errors are silent.
     manager->SetDebugLevel(-1);
@@ -503,24 +508,55 @@ TEST_F(NetworkManagerTest, CutEngineMessagesAreDroppedWithOneErrorEach)
     for (const char* text :
          {"is too short", "was not expected", "Unhandled message", "A second client init", "which is not the proxy server"})
         errors.push_back(std::make_unique<ExpectReport>(text, ExpectReport::kAnyTimes));
-    int sent = 0;
-    for (const std::vector<uint8_t>& message : full)
-        for (size_t length = 1; length < message.size(); ++length)
-        {
-            ASSERT_TRUE(client.Send(std::vector<uint8_t>(message.begin(), message.begin() + (std::ptrdiff_t)length), ServerAddress()));
-            ++sent;
-        }
     auto reported = [&] {
         int count = 0;
         for (const auto& e : errors)
             count += e->Count();
         return count;
     };
-    ASSERT_TRUE(PumpUntil([&] { return reported() == sent; }, {&client.peer}));
+    // One at a time, each in a report second of its own: more of a kind from one sender within a
+    // second would only be counted.
+    int sent = 0;
+    for (const std::vector<uint8_t>& message : full)
+        for (size_t length = 1; length < message.size(); ++length)
+        {
+            ASSERT_TRUE(client.Send(std::vector<uint8_t>(message.begin(), message.begin() + (std::ptrdiff_t)length), ServerAddress()));
+            ++sent;
+            ASSERT_TRUE(PumpUntil([&] { return reported() == sent; }, {&client.peer})) << sent;
+            StartNewReportSecond();
+        }
     EXPECT_EQ(1, manager->GetConnectionCount());
     EXPECT_EQ(2u, manager->GetAllocator().GetBatchOwners().size());
     EXPECT_EQ(0u, manager->GetRelayPort());
     EXPECT_EQ((std::vector<std::string>{"OnPlayerConnected(1)"}), recording.Texts());
+}
+
+// A connected peer's flood of bad messages: the first of each kind goes out in full, the rest
+// of that second only as one line with their count.
+TEST_F(NetworkManagerTest, AConnectedPeersFloodOfBadMessagesIsReportedOnceAKindAndThenCounted)
+{
+    StartServer();
+    KitPeer client;
+    JoinClient(client);
+    const std::string from = client.Address().ToString();
+    const std::string unhandled = "Unhandled message 200 from " + from, cut = "State update from " + from + " is too short";
+    const std::string counted = " more like it from " + from + " in the last second)";
+    // The count lines go to the later, longer expectations.
+    ExpectReport unhandledLines(unhandled, 1), cutLines(cut, 1);
+    ExpectReport unhandledCount(unhandled + " (and 299" + counted, 1), cutCount(cut + " (and 149" + counted, 1);
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_TRUE(client.Send({200}, ServerAddress()));
+        if (i % 2 == 0)
+            ASSERT_TRUE(client.Send({0x7f}, ServerAddress()));
+    }
+    ASSERT_TRUE(HandledUpTo(client.peer, {&client.peer}));
+    EXPECT_EQ(1, unhandledLines.Count());
+    EXPECT_EQ(1, cutLines.Count());
+    // The counts go out once the second is over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(PumpUntil([&] { return unhandledCount.Count() == 1 && cutCount.Count() == 1; }, {&client.peer}));
+    EXPECT_EQ(1, manager->GetConnectionCount());
 }
 
 TEST_F(NetworkManagerTest, RelayedMessagesComeOnlyFromTheConfiguredProxy)

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Tests/Runtime/Network/NetworkManagerTestSupport.h"
+#include "Tests/Runtime/Network/PlayerProcess.h"
 #include "Tests/Runtime/Network/RPCTestWriter.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -225,9 +226,7 @@ protected:
     {
         uint64_t time = NetGetTime();
         ASSERT_TRUE(a.peer.RPC(name, &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, manager->GetInternalAddress(), false, &time));
-        ExpectReport marker("Unhandled message 200", 1);
-        ASSERT_TRUE(a.Send({200}, manager->GetInternalAddress()));
-        ASSERT_TRUE(PumpUntil([&] { return marker.Count() == 1; }, {&a.peer}));
+        ASSERT_TRUE(HandledUpTo(a.peer, {&a.peer}));
     }
 
     // Serves until the condition holds or the player ended; false after the time limit.
@@ -330,22 +329,6 @@ TEST_F(NetworkPeerProcessTest, APlayerJoiningAsClientGetsTheBufferedCallsTheInst
 
 namespace
 {
-// A loopback UDP port nobody holds right now.
-int FreeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, (sockaddr*)&address, sizeof(address)) == 0 && getsockname(fd, (sockaddr*)&address, &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
 class NetworkPeerServerProcessTest : public ::testing::Test, public NetworkManagerFixture
 {};
 }
@@ -356,18 +339,20 @@ TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisco
 {
     PeerData data;
     ASSERT_EQ("", data.error);
-    const int port = FreeLoopbackPort();
-    ASSERT_NE(0, port);
     // Frames run in real time, 30 a second: the disconnect waits five seconds, long enough for
     // the join.
-    PlayerRun player(data, "1 network server " + std::to_string(port) + "\n150 network disconnect\n", 180);
+    int port = 0;
+    std::string failure;
+    std::unique_ptr<LivePlayer> player =
+        StartServingPlayer(data.data, data.home, data.root, "150 network disconnect\n", 180, port, failure);
+    ASSERT_NE(nullptr, player) << failure;
     ASSERT_TRUE(manager->StartClientForTests(0));
 
     ExpectReport failed("Failed to connect", ExpectReport::kAnyTimes);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!manager->IsClient() && !player.Done() && std::chrono::steady_clock::now() < deadline)
+    while (!manager->IsClient() && !player->Exited() && std::chrono::steady_clock::now() < deadline)
     {
-        // The player may not listen yet: a failed attempt is tried again.
+        // A lost attempt is tried again.
         recording.messages.clear();
         ASSERT_EQ(0, manager->Connect("127.0.0.1", port, ""));
         PumpUntil([&] { return manager->IsClient() || !recording.messages.empty(); }, {});
@@ -384,15 +369,17 @@ TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisco
                 return true;
         return false;
     };
+    // The player disconnects at its frame 150, seconds from now: one frame of the manager every
+    // 5 ms meanwhile, rather than a busy wait.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!disconnected() && std::chrono::steady_clock::now() < end)
-        PumpUntil(disconnected, {});
-    ASSERT_TRUE(disconnected()) << player.Output();
+    {
+        PumpUntil([] { return true; }, {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(disconnected()) << player->Output();
     EXPECT_EQ(kDisconnected, manager->GetPeerType());
     EXPECT_EQ(0, manager->GetConnectionCount());
-    player.Wait();
-    EXPECT_EQ(0, player.Status()) << player.Output();
-    EXPECT_NE(std::string::npos, player.Output().find("Network server listening on port " + std::to_string(port) + "\n"))
-        << player.Output();
-    EXPECT_NE(std::string::npos, player.Output().find("Network disconnected\n")) << player.Output();
+    EXPECT_EQ(0, player->Wait()) << player->Output();
+    EXPECT_NE(std::string::npos, player->Output().find("Network disconnected\n")) << player->Output();
 }

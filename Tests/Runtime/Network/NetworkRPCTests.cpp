@@ -81,13 +81,17 @@ protected:
     }
     static inline uint64_t s_LastStamp = 0;
 
-    // The calls a peer received, in order.
+    // The calls a peer received, in order (the batches HandledUpTo asked for aside).
     std::vector<ReceivedCall> CallsOf(KitPeer& peer) const
     {
         std::vector<ReceivedCall> calls;
         for (const Received& r : received)
             if (r.peer == &peer.peer && !r.bytes.empty() && r.bytes[0] == ID_RPC)
-                calls.push_back(ParseCall(r.bytes));
+            {
+                ReceivedCall call = ParseCall(r.bytes);
+                if (call.name != "__RPCReceiveViewIDBatch")
+                    calls.push_back(std::move(call));
+            }
         return calls;
     }
     // The first byte of the arguments of each script call a peer received (8 bits behind a
@@ -105,13 +109,8 @@ protected:
         return markers;
     }
 
-    // Everything the peer sent before now was handled: a marker behind it is answered.
-    void HandledUpTo(KitPeer& peer)
-    {
-        ExpectReport marker("Unhandled message 200", 1);
-        ASSERT_TRUE(peer.Send({200}, ServerAddress()));
-        ASSERT_TRUE(PumpUntil([&] { return marker.Count() == 1; }, {&peer.peer}));
-    }
+    // Everything the peer sent before now was handled.
+    void HandledUpTo(KitPeer& peer) { ASSERT_TRUE(NetworkManagerFixture::HandledUpTo(peer.peer, {&peer.peer})); }
 
     std::vector<int32_t> m_Created;
 };
@@ -318,6 +317,7 @@ TEST_F(NetworkRPCTest, AClientRemovesOnlyCallsOnItsViewsOrItsOwnCalls)
     for (const Row& row : rows)
     {
         fill();
+        StartNewReportSecond();
         std::unique_ptr<ExpectReport> refusal;
         if (row.refused)
             refusal = std::make_unique<ExpectReport>("Player 1 (" + a.Address().ToString() + ") may not remove the buffered RPCs", 1);
@@ -395,6 +395,8 @@ TEST_F(NetworkRPCTest, CutHeadersUnknownViewsAndDisabledGroupsInvokeNothing)
         AllocatedViewID(60).Write(noMode);
         noMode.WriteBits(1, 2);
         Call(a, noMode, ServerAddress());
+        ASSERT_TRUE(PumpUntil([&] { return cut.Count() == 1; }, {&a.peer, &b.peer}));
+        StartNewReportSecond();
         NetBitStream noRelay;
         AllocatedViewID(60).Write(noRelay);
         noRelay.WriteBits(3, 3);
@@ -406,6 +408,7 @@ TEST_F(NetworkRPCTest, CutHeadersUnknownViewsAndDisabledGroupsInvokeNothing)
         ASSERT_TRUE(PumpUntil([&] { return player.Count() == 1 && CallsOf(b).size() == 1; }, {&a.peer, &b.peer}));
     }
     // An unknown view.
+    StartNewReportSecond();
     {
         ExpectReport missing("Could't invoke RPC function 'Ping' because the networkView 'AllocatedID: 61' doesn't exist", 1);
         ExpectReport lookup("View ID AllocatedID: 61 not found during lookup", 1);

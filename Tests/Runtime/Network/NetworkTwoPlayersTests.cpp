@@ -30,12 +30,14 @@
 
 #include "Kits/Network/NetPeer.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Tests/Runtime/Network/PlayerProcess.h"
 #include "Tests/Runtime/Network/RPCTestWriter.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+const int kFrameBound = 4000;
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -52,100 +54,11 @@ int RunCommand(const std::string& command, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A loopback UDP port nobody holds right now. A player that cannot listen on it says so and is
-// started again on another, so that tests running side by side never share a port.
-int FreeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, (sockaddr*)&address, sizeof(address)) == 0 && getsockname(fd, (sockaddr*)&address, &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
-}
-
-// A player process whose output the test reads while it runs.
-class LivePlayer
-{
-public:
-    LivePlayer(const std::string& data, const std::string& home, const std::string& inputPath)
-    {
-        int pipes[2];
-        if (pipe(pipes) != 0)
-            return;
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            dup2(pipes[1], 1);
-            dup2(pipes[1], 2);
-            close(pipes[0]);
-            close(pipes[1]);
-            setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            // The runs end themselves; the frame count only bounds a run that went wrong.
-            execl(VELTA_PLAYER_PATH, VELTA_PLAYER_PATH, "--data", data.c_str(), "--home", home.c_str(), "--backend", "nogfx", "--clock",
-                  "real", "--frames", "4000", "--input", inputPath.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(pipes[1]);
-        m_Reader = std::thread([this, fd = pipes[0]] {
-            char buffer[4096];
-            ssize_t got;
-            while ((got = read(fd, buffer, sizeof(buffer))) > 0)
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Output.append(buffer, (size_t)got);
-            }
-            close(fd);
-        });
-    }
-    ~LivePlayer()
-    {
-        if (m_Pid > 0 && !m_Exited)
-            kill(m_Pid, SIGKILL);
-        Wait();
-    }
-    std::string Output() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Output;
-    }
-    bool Has(const std::string& text) const { return Output().find(text) != std::string::npos; }
-    bool Exited()
-    {
-        if (m_Pid > 0 && !m_Exited && waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid)
-            m_Exited = true;
-        return m_Exited || m_Pid <= 0;
-    }
-    // The exit status once it ended (-1 if it was killed or never started).
-    int Wait()
-    {
-        if (m_Pid > 0 && !m_Exited && waitpid(m_Pid, &m_Status, 0) == m_Pid)
-            m_Exited = true;
-        if (m_Reader.joinable())
-            m_Reader.join();
-        return m_Exited && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
-    }
-
-private:
-    pid_t m_Pid = -1;
-    bool m_Exited = false;
-    int m_Status = 0;
-    std::thread m_Reader;
-    mutable std::mutex m_Mutex;
-    std::string m_Output;
-};
-
-// The "probe: at MS reliable x y z unreliable x y z instance ..." lines of a log.
+// The "probe: at MS reliable x y z unreliable x y z script x y z instance ..." lines of a log.
 struct Sample
 {
     long long wall = 0;
-    std::string reliable, unreliable, instance;
+    std::string reliable, unreliable, script, instance;
 };
 
 std::vector<Sample> Samples(const std::string& log)
@@ -167,7 +80,10 @@ std::vector<Sample> Samples(const std::string& log)
             std::string value = x;
             if (x != "none" && words >> y >> z)
                 value += " " + y + " " + z;
-            (word == "reliable" ? sample.reliable : word == "unreliable" ? sample.unreliable : sample.instance) = value;
+            (word == "reliable"     ? sample.reliable
+             : word == "unreliable" ? sample.unreliable
+             : word == "script"     ? sample.script
+                                    : sample.instance) = value;
         }
         samples.push_back(sample);
     }
@@ -338,30 +254,16 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
                             built))
         << built;
 
-    // The server, on a port of its own.
-    std::unique_ptr<LivePlayer> server;
+    // The server, on a port of its own. The runs end themselves; the frame count only bounds a
+    // run that went wrong.
     int port = 0;
-    for (int attempt = 0; attempt < 5 && server == nullptr; attempt++)
-    {
-        port = FreeLoopbackPort();
-        ASSERT_NE(0, port);
-        const std::string input = (root / ("server-" + std::to_string(attempt) + ".txt")).string();
-        std::ofstream(input) << "1 network server " << port << "\n";
-        auto player = std::make_unique<LivePlayer>(data, (root / "server-home").string(), input);
-        const auto end = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < end && !player->Has("Network server listening on port") && !player->Has("could not listen") &&
-               !player->Exited())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (player->Has("Network server listening on port " + std::to_string(port) + "\n"))
-            server = std::move(player);
-        else
-            ASSERT_TRUE(player->Has("could not listen")) << player->Output();
-    }
-    ASSERT_NE(nullptr, server);
+    std::string failure;
+    std::unique_ptr<LivePlayer> server = StartServingPlayer(data, (root / "server-home").string(), root, "", kFrameBound, port, failure);
+    ASSERT_NE(nullptr, server) << failure;
 
     const std::string clientInput = (root / "client.txt").string();
     std::ofstream(clientInput) << "1 network connect 127.0.0.1 " << port << "\n";
-    LivePlayer client(data, (root / "client-home").string(), clientInput);
+    LivePlayer client(data, (root / "client-home").string(), clientInput, kFrameBound);
     ForeignClient foreign;
     ASSERT_TRUE(WaitFor([&] { return client.Has("probe: connected to server") || client.Exited(); }, foreign, 60)) << client.Output();
     ASSERT_TRUE(client.Has("probe: connected to server")) << client.Output();
@@ -390,19 +292,21 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
     const std::string instance = "instantiated NetPrefab(Clone) at 1 2 3 from ";
     const std::string ping = "ping 7 on AllocatedID: " + std::to_string(view) + " from ";
     for (const std::string& line : {std::string("player connected 1"), std::string("player connected 2"), instance + "2", ping + "2",
-                                    std::string("serialize 1 sender -1 stamped no view SceneID: 3 Level Prefix: 0"),
+                                    std::string("serialize 1 writing sender -1 stamped no view SceneID: 3 Level Prefix: 0"),
                                     std::string("player disconnected 1"), std::string("shutting down")})
         EXPECT_TRUE(Contains(serverLines, line)) << line << "\n" << serverLog;
     for (const std::string& line : {std::string("connected to server"), instance + "0", ping + "0",
-                                    std::string("serialize 1 sender 0 stamped yes view SceneID: 3 Level Prefix: 0"), std::string("leaving"),
-                                    std::string("disconnected 19")})
+                                    std::string("serialize 1 reading sender 0 stamped yes view SceneID: 3 Level Prefix: 0"),
+                                    std::string("leaving"), std::string("disconnected 19")})
         EXPECT_TRUE(Contains(clientLines, line)) << line << "\n" << clientLog;
 
-    // Both transforms follow the server's within half a second, every state the client shows
+    // The three states follow the server's within half a second, every state the client shows
     // being one the server had; the foreign client's instance reaches the client as moved.
     const std::vector<Sample> serverSamples = Samples(serverLog), clientSamples = Samples(clientLog);
     ASSERT_FALSE(clientSamples.empty()) << clientLog;
-    for (auto field : {&Sample::reliable, &Sample::unreliable})
+    const std::pair<const char*, std::string Sample::*> fields[] = {
+        {"reliable", &Sample::reliable}, {"unreliable", &Sample::unreliable}, {"script", &Sample::script}};
+    for (const auto& [name, field] : fields)
     {
         std::vector<Sample> moving;
         for (const Sample& s : clientSamples)
@@ -410,6 +314,9 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
                 moving.push_back(s);
         const std::vector<long long> lags = Lags(serverSamples, moving, field);
         EXPECT_GE(lags.size(), 10u) << clientLog;
+        if (!lags.empty())
+            printf("%s: %zu states shown, %lld to %lld ms behind the server\n", name, lags.size(),
+                   *std::min_element(lags.begin(), lags.end()), *std::max_element(lags.begin(), lags.end()));
         for (long long lag : lags)
         {
             EXPECT_GE(lag, 0) << clientLog;
@@ -427,8 +334,8 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
         for (const Sample& candidate : serverSamples)
             if (candidate.wall <= c.wall)
                 s = &candidate;
-        printf("at %lld: server reliable %s unreliable %s instance %s | client reliable %s unreliable %s instance %s\n", c.wall,
-               s->reliable.c_str(), s->unreliable.c_str(), s->instance.c_str(), c.reliable.c_str(), c.unreliable.c_str(),
-               c.instance.c_str());
+        printf("at %lld: server reliable %s unreliable %s script %s instance %s | client reliable %s unreliable %s script %s instance %s\n",
+               c.wall, s->reliable.c_str(), s->unreliable.c_str(), s->script.c_str(), s->instance.c_str(), c.reliable.c_str(),
+               c.unreliable.c_str(), c.script.c_str(), c.instance.c_str());
     }
 }
