@@ -207,8 +207,9 @@ SavedValues SavedValuesOf(const GameRun& game)
 // a ride to the finish, the result view and its menu button back to the menu.
 DemoRun& EnglishFirstLaunch()
 {
-    static DemoRun* run = [] {
-        DemoRun* played = new DemoRun;
+    // A static object, not a leaked one, so that its folder (some 40 MB of frames) goes at exit.
+    static DemoRun run;
+    static const bool played = [] {
         const MomentsOf moments = [](const DemoLog& log) -> std::vector<Moment> {
             return {
                 {"demo-arrival", SceneFrame(log, "DemoEnglish") + 100},
@@ -219,11 +220,12 @@ DemoRun& EnglishFirstLaunch()
                 {"demo-result", log.result + 60},
             };
         };
-        PlayDemoRun(*played, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
+        PlayDemoRun(run, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
                     {772, 983, 1493, 1703, 2013, 3164}, moments);
-        return played;
+        return true;
     }();
-    return *run;
+    (void)played;
+    return run;
 }
 }   // namespace
 
