@@ -1,3 +1,4 @@
+// The application bundle's path, and the query tests put in its place.
 #include "Runtime/Platform/BundlePath.h"
 
 #include <unistd.h>
