@@ -1,4 +1,4 @@
-// The Object base class of every engine-object wrapper, and a few wrappers with no file
+// The Object base class of every engine-object wrapper, and a few small classes with no file
 // of their own.
 using System;
 using System.Runtime.CompilerServices;

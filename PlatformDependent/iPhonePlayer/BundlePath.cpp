@@ -1,4 +1,4 @@
-// The application bundle's path, and the query tests put in its place.
+// The application bundle's path, asked of the installed query (or the executable) and kept.
 #include "Runtime/Platform/BundlePath.h"
 
 #include <unistd.h>
