@@ -1,4 +1,5 @@
 #pragma once
+// The audio kit's whole interface: the system, channels, groups, sounds, DSP units, reverbs.
 #include <cstdint>
 
 // The audio kit: a sound system over our own software mixer. Mixing is 32-bit float at the

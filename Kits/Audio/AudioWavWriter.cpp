@@ -1,3 +1,4 @@
+// The WAV writer over libsndfile.
 #include "Kits/Audio/AudioWavWriter.h"
 
 #include <sndfile.h>

@@ -1,4 +1,5 @@
 #pragma once
+// A WAV file writer for captured mixer output.
 #include <cstdint>
 #include <string>
 

@@ -1,13 +1,12 @@
+// Every conversion goes through one row of 8-bit R, G, B, A values: a source row (or, when
+// rescaling, the one or two source rows a destination row samples) is decoded into it, sampled,
+// and encoded into the destination layout. Equal layouts at equal sizes skip all of that and are
+// copied row by row, which is also the only thing done to float pixels.
 #include "Kits/Blitter/Blitter.h"
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// Every conversion goes through one row of 8-bit R, G, B, A values: a source row (or, when
-// rescaling, the one or two source rows a destination row samples) is decoded into it, sampled,
-// and encoded into the destination layout. Equal layouts at equal sizes skip all of that and are
-// copied row by row, which is also the only thing done to float pixels.
 
 namespace Blitter
 {

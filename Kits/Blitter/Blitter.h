@@ -1,4 +1,5 @@
 #pragma once
+// The pixel blitter kit: pixel layouts, surfaces and the blit and scaled-blit calls.
 #include <cstdint>
 
 // The pixel blitter kit: converts and rescales rectangles of pixels between layouts described by

@@ -1,3 +1,5 @@
+// Visibility data: reading it checked, gate states, the occlusion buffer and the queries,
+// and writing data for tests.
 #include "Kits/Occlusion/Occlusion.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The occlusion kit: precomputed visibility of objects from cells, with gates.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

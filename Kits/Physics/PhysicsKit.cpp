@@ -1,3 +1,4 @@
+// The physics kit's backend selection and the checks of its description records.
 #include "Kits/Physics/PhysicsKit.h"
 
 #include <cmath>

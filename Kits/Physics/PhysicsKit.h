@@ -1,15 +1,14 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-
 // The physics kit: the small interface the engine's physics code is written against. One SDK
 // object owns scenes; a scene owns materials, actors (each with its shapes) and its report
 // callbacks. Everything runs on the caller's thread: a scene simulates only inside Simulate and
 // FetchResults, and calls its reports there. Objects are released through their owner (the SDK
 // releases scenes, a scene its actors and materials); releasing the SDK frees all that is left.
 // Backends: Bullet (the default) and a recording fake for tests (RecordingPhysicsKit.h).
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 class PhysicsActor;
 class PhysicsShape;

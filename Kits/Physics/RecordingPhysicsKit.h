@@ -1,4 +1,5 @@
 #pragma once
+// The physics kit backend for tests that logs every call.
 #include <functional>
 #include <string>
 #include <vector>

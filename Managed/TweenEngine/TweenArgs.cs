@@ -1,9 +1,9 @@
+// The argument table of a tween: built from alternating keys and values, cleaned to lower-case
+// keys and float numbers, and read into the component's settings when it wakes.
 using System;
 using System.Collections;
 using VeltaEngine;
 
-// The argument table of a tween: built from alternating keys and values, cleaned to lower-case
-// keys and float numbers, and read into the component's settings when it wakes.
 public partial class TweenEngine
 {
     public static Hashtable BuildArgs(params object[] values)

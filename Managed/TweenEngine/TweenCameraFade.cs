@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The camera fade: one GUI texture at the screen's centre, in front of every other GUI element,
 // whose colour the colour kind tweens to fade the view.
+using VeltaEngine;
+
 public partial class TweenEngine
 {
     const string kCameraFadeName = "TweenCameraFade";

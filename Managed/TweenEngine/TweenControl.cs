@@ -1,8 +1,8 @@
+// Stopping, pausing, resuming and counting tweens: on one object, on it and its children, or on
+// every object in the registry, narrowed by kind name or label.
 using System.Collections;
 using VeltaEngine;
 
-// Stopping, pausing, resuming and counting tweens: on one object, on it and its children, or on
-// every object in the registry, narrowed by kind name or label.
 public partial class TweenEngine
 {
     // A name matches when it is a beginning of kind and variant written together, in any letter

@@ -1,3 +1,4 @@
+// The tween settings used where a tween's table gives none.
 using VeltaEngine;
 
 // The settings a tween takes when its table leaves them out.

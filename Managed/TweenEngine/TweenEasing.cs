@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The easing curves: each maps a linear progress to a value between start and end. Only Linear
 // and Spring clamp the progress; the others take values outside 0..1 as they come.
+using VeltaEngine;
+
 public partial class TweenEngine
 {
     public delegate float EasingFunction(float start, float end, float value);

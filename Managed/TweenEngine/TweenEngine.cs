@@ -1,3 +1,5 @@
+// The tween component: its registry of tables, its life from launch to completion, and
+// the per-frame advance.
 using System.Collections;
 using VeltaEngine;
 

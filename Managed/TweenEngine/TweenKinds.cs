@@ -1,3 +1,4 @@
+// The enums of the tween tables: easing curves, loop kinds and colour properties.
 // The easing curve of a tween; the values are the table keys the launchers store.
 public enum EaseKind
 {

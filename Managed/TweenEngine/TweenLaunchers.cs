@@ -1,8 +1,8 @@
+// The launchers: each cleans the caller's table into a copy of its own, writes the kind and
+// variant into the copy and launches it, so nothing it stores reaches the caller's table.
 using System.Collections;
 using VeltaEngine;
 
-// The launchers: each cleans the caller's table into a copy of its own, writes the kind and
-// variant into the copy and launches it, so nothing it stores reaches the caller's table.
 public partial class TweenEngine
 {
     // Stored as the enumeration itself, which the component takes as it is: a bare number would

@@ -1,3 +1,4 @@
+// Tween paths: the Catmull-Rom spline, path lengths, points along a path and path drawing.
 using System;
 using VeltaEngine;
 

@@ -1,8 +1,8 @@
+// The reverse launchers: the object jumps at once to the given state, and a to tween brings it
+// back to the state it had.
 using System.Collections;
 using VeltaEngine;
 
-// The reverse launchers: the object jumps at once to the given state, and a to tween brings it
-// back to the state it had.
 public partial class TweenEngine
 {
     static Vector3 GivenVector(Hashtable args, string key, Vector3 start)

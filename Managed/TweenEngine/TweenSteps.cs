@@ -1,9 +1,9 @@
-using System.Collections;
-using VeltaEngine;
-
 // The immediate steps: called once a frame, each moves one property a damped part of the way
 // toward its target and forgets everything, with no tween component. The velocities start at
 // rest on every call.
+using System.Collections;
+using VeltaEngine;
+
 public partial class TweenEngine
 {
     static float SmoothingTime(Hashtable args)

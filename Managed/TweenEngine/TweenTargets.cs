@@ -1,6 +1,6 @@
+// The dispatch from a tween's kind and variant to its target generator and apply step.
 using VeltaEngine;
 
-// The dispatch from a tween's kind and variant to its target generator and apply step.
 public partial class TweenEngine
 {
     void GenerateTargets()

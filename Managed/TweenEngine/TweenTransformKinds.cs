@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // The kinds that move, scale and turn the object by an amount, toward angles or a look target,
 // and the shakes and punches. The steps that move or turn hand the result to a rigid body when
 // the object has one, so the body, not the transform, makes the move.
+using VeltaEngine;
+
 public partial class TweenEngine
 {
     void HandOverPosition()

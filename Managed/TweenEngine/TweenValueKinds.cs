@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The value variants that report a Vector2, a colour or a rectangle, and the audio and sound
 // kinds.
+using VeltaEngine;
+
 public partial class TweenEngine
 {
     public Vector2[] vector2Targets;

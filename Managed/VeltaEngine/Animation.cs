@@ -1,3 +1,4 @@
+// The scripts' animation types: the Animation component, its states, clips and their modes.
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Keyframes and animation curves, evaluated by the engine's curve.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

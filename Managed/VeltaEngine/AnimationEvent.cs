@@ -1,3 +1,4 @@
+// The managed animation event over the native event it holds.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

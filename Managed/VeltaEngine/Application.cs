@@ -1,3 +1,5 @@
+// The Application class: the running player, its levels, paths, platform, language, quit,
+// log handlers and URL calls; and the system languages.
 using System;
 using System.Collections;
 using System.Globalization;

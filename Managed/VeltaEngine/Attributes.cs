@@ -1,3 +1,4 @@
+// The attributes scripts mark fields and classes with, and the engine's reading of them.
 using System;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The AudioListener component as scripts see it.
 namespace VeltaEngine
 {
     // The ears of the scene: the engine's listener component. Scripts find and add it by type;

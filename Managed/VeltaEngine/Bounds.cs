@@ -1,3 +1,4 @@
+// The geometry value types shared with native code: Bounds, Ray, Plane, CombineInstance.
 using System;
 using System.Runtime.InteropServices;
 

@@ -1,3 +1,4 @@
+// The Camera component as scripts see it.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

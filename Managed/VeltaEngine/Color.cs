@@ -1,3 +1,4 @@
+// The float and 8-bit colour value types.
 using System;
 using System.Runtime.InteropServices;
 

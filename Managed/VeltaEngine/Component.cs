@@ -1,3 +1,4 @@
+// The Component and Behaviour bases of scripts' components, and message sending.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The content of a GUI control.
 namespace VeltaEngine
 {
     // What a control shows: a text, an image and a tooltip.

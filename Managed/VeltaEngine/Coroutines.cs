@@ -1,3 +1,4 @@
+// Coroutines and what they can yield: waits for seconds, fixed updates, frame ends, downloads.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Logging from scripts, and the class library's console redirected into the engine's log.
 using System;
 using System.IO;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// The GUI input event, its types and modifiers.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;

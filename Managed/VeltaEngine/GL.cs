@@ -1,3 +1,4 @@
+// The GL class of immediate-mode drawing.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

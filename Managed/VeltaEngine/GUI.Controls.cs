@@ -1,3 +1,4 @@
+// The GUI's texture draws, repeat buttons, toggles, toolbars and selection grids.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The GUI's named controls, keyboard focus and matrix.
 namespace VeltaEngine
 {
     // Named controls and keyboard focus, and the GUI matrix.

@@ -1,3 +1,4 @@
+// The GUI's groups and scroll views.
 using System.Collections.Generic;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The GUI's current skin and the controls drawn with its styles.
 using System;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The GUI control overloads that take no style.
 namespace VeltaEngine
 {
     // The controls given no style draw with the styles of the running pass's skin.

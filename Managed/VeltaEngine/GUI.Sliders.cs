@@ -1,3 +1,4 @@
+// The GUI's sliders and scroll bars.
 using System;
 using System.Collections.Generic;
 

@@ -1,3 +1,4 @@
+// The GUI's text fields, text areas and password fields.
 namespace VeltaEngine
 {
     // Text fields, text areas and password fields. Text is not typed into the field: a touch opens

@@ -1,3 +1,4 @@
+// The GUI's in-game windows: their list, dragging, and the window functions.
 using System;
 using System.Collections;
 using System.Collections.Generic;

@@ -1,3 +1,5 @@
+// The immediate-mode GUI: its global state (colours, depth, changed flag), labels, boxes,
+// buttons, and the GUI settings.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The GUI clip stack as scripts see it.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The screen-space GUI elements: GUIText and GUITexture.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

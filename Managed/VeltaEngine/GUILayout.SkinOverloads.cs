@@ -1,3 +1,4 @@
+// The automatic-layout overloads that take no style.
 namespace VeltaEngine
 {
     // The automatic-layout label and button given no style use the running pass's skin.

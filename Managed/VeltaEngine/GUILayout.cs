@@ -1,3 +1,4 @@
+// The automatic-layout GUI: its options, its records and the layout controls.
 using System;
 using System.Collections;
 

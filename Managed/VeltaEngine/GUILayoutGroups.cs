@@ -1,3 +1,4 @@
+// The automatic layout's groups and items: sizes gathered, then rectangles placed.
 using System;
 using System.Collections.Generic;
 using System.Text;

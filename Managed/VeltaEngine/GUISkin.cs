@@ -1,3 +1,4 @@
+// The GUISkin asset: the built-in controls' styles, custom styles and settings.
 using System;
 using System.Collections;
 

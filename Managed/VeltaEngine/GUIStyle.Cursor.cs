@@ -1,3 +1,4 @@
+// The style's text cursor and selection drawing and queries.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

@@ -1,3 +1,4 @@
+// Measuring content in a style.
 namespace VeltaEngine
 {
     // Measuring a content in a style, through the native record as last applied.

@@ -1,3 +1,4 @@
+// The GUI style and its per-state looks, over the native style record.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

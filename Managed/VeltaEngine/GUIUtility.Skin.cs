@@ -1,3 +1,4 @@
+// The built-in skin of the running pass.
 using System;
 using System.Runtime.CompilerServices;
 

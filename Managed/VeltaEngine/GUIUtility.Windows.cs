@@ -1,3 +1,4 @@
+// The ID list the in-game windows select.
 namespace VeltaEngine
 {
     public partial class GUIUtility

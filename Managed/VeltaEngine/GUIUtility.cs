@@ -1,3 +1,5 @@
+// The GUI's machinery: control IDs and states, keyboard focus and tab search, the begin
+// and end of a GUI pass.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// The GameObject class as scripts see it, and the primitive types.
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// The Gizmos class, which draws nothing in the player.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The Graphics class: screen-space texture draws, blits and immediate mesh draws.
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 

@@ -1,3 +1,4 @@
+// The control-ID list of a GUI pass, named controls and focus listeners.
 using System;
 using System.Collections;
 using System.Collections.Generic;

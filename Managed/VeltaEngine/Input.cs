@@ -1,3 +1,5 @@
+// Input from scripts: touches, the accelerometer, keys, axes and the device's orientation
+// and generation.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

@@ -1,3 +1,4 @@
+// The key codes.
 namespace VeltaEngine
 {
     // Key codes as the input manager numbers them (1 to 569); mouse buttons are Mouse0 and up.

@@ -1,3 +1,4 @@
+// The Material asset as scripts see it.
 using System;
 using System.Runtime.CompilerServices;
 

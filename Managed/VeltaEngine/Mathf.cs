@@ -1,3 +1,4 @@
+// The scripts' single-precision math functions.
 using System;
 using System.Runtime.CompilerServices;
 

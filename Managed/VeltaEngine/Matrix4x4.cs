@@ -1,3 +1,4 @@
+// The 4x4 matrix value type.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

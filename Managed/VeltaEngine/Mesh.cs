@@ -1,3 +1,4 @@
+// The Mesh asset as scripts see it.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

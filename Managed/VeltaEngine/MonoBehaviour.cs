@@ -1,3 +1,4 @@
+// The MonoBehaviour class, the base of every script component.
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,5 @@
+// The Object base class of every engine-object wrapper, and a few small classes with no file
+// of their own.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

@@ -1,3 +1,4 @@
+// The legacy particle emitter and renderer, and their particle.
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 

@@ -1,3 +1,4 @@
+// The ParticleSystem component, its particle and its renderer.
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

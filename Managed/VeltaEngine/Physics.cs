@@ -1,3 +1,5 @@
+// The physics types scripts see: bodies, colliders, joints, materials, hits and contacts,
+// collisions, and the Physics queries.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

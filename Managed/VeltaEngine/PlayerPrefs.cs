@@ -1,3 +1,4 @@
+// The PlayerPrefs class, the scripts' preference store.
 using System;
 using System.Runtime.CompilerServices;
 

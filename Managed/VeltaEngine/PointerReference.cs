@@ -1,3 +1,4 @@
+// The base of script handles over native addresses.
 using System;
 using System.Runtime.InteropServices;
 

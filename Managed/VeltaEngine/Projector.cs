@@ -1,3 +1,4 @@
+// The Projector component as scripts see it.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The QualitySettings class and the colour spaces.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

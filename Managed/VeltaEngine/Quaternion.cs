@@ -1,3 +1,4 @@
+// The quaternion value type.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

@@ -1,3 +1,4 @@
+// The Random class.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

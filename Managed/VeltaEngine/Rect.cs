@@ -1,3 +1,4 @@
+// The rectangle value type and the edge offsets of GUI styles.
 using System;
 using System.Runtime.InteropServices;
 

@@ -1,3 +1,4 @@
+// The RenderSettings class: the level's fog.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

@@ -1,3 +1,4 @@
+// The RenderTexture asset as scripts see it.
 using System;
 using System.Runtime.CompilerServices;
 

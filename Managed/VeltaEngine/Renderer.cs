@@ -1,3 +1,4 @@
+// The renderer components: Renderer, MeshFilter, MeshRenderer and SkinnedMeshRenderer.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

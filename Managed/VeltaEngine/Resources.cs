@@ -1,3 +1,4 @@
+// The Resources class: assets loaded by path.
 using System;
 using System.Runtime.CompilerServices;
 

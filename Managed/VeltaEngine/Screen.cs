@@ -1,3 +1,4 @@
+// The Screen class.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

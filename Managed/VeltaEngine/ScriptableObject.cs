@@ -1,3 +1,4 @@
+// The ScriptableObject class.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The state a GUI scroll view keeps between passes.
 namespace VeltaEngine
 {
     // What one scroll view keeps between passes, under its control ID.

@@ -1,3 +1,4 @@
+// The Shader asset as scripts see it.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The Skybox component as scripts see it.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

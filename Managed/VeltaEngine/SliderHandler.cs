@@ -1,3 +1,4 @@
+// The slider's event handling: dragging, clicks on the track, and drawing.
 namespace VeltaEngine
 {
     // What a slider keeps between events: where along its track a drag began and the value then.

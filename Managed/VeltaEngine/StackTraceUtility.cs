@@ -1,3 +1,4 @@
+// Stack traces in the engine's form, for logs and exceptions.
 using System;
 using System.Diagnostics;
 using System.Text;

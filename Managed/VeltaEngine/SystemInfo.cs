@@ -1,3 +1,4 @@
+// The SystemInfo class.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

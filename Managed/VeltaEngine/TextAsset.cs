@@ -1,3 +1,4 @@
+// The TextAsset as scripts see it.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

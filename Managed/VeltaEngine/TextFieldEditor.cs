@@ -1,3 +1,4 @@
+// The text field editor: cursor, selection and the key actions of GUI text fields.
 using System;
 using System.Collections;
 

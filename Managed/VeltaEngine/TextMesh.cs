@@ -1,3 +1,4 @@
+// The Font asset and the TextMesh component.
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine

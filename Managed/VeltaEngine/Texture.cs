@@ -1,3 +1,4 @@
+// The Texture and Texture2D assets as scripts see them.
 using System;
 using System.Runtime.CompilerServices;
 

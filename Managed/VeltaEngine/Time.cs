@@ -1,3 +1,4 @@
+// The Time class, and the wall clock.
 using System;
 using System.Runtime.CompilerServices;
 

@@ -1,3 +1,4 @@
+// The on-screen keyboard and its types.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;

@@ -1,3 +1,4 @@
+// The Transform component as scripts see it.
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;

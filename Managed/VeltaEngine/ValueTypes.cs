@@ -1,3 +1,4 @@
+// The small value types shared with native code: LayerMask and Resolution.
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 

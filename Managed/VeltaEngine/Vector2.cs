@@ -1,3 +1,4 @@
+// The two-float vector value type.
 using System;
 using System.Runtime.InteropServices;
 

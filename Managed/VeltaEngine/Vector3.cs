@@ -1,3 +1,4 @@
+// The three-float vector value type.
 using System;
 using System.Runtime.InteropServices;
 

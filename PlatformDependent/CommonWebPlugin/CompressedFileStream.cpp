@@ -1,3 +1,4 @@
+// The LZMA-compressed player data stream: decoding as the data arrives, into memory.
 #include <lzma.h>
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The uncompressed player data stream: its block table, its directory and the entry bytes.
 #include "Runtime/Platform/FileStream.h"
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The player data stream written to the disk cache as it arrives.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

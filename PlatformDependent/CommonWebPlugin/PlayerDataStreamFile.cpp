@@ -1,3 +1,4 @@
+// Reading a player data stream from a file or from memory.
 #include "PlatformDependent/CommonWebPlugin/PlayerDataStreamFile.h"
 #include <algorithm>
 #include "Runtime/Allocator/MemoryManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A player data stream read whole from a file, for tools.
 #include <string>
 #include <vector>
 #include "Runtime/Platform/FileStream.h"

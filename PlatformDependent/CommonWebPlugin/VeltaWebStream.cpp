@@ -1,3 +1,4 @@
+// The web stream: a download's bytes fed in chunks to a worker thread that decodes them.
 #include "Runtime/Platform/VeltaWebStream.h"
 #include <algorithm>
 #include <cstring>

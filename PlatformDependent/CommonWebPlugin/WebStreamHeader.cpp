@@ -1,3 +1,4 @@
+// Reading the player data stream's header, checked against its length.
 #include "Runtime/Platform/WebStreamHeader.h"
 #include <cstring>
 

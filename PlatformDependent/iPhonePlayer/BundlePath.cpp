@@ -1,3 +1,4 @@
+// The application bundle's path, asked of the installed query (or the executable) and kept.
 #include "Runtime/Platform/BundlePath.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Textures for the game services' pictures: from PNG bytes, or a placeholder.
 #include "Runtime/Platform/GameServicesTextures.h"
 #include <cstdint>
 #include "Runtime/Graphics/ImageDecoding.h"

@@ -1,3 +1,4 @@
+// The host's audio: choosing the kit output, capture to a file, and mixing per frame.
 #include "PlatformDependent/iPhonePlayer/HostAudio.h"
 
 #include <algorithm>

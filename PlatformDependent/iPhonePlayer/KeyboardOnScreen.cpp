@@ -1,3 +1,4 @@
+// The on-screen keyboard: its text views, delegate, layout and the show and hide calls.
 #include "Runtime/Platform/KeyboardOnScreen.h"
 #include "Runtime/Platform/PlatformInfo.h"
 #include "Runtime/Platform/ScreenManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Full-screen movie playback.
 #include <cstdint>
 #include <string>
 #include "Kits/Services/MovieKit.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The native functions of the game's plug-in package.
 #include <functional>
 
 namespace MusicLibraryKit

@@ -1,3 +1,4 @@
+// Opening a URL through the host kit.
 #include "Runtime/Platform/OpenURL.h"
 #include "Kits/Host/HostKit.h"
 

@@ -1,3 +1,5 @@
+// The device facts: clock, model, folders, language, reachability, screen density,
+// processors and memory, the idle timer.
 #include "Runtime/Platform/PlatformInfo.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Player preferences, kept in one store file that is written whole and replaced.
 #include "Runtime/Platform/PlayerPrefs.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The screen manager: resolution, orientation, cursor and sleep timeout on the device.
 #include "Runtime/Platform/ScreenManager.h"
 #include <algorithm>
 #include "Kits/Host/HostKit.h"

@@ -1,3 +1,4 @@
+// The queue of messages to scripts from native code, converted and dispatched in a frame.
 #include "Runtime/Platform/ScriptMessageQueue.h"
 
 #include "Runtime/BaseClasses/GameObject.h"

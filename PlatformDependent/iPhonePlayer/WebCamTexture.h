@@ -1,4 +1,5 @@
 #pragma once
+// The web-camera texture.
 #include <cstdint>
 #include <string>
 #include <vector>

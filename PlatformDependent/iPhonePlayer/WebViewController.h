@@ -1,4 +1,5 @@
 #pragma once
+// The in-application web view.
 #include <string>
 #include "Kits/Services/WebViewKit.h"
 

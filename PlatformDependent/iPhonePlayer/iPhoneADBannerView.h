@@ -1,13 +1,12 @@
 #pragma once
-#include <cstdint>
-#include <string>
-#include "Kits/Services/AdKit.h"
-
 // The engine's side of banner and full-screen ads: the banner record with its layout, the
 // observer that places the banner again around a change of the screen orientation, the two
 // delegates that keep the last error for the engine and pause the player around banner actions,
 // and the banner's content-size identifiers as the platform provides them. Nothing in the player
 // creates these; whoever does keeps them on the main thread.
+#include <cstdint>
+#include <string>
+#include "Kits/Services/AdKit.h"
 
 enum BannerContentSizeType
 {

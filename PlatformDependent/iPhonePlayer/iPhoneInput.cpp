@@ -1,3 +1,4 @@
+// The touch input interface's default, which forwards to the touch and sensor code.
 #include "Runtime/Platform/iPhoneInput.h"
 #include "Runtime/Platform/iPhoneInputImpl.h"
 

@@ -1,3 +1,4 @@
+// Downloads on the device: the transfer engine, credentials, progress and waiting.
 #include "Runtime/Platform/iPhoneWWW.h"
 
 #include <cmath>

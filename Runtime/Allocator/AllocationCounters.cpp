@@ -1,3 +1,5 @@
+// The per-thread allocation counters: the registry of threads' sets, folding an ending
+// thread's counts into the shared totals, and gathering the totals.
 #include "Runtime/Allocator/AllocationCounters.h"
 #include <pthread.h>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #pragma once
+// Lock-free allocation statistics kept per thread and summed when read.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

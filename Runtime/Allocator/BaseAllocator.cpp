@@ -1,3 +1,4 @@
+// Allocator identifiers and the statistics every allocator records.
 #include "Runtime/Allocator/BaseAllocator.h"
 
 namespace

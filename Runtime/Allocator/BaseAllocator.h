@@ -1,4 +1,5 @@
 #pragma once
+// The interface all the engine's allocators implement.
 #include <cstddef>
 #include <cstdint>
 

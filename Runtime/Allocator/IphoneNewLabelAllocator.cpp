@@ -1,3 +1,4 @@
+// The "NewDelete" label's allocator over the system heap, with its ownership table.
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include <cstdint>
 #include <cstdlib>

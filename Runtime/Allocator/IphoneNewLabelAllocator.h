@@ -1,4 +1,5 @@
 #pragma once
+// The allocator behind the "NewDelete" label: the bare system heap.
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/PointerOwnershipTable.h"
 

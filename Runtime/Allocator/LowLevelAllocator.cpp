@@ -1,3 +1,4 @@
+// The size-prefixed system heap that the other allocators get their memory from.
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The lowest allocator layer: the system heap with a size prefix.
 #include <cstddef>
 
 // The system heap with a 16-byte prefix in front of every block; the prefix holds the size.

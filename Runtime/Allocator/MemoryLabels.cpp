@@ -1,3 +1,4 @@
+// The names of the memory labels, as the memory overview prints them.
 #include "Runtime/Allocator/MemoryLabels.h"
 
 namespace

@@ -1,4 +1,5 @@
 #pragma once
+// The memory labels: which area of the engine each allocation belongs to.
 #include <cstdint>
 
 // Every allocation names the area of the engine it belongs to. Labels 0..72 are the areas,

@@ -1,3 +1,5 @@
+// The memory manager: its allocators in a static area, allocation by label, per-thread
+// set-up and the memory overview.
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstdarg>

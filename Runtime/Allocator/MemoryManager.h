@@ -1,4 +1,6 @@
 #pragma once
+// The memory manager, which routes every labelled allocation to its allocator, and the
+// VELTA_MALLOC, VELTA_NEW and VELTA_DELETE macros.
 #include <cstddef>
 #include <cstdint>
 #include <new>

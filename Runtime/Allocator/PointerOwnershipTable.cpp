@@ -1,3 +1,4 @@
+// The pointer ownership table: nodes created on demand, lock-free, bits set and cleared.
 #include "Runtime/Allocator/PointerOwnershipTable.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The table that tells an allocator whether it handed out a pointer.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// The labelled allocator adaptor of the engine's standard containers.
 #include <cstddef>
 #include <limits>
 #include <new>

@@ -1,3 +1,4 @@
+// The stack allocator: front-to-back allocation, out-of-order frees, spill to the heap.
 #include "Runtime/Allocator/StackAllocator.h"
 #include <cstring>
 #include "Runtime/Allocator/LowLevelAllocator.h"

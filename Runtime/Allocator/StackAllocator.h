@@ -1,4 +1,5 @@
 #pragma once
+// The per-thread last-in first-out allocator behind the temporary memory labels.
 #include "Runtime/Allocator/BaseAllocator.h"
 
 // Per-thread allocator of the temporary labels: one fixed block handed out front to back and

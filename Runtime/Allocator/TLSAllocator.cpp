@@ -1,3 +1,4 @@
+// The thread-local choice of the temporary labels' stack allocator.
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The allocator that forwards to the calling thread's own allocator.
 #include "Runtime/Allocator/BaseAllocator.h"
 
 // Selects the calling thread's allocator for the temporary labels. Threads that never called

@@ -1,4 +1,5 @@
 #pragma once
+// Scratch arrays for the rest of a function: on the stack when small, else temporary memory.
 #include <alloca.h>
 #include <cstddef>
 #include <cstdint>

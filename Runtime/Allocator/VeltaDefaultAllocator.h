@@ -1,4 +1,5 @@
 #pragma once
+// The general-purpose allocator behind most memory labels.
 #include "Runtime/Allocator/AllocationCounters.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The Animation component, which plays and blends clips on a transform hierarchy, and what
+// its culling asks of the renderers.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The animation clip asset: rotation, position, scale and float curves by path, and events.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,3 +1,5 @@
+// The curve algorithms shared by the three value types: evaluation, wrap modes, keys and
+// tangents.
 #include "Runtime/Animation/AnimationCurve.h"
 
 #include <algorithm>

@@ -1,16 +1,15 @@
 #pragma once
+// Keyframed curves: piecewise cubic Hermite segments between keys, with a rule for times before
+// the first and after the last key. One template over the value type (float, Vector3f,
+// Quaternionf); the three share layout, serialized form, caches and algorithms.
+//
+// Evaluation writes the curve's caches, so a curve is evaluated by one thread at a time.
 #include <utility>
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-// Keyframed curves: piecewise cubic Hermite segments between keys, with a rule for times before
-// the first and after the last key. One template over the value type (float, Vector3f,
-// Quaternionf); the three share layout, serialized form, caches and algorithms.
-//
-// Evaluation writes the curve's caches, so a curve is evaluated by one thread at a time.
 
 // Stored infinity modes.
 enum

@@ -1,13 +1,12 @@
-#include "Runtime/Animation/AnimationCurve.h"
-
-#include <type_traits>
-#include "Runtime/Serialize/SerializeUtility.h"
-
 // The serialized form of a curve, the same for the three value types: node "AnimationCurve"
 // version 2 with m_Curve (a vector of "Keyframe"), m_PreInfinity and m_PostInfinity ("int"),
 // each with meta flags 1. Keys are stored as their floats in field order, so the read takes
 // them as one block after checking the count against the bytes left. Keys stored in the file's
 // resource image are copied out of it: the curve may outlive the file and its image.
+#include "Runtime/Animation/AnimationCurve.h"
+
+#include <type_traits>
+#include "Runtime/Serialize/SerializeUtility.h"
 
 namespace
 {

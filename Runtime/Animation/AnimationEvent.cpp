@@ -1,3 +1,4 @@
+// Firing an animation event: the managed event made and the named method called.
 #include "Runtime/Animation/AnimationEvent.h"
 
 #include "Runtime/BaseClasses/GameObject.h"

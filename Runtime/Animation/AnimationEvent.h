@@ -1,4 +1,5 @@
 #pragma once
+// The animation event, a script call at a time of a clip, and its serialized form.
 #include <string>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoTypes.h"

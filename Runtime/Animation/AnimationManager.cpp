@@ -1,3 +1,4 @@
+// The animation manager's lists of playing components and their per-step update.
 #include "Runtime/Animation/AnimationManager.h"
 
 #include "Runtime/Animation/Animation.h"

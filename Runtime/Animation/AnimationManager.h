@@ -1,4 +1,5 @@
 #pragma once
+// The animation manager, which updates the playing Animation components each frame.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/LinkedList.h"
 

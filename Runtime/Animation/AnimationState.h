@@ -1,4 +1,5 @@
 #pragma once
+// The animation state: one clip's playback inside an Animation component.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The common base class of the audio components.
 #include "Runtime/GameCode/Behaviour.h"
 
 // Class ID, registered name, base and abstract flag are final; the owning subsystem gives the

@@ -1,4 +1,5 @@
 #pragma once
+// The audio clip asset and the kit sound it makes from its data.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,3 +1,4 @@
+// Script audio filters: their kit unit, the read callback and the hand-over to the script.
 #include "Runtime/Audio/AudioCustomFilter.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The audio filter a script makes by defining OnAudioFilterRead.
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Mono/MonoTypes.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The built-in audio filter components and the reverb filter.
 #include "Runtime/GameCode/Behaviour.h"
 
 namespace FMOD

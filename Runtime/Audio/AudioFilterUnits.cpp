@@ -1,3 +1,4 @@
+// Collecting, moving and releasing the filter units of a game object.
 #include "Runtime/Audio/AudioFilterUnits.h"
 
 #include "Kits/Audio/AudioKit.h"

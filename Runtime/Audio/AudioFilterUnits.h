@@ -1,4 +1,5 @@
 #pragma once
+// The filter units of a game object's audio filters, in component order.
 #include <vector>
 
 namespace FMOD

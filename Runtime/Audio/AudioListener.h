@@ -1,4 +1,5 @@
 #pragma once
+// The AudioListener component.
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"

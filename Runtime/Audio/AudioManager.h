@@ -1,4 +1,6 @@
 #pragma once
+// The audio manager, which owns the kit's system and the listener and source lists, and the
+// interface the player calls it through.
 #include <cstdint>
 #include <mutex>
 #include <string>

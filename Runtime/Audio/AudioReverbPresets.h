@@ -1,4 +1,5 @@
 #pragma once
+// The reverb presets the reverb zones choose from.
 #include "Kits/Audio/AudioKit.h"
 
 // The 27 reverb presets (0 to 26) and the block a reverb zone's own values start from (equal

@@ -1,3 +1,4 @@
+// Reverb zones: their kit reverb, its properties from a preset or the zone, and updates.
 #include "Runtime/Audio/AudioReverbZone.h"
 
 #include "Runtime/Audio/AudioManager.h"

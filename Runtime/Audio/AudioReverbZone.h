@@ -1,4 +1,5 @@
 #pragma once
+// The AudioReverbZone component.
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 

@@ -1,3 +1,4 @@
+// The pinned managed float arrays of script sound readers and filters, resized per call.
 #include "Runtime/Audio/AudioScriptBuffers.h"
 
 #include "Runtime/Export/BindingHelpers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The managed float arrays the kit's threads hand to scripts.
 #include <cstdint>
 #include "Runtime/Mono/MonoTypes.h"
 

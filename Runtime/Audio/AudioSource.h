@@ -1,4 +1,5 @@
 #pragma once
+// The AudioSource component: its channel, one-shots, 3D settings and roll-off curves.
 #include <cstdint>
 #include <vector>
 #include "Runtime/Animation/AnimationCurve.h"

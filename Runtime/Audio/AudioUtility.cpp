@@ -1,3 +1,4 @@
+// The class-checked casts to script behaviours and audio filters.
 #include "Runtime/Audio/AudioUtility.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Class-checked casts of components for the audio code.
 
 class Object;
 class MonoBehaviour;

@@ -1,3 +1,4 @@
+// The engine object's class registration, script wrappers, creation and destruction.
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include "Runtime/BaseClasses/InstanceIDMapStorage.h"

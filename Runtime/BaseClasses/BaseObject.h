@@ -1,4 +1,6 @@
 #pragma once
+// The engine object, the root of every class: instance IDs, class records, script wrappers,
+// creation and destruction.
 #include <cstdint>
 #include <new>
 #include <vector>

@@ -1,7 +1,6 @@
-#include "Runtime/BaseClasses/ClassRegistry.h"
-
 // The engine's one class-registration entry point: each area enters its own classes. Object and
 // GlobalGameManager enter the registry through the register functions of their subclasses.
+#include "Runtime/BaseClasses/ClassRegistry.h"
 
 void RegisterClass_GameObject();
 void RegisterClass_Component();

@@ -1,3 +1,4 @@
+// The class registry: class IDs, names, base classes and their initialisation hooks.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 #pragma once
+// The class registry, which records every engine class by ID and name.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// A growable set of bits.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// The class registration of EditorExtension.
 #include "Runtime/BaseClasses/EditorExtension.h"
 
 IMPLEMENT_OBJECT_CLASS(EditorExtension)

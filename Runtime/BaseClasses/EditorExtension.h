@@ -1,4 +1,5 @@
 #pragma once
+// The common base class of game objects, components and named assets.
 #include "Runtime/BaseClasses/BaseObject.h"
 
 // The common base of game objects, components and named assets.

@@ -1,3 +1,4 @@
+// The manager table: its slots, creating managers and refilling the table after loads.
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include <vector>

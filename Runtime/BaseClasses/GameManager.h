@@ -1,4 +1,5 @@
 #pragma once
+// The manager classes (global and per level) and the table the engine finds them in.
 #include <cstdint>
 #include <string>
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,3 +1,5 @@
+// Game objects and components: the component list, activation, the message handler matrix,
+// serialized form and repairs after load.
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <set>

@@ -1,4 +1,5 @@
 #pragma once
+// The game object and its components, the base of every component class.
 #include <cstdint>
 #include <string>
 #include <type_traits>

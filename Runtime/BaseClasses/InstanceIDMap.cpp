@@ -1,3 +1,5 @@
+// The instance-ID map: registering objects, looking them up, and loading persistent objects
+// on a miss.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <algorithm>

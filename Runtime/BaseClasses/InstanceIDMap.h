@@ -1,4 +1,5 @@
 #pragma once
+// The map from instance IDs to live objects, and the provider of persistent ones.
 #include <cstdint>
 
 class Object;

@@ -1,3 +1,4 @@
+// The message handler: the matrix of classes and messages, and delivery of a message.
 #include "Runtime/BaseClasses/MessageHandler.h"
 
 #include <algorithm>

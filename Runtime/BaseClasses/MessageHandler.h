@@ -1,4 +1,5 @@
 #pragma once
+// The message handler, which delivers messages to the components that handle them.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,3 +1,4 @@
+// The registry of message identifiers and their numbering by name.
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
 #include <cstring>

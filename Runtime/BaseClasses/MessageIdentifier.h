@@ -1,4 +1,5 @@
 #pragma once
+// The message identifiers: the messages engine code sends to components.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The named object's name setter and class registration.
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The named object, the base class of every asset.
 #include <string>
 #include "Runtime/BaseClasses/EditorExtension.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Persistent pointers: references to objects by instance ID, loaded on dereference.
 #include <cstdint>
 #include <type_traits>
 #include "Runtime/BaseClasses/BaseObject.h"

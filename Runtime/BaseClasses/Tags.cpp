@@ -1,3 +1,4 @@
+// The tag and layer tables, their defaults, and the tag manager's read and write.
 #include "Runtime/BaseClasses/Tags.h"
 
 #include <map>

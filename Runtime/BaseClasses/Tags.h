@@ -1,12 +1,11 @@
 #pragma once
+// The tag and layer vocabulary: process-wide tables filled with the built-in defaults at start-up
+// and extended by the project's TagManager read from the main data file.
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
-
-// The tag and layer vocabulary: process-wide tables filled with the built-in defaults at start-up
-// and extended by the project's TagManager read from the main data file.
 
 enum
 {

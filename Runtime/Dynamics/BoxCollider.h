@@ -1,4 +1,5 @@
 #pragma once
+// The BoxCollider component.
 #include "Runtime/Dynamics/Collider.h"
 
 // A box given by its centre and full size in the game object's local space.

@@ -1,4 +1,5 @@
 #pragma once
+// The CapsuleCollider component.
 #include "Runtime/Dynamics/Collider.h"
 
 // A capsule given by its centre, radius, total height and axis (0 X, 1 Y, 2 Z) in local space.

@@ -1,4 +1,5 @@
 #pragma once
+// The CharacterController component, a capsule moved by the kit's character controller.
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Utilities/LinkedList.h"
 

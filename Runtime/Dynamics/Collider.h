@@ -1,4 +1,5 @@
 #pragma once
+// The collider base class: material, trigger flag and the shape in the physics kit.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Math/AABB.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The ConstantForce component.
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Math/Vector3.h"

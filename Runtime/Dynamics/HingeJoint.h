@@ -1,4 +1,5 @@
 #pragma once
+// The HingeJoint component and the limit, spring and motor records it serializes.
 #include "Runtime/Dynamics/Joint.h"
 
 struct JointLimits

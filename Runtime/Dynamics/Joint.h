@@ -1,4 +1,5 @@
 #pragma once
+// The joint base class, which ties a Rigidbody to another body or to the world.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"

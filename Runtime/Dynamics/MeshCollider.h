@@ -1,4 +1,5 @@
 #pragma once
+// The MeshCollider component.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Filters/Mesh/Mesh.h"

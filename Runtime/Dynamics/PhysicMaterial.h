@@ -1,4 +1,5 @@
 #pragma once
+// The PhysicMaterial asset.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The physics manager, which owns the kit's scene, steps it and answers the scene queries,
+// and the records of collisions, contacts and hits.
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"

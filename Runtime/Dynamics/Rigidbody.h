@@ -1,4 +1,5 @@
 #pragma once
+// The Rigidbody component, the game object's body in the physics kit.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"

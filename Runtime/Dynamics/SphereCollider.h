@@ -1,4 +1,5 @@
 #pragma once
+// The SphereCollider component.
 #include "Runtime/Dynamics/Collider.h"
 
 // A sphere given by its centre and radius in the game object's local space.

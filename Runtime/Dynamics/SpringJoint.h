@@ -1,4 +1,5 @@
 #pragma once
+// The SpringJoint component.
 #include "Runtime/Dynamics/Joint.h"
 
 namespace Velta

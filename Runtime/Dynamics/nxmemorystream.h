@@ -1,4 +1,5 @@
 #pragma once
+// The memory stream that cooked meshes pass through on their way to the physics kit.
 #include "Kits/Physics/PhysicsKit.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 

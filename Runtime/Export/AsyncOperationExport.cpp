@@ -1,3 +1,4 @@
+// Making the managed AsyncOperation of a native operation.
 #include "Runtime/Export/AsyncOperationExport.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"

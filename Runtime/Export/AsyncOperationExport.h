@@ -1,4 +1,5 @@
 #pragma once
+// The managed face of native async operations.
 #include "Runtime/Mono/MonoTypes.h"
 
 class AsyncOperation;

@@ -1,3 +1,4 @@
+// The array helpers of the bindings: making managed arrays and reaching their elements.
 #include "Runtime/Export/BindingHelpers.h"
 
 #include "Runtime/Mono/MonoIncludes.h"

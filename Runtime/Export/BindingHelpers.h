@@ -1,4 +1,8 @@
 #pragma once
+// The marshalling patterns of the internal-call bindings, each written once. A binding body
+// (Runtime/ExportGenerated/<Class>Bindings.cpp) converts its arguments with these, calls the
+// engine and converts the result; failures are scheduled, never raised here (see
+// ScheduledException.h), and the body returns at once after scheduling.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,11 +11,6 @@
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-
-// The marshalling patterns of the internal-call bindings, each written once. A binding body
-// (Runtime/ExportGenerated/<Class>Bindings.cpp) converts its arguments with these, calls the
-// engine and converts the result; failures are scheduled, never raised here (see
-// ScheduledException.h), and the body returns at once after scheduling.
 
 class Object;
 

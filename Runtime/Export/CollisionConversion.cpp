@@ -1,3 +1,4 @@
+// Native collision and controller hit records converted to their managed types.
 #include "Runtime/Export/CollisionConversion.h"
 
 #include "Runtime/Dynamics/Collider.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The conversions of collision records for scripts.
 #include "Runtime/Mono/MonoIncludes.h"
 
 #include "Runtime/Math/Vector3.h"

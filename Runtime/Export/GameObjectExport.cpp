@@ -1,3 +1,4 @@
+// The hand-written game-object internal calls: adding components, the component shortcuts.
 #include "Runtime/Export/GameObjectExport.h"
 #include <cstring>
 #include <string>

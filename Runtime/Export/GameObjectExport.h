@@ -1,4 +1,5 @@
 #pragma once
+// The hand-written parts of the game-object bindings.
 #include "Runtime/Mono/MonoTypes.h"
 
 namespace Velta { class GameObject; class Component; }

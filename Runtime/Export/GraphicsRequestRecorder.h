@@ -1,4 +1,5 @@
 #pragma once
+// The recorder of scripts' graphics requests, for tests.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,12 +1,11 @@
 #pragma once
-#include <type_traits>
-
 // Raising a managed exception unwinds straight into the managed caller: native destructors of
 // the frames in between never run, and a lock held there is never released. So a binding body
 // never raises itself. It schedules the exception and returns; the trampoline that the runtime
 // calls (InternalCallTrampoline below) raises it once the body has returned, when every scoped
 // native object of the body is gone and no lock is held. Main thread (the schedule is per
 // thread).
+#include <type_traits>
 
 // The body's schedule. A later schedule within the same call keeps the first one.
 void ScheduleNullReferenceException();

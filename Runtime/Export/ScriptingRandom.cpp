@@ -1,3 +1,4 @@
+// The scripts' random generator and its seeding.
 #include "Runtime/Export/ScriptingRandom.h"
 
 #include <ctime>

@@ -1,4 +1,5 @@
 #pragma once
+// The random generator behind VeltaEngine.Random.
 #include <cstdint>
 
 class Rand;

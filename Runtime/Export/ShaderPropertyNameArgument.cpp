@@ -1,3 +1,4 @@
+// Property names from scripts' strings.
 #include "Runtime/Export/ShaderPropertyNameArgument.h"
 
 #include "Runtime/Export/BindingHelpers.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The conversion of a script's property name string to a property name.
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 

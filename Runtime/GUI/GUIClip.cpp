@@ -1,3 +1,5 @@
+// GUI clipping: the clip stack, point and event transforms, and the clip texture and GUI
+// materials.
 #include "Runtime/GUI/GUIClip.h"
 #include <algorithm>
 #include <cmath>

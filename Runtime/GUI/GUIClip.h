@@ -1,4 +1,5 @@
 #pragma once
+// The clip stack of the immediate-mode GUI.
 #include <cstdint>
 #include <vector>
 #include "Runtime/GUI/InputEvent.h"

@@ -1,3 +1,4 @@
+// The GUI manager: the GUI scripts, queued input events, repaints and event dispatch.
 #include "Runtime/GUI/GUIManager.h"
 #include <algorithm>
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The GUI manager, which sends input and repaint events to the GUI scripts in depth order.
 #include <cstdint>
 #include <deque>
 #include <vector>

@@ -1,3 +1,4 @@
+// The control-ID lists of the GUI state.
 #include "Runtime/GUI/GUIState.h"
 #include <cstddef>
 

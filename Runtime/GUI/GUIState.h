@@ -1,4 +1,5 @@
 #pragma once
+// The GUI state: the control-ID lists of script-side GUI passes.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The GUI style, its states and offsets, as a GUI skin serializes them.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"

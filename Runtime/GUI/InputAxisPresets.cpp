@@ -1,3 +1,4 @@
+// The input axis presets: keys, buttons, mouse, window shake and joystick.
 #include "Runtime/GUI/InputAxisPresets.h"
 #include "Runtime/Input/InputManager.h"
 

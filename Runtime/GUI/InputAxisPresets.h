@@ -1,4 +1,5 @@
 #pragma once
+// Presets that fill an input axis of a given kind.
 #include <cstdint>
 
 class InputAxis;

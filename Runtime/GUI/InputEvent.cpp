@@ -1,3 +1,4 @@
+// The input event's copies and its command name.
 #include "Runtime/GUI/InputEvent.h"
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The GUI input event.
 #include <cstddef>
 #include <cstdint>
 

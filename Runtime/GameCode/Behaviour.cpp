@@ -1,3 +1,4 @@
+// Behaviours: enabling, disabling and joining their managers.
 #include "Runtime/GameCode/Behaviour.h"
 
 #include "Runtime/GameCode/BehaviourManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The Behaviour class, a component that can be enabled and disabled.
 #include <cstdint>
 #include "Runtime/BaseClasses/GameObject.h"
 

@@ -1,3 +1,4 @@
+// The behaviour managers: adding and removing behaviours and the common update.
 #include "Runtime/GameCode/BehaviourManager.h"
 
 #include "Runtime/GameCode/Behaviour.h"

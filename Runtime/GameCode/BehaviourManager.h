@@ -1,4 +1,5 @@
 #pragma once
+// The behaviour managers, the update lists of enabled behaviours (update, fixed, late).
 #include <cstdint>
 #include <functional>
 #include <map>

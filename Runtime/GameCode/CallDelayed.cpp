@@ -1,3 +1,4 @@
+// The delayed-call manager: scheduling, running due calls per pass, and cancelling.
 #include "Runtime/GameCode/CallDelayed.h"
 
 #include "Runtime/Input/TimeManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The delayed-call manager, which runs engine callbacks after a delay of game time.
 #include <cstddef>
 #include <cstdint>
 #include <map>

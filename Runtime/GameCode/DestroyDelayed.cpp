@@ -1,3 +1,4 @@
+// Destroying an object after a delay through the delayed-call manager.
 #include "Runtime/GameCode/DestroyDelayed.h"
 
 #include "Runtime/BaseClasses/GameObject.h"

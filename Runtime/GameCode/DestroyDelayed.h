@@ -1,4 +1,5 @@
 #pragma once
+// Destroying an object after a delay (Object.Destroy with a time).
 
 class Object;
 

@@ -1,4 +1,5 @@
 #pragma once
+// The input manager: the input axes, buttons, keys and the mouse as the player reads them.
 #include <string>
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"

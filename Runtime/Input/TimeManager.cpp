@@ -1,3 +1,4 @@
+// The time manager: frame and fixed clocks, the time scale and waiting for the frame rate.
 #include "Runtime/Input/TimeManager.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The time manager, which keeps the game's clocks.
 #include <cstdint>
 #include "Runtime/BaseClasses/GameManager.h"
 

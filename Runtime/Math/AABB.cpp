@@ -1,3 +1,4 @@
+// Box operations: growing, transforming, distances and the box, sphere and plane tests.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix3x3.h"

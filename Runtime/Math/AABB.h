@@ -1,4 +1,5 @@
 #pragma once
+// Axis-aligned bounding boxes, by centre and extent or by minimum and maximum.
 #include "Runtime/Math/Vector3.h"
 
 class Matrix4x4f;

@@ -1,4 +1,5 @@
 #pragma once
+// The float and 8-bit colours and the conversion between them.
 #include <cstdint>
 #include "Runtime/Math/FloatMath.h"
 

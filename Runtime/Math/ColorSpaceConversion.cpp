@@ -1,3 +1,4 @@
+// The engine-wide colour space and gamma-to-linear conversion.
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include <atomic>
 

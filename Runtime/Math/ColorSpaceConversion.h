@@ -1,4 +1,5 @@
 #pragma once
+// Which colour space the engine renders in, and colour conversion into it.
 #include "Runtime/Math/Color.h"
 
 // The engine-wide colour space, fixed when the graphics device starts: -1 until then, 0 gamma,

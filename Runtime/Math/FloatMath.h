@@ -1,8 +1,7 @@
 #pragma once
-#include <cmath>
-
 // Float helpers shared by the math types. Everything is single precision; the few
 // comparisons done in double say so at the call site.
+#include <cmath>
 
 const float kPI = 3.1415927f;
 const float kHalfPI = 1.5707964f;

@@ -1,3 +1,4 @@
+// Frustum corners, triangle area, powers of two and strip-to-list index conversion.
 #include "Runtime/Math/Geometry.h"
 #include "Runtime/Math/Matrix4x4.h"
 

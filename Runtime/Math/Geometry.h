@@ -1,4 +1,5 @@
 #pragma once
+// Small geometry helpers: frustum corners, triangle area, strips to triangle lists.
 #include <cstdint>
 #include "Runtime/Math/Vector3.h"
 

@@ -1,3 +1,4 @@
+// Evaluation of a colour gradient at a time.
 #include "Runtime/Math/Gradient.h"
 
 GradientNEW::GradientNEW()

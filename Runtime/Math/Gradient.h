@@ -1,4 +1,5 @@
 #pragma once
+// The colour gradient of up to eight colour and eight alpha keys.
 #include <cstdint>
 #include "Runtime/Math/Color.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Overlap tests between boxes, spheres and sets of planes (frustums).
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Plane.h"
 

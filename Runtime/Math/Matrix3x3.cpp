@@ -1,3 +1,4 @@
+// The 3x3 matrix operations and the quaternion to matrix conversion.
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The 3x3 float matrix, used for rotations and normals.
 #include "Runtime/Math/Vector3.h"
 
 class Matrix4x4f;

@@ -1,3 +1,4 @@
+// The 4x4 matrix operations: transforms, projections, products and inverses.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"

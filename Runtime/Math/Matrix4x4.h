@@ -1,4 +1,5 @@
 #pragma once
+// The 4x4 float matrix of transforms and projections.
 #include <cstddef>
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"

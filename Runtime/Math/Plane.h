@@ -1,4 +1,5 @@
 #pragma once
+// The plane and the sphere of the culling tests.
 #include "Runtime/Math/Vector3.h"
 
 // Normal, then distance; p is on the positive side when dot(n, p) + d ≥ 0. The normal need

@@ -1,3 +1,4 @@
+// Rotation conversions: Euler angles, matrices, from-to and look rotations, and Slerp.
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Matrix3x3.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The rotation quaternion and its inline operations.
 #include "Runtime/Math/Vector3.h"
 
 class Matrix3x3f;

@@ -1,3 +1,4 @@
+// The engine's numbered random generators and their reseeding.
 #include "Runtime/Math/Random.h"
 
 namespace

@@ -1,4 +1,5 @@
 #pragma once
+// The engine's random number generator and the ranged and vector draws built on it.
 #include <cstdint>
 #include "Runtime/Math/Vector3.h"
 

@@ -1,3 +1,4 @@
+// The batched skinning and vertex-transform loops, written once over four-lane columns.
 #include "Runtime/Math/SkinningVFP.h"
 #include <cstdint>
 #include <cstring>

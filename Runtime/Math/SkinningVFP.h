@@ -1,4 +1,5 @@
 #pragma once
+// The batched skinning and vertex-transform loops, one per bone count and vertex layout.
 #include "Runtime/Math/Matrix4x4.h"
 
 // Batched vertex loops for the hottest arithmetic paths. Leaf functions: no allocation, no

@@ -1,4 +1,5 @@
 #pragma once
+// The two-float vector.
 #include "Runtime/Math/FloatMath.h"
 
 // Two floats x, y; the layout is shared with managed code.

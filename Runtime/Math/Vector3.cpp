@@ -1,3 +1,4 @@
+// The out-of-line Vector3 operations: perpendiculars and stable normalisation.
 #include "Runtime/Math/Vector3.h"
 
 Vector3f AnyPerpendicularUnitVector(const Vector3f& n)

@@ -1,4 +1,5 @@
 #pragma once
+// The three-float vector and its inline operations.
 #include "Runtime/Math/FloatMath.h"
 
 // Three floats x, y, z; the layout is shared with managed code and vertex streams.

@@ -1,4 +1,5 @@
 #pragma once
+// The four-float vector.
 #include "Runtime/Math/Vector3.h"
 
 // Four floats x, y, z, w; the layout is shared with managed code.

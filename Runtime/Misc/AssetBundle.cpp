@@ -1,3 +1,4 @@
+// The serialized form of asset bundles: the name-to-asset table, preload table and infos.
 #include "Runtime/Misc/AssetBundle.h"
 #include <type_traits>
 #include "Runtime/Platform/VeltaWebStream.h"

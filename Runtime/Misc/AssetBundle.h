@@ -1,4 +1,5 @@
 #pragma once
+// The asset bundle: a table from asset names to the objects of a downloaded data file.
 #include <map>
 #include <string>
 #include <vector>

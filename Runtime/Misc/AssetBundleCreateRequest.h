@@ -1,4 +1,5 @@
 #pragma once
+// The pending operation that makes an asset bundle from its bytes.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PreloadManager.h"
 

@@ -1,3 +1,5 @@
+// The download cache on disk: its folders, entry info files, the size scan and the clean-up
+// of temporary folders.
 #include "Runtime/Misc/AssetCache.h"
 #include <openssl/evp.h>
 #include <sys/stat.h>

@@ -1,14 +1,13 @@
 #pragma once
+// The on-disk cache of downloaded player data streams: folder "VeltaCache" in the application's
+// library folder, with the named cache "Shared" (one folder per download address and version)
+// and "Temp" for downloads in progress.
 #include <atomic>
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
-
-// The on-disk cache of downloaded player data streams: folder "VeltaCache" in the application's
-// library folder, with the named cache "Shared" (one folder per download address and version)
-// and "Temp" for downloads in progress.
 
 // The library folder the cache lives in. Until the host sets one, the parent of the caches
 // folder serves.

@@ -1,3 +1,4 @@
+// Async operations: reference counting and the coroutine waiting for one to finish.
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include <cstring>

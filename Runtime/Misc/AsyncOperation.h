@@ -1,4 +1,5 @@
 #pragma once
+// The progress record of work that finishes later, which scripts can wait on.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Threads/Mutex.h"

@@ -1,3 +1,4 @@
+// The build settings: their serialized form and level names and paths by index.
 #include "Runtime/Misc/BuildSettings.h"
 
 #include "Runtime/Serialize/SerializeUtility.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The build settings manager: the build's levels and build-wide switches.
 #include <map>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The store of built-in resources: the built-in rows, registration and lookup by name.
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include <algorithm>
 #include <cstring>

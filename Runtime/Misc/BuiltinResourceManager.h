@@ -1,4 +1,5 @@
 #pragma once
+// The store of the engine's built-in assets, found by name and class.
 #include <cstdint>
 #include <string>
 #include <vector>

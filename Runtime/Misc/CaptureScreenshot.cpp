@@ -1,3 +1,5 @@
+// Screenshots: the pending request, the frame read-back (tiled when super-sized) and the
+// writer thread that stores the PNG file.
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include <algorithm>
 #include <cmath>

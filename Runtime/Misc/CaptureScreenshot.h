@@ -1,14 +1,13 @@
 #pragma once
+// Screenshots: a script's request is recorded; when the host presents the next rendered frame
+// its surface asks HostIsScreenshotPending and calls HostCaptureScreenshot with the frame's
+// framebuffer bound, which reads it back (once per tile for a super-sized capture) and hands
+// the image to a writer thread that stores it as a PNG file. Main thread, except the writer.
 #include <string>
 #include <vector>
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializationTypes.h"
-
-// Screenshots: a script's request is recorded; when the host presents the next rendered frame
-// its surface asks HostIsScreenshotPending and calls HostCaptureScreenshot with the frame's
-// framebuffer bound, which reads it back (once per tile for a super-sized capture) and hands
-// the image to a writer thread that stores it as a PNG file. Main thread, except the writer.
 
 // What capturing needs from the graphics device, the render loop and the GUI layer.
 class ScreenshotServices

@@ -1,3 +1,5 @@
+// Instantiate: cloning an object or a hierarchy, remapping references among the clones,
+// then naming, placing and waking them.
 #include "Runtime/Misc/CloneObject.h"
 #include <algorithm>
 #include <string>

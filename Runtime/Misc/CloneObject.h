@@ -1,4 +1,5 @@
 #pragma once
+// Object cloning (Instantiate) and the remap table between sources and their clones.
 #include <utility>
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"

@@ -1,3 +1,4 @@
+// Making a primitive game object from the built-in meshes and the default material.
 #include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"

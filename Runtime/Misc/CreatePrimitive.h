@@ -1,4 +1,5 @@
 #pragma once
+// Primitive game objects (sphere, capsule, cylinder, cube, plane) made from scratch.
 #include <cstdint>
 
 namespace Velta { class GameObject; }

@@ -1,3 +1,4 @@
+// The real engine start-up steps behind the host functions.
 #include "Runtime/Misc/EngineStartup.h"
 #include "Runtime/Misc/PlayerStartup.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The engine start-up and shut-down steps, behind an interface tests replace.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Searches over live game objects: by tag, the main camera, script components, and
+// messages sent to them all.
 #include "Runtime/Misc/GameObjectQueries.h"
 
 #include <set>

@@ -1,4 +1,5 @@
 #pragma once
+// Searches over the live game objects and messages sent to all of them.
 #include <cstdint>
 #include <string>
 #include <vector>

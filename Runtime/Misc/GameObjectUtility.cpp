@@ -1,3 +1,5 @@
+// Game object building: components and their required components, adding and removing
+// them, creating game objects and destroying hierarchies.
 #include "Runtime/Misc/GameObjectUtility.h"
 
 namespace

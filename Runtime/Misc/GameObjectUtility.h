@@ -1,4 +1,5 @@
 #pragma once
+// Adding and removing components, creating game objects and destroying hierarchies.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The collection of unused assets: marking from the roots, unloading what is unreached,
+// and the operation scripts wait on.
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,4 +1,5 @@
 #pragma once
+// The collection of unused assets (Resources.UnloadUnusedAssets) and what it asks of others.
 #include <cstdint>
 #include <vector>
 #include "Runtime/Misc/PreloadManager.h"

@@ -1,3 +1,4 @@
+// The player's loading services: the parts the texture and LOD systems answer.
 #include "Runtime/Misc/LoadingServices.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -1,3 +1,4 @@
+// The notification manager: observers by object and message, and posting to them.
 #include "Runtime/Misc/NotificationManager.h"
 
 #include <cstring>

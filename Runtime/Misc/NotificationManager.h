@@ -1,4 +1,5 @@
 #pragma once
+// The notification manager, which tells observers what happens to the objects they watch.
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -1,12 +1,11 @@
 #pragma once
-#include <chrono>
-#include <cstdint>
-#include "Runtime/Misc/PlayerLoopSubsystems.h"
-
 // The player: the per-frame PlayerLoop, the pause state with its "OnApplicationPause" messages,
 // the orderly shut-down with "OnApplicationQuit", the target frame rate and frame pacing. The
 // flat host-to-engine functions the application shell calls are in
 // Runtime/Platform/HostToEngine.h. Main thread only.
+#include <chrono>
+#include <cstdint>
+#include "Runtime/Misc/PlayerLoopSubsystems.h"
 
 // --- Player loop ------------------------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+// The player's GUI dispatch calls into the script side.
 #include "Runtime/Misc/PlayerGUIDispatchCalls.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The player's implementation of the GUI dispatch's script calls.
 
 class GUIDispatchCalls;
 

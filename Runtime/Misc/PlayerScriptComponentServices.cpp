@@ -1,3 +1,5 @@
+// The player's script component services: GUI, render and audio filter lists and
+// image filters.
 #include "Runtime/Misc/PlayerScriptComponentServices.h"
 #include "Kits/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioCustomFilter.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The player's implementation of the services script components join.
 
 class ScriptComponentServices;
 

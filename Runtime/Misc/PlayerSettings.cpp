@@ -1,3 +1,4 @@
+// The player settings: their serialized form, consistency checks and derived values.
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include "Runtime/Misc/LoadingServices.h"

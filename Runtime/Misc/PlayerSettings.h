@@ -1,4 +1,5 @@
 #pragma once
+// The player settings manager: the game's build-time choices.
 #include <string>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Color.h"

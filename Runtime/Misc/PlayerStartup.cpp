@@ -1,3 +1,5 @@
+// The player's start-up, level loads and shut-down: engine initialisation with and without
+// graphics, the first and later levels, and the engine clean-up.
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Renderer.h"

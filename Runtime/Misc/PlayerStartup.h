@@ -1,4 +1,5 @@
 #pragma once
+// The player's start-up and level load: the services a level change uses and the steps.
 #include <string>
 #include <vector>
 #include "Runtime/Misc/EngineStartup.h"

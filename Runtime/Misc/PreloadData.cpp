@@ -1,3 +1,4 @@
+// The serialized form of the preload list.
 #include "Runtime/Misc/PreloadData.h"
 
 #include "Runtime/Serialize/SerializeUtility.h"

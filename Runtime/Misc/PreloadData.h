@@ -1,4 +1,5 @@
 #pragma once
+// The preload list of a shared-assets file.
 #include <vector>
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -1,3 +1,5 @@
+// The preload manager: the loading thread, its operations, the main thread's share of each
+// and the per-frame integration budget.
 #include "Runtime/Misc/PreloadManager.h"
 
 #include "Runtime/Platform/VeltaWebStream.h"

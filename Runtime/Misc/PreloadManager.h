@@ -1,4 +1,5 @@
 #pragma once
+// The preload manager, which runs level loads and other work on the loading thread.
 #include <atomic>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The quality settings: default levels, the serialized form, and applying a level.
 #include "Runtime/Misc/QualitySettings.h"
 
 #include "Runtime/Platform/PlayerPrefs.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The quality settings manager: the graphics quality levels and the one in force.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"

@@ -1,3 +1,4 @@
+// The resource manager: its path table, dependencies and their preloading.
 #include "Runtime/Misc/ResourceManager.h"
 #include <algorithm>
 #include <set>

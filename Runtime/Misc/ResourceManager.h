@@ -1,4 +1,5 @@
 #pragma once
+// The resource manager: the assets Resources.Load finds by path, with their dependencies.
 #include <map>
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// The collections of a level load and the finishing steps of level and main data loads.
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
 #include "Runtime/BaseClasses/GameManager.h"

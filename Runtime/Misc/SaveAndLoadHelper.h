@@ -1,10 +1,9 @@
 #pragma once
+// Level-load helpers of the player's level change (main thread). The two collections only
+// append to the caller's list; they load and destroy nothing.
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"
-
-// Level-load helpers of the player's level change (main thread). The two collections only
-// append to the caller's list; they load and destroy nothing.
 
 // Live game objects that are neither persistent nor carry hide flag 4, in registry order.
 void CollectSceneGameObjects(std::vector<SInt32>& instanceIDs);

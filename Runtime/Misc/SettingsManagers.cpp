@@ -1,3 +1,4 @@
+// The default answers of the settings managers, read from the manager table.
 #include "Runtime/Misc/SettingsManagers.h"
 
 #include "Runtime/Misc/BuildSettings.h"

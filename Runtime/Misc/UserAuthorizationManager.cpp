@@ -1,3 +1,4 @@
+// The user authorization manager: granted modes, the pending request and its dialog object.
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The user authorization manager: which access modes the user granted, and requests.
 #include <cstdint>
 #include "Runtime/Misc/AsyncOperation.h"
 

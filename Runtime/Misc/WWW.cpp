@@ -1,3 +1,4 @@
+// The download base: feeding data streams, download time estimates and waiting for downloads.
 #include "Runtime/Misc/WWW.h"
 #include <ctime>
 #include "Runtime/Platform/VeltaWebStream.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The platform-independent base of a download (the WWW class).
 #include <string>
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Serialize/SerializationTypes.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The table of managed classes and methods that native code calls by name.
 #include "Runtime/Mono/MonoTypes.h"
 
 // Managed classes and methods that native code needs by name, looked up once per assembly

@@ -1,4 +1,5 @@
 #pragma once
+// The record of a running script coroutine.
 #include <cstdint>
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Utilities/LinkedList.h"

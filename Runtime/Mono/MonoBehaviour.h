@@ -1,4 +1,6 @@
 #pragma once
+// The script component: a managed behaviour instance on a game object, its messages,
+// coroutines and serialized fields.
 #include <atomic>
 #include <vector>
 #include <string>

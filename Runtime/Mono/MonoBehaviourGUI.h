@@ -1,4 +1,5 @@
 #pragma once
+// The script components' GUI passes: events handed to the managed GUI and the in-game windows.
 #include <cstdint>
 #include "Runtime/Mono/MonoTypes.h"
 

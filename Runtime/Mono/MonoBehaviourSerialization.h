@@ -1,4 +1,5 @@
 #pragma once
+// The serialization of a script component's managed fields.
 #include <string>
 #include "Runtime/Mono/MonoTypes.h"
 

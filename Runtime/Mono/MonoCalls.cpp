@@ -1,3 +1,5 @@
+// Guarded calls into managed code, by method or by name, and the raising of managed
+// exceptions from native code.
 #include "Runtime/Mono/MonoCalls.h"
 
 #include <cstdio>

@@ -1,12 +1,11 @@
 #pragma once
-#include <cstdarg>
-#include <cstdint>
-#include "Runtime/Mono/MonoTypes.h"
-
 // Guarded calls from native code into managed code. Every form returns the runtime's result
 // object (the boxed return value, null for void) or null on failure. A managed exception never
 // reaches the caller: it is reported with LogManagedException and the call returns null. A
 // thread that is not attached to the runtime makes no call: it gets an error and null.
+#include <cstdarg>
+#include <cstdint>
+#include "Runtime/Mono/MonoTypes.h"
 
 // Calls a method with no argument or one. contextInstanceID names the object in the reports.
 MonoObject* CallMonoMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method, MonoObject* argument, int32_t contextInstanceID);

@@ -1,3 +1,4 @@
+// The script runtime's implementation of the GC handle backend.
 #include "Runtime/Mono/MonoGCHandleBackend.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingGCHandle.h"

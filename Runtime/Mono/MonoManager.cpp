@@ -1,3 +1,4 @@
+// The script manager: the registry of script assets, the class-ID table and assembly reload.
 #include "Runtime/Mono/MonoManager.h"
 
 #include <type_traits>

@@ -1,4 +1,5 @@
 #pragma once
+// The script manager and the registry of script assets by class.
 #include <set>
 #include <string>
 #include <vector>

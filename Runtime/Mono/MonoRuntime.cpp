@@ -1,3 +1,4 @@
+// Starting and stopping the embedded script runtime and registering its internal calls.
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoGCHandleBackend.h"
 

@@ -1,10 +1,9 @@
 #pragma once
+// Start and stop of the embedded script runtime. The runtime starts once per process, before
+// any engine object exists, and cannot be started again after CleanupMono.
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTypes.h"
-
-// Start and stop of the embedded script runtime. The runtime starts once per process, before
-// any engine object exists, and cannot be started again after CleanupMono.
 
 // Starts the runtime with its root domain "Velta Root Domain". The folders are where the
 // runtime looks for assemblies (Data/Managed first); the runtime's own folders stay the

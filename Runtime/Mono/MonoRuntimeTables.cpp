@@ -1,3 +1,4 @@
+// The runtime's tables: loaded assemblies, their images, and the class table.
 #include "Runtime/Mono/MonoRuntimeTables.h"
 
 #include <cstdio>

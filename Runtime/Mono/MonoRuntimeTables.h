@@ -1,4 +1,5 @@
 #pragma once
+// The loaded assemblies and the native class table as the script runtime sees them.
 #include <cstdint>
 #include <string>
 #include <vector>

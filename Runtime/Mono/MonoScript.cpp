@@ -1,3 +1,4 @@
+// Script assets: linking to their managed class and building the cache of message methods.
 #include "Runtime/Mono/MonoScript.h"
 
 #include <cstring>

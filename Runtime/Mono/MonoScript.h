@@ -1,4 +1,5 @@
 #pragma once
+// The script asset: which managed class it names and the methods the engine calls on it.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Opaque declarations of the script runtime's types.
 #include <cstdint>
 
 // Opaque handles of the script runtime, declared without its headers so that engine headers

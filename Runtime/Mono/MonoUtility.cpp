@@ -1,3 +1,4 @@
+// Managed strings, class lookups, attribute checks, exception reports and attached threads.
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdlib>

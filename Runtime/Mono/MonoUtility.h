@@ -1,11 +1,10 @@
 #pragma once
+// Conversions and queries for managed values, the report of managed exceptions, and the table
+// of threads attached to the script runtime.
 #include <cstdint>
 #include <string>
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Threads/Thread.h"
-
-// Conversions and queries for managed values, the report of managed exceptions, and the table
-// of threads attached to the script runtime.
 
 // Strings. ScriptingStringNew never gives null: text the runtime refuses (null, or not UTF-8)
 // becomes the managed empty string.

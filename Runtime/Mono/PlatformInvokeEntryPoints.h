@@ -1,4 +1,5 @@
 #pragma once
+// The registry of native functions that scripts call through platform invoke.
 #include <string>
 #include <vector>
 

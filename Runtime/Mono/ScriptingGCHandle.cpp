@@ -1,3 +1,4 @@
+// GC handles through the installed backend; with none, every handle is 0.
 #include "Runtime/Mono/ScriptingGCHandle.h"
 
 namespace

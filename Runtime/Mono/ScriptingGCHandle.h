@@ -1,4 +1,5 @@
 #pragma once
+// Pinned and weak handles to managed objects, behind a backend the script runtime installs.
 #include <cstdint>
 
 // The script runtime's managed objects, opaque to native code (the runtime's own declaration).

@@ -1,3 +1,4 @@
+// Agent heights from the mesh's detail triangles and the baked terrain heightmaps.
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The height query for agents on the navigation mesh.
 #include <cstdint>
 #include <vector>
 #include "Runtime/NavMesh/NavMeshManager.h"

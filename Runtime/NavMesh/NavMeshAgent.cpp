@@ -1,3 +1,4 @@
+// The navigation agent: paths, destinations, stopping and turning with the crowd.
 #include "Runtime/NavMesh/NavMeshAgent.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The navigation agent's owner side in the crowd.
 #include <cstdint>
 #include <limits>
 #include "Runtime/Math/Vector3.h"

@@ -1,3 +1,4 @@
+// The navigation layers' serialized form and defaults.
 #include "Runtime/NavMesh/NavMeshLayers.h"
 
 #include <cstdio>

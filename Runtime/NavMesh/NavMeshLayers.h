@@ -1,4 +1,5 @@
 #pragma once
+// The navigation layers manager: layer names and costs.
 #include <string>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"

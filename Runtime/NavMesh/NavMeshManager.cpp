@@ -1,3 +1,4 @@
+// The navigation mesh manager: loading mesh data, the crowd and its agents.
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The navigation mesh manager: the loaded navigation mesh, its query and its crowd.
 #include <cstdint>
 #include <vector>
 #include "Runtime/Math/Vector3.h"

@@ -1,3 +1,4 @@
+// The navigation-mesh settings: their serialized form and class set-up.
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 #include "Runtime/Allocator/MemoryManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The level's navigation-mesh settings manager.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/NavMesh/NavMeshManager.h"

@@ -1,3 +1,4 @@
+// Making scriptable objects: the script found by type, the object made and initialised.
 #include "Runtime/Scripting/ScriptableObjectScripting.h"
 #include <cstring>
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Script objects without a game object (ScriptableObject).
 #include "Runtime/Mono/MonoTypes.h"
 
 class MonoScript;

@@ -1,13 +1,12 @@
 #pragma once
+// The object operations behind the scripting API: between engine objects and their managed
+// wrappers, component searches by managed type and by name, destruction from scripts, finding
+// the objects of a managed type and tag names. Main thread, unless a function says otherwise.
 #include <cstdint>
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoTypes.h"
-
-// The object operations behind the scripting API: between engine objects and their managed
-// wrappers, component searches by managed type and by name, destruction from scripts, finding
-// the objects of a managed type and tag names. Main thread, unless a function says otherwise.
 
 class Object;
 namespace Velta

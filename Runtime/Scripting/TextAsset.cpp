@@ -1,3 +1,4 @@
+// Text assets: their managed text and UTF-8 checks.
 #include "Runtime/Scripting/TextAsset.h"
 
 #include "Runtime/Mono/MonoIncludes.h"

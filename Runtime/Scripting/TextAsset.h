@@ -1,4 +1,5 @@
 #pragma once
+// The text asset.
 #include <string>
 #include "Runtime/BaseClasses/NamedObject.h"
 

@@ -1,3 +1,4 @@
+// Which list each class's objects join and the order the lists are woken in after a load.
 #include "Runtime/Serialize/AfterLoadQueue.h"
 
 #include <algorithm>

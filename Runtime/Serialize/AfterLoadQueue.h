@@ -1,4 +1,5 @@
 #pragma once
+// The queue of freshly read objects whose after-load step runs once their group is read.
 #include <cstddef>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"

@@ -1,3 +1,5 @@
+// The read transfer's out-of-line parts: array counts checked against the bytes left,
+// persistent pointers resolved through the persistent manager, and the resource-image lookups.
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 
 #include "Runtime/Utilities/LogAssert.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The transfer that reads an object's fields from a serialized file's bytes; the writer is
+// BinaryWriteTransfer.h.
 #include <algorithm>
 #include <string>
 #include <type_traits>

@@ -1,3 +1,4 @@
+// The write transfer's persistent pointers (written as file and path IDs) and typeless data.
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 
 void BinaryWriteTransfer::TransferPPtr(SInt32& instanceID, const char*, const char*, UInt32, void*)

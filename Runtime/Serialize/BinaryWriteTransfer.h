@@ -1,4 +1,5 @@
 #pragma once
+// The transfer that writes an object's fields as bytes; the reader is BinaryReadTransfer.h.
 #include <type_traits>
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"

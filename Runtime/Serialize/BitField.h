@@ -1,4 +1,5 @@
 #pragma once
+// The serialized 32-bit mask used for layer masks.
 #include "Runtime/Serialize/SerializeTraits.h"
 
 // A 32-bit mask serialized as type "BitField" with one UInt32 "m_Bits" (layer masks).

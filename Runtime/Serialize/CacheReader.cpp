@@ -1,3 +1,4 @@
+// The block sources and the cached stream reader that the read transfer reads through.
 #include "Runtime/Serialize/CacheReader.h"
 
 #include <algorithm>

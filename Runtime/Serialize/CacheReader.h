@@ -1,4 +1,5 @@
 #pragma once
+// Reading serialized bytes through fixed-size blocks, from a file cache or from memory.
 #include <cstddef>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// The memory block sinks and the cached stream writer that the write transfer writes through.
 #include "Runtime/Serialize/CacheWriter.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Writing serialized bytes through fixed-size blocks into memory; the reader is CacheReader.h.
 #include <cstddef>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// The file block cache: blocks read on demand, the least recently used one evicted.
 #include "Runtime/Serialize/FileCacher.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The block source that reads a serialized file from disk through a small block cache.
 #include <map>
 #include <string>
 #include "Runtime/Allocator/STLAllocator.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The callback a pointer-remapping transfer asks for each persistent pointer's new ID.
 #include "Runtime/Serialize/SerializationTypes.h"
 
 // Handed every persistent pointer that a remap transfer visits; answers the replacement ID.

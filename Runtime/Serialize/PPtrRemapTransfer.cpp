@@ -1,3 +1,4 @@
+// The remap transfer's meta-flag stack and its handling of each persistent pointer.
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 
 PPtrRemapTransfer::PPtrRemapTransfer(UInt32 flags, bool writeBack)

@@ -1,4 +1,5 @@
 #pragma once
+// The transfer that visits and rewrites every persistent pointer of an object.
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"

@@ -1,3 +1,5 @@
+// The persistent manager: opening and closing serialized files, loading objects by instance
+// ID on the main thread or a loading thread, and integrating thread-loaded objects.
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The persistent manager, which maps instance IDs to objects in serialized files and loads them.
 #include <atomic>
 #include <map>
 #include <set>

@@ -1,3 +1,4 @@
+// The instance-ID remapper: the ID window reserved for one file, the two maps, removal.
 #include "Runtime/Serialize/Remapper.h"
 
 #include <climits>

@@ -1,4 +1,5 @@
 #pragma once
+// The two-way map between instance IDs and object locations (file index, local ID).
 #include <climits>
 #include "Runtime/BaseClasses/InstanceIDMapStorage.h"
 #include "Runtime/Serialize/SerializationTypes.h"

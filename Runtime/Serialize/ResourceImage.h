@@ -1,4 +1,5 @@
 #pragma once
+// The read transfer's view of a serialized file's companion image of bulk data.
 #include <cstddef>
 #include <string>
 #include "Runtime/Serialize/SerializationTypes.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The fixed-width integer and float names used by the serialized layer.
 #include <cstdint>
 
 // Fixed-width names of the serialized basic types. Repeating these typedefs elsewhere is

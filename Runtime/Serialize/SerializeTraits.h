@@ -1,4 +1,5 @@
 #pragma once
+// The per-type serialization traits: each field type's name and how each transfer visits it.
 #include <map>
 #include <string>
 #include <type_traits>

@@ -1,4 +1,5 @@
 #pragma once
+// The macros that give an object class its read, write, remap and type-tree transfers.
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"

@@ -1,3 +1,5 @@
+// The serialized file's reader: header, metadata (types, object table, external references),
+// object reads and the companion images.
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <algorithm>

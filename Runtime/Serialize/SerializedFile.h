@@ -1,4 +1,5 @@
 #pragma once
+// A serialized file: its header, object table and external references, and its object reads.
 #include <deque>
 #include <string>
 #include <vector>

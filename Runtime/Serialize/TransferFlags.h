@@ -1,4 +1,5 @@
 #pragma once
+// The option and meta flags that transfers carry.
 #include "Runtime/Serialize/SerializationTypes.h"
 
 // The transfer's own options, fixed when the transfer is created.

@@ -1,3 +1,4 @@
+// Object copies through bytes (to and from a vector, object to object) and pointer collection.
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Helpers built on the transfers: object to bytes and back, copies, and pointer collection.
 #include <set>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Serialize/CacheWriter.h"

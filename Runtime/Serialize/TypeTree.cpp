@@ -1,3 +1,4 @@
+// Type-tree nodes, path lookups, and the registries of allowed type conversions and renames.
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The type tree, the description of an object's serialized layout, and its registries.
 #include <list>
 #include <map>
 #include <set>

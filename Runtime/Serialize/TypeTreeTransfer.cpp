@@ -1,3 +1,4 @@
+// The type-tree transfer: one node per visited field, and the type tree of an object.
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The transfer that describes an object's serialized layout as a type tree.
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The program text asset.
 #include "Runtime/Scripting/TextAsset.h"
 #include <string>
 

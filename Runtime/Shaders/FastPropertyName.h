@@ -1,4 +1,5 @@
 #pragma once
+// Shader property names as indices.
 #include <cstdint>
 
 // A shader property name as one signed 32-bit index. Registered names count up

@@ -1,4 +1,5 @@
 #pragma once
+// The material asset: a shader and values for its properties.
 #include <cstdint>
 #include <string>
 #include "Runtime/BaseClasses/NamedObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The script mapper manager: the game's shaders by name.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The shader asset.
 #include <string>
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LinkedList.h"

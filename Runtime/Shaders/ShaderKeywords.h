@@ -1,4 +1,5 @@
 #pragma once
+// Shader keywords and keyword sets.
 #include <cstdint>
 
 // Shader keywords ("POINT", "LIGHTMAP_ON", ...) numbered once per process, at

@@ -1,4 +1,5 @@
 #pragma once
+// The saved properties of a material: textures, floats and colours by name.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"

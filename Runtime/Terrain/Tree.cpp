@@ -1,3 +1,4 @@
+// The Tree component: the wind handed to its renderer before drawing.
 #include "Runtime/Terrain/Tree.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"

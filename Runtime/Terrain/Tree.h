@@ -1,4 +1,5 @@
 #pragma once
+// The Tree component.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 

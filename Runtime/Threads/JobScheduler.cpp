@@ -1,3 +1,4 @@
+// The job scheduler: job groups, the worker loop, spinning before sleeping, and waiting.
 #include "Runtime/Threads/JobScheduler.h"
 
 // Dispatch cost decides how small a job may be. Every list and the sequence counter stay under

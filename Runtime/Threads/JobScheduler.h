@@ -1,4 +1,5 @@
 #pragma once
+// The job scheduler, which runs short jobs on worker threads in groups a caller waits for.
 #include <atomic>
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The recursive mutex over pthreads.
 #include "Runtime/Threads/Mutex.h"
 
 Mutex::Mutex()

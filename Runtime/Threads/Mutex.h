@@ -1,4 +1,5 @@
 #pragma once
+// The engine's recursive mutex and its scoped lock.
 #include <pthread.h>
 
 // A recursive mutex: the owning thread may lock it again and must unlock it as often.

@@ -1,3 +1,4 @@
+// The semaphore over the POSIX calls, reporting any that fails.
 #include "Runtime/Threads/Semaphore.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// The engine's counting semaphore over the POSIX semaphore.
 #include <semaphore.h>
 
 // A counting semaphore of the process, initial count 0. Failing system calls are reported and

@@ -1,3 +1,4 @@
+// Threads over pthreads: start, join, priorities, sleeping, and which thread is the main one.
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>

@@ -1,4 +1,5 @@
 #pragma once
+// The engine's thread, and the record of which thread is the main one.
 #include <pthread.h>
 #include <atomic>
 #include <cstdint>

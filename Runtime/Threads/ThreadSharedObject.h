@@ -1,4 +1,5 @@
 #pragma once
+// The reference-counted base of objects that several threads hold.
 #include <atomic>
 
 // The reference-counted base of objects shared between threads (property sheets). A new object

@@ -1,3 +1,4 @@
+// The wake-up counter over a mutex and a steady-clock condition variable.
 #include "Runtime/Threads/ThreadWakeup.h"
 
 #include <chrono>

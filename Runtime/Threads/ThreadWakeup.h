@@ -1,4 +1,5 @@
 #pragma once
+// The wake-up counter a thread waits on in place of polling.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>

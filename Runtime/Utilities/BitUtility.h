@@ -1,4 +1,5 @@
 #pragma once
+// Bit helpers: the highest set bit and the power-of-two test.
 #include <cstdint>
 
 // Index of the highest set bit of a 32-bit value (0 for 1, 31 for 0x80000000); -1 for 0, which

@@ -1,4 +1,5 @@
 #pragma once
+// Byte-order swaps for the big-endian fields of serialized files.
 #include <cstdint>
 
 // Byte-order reversal in place, for big-endian headers and tables of serialized files.

@@ -1,3 +1,5 @@
+// Files and folders over the C library and POSIX: open, read, write, lock, list, delete,
+// and paths made absolute against the base folder.
 #include "Runtime/Utilities/File.h"
 
 #include <cerrno>

@@ -1,11 +1,10 @@
 #pragma once
+// The engine's layer over the C library's files and the POSIX folder calls. Every path may be
+// relative: it is resolved against the process-wide base folder.
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
-
-// The engine's layer over the C library's files and the POSIX folder calls. Every path may be
-// relative: it is resolved against the process-wide base folder.
 
 enum FilePermission
 {

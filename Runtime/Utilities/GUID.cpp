@@ -1,3 +1,4 @@
+// GUIDs: made from bytes, made at random, and written as text.
 #include "Runtime/Utilities/GUID.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// The engine's 16-byte GUID.
 #include <cstdint>
 #include <string>
 

@@ -1,9 +1,8 @@
 #pragma once
-#include <cstddef>
-
 // An intrusive doubly linked list: the nodes live inside the listed objects, so linking and
 // unlinking never allocate. A node's links are null while it is in no list; the root of an empty
 // list points to itself both ways. No lock is taken.
+#include <cstddef>
 
 template<class T> class List;
 

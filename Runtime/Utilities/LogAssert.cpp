@@ -1,3 +1,4 @@
+// The central report: console output, the script log callback, and reports raised meanwhile.
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdarg>

@@ -1,10 +1,9 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
 // The central report. Every error, warning, assertion and message of the engine goes through
 // LogReport: it is printed to the console with the reporting file and line and handed to the
 // script log callback when one is registered. Reports never stop the process.
+#include <cstdint>
+#include <string>
 
 enum LogMode : uint32_t
 {

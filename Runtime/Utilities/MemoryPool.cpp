@@ -1,3 +1,4 @@
+// The fixed-size block pool: chunks, the free list, and the shared pool of list nodes.
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// A pool of fixed-size blocks for objects allocated and freed often.
 #include <cstddef>
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"

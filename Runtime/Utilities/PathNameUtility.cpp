@@ -1,3 +1,4 @@
+// Path-name surgery: extensions, last components, appending, and slashes.
 #include "Runtime/Utilities/PathNameUtility.h"
 
 std::string GetPathNameExtension(const std::string& path)

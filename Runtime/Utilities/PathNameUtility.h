@@ -1,7 +1,6 @@
 #pragma once
-#include <string>
-
 // Path-name surgery on "/"-separated paths; every function works on copies.
+#include <string>
 
 // Text after the last "." of the last component; empty when that component has none.
 std::string GetPathNameExtension(const std::string& path);

@@ -1,3 +1,4 @@
+// UTF-8 to UTF-16 conversion.
 #include "Runtime/Utilities/UTF8.h"
 
 namespace

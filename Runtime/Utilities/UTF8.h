@@ -1,4 +1,5 @@
 #pragma once
+// UTF-8 to UTF-16 conversion, into a buffer or a string.
 #include <cstdint>
 #include <string>
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,3 +1,4 @@
+// String helpers: case-blind compares, formatting, number text, splitting, version numbers.
 #include "Runtime/Utilities/Word.h"
 
 #include <cstdio>

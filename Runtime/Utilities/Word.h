@@ -1,4 +1,5 @@
 #pragma once
+// The engine's string helpers: compares, formatting, number text, splitting and case.
 #include <cstdarg>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// The labelled growable array of trivially copyable elements.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// Packing the interface atlases described in text into textures, with their fonts.
 #include <string>
 #include <vector>
 #include "Tools/VeltaData/BuiltinFontBuilder.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Rasterising the built-in font's glyphs.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// Writing the built-in resources file from the built-in resource table and Content/Shaders.
 #include "Tools/VeltaData/BuiltinResourcesBuilder.h"
 
 #include <vector>

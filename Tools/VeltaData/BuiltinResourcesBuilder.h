@@ -1,4 +1,5 @@
 #pragma once
+// Building the "velta default resources" file.
 #include <string>
 
 // Writes "velta default resources" into the data folder: one object for every row of the

@@ -1,3 +1,4 @@
+// Painting the built-in skin's textures and filling the skin's styles.
 #include "Tools/VeltaData/BuiltinSkinBuilder.h"
 
 #include <cstring>

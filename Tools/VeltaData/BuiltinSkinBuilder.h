@@ -1,4 +1,5 @@
 #pragma once
+// The built-in GUI skin's textures.
 #include <map>
 #include <string>
 

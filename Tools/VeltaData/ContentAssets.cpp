@@ -1,3 +1,4 @@
+// Assets made from text: textures painted from descriptions, meshes, and tone WAV files.
 #include "Tools/VeltaData/ContentAssets.h"
 
 #include <yaml-cpp/yaml.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Textures, meshes and sounds the builder makes from their text descriptions.
 #include <string>
 #include <vector>
 

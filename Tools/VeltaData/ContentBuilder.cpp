@@ -1,3 +1,5 @@
+// Building a Data folder from a content folder: project settings, scenes, assets, atlases
+// and scripts.
 #include "Tools/VeltaData/ContentBuilder.h"
 
 #include <yaml-cpp/yaml.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Building a Data folder from the text sources of a content folder.
 #include <map>
 #include <set>
 #include <string>

@@ -1,3 +1,4 @@
+// Reading content lists entry by entry, with the entries' parses kept for reuse.
 #include "Tools/VeltaData/ContentListReader.h"
 
 #include <algorithm>

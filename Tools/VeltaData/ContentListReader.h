@@ -1,4 +1,5 @@
 #pragma once
+// The reader of content lists, which keeps unchanged entries' parses.
 #include <string>
 #include <unordered_map>
 #include <vector>

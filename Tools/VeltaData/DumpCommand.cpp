@@ -1,3 +1,4 @@
+// The dump command: a serialized file's header and objects printed through type trees.
 #include "Tools/VeltaData/DumpCommand.h"
 
 #include <algorithm>

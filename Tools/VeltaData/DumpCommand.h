@@ -1,4 +1,5 @@
 #pragma once
+// The "VeltaData dump" command.
 #include <string>
 
 // "VeltaData dump FILE": opens the serialized file through the persistent manager (the

@@ -1,3 +1,4 @@
+// Writing a "mainData" from code, for tests.
 #include "Tools/VeltaData/MainDataBuilder.h"
 
 #include <algorithm>

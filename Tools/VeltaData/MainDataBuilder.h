@@ -1,4 +1,5 @@
 #pragma once
+// A "mainData" written from code, for tests.
 #include <map>
 #include <string>
 #include <vector>

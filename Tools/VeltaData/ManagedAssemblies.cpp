@@ -1,3 +1,4 @@
+// Copying the script assemblies into a Data folder.
 #include "Tools/VeltaData/ManagedAssemblies.h"
 
 #include <algorithm>

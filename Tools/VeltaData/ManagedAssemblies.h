@@ -1,4 +1,5 @@
 #pragma once
+// The script assemblies copied into a Data folder.
 #include <string>
 
 #include <vector>

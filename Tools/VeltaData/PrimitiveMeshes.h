@@ -1,4 +1,5 @@
 #pragma once
+// The generated geometry of the built-in primitive meshes.
 
 class Mesh;
 

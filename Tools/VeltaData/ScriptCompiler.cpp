@@ -1,3 +1,4 @@
+// Compiling script assemblies with mcs and reading its messages.
 #include "Tools/VeltaData/ScriptCompiler.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 #pragma once
+// Compiling C# scripts into an assembly.
 #include <string>
 #include <vector>
 

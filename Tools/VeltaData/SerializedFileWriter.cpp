@@ -1,3 +1,4 @@
+// The serialized file writer: objects encoded with this file's pointers, header, metadata.
 #include "Tools/VeltaData/SerializedFileWriter.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The serialized file writer; the reader is Runtime/Serialize/SerializedFile.cpp.
 #include <map>
 #include <string>
 #include <vector>

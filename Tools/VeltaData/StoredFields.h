@@ -1,4 +1,5 @@
 #pragma once
+// An object's stored fields read through its type tree, as text.
 #include <string>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"

@@ -1,3 +1,4 @@
+// Filling an object's stored bytes from content values through its type tree.
 #include "Tools/VeltaData/TypeTreeFill.h"
 
 #include <yaml-cpp/yaml.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Filling an object's fields from content values through its type tree.
 #include <functional>
 #include <string>
 #include <utility>

@@ -1,3 +1,4 @@
+// The VeltaData command: building a Data folder from content, and dumping files.
 #include <cstdio>
 #include <cstring>
 #include <string>

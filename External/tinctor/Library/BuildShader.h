@@ -1,4 +1,5 @@
 #pragma once
+// Building runtime shaders, subshaders and passes from a parsed shader tree.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The runtime shader: a parsed and built shader text.
 #include <cstdint>
 #include <string>
 #include <utility>

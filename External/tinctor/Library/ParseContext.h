@@ -1,4 +1,5 @@
 #pragma once
+// The state one parse shares between the scanner and the grammar's actions.
 #include <cstddef>
 #include <deque>
 #include <string>

@@ -1,3 +1,4 @@
+// The parse entry point, the parse context, and parse errors at the current line.
 #include "External/tinctor/Library/ParseShader.h"
 
 #include <climits>

@@ -1,4 +1,5 @@
 #pragma once
+// Parsing Tinctor text into a parsed shader tree.
 #include <cstddef>
 #include <string>
 

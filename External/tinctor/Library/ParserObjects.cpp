@@ -1,3 +1,4 @@
+// The parsed tree's helpers: channel bindings, tag and state merges, program parameters.
 #include "External/tinctor/Library/ParserObjects.h"
 
 #include <cstdio>

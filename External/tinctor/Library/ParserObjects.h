@@ -1,4 +1,5 @@
 #pragma once
+// The parsed shader tree the grammar builds: properties, subshaders, passes and programs.
 #include <cstdint>
 #include <map>
 #include <string>

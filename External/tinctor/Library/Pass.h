@@ -1,4 +1,5 @@
 #pragma once
+// A runtime pass: its render state, texture stages, programs and tags.
 #include <cstdint>
 #include <map>
 #include <string>

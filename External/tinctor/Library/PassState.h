@@ -1,4 +1,5 @@
 #pragma once
+// The fixed-function render state of a pass.
 #include <cstdint>
 #include <vector>
 

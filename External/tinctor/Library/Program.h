@@ -1,4 +1,5 @@
 #pragma once
+// GPU programs of a pass and their compiled variants.
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Looking up a shader property's value: the given sheet, then the global sheet, or the device.
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4.h"

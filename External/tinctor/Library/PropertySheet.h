@@ -1,4 +1,5 @@
 #pragma once
+// The property sheet: run-time shader property values by property index.
 #include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"

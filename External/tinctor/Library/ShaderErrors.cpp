@@ -1,3 +1,4 @@
+// The shader error list: adding, checking and purging messages.
 #include "External/tinctor/Library/ShaderErrors.h"
 
 namespace Tinctor

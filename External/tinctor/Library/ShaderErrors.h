@@ -1,4 +1,5 @@
 #pragma once
+// The messages of a shader's parse and build.
 #include <set>
 #include <string>
 

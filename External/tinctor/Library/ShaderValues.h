@@ -1,4 +1,5 @@
 #pragma once
+// The float and vector values a shader text writes, literal or from a property.
 #include <cstdint>
 
 #include "Runtime/Math/Vector4.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A runtime subshader: its passes, tags and the render paths it serves.
 #include <cstdint>
 #include <map>
 #include <string>

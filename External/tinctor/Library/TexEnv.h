@@ -1,4 +1,5 @@
 #pragma once
+// Texture environments: a texture property's texture, its matrix and stage settings.
 #include "External/tinctor/Library/ShaderValues.h"
 #include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Math/Matrix4x4.h"

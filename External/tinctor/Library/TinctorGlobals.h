@@ -1,4 +1,5 @@
 #pragma once
+// The shader language's process-wide state.
 #include <cstdint>
 
 namespace Tinctor

@@ -1,3 +1,4 @@
+// Sample conversion between the kit's PCM formats and floats.
 #include "Runtime/Audio/Utilities/Conversion.h"
 
 #include <cmath>

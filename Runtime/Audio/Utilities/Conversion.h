@@ -1,8 +1,7 @@
 #pragma once
-#include <cstdint>
-
 // Sample conversion between the kit's PCM formats (1 signed 8-bit, 2 signed 16-bit, 3 signed
 // 24-bit in three little-endian bytes, 4 signed 32-bit, 5 float) and floats.
+#include <cstdint>
 
 // count samples of format at bytes into count floats; an unsupported format reports
 // "Conversion from this format NOT supported" and writes nothing.

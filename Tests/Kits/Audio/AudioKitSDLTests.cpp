@@ -1,3 +1,5 @@
+// One run of the SDL2 output on SDL's disk driver: the device callback mixes, SDL writes what
+// it got to a file, and the file holds the mixer's samples in order.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>
@@ -7,9 +9,6 @@
 #include <vector>
 
 #include "Kits/Audio/AudioKit.h"
-
-// One run of the SDL2 output on SDL's disk driver: the device callback mixes, SDL writes what
-// it got to a file, and the file holds the mixer's samples in order.
 
 TEST(AudioKitSDL, TheDiskDriverReceivesTheMixedSamples)
 {

@@ -1,3 +1,5 @@
+// The mixer through the render-to-buffer output: exact samples for tones at the output rate,
+// exact start frames, handle checks, channel stealing, group trees and DSP chains, 3D.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -9,9 +11,6 @@
 #include "Kits/Audio/AudioKit.h"
 #include "Kits/Audio/AudioWavWriter.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
-
-// The mixer through the render-to-buffer output: exact samples for tones at the output rate,
-// exact start frames, handle checks, channel stealing, group trees and DSP chains, 3D.
 
 namespace
 {

@@ -1,3 +1,5 @@
+// The blitter's resampling, channel widening and narrowing, copies and refusals, checked
+// against pixels worked out by hand.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <random>

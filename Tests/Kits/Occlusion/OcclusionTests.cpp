@@ -1,3 +1,4 @@
+// The occlusion kit on visibility data written by hand: loading, refusals and queries.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,3 +1,5 @@
+// Mesh cooking in the Bullet kit: the cooked byte format, refusals, and hulls resting on
+// cooked floors.
 #include <cstring>
 #include <vector>
 #include "Runtime/Dynamics/nxmemorystream.h"

@@ -1,3 +1,4 @@
+// Joints in the Bullet kit: hinge limits, and joints that break under their break force.
 #include <cmath>
 #include "Tests/Kits/Physics/BulletKitTestSupport.h"
 

@@ -1,3 +1,7 @@
+// One fixed allocation sequence replayed against an allocator and against the manager. The
+// expected statistics come from a model of the sequence: requested bytes, the a + 7 bytes of
+// every live block plus the ownership table nodes that cover the live blocks, the peak and the
+// live count; ownership answers for live and freed blocks.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
@@ -8,10 +12,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/VeltaDefaultAllocator.h"
 
-// One fixed allocation sequence replayed against an allocator and against the manager. The
-// expected statistics come from a model of the sequence: requested bytes, the a + 7 bytes of
-// every live block plus the ownership table nodes that cover the live blocks, the peak and the
-// live count; ownership answers for live and freed blocks.
 namespace
 {
 const size_t kRootBytes = 2048 * 8 + 8, kLevel2Bytes = 4096 * 8 + 8, kLevel3Bytes = 4096 * 8 + 8, kLeafBytes = 64 * 4 + 4;

@@ -1,3 +1,5 @@
+// The memory manager: label names, routing to allocators, temporary labels, out of memory,
+// the overview, and scratch arrays.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The stack allocator: out-of-order frees, spills, growing in place and reallocation.
 #include <gtest/gtest.h>
 #include <cstring>
 #include "Runtime/Allocator/MemoryManager.h"

@@ -1,3 +1,4 @@
+// The default allocator: block headers, statistics, ownership and reallocation.
 #include <gtest/gtest.h>
 #include <cstring>
 #include "Runtime/Allocator/VeltaDefaultAllocator.h"

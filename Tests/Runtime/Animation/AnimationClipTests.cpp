@@ -1,3 +1,5 @@
+// Animation clips stored plain and compressed, against bytes written by hand, and what a
+// damaged clip does.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

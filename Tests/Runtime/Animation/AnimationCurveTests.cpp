@@ -1,3 +1,4 @@
+// Curve evaluation: the segment shape, caches, wrap modes, steps, one key, NaN inputs.
 #include <gtest/gtest.h>
 
 #include <cmath>

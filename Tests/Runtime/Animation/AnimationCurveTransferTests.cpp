@@ -1,3 +1,4 @@
+// The stored form of curves against bytes written out by hand.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -9,8 +10,6 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/HexBytes.h"
-
-// The stored form of curves against bytes written out by hand.
 
 namespace
 {

@@ -1,3 +1,5 @@
+// The 3D side of sources and the listener: roll-off through the kit's callback measured as the
+// level of a steady tone, the distance curves, velocities and the listener list.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -5,9 +7,6 @@
 #include <limits>
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Runtime/Audio/AudioSourceTestSupport.h"
-
-// The 3D side of sources and the listener: roll-off through the kit's callback measured as the
-// level of a steady tone, the distance curves, velocities and the listener list.
 
 namespace
 {

@@ -1,3 +1,5 @@
+// Clips over the real kit with the render-to-buffer output. Every sound is made in the test:
+// WAV and AIFF headers written by hand, Ogg Vorbis and MP3 encoded by libsndfile.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -22,9 +24,6 @@
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
-
-// Clips over the real kit with the render-to-buffer output. Every sound is made in the test:
-// WAV and AIFF headers written by hand, Ogg Vorbis and MP3 encoded by libsndfile.
 
 namespace
 {

@@ -1,3 +1,4 @@
+// Sample conversion to and from floats for each PCM format, against bytes written by hand.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,3 +1,5 @@
+// Built-in filters, the reverb filter's settings and format, and reverb zones, over the real
+// kit with the render-to-buffer output.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -9,9 +11,6 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Tests/Runtime/Audio/AudioSourceTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
-
-// Built-in filters, the reverb filter's settings and format, and reverb zones, over the real
-// kit with the render-to-buffer output.
 
 // The engine's start-up leaves these classes out of the registry. This program enters them
 // before anything builds the class tables (derivation, messages, component rules), so that their

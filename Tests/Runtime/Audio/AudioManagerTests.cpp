@@ -1,3 +1,5 @@
+// The manager over the real kit with the render-to-buffer output. The kit's call hook records
+// every System call by name and fails the one a case names, standing in for a failing device.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <algorithm>
@@ -15,9 +17,6 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
-
-// The manager over the real kit with the render-to-buffer output. The kit's call hook records
-// every System call by name and fails the one a case names, standing in for a failing device.
 
 namespace
 {

@@ -1,4 +1,6 @@
 #pragma once
+// Scenes of listeners and sources over the real kit with the render-to-buffer output (stereo,
+// 44100 Hz unless a test asks otherwise). Clips are WAV bytes written in the test.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
@@ -15,9 +17,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/TestSupport/HexBytes.h"
-
-// Scenes of listeners and sources over the real kit with the render-to-buffer output (stereo,
-// 44100 Hz unless a test asks otherwise). Clips are WAV bytes written in the test.
 
 inline void EnsureAudioSceneEngineInitialized()
 {

@@ -1,3 +1,5 @@
+// Playback of audio sources measured through the real mixer: start samples counted exactly,
+// levels of steady tones per block.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -8,9 +10,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Tests/Runtime/Audio/AudioSourceTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
-
-// Playback of audio sources measured through the real mixer: start samples counted exactly,
-// levels of steady tones per block.
 
 namespace
 {

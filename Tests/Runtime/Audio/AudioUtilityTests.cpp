@@ -1,11 +1,10 @@
+// The class-checked casts and the component lookup behind the scripts' audio and rigidbody
+// properties; the components are fakes reporting the class IDs of the cases.
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
-
-// The class-checked casts and the component lookup behind the scripts' audio and rigidbody
-// properties; the components are fakes reporting the class IDs of the cases.
 
 namespace
 {

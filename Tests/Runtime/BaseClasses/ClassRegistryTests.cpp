@@ -1,3 +1,5 @@
+// The class registry: every class of the table with its base, production, derivation and
+// name lookups.
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Game objects stored and read against bytes written by hand, and the repairs of their
+// component lists.
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Fake components and recorded events for the game-object tests.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// Game objects: component queries, adding and removing components, activation and messages.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <map>

@@ -1,3 +1,4 @@
+// The manager table: slots, destroyed managers, and loads of the global and level managers.
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"

@@ -1,3 +1,4 @@
+// The stored form of the managers: the tag manager's tables, field-less managers, names.
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"

@@ -1,3 +1,4 @@
+// The message handler: numbering by name, the handler matrix, wrong parameters, delivery.
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"

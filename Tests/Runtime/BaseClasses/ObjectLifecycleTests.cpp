@@ -1,3 +1,4 @@
+// The object model's life cycle: instance IDs, creation modes, the map, and destruction.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine start-up for tests, report capture, and a scope that destroys the objects it made.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Persistent pointers: dereferencing, class checks, loading on a miss, off the main thread.
 #include <gtest/gtest.h>
 #include <thread>
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,3 +1,4 @@
+// The link between engine objects and their script wrappers, over a fake collector.
 #include <gtest/gtest.h>
 #include <map>
 #include "Runtime/Mono/ScriptingGCHandle.h"

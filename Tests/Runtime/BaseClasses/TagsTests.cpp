@@ -1,3 +1,5 @@
+// Tags and layers: the built-in ones, reports, duplicates, and the tag manager's read and
+// write.
 #include <gtest/gtest.h>
 #include "Tests/Runtime/BaseClasses/GameObjectTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"

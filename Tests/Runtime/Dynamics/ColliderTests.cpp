@@ -1,3 +1,4 @@
+// Colliders over the recording kit: scaled sizes, stored form, materials, fitting and actors.
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/SphereCollider.h"

@@ -1,3 +1,4 @@
+// Collision meshes: what reaches cooking, scaling, empty meshes and cooking once.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Dynamics/nxmemorystream.h"

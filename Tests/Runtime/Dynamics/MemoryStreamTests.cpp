@@ -1,3 +1,4 @@
+// The memory stream of cooked meshes: growth, byte order and reads.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Dynamics/nxmemorystream.h"

@@ -1,3 +1,4 @@
+// Physic materials over the recording kit: defaults, clamping, anisotropy and release.
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
 
 TEST_F(PhysicsManagerTest, ANewMaterialHasTheDefaultFrictionsAndNoAnisotropy)

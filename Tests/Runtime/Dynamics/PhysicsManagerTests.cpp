@@ -1,3 +1,5 @@
+// The physics manager over the recording kit: start-up, refusals, settings, defaults and the
+// transform messages.
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <algorithm>
 #include <cmath>

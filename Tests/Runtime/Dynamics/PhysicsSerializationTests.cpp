@@ -1,3 +1,4 @@
+// The stored form of the physics manager and materials.
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the physics tests, with the recording kit in place of Bullet.
 #include <gtest/gtest.h>
 #include "Kits/Physics/RecordingPhysicsKit.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"

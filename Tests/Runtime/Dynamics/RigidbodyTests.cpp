@@ -1,3 +1,4 @@
+// Rigidbodies: stored settings, mass, freeze bits and collision detection modes.
 #include <cmath>
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Runtime/Dynamics/PhysicsTestSupport.h"

@@ -1,7 +1,7 @@
+// The dialect's helpers are managed code only; their fixtures run in the binding tests' runtime.
 #include <gtest/gtest.h>
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
 
-// The dialect's helpers are managed code only; their fixtures run in the binding tests' runtime.
 TEST(DialectRuntime, WritingPastTheEndGrowsWithNulls) { EXPECT_MANAGED_PASS("DialectTests", "WritingPastTheEndGrowsWithNulls"); }
 TEST(DialectRuntime, LengthGrowsAndShrinks) { EXPECT_MANAGED_PASS("DialectTests", "LengthGrowsAndShrinks"); }
 TEST(DialectRuntime, BadIndexesThrow) { EXPECT_MANAGED_PASS("DialectTests", "BadIndexesThrow"); }

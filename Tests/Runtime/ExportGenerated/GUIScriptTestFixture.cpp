@@ -1,3 +1,5 @@
+// The fixtures of the GUI script tests: the GUI manager, a virtual clock, events sent, floats
+// read back.
 #include "Tests/Runtime/ExportGenerated/GUIScriptTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"

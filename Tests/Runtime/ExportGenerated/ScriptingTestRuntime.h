@@ -1,13 +1,12 @@
 #pragma once
-#include <string>
-#include <vector>
-#include <gtest/gtest.h>
-#include "Runtime/Mono/MonoTypes.h"
-
 // The script runtime of the binding tests. It starts once per test process (it cannot restart),
 // before the first test, with the engine's classes and managers, a script manager that loaded
 // VeltaEngine.dll, the dialect assemblies, the tween engine (TweenEngine.dll) and the C# fixtures
 // of Managed/ (BindingTests.dll).
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "Runtime/Mono/MonoTypes.h"
 
 class MonoManager;
 MonoManager& TestScriptManager();

@@ -1,3 +1,5 @@
+// Behaviours and their managers: enabled state, update order, and joining or leaving during
+// a pass.
 #include <gtest/gtest.h>
 #include <vector>
 

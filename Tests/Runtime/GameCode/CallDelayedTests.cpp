@@ -1,3 +1,4 @@
+// The delayed-call manager: scheduling records, due order, passes by mode, cancelling.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

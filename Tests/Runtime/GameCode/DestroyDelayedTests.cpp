@@ -1,3 +1,4 @@
+// Destroying objects after a delay: when they go, and objects already gone.
 #include <gtest/gtest.h>
 
 #include "Runtime/Platform/PlatformInfo.h"

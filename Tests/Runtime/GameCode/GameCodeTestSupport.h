@@ -1,4 +1,5 @@
 #pragma once
+// Start-up and a recording behaviour for the behaviour and delayed-call tests.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"

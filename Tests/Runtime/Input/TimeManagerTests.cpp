@@ -1,3 +1,4 @@
+// The time manager: stored defaults, clamps, the frame and fixed clocks, hitches and scale.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

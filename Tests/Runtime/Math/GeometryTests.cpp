@@ -1,3 +1,4 @@
+// Geometry helpers and box tests: powers of two, strips, transformed boxes, planes, frustums.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Math/AABB.h"

@@ -1,3 +1,4 @@
+// Colour gradients and colour-space conversion.
 #include <gtest/gtest.h>
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Gradient.h"

@@ -1,3 +1,5 @@
+// Matrices: storage order, transforms, projections, products bit for bit, and the shared
+// layouts.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

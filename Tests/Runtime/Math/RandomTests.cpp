@@ -1,3 +1,4 @@
+// The random generator: seeding, first values, floats and ranges.
 #include <gtest/gtest.h>
 #include <cstring>
 #include "Runtime/Math/Random.h"

@@ -1,3 +1,4 @@
+// Rotations: Euler order and round trips, matrix to quaternion, from-to, look, Slerp.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Math/Matrix3x3.h"

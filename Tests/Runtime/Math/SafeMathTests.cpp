@@ -1,3 +1,4 @@
+// The guarded math operations: safe normalisation, shorter-arc lerp, clamps.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

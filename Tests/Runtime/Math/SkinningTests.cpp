@@ -1,3 +1,4 @@
+// The batched skinning and transform loops against a per-vertex reference, bit for bit.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

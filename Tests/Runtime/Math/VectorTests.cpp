@@ -1,3 +1,4 @@
+// Vectors, rectangles and colours: constants, normalisation, perpendiculars, conversions.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Math/Color.h"

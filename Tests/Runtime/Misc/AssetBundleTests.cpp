@@ -1,3 +1,4 @@
+// Asset bundles: class, defaults, stored fields and type tree.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -1,3 +1,4 @@
+// The download cache: folder names, entry information, expiry, eviction and clean-up.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>

@@ -1,3 +1,4 @@
+// Build settings: stored fields, level names and lookups.
 #include <gtest/gtest.h>
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -1,3 +1,4 @@
+// The built-in resource store: its table, lookups, missing objects, and never unloading.
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Shaders/Material.h"

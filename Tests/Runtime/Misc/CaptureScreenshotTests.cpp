@@ -1,3 +1,4 @@
+// Screenshots over a fake device: clamped requests, upright PNGs, super-size, failures.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <cstdlib>

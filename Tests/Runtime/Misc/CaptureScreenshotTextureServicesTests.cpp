@@ -1,3 +1,4 @@
+// The player's screenshot services and the live textures.
 #include <gtest/gtest.h>
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// Instantiate: cloned hierarchies, remapped references, placement and broken entries.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

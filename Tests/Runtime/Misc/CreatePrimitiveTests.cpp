@@ -1,3 +1,4 @@
+// Primitive game objects: names, components, meshes and materials of each shape.
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"

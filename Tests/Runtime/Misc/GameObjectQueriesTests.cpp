@@ -1,3 +1,4 @@
+// Searches over the live game objects: by tag, the main camera, broadcasts, names.
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// Adding and removing components: requirements, refusals, creation and destruction.
 #include <gtest/gtest.h>
 #include <functional>
 #include "Runtime/BaseClasses/GameManager.h"

@@ -1,3 +1,4 @@
+// The collection of unused assets: roots, managed references, prefabs, heap returned.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine classes, fake preferences and recording services for the loading tests.
 #include <map>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The notification manager: numbering, posts, removal by user data, untargeted entries.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

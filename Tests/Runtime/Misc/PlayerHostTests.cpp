@@ -1,3 +1,4 @@
+// The player as the host drives it: pause, run in background, quit and shut-down.
 #include <gtest/gtest.h>
 #include <cstdio>
 

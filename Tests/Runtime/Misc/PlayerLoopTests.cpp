@@ -1,3 +1,4 @@
+// The player loop: its steps in order, presents, recursion, fixed steps, time scale.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,4 @@
+// Player settings: stored fields, type tree, autorotation and consistency checks.
 #include <gtest/gtest.h>
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"

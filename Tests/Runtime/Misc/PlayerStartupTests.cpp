@@ -1,3 +1,7 @@
+// Start-up changes process-wide state for good (class tables, the persistent manager, the base
+// folder), so each scenario runs in a fresh process: a death test in the "threadsafe" style runs
+// the test again in a new process. The scenario returns its failures; the child prints the
+// console text and them to stderr and exits 0 when there were none.
 #include <gtest/gtest.h>
 #include "Runtime/GfxDevice/SkinningQueue.h"
 #include <unistd.h>
@@ -36,10 +40,6 @@
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 
-// Start-up changes process-wide state for good (class tables, the persistent manager, the base
-// folder), so each scenario runs in a fresh process: a death test in the "threadsafe" style runs
-// the test again in a new process. The scenario returns its failures; the child prints the
-// console text and them to stderr and exits 0 when there were none.
 namespace
 {
 std::string g_Console;

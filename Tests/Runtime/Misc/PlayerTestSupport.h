@@ -1,4 +1,5 @@
 #pragma once
+// The player test fixture: recording behaviours and subsystems around the player loop.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// The preload manager and async operations: priorities, frame budgets, waking, waiting.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "Runtime/BaseClasses/GameManager.h"

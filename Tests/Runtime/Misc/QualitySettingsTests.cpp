@@ -1,3 +1,4 @@
+// Quality settings: default levels, the preference, choosing and applying a level.
 #include <gtest/gtest.h>
 #include "Runtime/Platform/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"

@@ -1,3 +1,4 @@
+// The resource manager: stored tables against bytes, and dependency loading.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The bodies and registration of the unused-asset test classes.
 #include "Tests/Runtime/Misc/UnusedAssetTestSupport.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Test classes with references and a fake managed heap for the unused-asset tests.
 #include <map>
 #include <set>
 #include <vector>

@@ -1,3 +1,4 @@
+// User authorization: granted modes, pending requests with their dialog, refusals.
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"

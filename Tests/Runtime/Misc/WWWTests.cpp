@@ -1,3 +1,4 @@
+// Downloads: data stream recognition and the time estimate.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

@@ -1,3 +1,4 @@
+// Calls into managed code: argument passing, refused shapes, exceptions and internal calls.
 #include <fstream>
 #include <string>
 #include <thread>

@@ -1,3 +1,4 @@
+// Pinned and weak GC handles and the wrapper's cached pointer, over the real runtime.
 #include <gtest/gtest.h>
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"

@@ -1,3 +1,4 @@
+// The script manager: its slot, assembly loads and refusals, and the class table.
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>

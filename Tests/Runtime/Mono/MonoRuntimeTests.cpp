@@ -1,3 +1,4 @@
+// Starting the script runtime, its float precision, and loading assemblies from a folder.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

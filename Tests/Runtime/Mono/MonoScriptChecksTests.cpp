@@ -1,3 +1,4 @@
+// The refusals of adding a script component, one per script state.
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,3 +1,4 @@
+// Script assets: method slots, wrong shapes, inheritance and the message methods.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,3 +1,4 @@
+// The script runtime started once for the test process, and the report capture.
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include <cstdlib>

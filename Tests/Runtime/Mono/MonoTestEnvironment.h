@@ -1,4 +1,5 @@
 #pragma once
+// The shared script runtime of the script-runtime tests, and their report capture.
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Managed strings, values, classes, attributes and stack traces.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,5 @@
 #pragma once
+// Helpers for tests that produce and transfer engine objects, and their clean-up.
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/SerializeUtility.h"

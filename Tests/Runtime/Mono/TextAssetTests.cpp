@@ -1,3 +1,4 @@
+// Text assets: text the runtime refuses, script class names and the stored form.
 #include <gtest/gtest.h>
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"

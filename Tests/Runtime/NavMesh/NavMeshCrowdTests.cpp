@@ -1,3 +1,4 @@
+// The navigation mesh and crowd: loading, off-mesh refusals, walking, paths and turning.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

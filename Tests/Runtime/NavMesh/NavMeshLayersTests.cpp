@@ -1,3 +1,4 @@
+// Navigation layers and settings: defaults, stored bytes and type trees.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,3 +1,4 @@
+// The finalizer release queue: releases queued from other threads and drained in order.
 #include <string>
 #include <thread>
 #include <vector>

@@ -1,3 +1,4 @@
+// The cached stream reader and writer: block edges, range ends, out-of-bounds reads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

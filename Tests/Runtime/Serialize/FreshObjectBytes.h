@@ -1,4 +1,5 @@
 #pragma once
+// The bytes a fresh object of a class writes, for fixtures.
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/CacheWriter.h"

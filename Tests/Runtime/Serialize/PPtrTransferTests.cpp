@@ -1,3 +1,4 @@
+// The stored form of the object model's pointers.
 #include <gtest/gtest.h>
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/PPtr.h"

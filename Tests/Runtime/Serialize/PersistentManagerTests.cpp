@@ -1,3 +1,4 @@
+// The persistent manager: paths, IDs, pointers through externals, loads and unloads.
 #include <gtest/gtest.h>
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"

@@ -1,3 +1,4 @@
+// The instance-ID remapper: IDs both ways and the window arithmetic.
 #include <gtest/gtest.h>
 #include <climits>
 #include "Runtime/Serialize/Remapper.h"

@@ -1,3 +1,4 @@
+// The bodies and registration of the serialization test classes.
 #include "Tests/Runtime/Serialize/SerializedFileTestClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -1,4 +1,9 @@
 #pragma once
+// Test-local bodies for the classes a small data file holds: a game object (1) and a transform
+// (4) with the stored field layouts, a named asset with strong and weak references (spare ID
+// 210), and field-less stand-ins for a mesh (43), a rigid body (54) and a script (114) that
+// record their after-load calls. This program registers them in place of the engine's
+// placeholders.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -9,11 +14,6 @@
 #include "Runtime/Math/Vector3.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 
-// Test-local bodies for the classes a small data file holds: a game object (1) and a transform
-// (4) with the stored field layouts, a named asset with strong and weak references (spare ID
-// 210), and field-less stand-ins for a mesh (43), a rigid body (54) and a script (114) that
-// record their after-load calls. This program registers them in place of the engine's
-// placeholders.
 namespace SerializeTest
 {
 struct AwakeRecord

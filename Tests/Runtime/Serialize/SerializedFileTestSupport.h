@@ -1,4 +1,5 @@
 #pragma once
+// Temporary folders and serialized files written for tests.
 #include <cstdio>
 #include <cstring>
 #include <string>

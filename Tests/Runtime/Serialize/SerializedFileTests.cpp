@@ -1,3 +1,5 @@
+// Serialized files: hand-written files loaded and reproduced, and header and metadata
+// refusals.
 #include <gtest/gtest.h>
 #include <optional>
 #include "Tests/Runtime/Serialize/CubeFileFixture.h"

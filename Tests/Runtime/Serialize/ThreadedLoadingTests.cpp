@@ -1,3 +1,5 @@
+// Loading on a loading thread: objects kept out of the map until integrated, time limits,
+// incomplete entries.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// Writing and reading objects and structs through the transfers, for tests.
 #include <cstdlib>
 #include <string>
 #include <vector>

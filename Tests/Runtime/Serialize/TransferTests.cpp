@@ -1,3 +1,5 @@
+// The binary transfers against bytes written by hand: basic types, strings, containers,
+// pointers and refused counts.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Object copies, short arrays, pointer collection and the after-load queue.
 #include <gtest/gtest.h>
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/TransferUtility.h"

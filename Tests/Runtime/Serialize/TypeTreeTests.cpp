@@ -1,3 +1,4 @@
+// Type trees: nodes, sizes, flags, alignment, and the registries.
 #include <gtest/gtest.h>
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The shared typed transfers and the labelled byte array, checked node by node and against
+// bytes written out by hand.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -9,9 +11,6 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
-
-// The shared typed transfers and the labelled byte array, checked node by node and against
-// bytes written out by hand.
 
 namespace
 {

@@ -1,3 +1,4 @@
+// The program text asset's class and script class name.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"

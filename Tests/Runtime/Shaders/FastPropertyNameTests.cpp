@@ -1,3 +1,4 @@
+// The property name table: registration order, letter case and built-in names.
 #include <gtest/gtest.h>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Material assets: stored form, the live sheet, defaults, setters and copies.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The script mapper: stored pairs, name lookups, duplicates and destroyed shaders.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the shader and material tests, over the recording GL.
 #include <gtest/gtest.h>
 
 #include <string>

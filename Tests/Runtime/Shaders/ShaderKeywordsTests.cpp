@@ -1,3 +1,4 @@
+// The shader keyword table and keyword sets.
 #include <gtest/gtest.h>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Shader assets: the default text, broken texts, fallbacks, LOD limits and dependencies.
 #include <gtest/gtest.h>
 
 #include <cstring>

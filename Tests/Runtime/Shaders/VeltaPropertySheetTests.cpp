@@ -1,3 +1,4 @@
+// Saved material properties: stored order, duplicates, damaged bytes, the remap, merging.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

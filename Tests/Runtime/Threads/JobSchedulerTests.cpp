@@ -1,3 +1,4 @@
+// The job scheduler: priorities, groups, waiting, refusals and many jobs on several workers.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <string>

@@ -1,3 +1,4 @@
+// The recursive mutex and the main thread's identity.
 #include <gtest/gtest.h>
 #include <thread>
 #include "Runtime/Threads/Mutex.h"

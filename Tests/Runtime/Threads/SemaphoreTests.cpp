@@ -1,3 +1,4 @@
+// The semaphore across threads, its failure reports and interrupted waits.
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <string>

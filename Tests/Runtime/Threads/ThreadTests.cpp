@@ -1,3 +1,4 @@
+// Threads: priorities, sleeping, running, waiting for exit and destruction.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <atomic>

@@ -1,3 +1,4 @@
+// The dynamic array: growth, outside memory, editing, byte views and resizing.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"

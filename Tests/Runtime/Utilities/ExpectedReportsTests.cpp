@@ -1,12 +1,11 @@
+// The suite-wide check on the central report: the end of every test runs
+// VeltaTest::FailOnUnexpectedReports, which these tests call themselves to see what it does.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 #include <thread>
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/ExpectedReports.h"
-
-// The suite-wide check on the central report: the end of every test runs
-// VeltaTest::FailOnUnexpectedReports, which these tests call themselves to see what it does.
 
 TEST(ExpectedReports, AnUnexpectedErrorOrWarningFailsTheTest)
 {

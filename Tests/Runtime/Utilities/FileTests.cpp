@@ -1,3 +1,4 @@
+// Files and folders: base-folder paths, failures and retries, reads, writes and deletes.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// GUID text and creation.
 #include <gtest/gtest.h>
 #include <set>
 #include "Runtime/Utilities/GUID.h"

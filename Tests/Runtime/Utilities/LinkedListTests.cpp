@@ -1,3 +1,4 @@
+// The intrusive linked list.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Utilities/LinkedList.h"

@@ -1,3 +1,4 @@
+// The central report: its forms, the callback and reports raised from inside it.
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>

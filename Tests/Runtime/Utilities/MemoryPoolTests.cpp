@@ -1,3 +1,4 @@
+// The memory pool: growth by chunks, refusals and the free order.
 #include <gtest/gtest.h>
 #include <set>
 #include <string>

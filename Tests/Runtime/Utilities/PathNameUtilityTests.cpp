@@ -1,3 +1,4 @@
+// Path-name surgery.
 #include <gtest/gtest.h>
 #include "Runtime/Utilities/PathNameUtility.h"
 

@@ -1,3 +1,4 @@
+// Small shared helpers: ASCII case, byte swaps, shared objects and the node pool.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>

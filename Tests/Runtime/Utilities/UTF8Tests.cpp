@@ -1,3 +1,4 @@
+// UTF-8 to UTF-16 conversion.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

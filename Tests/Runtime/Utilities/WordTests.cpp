@@ -1,3 +1,4 @@
+// The string helpers.
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Utilities/Word.h"

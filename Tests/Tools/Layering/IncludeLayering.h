@@ -1,9 +1,9 @@
 #pragma once
+// Holds every project #include of a source tree against a table of allowed area dependencies
+// (Tools/Layering/AllowedIncludes.txt describes the table's lines).
 #include <string>
 #include <vector>
 
-// Holds every project #include of a source tree against a table of allowed area dependencies
-// (Tools/Layering/AllowedIncludes.txt describes the table's lines).
 namespace IncludeLayering
 {
 struct Group

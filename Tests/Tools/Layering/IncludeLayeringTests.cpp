@@ -1,3 +1,5 @@
+// The layering check: the tree keeps to the table, planted bad includes fail, and the
+// table's own lines are checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>

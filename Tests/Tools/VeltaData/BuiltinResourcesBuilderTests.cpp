@@ -1,3 +1,5 @@
+// The built-in resources builder: every table row in the written file, shader errors, the
+// build command.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cstdio>

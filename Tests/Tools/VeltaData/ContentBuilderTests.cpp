@@ -1,3 +1,5 @@
+// The content builder: filling through type trees, assets from descriptions, script
+// compiling, scene parameters and whole builds.
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The content list reader reads every text as a whole parse would.
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 #include <map>

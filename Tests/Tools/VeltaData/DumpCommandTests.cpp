@@ -1,3 +1,5 @@
+// The VeltaData command and its dump: usage, headers and objects, refused and hostile files,
+// data streams.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>

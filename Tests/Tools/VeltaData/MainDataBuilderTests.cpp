@@ -1,3 +1,4 @@
+// The "mainData" written from code: its managers, their fields and its first scene.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <fstream>

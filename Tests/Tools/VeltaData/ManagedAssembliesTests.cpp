@@ -1,3 +1,4 @@
+// Copying the script assemblies into a Data folder.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// The README's chapter on making a game, taken at its word: its files are written from its text,
+// its commands run as it gives them (from the checkout's root, where build/ is the build), and
+// the lines it says the run prints are held to what the run printed.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -7,9 +10,6 @@
 #include "Tests/Classes/Player/PlayerProcess.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 
-// The README's chapter on making a game, taken at its word: its files are written from its text,
-// its commands run as it gives them (from the checkout's root, where build/ is the build), and
-// the lines it says the run prints are held to what the run printed.
 namespace
 {
 const char* const kChapterTitle = "## Making a game of your own";

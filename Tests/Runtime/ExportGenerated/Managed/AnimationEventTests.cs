@@ -1,3 +1,4 @@
+// Binding tests of animation events: the native event behind the script object.
 using System.Collections;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

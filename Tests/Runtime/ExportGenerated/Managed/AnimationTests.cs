@@ -1,3 +1,4 @@
+// Binding tests of Animation, its states and clips, and the events they fire.
 using System;
 using System.Collections;
 using VeltaEngine;

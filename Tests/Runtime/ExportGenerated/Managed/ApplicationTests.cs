@@ -1,3 +1,4 @@
+// Binding tests of Application: levels, paths, quit, log handlers and URLs.
 using System;
 using System.Collections;
 using System.Collections.Generic;

@@ -1,3 +1,4 @@
+// Binding tests of the attribute queries the engine makes.
 using System;
 using System.Reflection;
 using VeltaEngine;

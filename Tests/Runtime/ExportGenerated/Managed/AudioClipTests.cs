@@ -1,3 +1,4 @@
+// Binding tests of AudioClip.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

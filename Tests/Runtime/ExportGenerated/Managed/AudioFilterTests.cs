@@ -1,3 +1,4 @@
+// Script audio filters for the filter tests, and what they saw.
 using System;
 using System.Threading;
 using VeltaEngine;

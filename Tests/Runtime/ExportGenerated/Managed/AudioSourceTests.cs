@@ -1,3 +1,4 @@
+// Binding tests of AudioSource.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

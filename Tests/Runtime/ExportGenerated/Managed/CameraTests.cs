@@ -1,3 +1,4 @@
+// Binding tests of Camera.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

@@ -1,3 +1,4 @@
+// The checks the managed binding tests fail with.
 using System;
 
 namespace BindingTests

@@ -1,3 +1,4 @@
+// Binding tests of Debug and the log.
 using System;
 using System.Reflection;
 using VeltaEngine;

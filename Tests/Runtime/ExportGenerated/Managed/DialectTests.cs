@@ -1,3 +1,4 @@
+// Tests of the dialect's managed helpers: growing arrays, bad indexes, conversions.
 using System;
 using VeltaScript.Lang;
 

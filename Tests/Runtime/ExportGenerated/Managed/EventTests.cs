@@ -1,3 +1,4 @@
+// Binding tests of Event: key descriptions, Use and text.
 using System;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Behaviours with OnGUI for the GUI manager tests.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// A GUI of a button, a scroll view and a window, drawn on the software renderer.
 using System;
 using System.Reflection;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// The GUI control fixtures and tests: one control per pass and what it answered.
 using System;
 using System.Collections.Generic;
 using System.Reflection;

@@ -1,3 +1,4 @@
+// Tests of the text cursor and selection of styles, with a hand-written font.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Binding tests of GUITexture, GUIText and Graphics.DrawTexture.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

@@ -1,3 +1,4 @@
+// The keyboard focus fixtures and tests: named controls, tab order and listeners.
 using System;
 using System.Collections.Generic;
 using System.Reflection;

@@ -1,3 +1,4 @@
+// The automatic-layout fixtures, with a small font made by the engine.
 using System;
 using System.Collections.Generic;
 using System.Reflection;

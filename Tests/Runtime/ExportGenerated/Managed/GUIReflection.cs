@@ -1,3 +1,4 @@
+// The GUI's internal members, reached by reflection as the engine reaches them.
 using System;
 using System.Reflection;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// The scroll view and group fixtures.
 using System.Collections.Generic;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Tests that controls given no style draw with the pass's skin.
 using System;
 using System.Collections;
 using System.Reflection;

@@ -1,3 +1,4 @@
+// Binding tests of GUISkin: its styles, custom styles and damaged data.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// The slider and scroll bar fixtures.
 using System.Collections.Generic;
 using VeltaEngine;
 

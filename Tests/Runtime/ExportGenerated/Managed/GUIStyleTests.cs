@@ -1,3 +1,4 @@
+// Binding tests of GUIStyle and its states.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

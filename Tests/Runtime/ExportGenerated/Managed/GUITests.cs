@@ -1,3 +1,4 @@
+// Binding tests of the GUI: control IDs, passes and their state.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

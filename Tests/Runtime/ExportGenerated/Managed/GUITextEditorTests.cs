@@ -1,3 +1,4 @@
+// Tests of the text field editor's operations and key bindings.
 using System;
 using System.Collections;
 using System.Reflection;

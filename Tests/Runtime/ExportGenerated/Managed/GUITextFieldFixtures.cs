@@ -1,3 +1,4 @@
+// The text field and password field fixtures.
 using System.Collections.Generic;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// The in-game window fixtures: three windows, dragging and focus.
 using System;
 using System.Collections;
 using System.Collections.Generic;

@@ -1,3 +1,4 @@
+// Binding tests of GL and Graphics: modes, matrix stacks, clears and refused draws.
 using System;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Binding tests of Input.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Binding tests of the on-screen keyboard.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Binding tests of the legacy particle components.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Binding tests of Light and RenderSettings.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

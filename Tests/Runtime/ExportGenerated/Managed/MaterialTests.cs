@@ -1,3 +1,4 @@
+// Binding tests of Material: passes, tags, queue, colours, property names, shaders.
 using System;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// The engine side of the math and time fixtures, and the bit-exact checks.
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Tests of Mathf against the engine's single-precision results.
 using System;
 using VeltaEngine;
 

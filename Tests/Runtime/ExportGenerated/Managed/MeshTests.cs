@@ -1,3 +1,4 @@
+// Binding tests of Mesh: channels, submeshes, strips and refusals.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

@@ -1,3 +1,4 @@
+// Script components for the behaviour tests: life cycle, messages, invokes, coroutines.
 using System;
 using System.Collections;
 using System.Text;

@@ -1,3 +1,4 @@
+// The set-up and frame steps the managed fixtures ask of the engine.
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 

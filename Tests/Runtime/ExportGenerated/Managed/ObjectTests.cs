@@ -1,3 +1,4 @@
+// Binding tests of Object: names, destroyed objects, wrappers and Instantiate.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

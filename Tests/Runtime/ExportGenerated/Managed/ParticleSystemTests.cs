@@ -1,3 +1,4 @@
+// Binding tests of ParticleSystem.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

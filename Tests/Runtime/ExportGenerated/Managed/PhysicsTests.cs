@@ -1,3 +1,4 @@
+// Binding tests of the physics types over the Bullet kit.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Binding tests of Random.
 using System;
 using Random = VeltaEngine.Random;
 using VeltaEngine;

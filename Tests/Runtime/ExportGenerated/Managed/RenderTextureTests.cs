@@ -1,3 +1,4 @@
+// Binding tests of RenderTexture.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

@@ -1,3 +1,4 @@
+// Binding tests of Renderer, MeshFilter and QualitySettings.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

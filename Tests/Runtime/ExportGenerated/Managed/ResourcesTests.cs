@@ -1,3 +1,4 @@
+// Binding tests of Resources.
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Tests of Quaternion and Matrix4x4: products, comparison, internal calls, look rotations.
 using System;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Binding tests of game objects and components.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

@@ -1,3 +1,4 @@
+// Binding tests of Screen.
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Script classes for the script lookup tests: name clashes, interfaces, tags.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Script classes whose fields the script serialization tests store and read.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Tests of the shape value types: colours, rectangles, edge offsets, bounds, rays, planes.
 using System;
 using VeltaEngine;
 

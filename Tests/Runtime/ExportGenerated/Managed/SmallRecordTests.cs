@@ -1,3 +1,4 @@
+// Tests of the managed-only records BoneWeight and CompilerRuleAttribute.
 using System;
 using System.Reflection;
 using VeltaEngine;

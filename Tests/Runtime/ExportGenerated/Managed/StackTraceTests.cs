@@ -1,3 +1,4 @@
+// Tests of stack traces in the engine's form.
 using System;
 using System.Diagnostics;
 using System.IO;

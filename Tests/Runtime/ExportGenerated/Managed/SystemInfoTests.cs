@@ -1,3 +1,4 @@
+// Binding tests of SystemInfo.
 using VeltaEngine;
 
 namespace BindingTests

@@ -1,3 +1,4 @@
+// Binding tests of TextAsset and pointer references.
 using System;
 using System.Runtime.CompilerServices;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Binding tests of Texture2D.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;

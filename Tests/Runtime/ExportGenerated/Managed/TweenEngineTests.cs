@@ -1,3 +1,4 @@
+// Tests of the tween engine's pure parts and of the tween component over frames.
 using System;
 using System.Collections;
 using VeltaEngine;

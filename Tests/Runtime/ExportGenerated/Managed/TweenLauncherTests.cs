@@ -1,3 +1,4 @@
+// Tests of the tween launchers, transform kinds and immediate steps.
 using System;
 using System.Collections;
 using VeltaEngine;

@@ -1,3 +1,4 @@
+// Tests of the vector value types: equality, lengths, arithmetic, damping, indexers.
 using System;
 using VeltaEngine;
 

@@ -1,3 +1,4 @@
+// Binding tests of WWW over a loopback server.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// The managed classes and methods that the native script-runtime tests call.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;

@@ -1,3 +1,4 @@
+// Script classes of every shape, well formed and not, for the script asset's checks.
 using System.Collections;
 using VeltaEngine;
 
