@@ -21,8 +21,8 @@ TEST(DebugBindings, LevelsGiveTheirModesAndTheContextsInstanceID)
     ASSERT_NE(id, 0);
     // Each report names the script's file and the line of its call (the reflected call's last line).
     struct Case { const char* message; uint32_t mode; int32_t instanceID; int line; };
-    const Case cases[] = { { "plain", 0x4400, id, 14 }, { "warned", 0x4200, id, 15 }, { "failed", 0x4100, id, 16 },
-                           { "level five", 0x4100, id, 18 }, { "Null", 0x4400, 0, 19 } };
+    const Case cases[] = { { "plain", 0x4400, id, 15 }, { "warned", 0x4200, id, 16 }, { "failed", 0x4100, id, 17 },
+                           { "level five", 0x4100, id, 19 }, { "Null", 0x4400, 0, 20 } };
     const std::string script = "Tests/Runtime/ExportGenerated/Managed/DebugTests.cs";
     ASSERT_EQ(capture.reports.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++)

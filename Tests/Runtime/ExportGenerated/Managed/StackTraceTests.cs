@@ -47,7 +47,7 @@ namespace BindingTests
         }
 
         // The line of GlobalStackTraceFixture.Trace's body, the first of this file's declarations.
-        static int GlobalFixtureLine() { return 10; }
+        static int GlobalFixtureLine() { return 11; }
 
         static int Here() { return new StackFrame(1, true).GetFileLineNumber(); }
 
