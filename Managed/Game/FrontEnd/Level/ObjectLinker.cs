@@ -97,6 +97,11 @@ public partial class ObjectLinker : MonoBehaviour
 
     string CountText() { return string.Format(CultureInfo.InvariantCulture, Localized(GameLiterals.countText), otherBodies.Length + 1); }
 
-    // The player's language's form of the text (the text itself without a language).
-    static string Localized(string text) { return UILocalization.GetInstance().Get(text); }
+    // The player's language's form of the text (the text itself without a language); asking for
+    // the language loads the stored one when no label has yet.
+    static string Localized(string text)
+    {
+        UILocalization language = UILocalization.GetInstance();
+        return string.IsNullOrEmpty(language.currentLanguage) ? text : language.Get(text);
+    }
 }
