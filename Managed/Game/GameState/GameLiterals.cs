@@ -948,9 +948,9 @@ public static class GameLiterals
     public const string linkerBodyObjectName2 = "OpponentBody2";
     public const string linkerBodyObjectName3 = "OpponentBody3";
     public const string linkerBodyObjectName4 = "OpponentBody4";
-    public const string countPrefix = "Riders: ";
-    public const string placePrefix = "Place ";
-    public const string placeSeparator = " / ";
+    // The language table's formats of the riders' count and of the place among them.
+    public const string countText = "Riders: {0}";
+    public const string placeText = "Place {0} / {1}";
     // The small scene behaviours: the free camera's axes, the frame-rate label, the material
     // resources, the looking object, the duplicate suffix, the fixed name and the pose source.
     public const string freeLookAxis1 = "Mouse X";
@@ -1168,10 +1168,9 @@ public static class GameLiterals
     public const string introBodyStartObject = "BodyStart";
     // The root of the demo's own interface, put away when the sequence has ended.
     public const string introUIRootObject = "IntroUIRoot";
-    // A for the alternative language's players, B for the players of the first language: what a
-    // tap does here, and the ride's controls (the heads-up display's green and blue buttons).
-    public const string introTextA = "Tippe weiter! Kippen lenkt, Grün fährt, Blau springt.";
-    public const string introTextB = "Tap to go on! Tilt steers, green rides, blue jumps.";
+    // What a tap does here, and the ride's controls (the heads-up display's green and blue
+    // buttons): the language table's entry under these English words.
+    public const string introGoOnText = "Tap to go on! Tilt steers, green rides, blue jumps.";
     public const string introPanelSlideEaseText = "QuartInOut";
     public const string introCommonEaseText = "SineInOut";
     public const string introSlideDoneMessage = "OnPanelStepArrived";

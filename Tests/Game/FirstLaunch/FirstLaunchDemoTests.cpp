@@ -292,8 +292,16 @@ TEST(FirstLaunchDemo, TheNextLaunchsLevelStartGoesStraightToTheLevel)
     EXPECT_TRUE(next.log.steps.empty());
 }
 
+// A home whose saved interface language is the second: the language a player who reaches the
+// second language's scenes has chosen.
+static void SecondLanguageHome(const std::string& home)
+{
+    std::filesystem::create_directories(home + "/Library/Preferences");
+    HostTest::WriteFile(PreferencePath(home), PreferenceFile({Entry(3, "InterfaceLanguage", "German")}));
+}
+
 // The second language's demo scene (the loading scene's choice of it is the loading tests'), played
-// from its arrival in an empty home folder: left alone it waits in a picture that says, in its
+// from its arrival in a home folder that holds only that language's choice: left alone it waits in a picture that says, in its
 // language, what to do; its panels speak it; taken to the fourth panel's end and left alone again,
 // the badge drops in after eight seconds and says it once more. The demo is not yet seen.
 TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToDo)
@@ -311,6 +319,8 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
     std::vector<int> presents;
     for (const Moment& moment : moments)
         presents.push_back(moment.frame);
+    // Only a player of the second language reaches its scene: the interface speaks it.
+    SecondLanguageHome(folder.path);
     const PlayerProcessResult run = PlayGameScene("DemoGerman", lastTap + 560, "960x640", folder.path,
                                                   "--backend headless --clock virtual --input " + QuoteArgument(folder.path + "/input.txt") +
                                                       CaptureFramesArgument(presents));
@@ -328,9 +338,10 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
 }
 
 // The scenes that only a button of the menu reaches, each played from its arrival in an empty home
-// folder: within two seconds each shows the level with what to do (the heads-up display's
-// message to tap, the language scene's introduction its own "tap to begin"); the second
-// language's scene takes its first step by a tap, in its language.
+// folder (the second language's with that language chosen): within two seconds each shows the
+// level with what to do (the heads-up display's message to tap, the language scene's introduction
+// its own "tap to begin"); the second language's scene takes its first step by a tap, in its
+// language.
 TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArrival)
 {
     struct Case
@@ -349,6 +360,8 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
         SCOPED_TRACE(row.scene);
         HostTest::TempFolder folder;
         HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(200, row.taps));
+        if (std::string(row.scene) == "IntroGerman")
+            SecondLanguageHome(folder.path);
         std::vector<int> presents;
         int frames = 0;
         for (const Moment& moment : row.moments)

@@ -839,9 +839,11 @@ public partial class HudController : MonoBehaviour
         GameObject.Find(GameLiterals.audioObjectName).SendMessage(GameLiterals.hudSoundEventMessage, (SignalArgB)number);
     }
 
+    // The picture in the player's language: the language table names another sprite for a
+    // picture with a word on it.
     static void ShowCountdown(UIAtlasSprite countdown, string sprite)
     {
-        countdown.spriteName = sprite;
+        countdown.spriteName = UILocalization.GetInstance().Get(sprite);
         countdown.MakePixelPerfect();
     }
 

@@ -409,10 +409,8 @@ public partial class SlidePanelDirector : MonoBehaviour
     void SetIntroText()
     {
         UITextWidget text = GameObject.Find(GameLiterals.introTextObject).GetComponent<UITextWidget>();
-        if (GameGlobals.languageName == GameLiterals.alternativeLanguageName)
-            text.text = GameLiterals.introTextA;
-        else if (GameGlobals.languageName == GameLiterals.unsetProfileText)
-            text.text = GameLiterals.introTextB;
+        if (GameGlobals.languageName == GameLiterals.alternativeLanguageName || GameGlobals.languageName == GameLiterals.unsetProfileText)
+            text.text = UILocalization.GetInstance().Get(GameLiterals.introGoOnText);
     }
 
     static void SetHintEmission(float rate)

@@ -1,3 +1,4 @@
+using System.Globalization;
 using VeltaEngine;
 
 // Finds up to four other bodies of the level and shows in a label how many bodies there are and
@@ -47,12 +48,12 @@ public partial class ObjectLinker : MonoBehaviour
             if (body != null)
                 otherBodies[next++] = body.transform;
         }
-        positionLabel.text = GameLiterals.countPrefix + (otherBodies.Length + 1);
+        positionLabel.text = CountText();
     }
 
     public void ShowCounter()
     {
-        positionLabel.text = GameLiterals.countPrefix + (otherBodies.Length + 1);
+        positionLabel.text = CountText();
         flag239 = false;
     }
 
@@ -90,7 +91,17 @@ public partial class ObjectLinker : MonoBehaviour
         if (place != value237)
         {
             value237 = place;
-            positionLabel.text = GameLiterals.placePrefix + place + GameLiterals.placeSeparator + (otherBodies.Length + 1);
+            positionLabel.text = string.Format(CultureInfo.InvariantCulture, Localized(GameLiterals.placeText), place, otherBodies.Length + 1);
         }
+    }
+
+    string CountText() { return string.Format(CultureInfo.InvariantCulture, Localized(GameLiterals.countText), otherBodies.Length + 1); }
+
+    // The player's language's form of the text (the text itself without a language); asking for
+    // the language loads the stored one when no label has yet.
+    static string Localized(string text)
+    {
+        UILocalization language = UILocalization.GetInstance();
+        return string.IsNullOrEmpty(language.currentLanguage) ? text : language.Get(text);
     }
 }

@@ -193,7 +193,7 @@ namespace BindingTests
             Check.Equal(2.0f, linker.bodyCount, "bodies found");
             Check.Equal(GameLiterals.linkerBodyObjectName2, linker.otherBodies[0].name, "first body in name order");
             Check.Equal(GameLiterals.linkerBodyObjectName4, linker.otherBodies[1].name, "second body");
-            Check.Equal(GameLiterals.countPrefix + "3", Label(), "count label");
+            Check.Equal("Riders: 3", Label(), "count label");
             GameGlobals.runEnded = false;
             LevelManager.flag593 = true;
             float[] distances = { 5, 25, 45, 1000 };
@@ -203,12 +203,12 @@ namespace BindingTests
                 PlayerAt(distances[i]);
                 linker.UpdateDistanceLabel();
                 Check.Equal(places[i], linker.place, "place at player distance " + distances[i]);
-                Check.Equal(GameLiterals.placePrefix + places[i] + GameLiterals.placeSeparator + "3", Label(), "place label at " + distances[i]);
+                Check.Equal("Place " + places[i] + " / 3", Label(), "place label at " + distances[i]);
             }
             // An unchanged place leaves the label as it is.
             linker.ShowCounter();
             linker.UpdateDistanceLabel();
-            Check.Equal(GameLiterals.countPrefix + "3", Label(), "an unchanged place is not rewritten");
+            Check.Equal("Riders: 3", Label(), "an unchanged place is not rewritten");
             // Each gate of the per-frame update; the called-by-name one has only the flag's.
             PlayerAt(5);
             GameGlobals.runEnded = true;
@@ -224,19 +224,19 @@ namespace BindingTests
             ObjectLinker.flag239 = false;
             linker.UpdateDistanceLabel2();
             Check.Equal(1.0f, linker.place, "the called-by-name update ignores the other gates");
-            Check.Equal(GameLiterals.placePrefix + "1" + GameLiterals.placeSeparator + "3", Label(), "its label");
+            Check.Equal("Place 1 / 3", Label(), "its label");
         }
 
         public static void LinkerWithoutBodies()
         {
             ObjectLinker linker = MakeLinker(0);
             linker.LinkObjects();
-            Check.Equal(GameLiterals.countPrefix + "1", Label(), "count label alone");
+            Check.Equal("Riders: 1", Label(), "count label alone");
             LevelManager.flag593 = true;
             PlayerAt(1000);
             linker.UpdateDistanceLabel();
             Check.Equal(1.0f, linker.place, "alone the place is 1");
-            Check.Equal(GameLiterals.placePrefix + "1" + GameLiterals.placeSeparator + "1", Label(), "place label alone");
+            Check.Equal("Place 1 / 1", Label(), "place label alone");
         }
 
         // The last place shown outlives the level; the next level's linker forgets it, so its
@@ -255,7 +255,7 @@ namespace BindingTests
             LevelManager.flag593 = true;
             PlayerAt(1000);
             fresh.UpdateDistanceLabel();
-            Check.Equal(GameLiterals.placePrefix + "3" + GameLiterals.placeSeparator + "3", Label(), "the new level's first place");
+            Check.Equal("Place 3 / 3", Label(), "the new level's first place");
         }
 
         public static void LinkerWithoutItsLabel()

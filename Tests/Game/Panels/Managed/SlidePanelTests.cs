@@ -112,7 +112,15 @@ namespace BindingTests
         public static void Arrive(string message) { s_Director.gameObject.SendMessage(message); }
         public static void ShowPanels() { s_Director.gameObject.SendMessage("ShowPanels"); }
         public static void SetBlocked(bool blocked) { LevelManager.flag633 = blocked; }
-        public static void SetLanguage(string language) { GameGlobals.languageName = language; }
+        // The game's language, and for German an interface table that holds the intro's text (the
+        // director takes it from the table).
+        public static void SetLanguage(string language)
+        {
+            GameGlobals.languageName = language;
+            UILocalization.GetInstance().dictionary.Clear();
+            if (language == "German")
+                UILocalization.GetInstance().dictionary[GameLiterals.introGoOnText] = "Tippe weiter! Kippen lenkt, Grün fährt, Blau springt.";
+        }
 
         static Vector3 Local(string name) { return GameObject.Find(name).transform.localPosition; }
 

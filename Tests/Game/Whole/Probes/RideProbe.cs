@@ -12,7 +12,11 @@ using VeltaEngine;
 // panel's time and points (spaces as '_'), the position label, the opponents further down the
 // course, the respawn request, the pause and the flow's panels, the held body, the sound, tilt
 // calibration, music and control settings and the first part of the rider's
-// skin; and one
+// skin; with RIDE_TEXTS=1 in the environment, every fifth frame, one "RideProbe text FRAME SCENE
+// TEXT" line for each text with a letter in it that a camera draws on the screen now (spaces as
+// '_'), the first time the scene shows it in the interface's language, and one "RideProbe
+// picture FRAME SCENE SPRITE" line for each atlas sprite so drawn, after a "RideProbe language
+// NAME frame F" line as the language changes; and one
 // "RideProbe event NAME frame F" line when play begins (play), a landing is judged a crash
 // (crash), the run is over (end), the flow's panels or its result view open (result), a respawn
 // is requested (respawn) and the game is paused (pause); in the menu, a state line every 10 frames
@@ -24,10 +28,14 @@ public class RideProbe : MonoBehaviour
     string m_Scene;
     int m_Frame;
     bool m_Play, m_Crash, m_End, m_Result, m_Respawn, m_Pause;
+    bool m_Texts;
+    string m_Language = "";
+    readonly System.Collections.Generic.HashSet<string> m_TextsShown = new System.Collections.Generic.HashSet<string>();
 
     void Awake()
     {
         DontDestroyOnLoad(gameObject);
+        m_Texts = System.Environment.GetEnvironmentVariable("RIDE_TEXTS") == "1";
         if (System.Environment.GetEnvironmentVariable("RIDE_FIRST_LAUNCH") != "1")
             PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
     }
@@ -40,6 +48,8 @@ public class RideProbe : MonoBehaviour
             m_Scene = Application.loadedLevelName;
             Debug.Log("RideProbe scene " + m_Scene + " frame " + m_Frame);
         }
+        if (m_Texts && m_Frame % 5 == 0)
+            LogShownTexts();
         if (GameObject.Find(GameLiterals.levelObjectName) == null)
         {
             m_Play = m_Crash = m_End = m_Result = m_Respawn = m_Pause = false;
@@ -145,5 +155,74 @@ public class RideProbe : MonoBehaviour
     {
         GameObject skin = GameObject.Find(GameLiterals.skinObjectName);
         return skin != null && skin.transform.childCount > 0 ? skin.transform.GetChild(0).name : "-";
+    }
+
+    // Every text widget drawn now: enabled on an active object, not faded out, inside its panel's
+    // clipping, on a layer an active camera draws and at least partly inside the screen; and
+    // every atlas sprite drawn so ("RideProbe picture FRAME SCENE SPRITE").
+    void LogShownTexts()
+    {
+        string language = UILocalization.instance != null ? UILocalization.instance.languageName : null;
+        if (!string.IsNullOrEmpty(language) && language != m_Language)
+        {
+            m_Language = language;
+            Debug.Log("RideProbe language " + m_Language + " frame " + m_Frame);
+        }
+        System.Collections.Generic.List<Camera> cameras = new System.Collections.Generic.List<Camera>();
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(Camera)))
+        {
+            Camera camera = (Camera)found;
+            if (camera.enabled && camera.gameObject.active)
+                cameras.Add(camera);
+        }
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UITextWidget)))
+        {
+            UITextWidget label = (UITextWidget)found;
+            if (!string.IsNullOrEmpty(label.text) && HasLetter(label.text))
+                LogShown(label, cameras, "text", label.text.Replace("\\n", " ").Replace('\n', ' ').Replace(' ', '_'));
+        }
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UIAtlasSprite)))
+        {
+            UIAtlasSprite sprite = (UIAtlasSprite)found;
+            if (!string.IsNullOrEmpty(sprite.spriteName))
+                LogShown(sprite, cameras, "picture", sprite.spriteName);
+        }
+    }
+
+    void LogShown(UIWidget widget, System.Collections.Generic.List<Camera> cameras, string kind, string shown)
+    {
+        string key = kind + " " + m_Language + " " + m_Scene + " " + shown;
+        if (m_TextsShown.Contains(key) || widget.panel == null || !widget.panel.enabled || !widget.panel.gameObject.active ||
+            !widget.panel.IsVisible(widget) || !OnScreen(widget, cameras))
+            return;
+        m_TextsShown.Add(key);
+        Debug.Log("RideProbe " + kind + " " + m_Frame + " " + m_Scene + " " + shown);
+    }
+
+    static bool HasLetter(string text)
+    {
+        foreach (char c in text)
+            if (char.IsLetter(c))
+                return true;
+        return false;
+    }
+
+    static bool OnScreen(UIWidget widget, System.Collections.Generic.List<Camera> cameras)
+    {
+        Vector2 size = widget.relativeSize;
+        Vector2 p = Vector2.Scale(widget.pivotOffset, size);
+        Transform t = widget.cachedTransform;
+        Vector3[] corners = { t.TransformPoint(p.x, p.y, 0f), t.TransformPoint(p.x + size.x, p.y - size.y, 0f) };
+        foreach (Camera camera in cameras)
+        {
+            if ((camera.cullingMask & (1 << widget.gameObject.layer)) == 0)
+                continue;
+            Vector3 a = camera.WorldToScreenPoint(corners[0]), b = camera.WorldToScreenPoint(corners[1]);
+            Rect view = camera.pixelRect;
+            if (a.z > 0 && Mathf.Max(a.x, b.x) > view.xMin && Mathf.Min(a.x, b.x) < view.xMax && Mathf.Max(a.y, b.y) > view.yMin &&
+                Mathf.Min(a.y, b.y) < view.yMax)
+                return true;
+        }
+        return false;
     }
 }
