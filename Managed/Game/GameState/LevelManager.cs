@@ -204,7 +204,8 @@ public partial class LevelManager : MonoBehaviour
     const float kTiltHintShownX = 0;
     const float kTiltHintHiddenX = 28.4151f;
     const float kTrailEmission = 25;
-    const int kResultPanelTarget = -150;
+    // The result panel's waiting place below the screen (local y on its anchor).
+    public const int kResultPanelTarget = -150;
     const float kResultPanelDuration = 0.8f;
     const float kSpeedEmission = 15;
 

@@ -35,7 +35,9 @@ public class ResultViewLink : MonoBehaviour
         {
             level.TweenFoundObject();
             // The end of a run that ran out of time fills and slides in the level's result panel
-            // after telling us; a frame later our slide down is the newer tween and wins.
+            // after telling us: a tenth of a second later (while the result view's transition
+            // still covers the screen), a panel on its way up is sent down again (the newer tween
+            // wins). Only then: every tween draws on the scripts' random numbers.
             StartCoroutine(ResultPanelDownRoutine());
         }
         flow.StartCoroutine(flow.TransitionThenResultCameraRoutine());
@@ -45,8 +47,9 @@ public class ResultViewLink : MonoBehaviour
 
     IEnumerator ResultPanelDownRoutine()
     {
-        yield return null;
-        if (level != null)
+        yield return new WaitForSeconds(0.1f);
+        GameObject panel = GameObject.Find(GameLiterals.resultPanelObjectName);
+        if (level != null && panel != null && panel.transform.localPosition.y > LevelManager.kResultPanelTarget + 0.01f)
             level.TweenFoundObject();
     }
 
