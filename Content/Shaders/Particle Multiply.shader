@@ -7,7 +7,7 @@ Shader "Particles/Multiply" {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {
       Blend Zero SrcColor
-      Cull Off ZWrite Off Fog { Color (0,0,0,0) }
+      Cull Off ZWrite Off Fog { Color (1,1,1,1) }
       Lighting Off
       BindChannels { Bind "Color", color Bind "Vertex", vertex Bind "TexCoord", texcoord }
       SetTexture [_MainTex] { constantColor [_TintColor] combine constant * primary }

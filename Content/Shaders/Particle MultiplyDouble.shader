@@ -7,7 +7,7 @@ Shader "Particles/Multiply (Double)" {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {
       Blend DstColor SrcColor
-      Cull Off ZWrite Off Fog { Color (0,0,0,0) }
+      Cull Off ZWrite Off Fog { Color (0.5,0.5,0.5,0.5) }
       Lighting Off
       BindChannels { Bind "Color", color Bind "Vertex", vertex Bind "TexCoord", texcoord }
       SetTexture [_MainTex] { constantColor [_TintColor] combine constant * primary }

@@ -7,7 +7,7 @@ Shader "Particles/VertexLit Blended" {
     Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Pass {
       Blend SrcAlpha OneMinusSrcAlpha
-      Cull Off ZWrite Off Fog { Color (0,0,0,0) }
+      Cull Off ZWrite Off
       Lighting On
       BindChannels { Bind "Color", color Bind "Vertex", vertex Bind "TexCoord", texcoord }
       SetTexture [_MainTex] { constantColor [_TintColor] combine constant * primary }

@@ -593,12 +593,14 @@ public static class GameLiterals
     public const string timedRewardKeyPrefix = skinAvailabilityPrefix;
     public const string timedRewardKeySuffix = availabilitySuffix;
     public const string stageKey = "StageReached";
-    // Three levels per stage, four stages; a stage is reached when all three are completed.
+    // Three levels per stage, four stages; a stage is reached when all three are completed. The
+    // keys are the game's own levels: the twelve that follow each world's first level, in the
+    // order they open, so the first stage falls in world 1 and the last on the game's last level.
     public static readonly string[] stageLevelKeys = {
-        "Level1" + unlockSuffix, "Level2" + unlockSuffix, "Level3" + unlockSuffix,
-        "Level4" + unlockSuffix, "Level5" + unlockSuffix, "Level6" + unlockSuffix,
-        "Level7" + unlockSuffix, "Level8" + unlockSuffix, "Level9" + unlockSuffix,
-        "Level10" + unlockSuffix, "Level11" + unlockSuffix, "Level12" + unlockSuffix,
+        "World1-2" + unlockSuffix, "World1-3" + unlockSuffix, "World1-4" + unlockSuffix,
+        "World1-5" + unlockSuffix, "World2-2" + unlockSuffix, "World2-3" + unlockSuffix,
+        "World2-4" + unlockSuffix, "World2-5" + unlockSuffix, "World3-2" + unlockSuffix,
+        "World3-3" + unlockSuffix, "World3-4" + unlockSuffix, "World3-5" + unlockSuffix,
     };
     public const string timeBoardSuffix = ".time";
     public const string pointsBoardSuffix = ".points";
@@ -1258,9 +1260,11 @@ public static class GameLiterals
     public const string flowAltResultPanelObject = "FlowAltResultPanel";
     // The extra result panel's button to the next level (the level set-up's level key).
     public const string flowResultNextButtonObject = "FlowResultNextButton";
-    // The run's time and points on both result panels (the panel's name and these suffixes).
+    // The run's time and points and what it earned on both result panels (the panel's name and
+    // these suffixes).
     public const string flowResultTimeSuffix = "Time";
     public const string flowResultPointsSuffix = "Points";
+    public const string flowResultMessageSuffix = "Message";
     public const string flowResultTimeWord = "Time";
     public const string flowResultPointsWord = "Points";
     public const string flowOptionalResultObject = "FlowResultBadge";

@@ -204,7 +204,8 @@ public partial class LevelManager : MonoBehaviour
     const float kTiltHintShownX = 0;
     const float kTiltHintHiddenX = 28.4151f;
     const float kTrailEmission = 25;
-    const int kResultPanelTarget = -150;
+    // The result panel's waiting place below the screen (local y on its anchor).
+    public const int kResultPanelTarget = -150;
     const float kResultPanelDuration = 0.8f;
     const float kSpeedEmission = 15;
 
@@ -308,6 +309,13 @@ public partial class LevelManager : MonoBehaviour
         }
 
         string sceneName = Application.loadedLevelName;
+        // The demo teaches: its run earns nothing and is no level of the records, so a new
+        // player's first finishes of the levels keep every reward for the levels.
+        if (IsDemoScene(sceneName))
+        {
+            EndResult();
+            yield break;
+        }
         float elapsed = timeLimitB - value597;
         string timeKey = SceneKey(GameLiterals.timeRecordSuffix);
         string pointsKey = SceneKey(GameLiterals.pointsRecordSuffix);
@@ -408,7 +416,17 @@ public partial class LevelManager : MonoBehaviour
             if (GameGlobals.choiceFlagD && pointsRecord < points)
                 PlayerPrefs.SetFloat(pointsKey, points);
         }
+        EndResult();
+    }
 
+    public static bool IsDemoScene(string sceneName)
+    {
+        return sceneName == GameLiterals.demoSceneName1 || sceneName == GameLiterals.demoSceneName2;
+    }
+
+    // The result's end: the result panel filled, the tracking object told, the run's effects off.
+    void EndResult()
+    {
         ShowProfileLabels(GameGlobals.levelEndFlag);
         SendToObject(GameLiterals.trackingObjectName, GameLiterals.runEndMessage);
         StopStageEffects();

@@ -4,7 +4,9 @@
 // blend checks; and the property lookups with their sources.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,46 @@ TEST_F(PassRenderState, APassSilentAboutFogFollowsTheGlobalModeAndModeOffDisable
     Apply(shader, 0);
     EXPECT_EQ(gl.Named("glDisable"), (std::vector<GLCall>{Call("glDisable", {GL_FOG})}));
     EXPECT_TRUE(gl.Named("glFogx").empty());
+}
+
+// Fog turns a fragment's colour toward the fog colour and leaves its alpha, before blending. A
+// built-in particle pass fogs toward the colour that, blended as the pass blends, leaves what
+// the scene's fog shows: an alpha-blended pass toward the scene's fog colour (a literal black
+// drew far clouds black in fog), an additive one toward black (it adds nothing), a multiplying
+// one toward its blend's neutral colour.
+TEST_F(PassRenderState, EachBuiltInParticlePassFogsTowardTheColourItsBlendLeavesAsTheScenesFog)
+{
+    const double fog[4] = {0.25, 0.5, 0.75, 1};
+    SetBuiltinVector("velta_FogColor", 0.25f, 0.5f, 0.75f, 1);
+    Tinctor::SetGlobalFogMode(kFogLinear);
+    const struct
+    {
+        const char* file;
+        std::vector<double> colour;
+    } cases[] = {
+        // In an order where each colour differs from the one before: the device sends only a
+        // colour that changed.
+        {"Particle Alpha Blend.shader", {fog[0], fog[1], fog[2], fog[3]}},
+        {"Particle Add.shader", {0, 0, 0, 0}},
+        {"Particle VertexLit Blended.shader", {fog[0], fog[1], fog[2], fog[3]}},
+        {"Particle AddSmooth.shader", {0, 0, 0, 0}},
+        {"Particle Multiply.shader", {1, 1, 1, 1}},
+        {"Particle MultiplyDouble.shader", {0.5, 0.5, 0.5, 0.5}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::ifstream file(std::string(VELTA_TEST_SOURCE_DIR) + "/../../../Content/Shaders/" + c.file);
+        std::stringstream text;
+        text << file.rdbuf();
+        Tinctor::IntShader* shader = Build(text.str());
+        ASSERT_TRUE(shader);
+        gl.Clear();
+        Apply(shader);
+        std::vector<double> colour = {GL_FOG_COLOR};
+        colour.insert(colour.end(), c.colour.begin(), c.colour.end());
+        EXPECT_EQ(gl.Named("glFogfv"), (std::vector<GLCall>{Call("glFogfv", colour)}));
+    }
 }
 
 TEST_F(PassRenderState, OffsetsBecomeTruncatedDepthBiasAndSlope)

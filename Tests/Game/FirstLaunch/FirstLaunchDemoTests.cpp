@@ -221,7 +221,7 @@ DemoRun& EnglishFirstLaunch()
             };
         };
         PlayDemoRun(run, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
-                    {772, 983, 1493, 1703, 2013, 3164}, moments);
+                    {772, 983, 1493, 1703, 2013, 3163}, moments);
         return true;
     }();
     (void)played;

@@ -356,7 +356,8 @@ TEST_F(LevelSequence, RecordKeysHoldingStrayValuesCompareAsNumbers)
 TEST_F(LevelSequence, CompletedStagesUnlockTheirRewardOnceAndTheLastReportsItsAchievement)
 {
     EXPECT_MANAGED_PASS(kFixture, "MakeLevel");
-    for (const char* level : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"})
+    // The stage keys are the game's levels after each world's first, three a stage.
+    for (const char* level : {"World1-2", "World1-3", "World1-4", "World1-5", "World2-2", "World2-3", "World2-4", "World2-5", "World3-2"})
         PlayerPrefs::SetFloat(std::string(level) + "Unlocked", 2);
     Finish("FinishRace");
     EXPECT_EQ("First success! Next level unlocked! Stage 1 reached!", ManagedText("ResultText"));
@@ -372,7 +373,7 @@ TEST_F(LevelSequence, CompletedStagesUnlockTheirRewardOnceAndTheLastReportsItsAc
     EXPECT_EQ(" Stage 3 reached!", ManagedText("ResultText"));
     Finish("FinishRace");
     EXPECT_EQ("", ManagedText("ResultText")) << "stage 4 needs its levels";
-    for (const char* level : {"Level10", "Level11", "Level12"})
+    for (const char* level : {"World3-3", "World3-4", "World3-5"})
         PlayerPrefs::SetFloat(std::string(level) + "Unlocked", 2);
     PlayerPrefs::SetFloat("StageReached", 3);
     Finish("FinishRace");

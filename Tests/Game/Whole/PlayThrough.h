@@ -121,9 +121,9 @@ struct PlayThrough
 // Only the presents of the moments are captured; where they fall is known from the run's own log,
 // so guess holds where they fell when last seen (each run is a first launch again).
 // A script given as text in place of a file name is played as it is; preferences, when given, are
-// the store file the run starts with.
+// the store file the run starts with; environment is more of the player's environment.
 void PlayRecordedRun(PlayThrough& play, const std::string& script, int frames, std::vector<int> guess, MomentsOf momentsOf,
-                     const std::string& preferences = std::string())
+                     const std::string& preferences = std::string(), const std::string& environment = std::string())
 {
     ASSERT_EQ("", RideProbe().error);
     GameRunOptions options;
@@ -134,6 +134,7 @@ void PlayRecordedRun(PlayThrough& play, const std::string& script, int frames, s
     options.small = false;
     options.device = nullptr;
     options.preferences = preferences;
+    options.environment = environment;
     if (script.find('\n') != std::string::npos)
         options.input = script;
     else

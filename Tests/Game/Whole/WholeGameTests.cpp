@@ -50,7 +50,7 @@ TEST(WholeGamePlayThrough, TheFirstLaunchRidesWorldOneLevelOneToTheFinishAndTheM
         };
     };
     PlayThrough run;
-    PlayRecordedRun(run, "play-through-1.txt", 4200, {931, 1246, 1736, 2172, kRecordsShown, 3872}, moments);
+    PlayRecordedRun(run, "play-through-1.txt", 4200, {931, 1246, 1739, 2172, kRecordsShown, 3872}, moments);
     const GameRun& game = run.game;
     const std::string& output = game.run.output;
     const RideLog& log = run.log;

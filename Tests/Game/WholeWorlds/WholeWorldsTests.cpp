@@ -105,9 +105,9 @@ std::string ProgressBefore(int world)
 // A first launch's way into the demo as a new player finds it (the level button, world 1, its
 // records panel, the timed start; nine taps through the introduction, then the level's message),
 // the demo ridden with the ride button held, the device tilted off the track on purpose for a
-// second and level again; the result view's menu button, then the menu's way to World1-1 once
-// more. Every step of the demo waits for its tap, so the demo's frames do not depend on when the
-// loading thread delivered it.
+// second and level again; then the result view's next button, which leads on to World1-1, the
+// level the demo stood in for. Every step of the demo waits for its tap, so the demo's frames do
+// not depend on when the loading thread delivered it.
 std::string FirstLaunchThroughTheDemo()
 {
     std::string input = MenuToWorld(1);
@@ -115,7 +115,18 @@ std::string FirstLaunchThroughTheDemo()
         input += Tap(900 + 120 * step, 240, 160);
     input += Tap(2100, 240, 160) + Tap(2180, 240, 160);
     input += "2260 touch began 1 400 250\n" + LeanAt(2400, 0.3f, 60) + "3240 touch ended 1 400 250\n";
-    return input + Tap(3420, 240, 185) + Tap(3600, 165, 160) + Tap(3680, 240, 210) + Tap(3820, 202, 260);
+    return input + Tap(3420, 285, 260);
+}
+
+// After World1-5's result: its menu button (the loading scene, then the menu's level screen), the
+// back button to the main screen, the model screen's button and the next model four times (to the
+// fifth, the first stage's reward), each once the carousel is back.
+std::string BackToTheMenusModels(int menu)
+{
+    std::string input = Tap(menu, 240, 185) + Tap(menu + 300, 90, 60) + Tap(menu + 450, 45, 150);
+    for (int step = 0; step < 4; ++step)
+        input += Tap(menu + 550 + 90 * step, 175, 235);
+    return input;
 }
 
 // One ride's figures from the probe's log: its scene, its frames of play and end, the run time
@@ -166,45 +177,58 @@ int PlaceNumber(const std::string& label)
 }   // namespace
 
 // A new player's first launch from an empty home folder, taps and tilt only (no preference
-// seeded): the demo, then world 1's levels in order, each from the result view's next button,
-// the ride button held throughout and the device tilted toward the track where a landing turned
-// the body (the input the same periods of thrust, leans and taps throughout: a level arrives when
-// the loading thread has it). The demo is steered off the track on purpose: it is put back on
-// the track within 3 s, facing along it, and still finishes, the drop earning no points. Every
-// ride reaches its finish line with the run succeeded and saved as done, never off the track for
-// 3 s; the place label counts the opponents ahead within a fifth of a second all the way and at
-// the finish. No present is captured (nothing here is looked at). The rides' figures are printed.
-TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEachFinishOpeningTheNext)
+// seeded): the demo, then world 1's levels in order, the first from the demo's result view and
+// each later one from the result view's next button, the ride button held throughout and the
+// device tilted toward the track where a landing turned the body (the input the same periods of
+// thrust, leans and taps throughout: a level arrives when the loading thread has it). The demo is
+// steered off the track on purpose: it is put back on the track within 3 s, facing along it, and
+// still finishes, the drop earning no points; it earns nothing else either and is no level of
+// the records. Every ride reaches its finish line with the run succeeded and saved as done, never
+// off the track for 3 s; the place label counts the opponents ahead within a fifth of a second
+// all the way and at the finish. Each level's first finish earns a reward skin and opens the next
+// level, and World1-4's completes the first stage: the result view tells each, the frame before
+// its next button is pressed against its reference. Back in the menu the stage's reward, the
+// fifth model, is open on the model screen (a frame against its reference). The rides' figures
+// are printed.
+TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEachFinishOpeningTheNextAndTheFirstStage)
 {
-    ASSERT_EQ("", RideProbe().error);
-    HostTest::TempFolder folder;
-    GameRunOptions options;
-    options.data = RideProbe().data;
-    options.frames = 10500;
-    options.small = false;
-    options.device = nullptr;
-    options.environment = "RIDE_FIRST_LAUNCH=1 ";
-    options.input = FirstLaunchThroughTheDemo() + ChainGrid(3960, 10460, {{9640, -0.3f, 5}});
-    const GameRun game = PlayGame(folder.path, options);
-    ExpectCleanRun(game.run);
-    const RideLog log = ReadRideLog(game.run.output);
-    const std::string& output = game.run.output;
-    size_t reports = 0;
-    for (size_t at = output.find("(Filename: "); at != std::string::npos; at = output.find("(Filename: ", at + 1))
-        ++reports;
-    EXPECT_EQ(log.probeLines, reports) << output;
+    const int kMenu = 10360;
+    const MomentsOf moments = [](const RideLog& log) -> std::vector<Moment> {
+        // A result view's last frame before its next button (the loading scene follows the press
+        // by 21 frames); World1-5's a second and a half after it opened.
+        return {
+            {"play-through-world1-result-1", VisitFrame(log, "Loading", 2) - 22},
+            {"play-through-world1-result-2", VisitFrame(log, "Loading", 3) - 22},
+            {"play-through-world1-result-3", VisitFrame(log, "Loading", 4) - 22},
+            {"play-through-world1-result-4", VisitFrame(log, "Loading", 5) - 22},
+            {"play-through-world1-result-5", EventFrame(log, "result", 5) + 90},
+            {"play-through-world1-stage-model", kMenu + 1000},
+        };
+    };
+    PlayThrough run;
+    const std::string input = FirstLaunchThroughTheDemo() + ChainGrid(3960, 10280, {{9640, -0.3f, 5}}) + BackToTheMenusModels(kMenu);
+    PlayRecordedRun(run, input, kMenu + 1010, {4905, 6105, 7385, 8825, 10355, 11360}, moments, std::string(), "RIDE_FIRST_LAUNCH=1 ");
+    const RideLog& log = run.log;
+    const std::string& output = run.game.run.output;
     const std::string scenes = Names(log.scenes);
-    ASSERT_EQ(0u, scenes.find("Launch Menu Loading DemoEnglish Loading Menu Loading World1-1 Loading World1-2 Loading World1-3 Loading "
-                              "World1-4 Loading World1-5 "))
-        << scenes << "\n" << output;
+    ASSERT_EQ("Launch Menu Loading DemoEnglish Loading World1-1 Loading World1-2 Loading World1-3 Loading World1-4 Loading World1-5 Loading "
+              "Menu ",
+              scenes)
+        << output;
     SavedValues saved;
-    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(game.home)), saved)) << output;
+    ASSERT_TRUE(ReadPreferenceFile(ReadText(PreferencePath(run.game.home)), saved)) << output;
     EXPECT_EQ(1, SavedFloat(saved, "DemoSeen"));
     const struct
     {
         const char* level;
         float finish;
-    } rides[] = {{"DemoEnglish", 370}, {"World1-1", 270}, {"World1-2", 320}, {"World1-3", 370}, {"World1-4", 420}, {"World1-5", 470}};
+        const char* earned;   // the result's text, as the probe logs it
+    } rides[] = {{"DemoEnglish", 370, "_"},
+                 {"World1-1", 270, "First_success!_Next_level_unlocked!"},
+                 {"World1-2", 320, "First_success!_Next_level_unlocked!"},
+                 {"World1-3", 370, "First_success!_Next_level_unlocked!"},
+                 {"World1-4", 420, "First_success!_Next_level_unlocked!_Stage_1_reached!"},
+                 {"World1-5", 470, "First_success!_Next_level_unlocked!"}};
     for (int n = 0; n < 6; ++n)
     {
         SCOPED_TRACE(rides[n].level);
@@ -216,6 +240,7 @@ TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEac
         EXPECT_EQ(rides[n].level, ride.scene);
         EXPECT_LE(rides[n].finish - 1, Number(log, ride.end, "z"));
         EXPECT_EQ("1", StateAt(log, ride.end + 30, "success"));
+        EXPECT_EQ(rides[n].earned, StateAt(log, ride.end + 30, "value"));
         EXPECT_GT(180, ride.longestOff);
         // The label against the opponents further down the course, at every state of the ride
         // (the label at most a state behind or ahead of the count) and at the finish.
@@ -246,8 +271,22 @@ TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEac
         EXPECT_EQ(2, SavedFloat(saved, std::string(rides[n].level) + "Unlocked"));
         EXPECT_EQ(2, SavedFloat(saved, std::string(rides[n].level) + "TimedDone"));
         EXPECT_LT(0, SavedFloat(saved, std::string(rides[n].level) + "TimeRecord"));
+        // The level's first timed success earns the reward skin of its number.
+        EXPECT_EQ(2, SavedFloat(saved, "SkinItem" + std::to_string(4 + n) + "Locked"));
     }
-    EXPECT_LE(1, SavedFloat(saved, "World2-1Unlocked"));
+    EXPECT_EQ(1, SavedFloat(saved, "World2-1Unlocked"));
+    // The demo is no level of the records and counts for no reward.
+    for (const auto& [key, value] : saved)
+        EXPECT_EQ(std::string::npos, key.find("DemoEnglish")) << key;
+    EXPECT_EQ(5, SavedFloat(saved, "TimedRunsDone"));
+    EXPECT_EQ(5, SavedFloat(saved, "UnlockedLevels"));
+    EXPECT_NE(2, SavedFloat(saved, "SkinItem10Locked"));
+    // The first stage, World1-2 to World1-4, and its reward model.
+    EXPECT_EQ(1, SavedFloat(saved, "StageReached"));
+    EXPECT_EQ(2, SavedFloat(saved, "SavedValue108"));
+    // The model screen keeps the model on display when it is open: the fifth.
+    EXPECT_EQ(5, SavedFloat(saved, "ModelIndex"));
+    ExpectMoments(run, moments(log));
 }
 
 // A ride in world 2 and one in world 3, each level chosen in the menu (the world on the level

@@ -9,6 +9,9 @@ public class GameFlowController : MonoBehaviour
 {
     // The result view has been reached: panels open even while the run is still marked as going.
     public static bool flag404;
+    // The level the demo stands in for: the one the loading scene was asked for when it played
+    // the demo instead. Kept across the demo's restarts, which ask for the demo itself.
+    public static string demoStandIn;
 
     public GameObject panelRig;
     public GameObject playCameraRig;
@@ -610,10 +613,10 @@ public class GameFlowController : MonoBehaviour
     }
 
     // The scene change's next scene is open: the level key's level is unlocked or done (no key
-    // leads to the menu).
+    // leads to the menu, the demo to the level the player chose).
     static bool NextLevelOpen()
     {
-        if (string.IsNullOrEmpty(LevelManager.levelKeyPrefix))
+        if (string.IsNullOrEmpty(LevelManager.levelKeyPrefix) || DemoLeadsOn())
             return true;
         float unlock = PlayerPrefs.GetFloat(LevelManager.levelKeyPrefix + GameLiterals.unlockSuffix);
         return unlock == 1 || unlock == 2;
@@ -683,6 +686,8 @@ public class GameFlowController : MonoBehaviour
                 case 5: GameGlobals.choiceFlagC = true; break;
             }
         }
+        else if (DemoLeadsOn())
+            GameGlobals.nextSceneName = demoStandIn;
         else if (!string.IsNullOrEmpty(LevelManager.levelKeyPrefix))
             GameGlobals.nextSceneName = GameGlobals.choiceFlagA ? LevelManager.levelKeyPrefix + GameLiterals.flowChoiceASceneSuffix
                                                                 : LevelManager.levelKeyPrefix;
@@ -693,6 +698,10 @@ public class GameFlowController : MonoBehaviour
         SendSoundEvent(9);
         StartCoroutine_Auto(TransitionThenLoadRoutine());
     }
+
+    // After the demo the player goes on where the level it stood in for starts, not back to the
+    // menu: the result view's next button leads there.
+    static bool DemoLeadsOn() { return LevelManager.IsDemoScene(Application.loadedLevelName) && !string.IsNullOrEmpty(demoStandIn); }
 
     public virtual IEnumerator QuickTransitionResultRoutine()
     {
@@ -941,6 +950,10 @@ public class GameFlowController : MonoBehaviour
         resultBackdrop = GameObject.Find(GameLiterals.flowResultBackdropObject);
         resultBackdrop.SetActiveRecursively(false);
         resultNextButton = GameObject.Find(GameLiterals.flowResultNextButtonObject);
+        string requested = GameGlobals.nextSceneName;
+        if (LevelManager.IsDemoScene(Application.loadedLevelName) && !string.IsNullOrEmpty(requested) && !LevelManager.IsDemoScene(requested) &&
+            requested != GameLiterals.menuSceneName && requested != GameLiterals.loadingSceneName)
+            demoStandIn = requested;
         GameObject panelCameraObject = GameObject.Find(GameLiterals.flowPanelCameraObject);
         panelCamera = panelCameraObject.camera;
         panelCamera.depth = 80;

@@ -1,3 +1,4 @@
+using System.Collections;
 using VeltaEngine;
 
 // The hand-over from the end of a run to the level's flow. The level manager's result routines
@@ -7,11 +8,13 @@ using VeltaEngine;
 // the flow's panel views, so the panels are marked open: the result panels' buttons then pass the
 // flow's panel guard once a panel has arrived, and the HUD's pause corner stays shut meanwhile.
 // The result panels show the run's time and points (a race's place in place of its points) in the
-// interface language; the level's own
-// result panel, which told the run's outcome during the ride, goes down below the screen, so
-// that it does not show through the result panels.
+// interface language, and what the run earned (a first success, an opened level, a stage, a
+// record): the level's result text, which its own result panel held. That panel goes down below
+// the screen for the whole result view, so that it does not show through the result panels.
 public class ResultViewLink : MonoBehaviour
 {
+    LevelManager level;
+
     void OnRunEnd()
     {
         // A result view that is already up, or panels that are open, keep the screen as it is.
@@ -25,21 +28,35 @@ public class ResultViewLink : MonoBehaviour
             return;
         }
         LevelManager.flag590 = true;
-        ShowTheRun();
-        GameObject level = GameObject.Find(GameLiterals.levelObjectName);
-        if (level != null && level.GetComponent<LevelManager>() != null)
-            level.GetComponent<LevelManager>().TweenFoundObject();
+        GameObject levelObject = GameObject.Find(GameLiterals.levelObjectName);
+        level = levelObject != null ? levelObject.GetComponent<LevelManager>() : null;
+        ShowTheRun(level);
+        if (level != null)
+        {
+            level.TweenFoundObject();
+            // The end of a run that ran out of time fills and slides in the level's result panel
+            // after telling us: a tenth of a second later (while the result view's transition
+            // still covers the screen), a panel on its way up is sent down again (the newer tween
+            // wins). Only then: every tween draws on the scripts' random numbers.
+            StartCoroutine(ResultPanelDownRoutine());
+        }
         flow.StartCoroutine(flow.TransitionThenResultCameraRoutine());
         flow.TweenResultPanel();
         flow.SetFlowState();
     }
 
+    IEnumerator ResultPanelDownRoutine()
+    {
+        yield return new WaitForSeconds(0.1f);
+        GameObject panel = GameObject.Find(GameLiterals.resultPanelObjectName);
+        if (level != null && panel != null && panel.transform.localPosition.y > LevelManager.kResultPanelTarget + 0.01f)
+            level.TweenFoundObject();
+    }
+
     // The run's time (what its clock counted, up from 0 or down from the mode's limit) and its
     // points on both result panels, whichever of them comes down.
-    static void ShowTheRun()
+    static void ShowTheRun(LevelManager level)
     {
-        GameObject found = GameObject.Find(GameLiterals.levelObjectName);
-        LevelManager level = found != null ? found.GetComponent<LevelManager>() : null;
         if (level == null)
             return;
         float time = LevelManager.value597;
@@ -62,7 +79,18 @@ public class ResultViewLink : MonoBehaviour
         {
             SetText(panel + GameLiterals.flowResultTimeSuffix, timeText);
             SetText(panel + GameLiterals.flowResultPointsSuffix, pointsText);
+            SetText(panel + GameLiterals.flowResultMessageSuffix, EarnedLines(level.resultValueText));
         }
+    }
+
+    // The result text's messages are sentences that each end in "!": up to two on the first line,
+    // the rest (a stage reached) on the second, so that no message breaks across the lines.
+    static string EarnedLines(string text)
+    {
+        text = text != null ? text.Trim() : "";
+        int first = text.IndexOf("! ", System.StringComparison.Ordinal);
+        int second = first >= 0 ? text.IndexOf("! ", first + 2, System.StringComparison.Ordinal) : -1;
+        return second < 0 ? text : text.Substring(0, second + 1) + "\n" + text.Substring(second + 2);
     }
 
     static void SetText(string objectName, string text)
