@@ -109,7 +109,12 @@ bool PictureRange(Velta::Material* material, float range[4], bool& empty)
     const Tinctor::PropertySheet* sheet = material->GetLiveProperties();
     if (property.empty() || sheet == nullptr)
         return false;
-    const Tinctor::TexEnv* env = sheet->FindTexEnv(FastPropertyName(property.c_str()));
+    const FastPropertyName name(property.c_str());
+    // The picture's coordinates are the projector's own only without a scale or offset.
+    const Tinctor::PropertySheet::TextureProperty* placed = sheet->FindTextureProperty(name);
+    if (placed != nullptr && placed->scaleOffset != nullptr && *placed->scaleOffset != Vector4f(1.0f, 1.0f, 0.0f, 0.0f))
+        return false;
+    const Tinctor::TexEnv* env = sheet->FindTexEnv(name);
     const RenderSurfaceGLES* surface = env != nullptr ? GetGfxDevice().FindRenderColorSurface(env->GetTextureID()) : nullptr;
     if (surface == nullptr || !surface->contentKnown || (surface->flags & RenderSurfaceGLES::kFlagMipMap) != 0 || surface->width <= 0 ||
         surface->height <= 0)
