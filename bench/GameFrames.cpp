@@ -28,7 +28,11 @@
 //   which flies in to its main screen and idles there, model turning);
 // - every level of the three worlds in play: its intro is skipped by a tap at frame 100 and its
 //   run starts with a tap at frame 180 (the count-down, then the race); from frame 190 the
-//   device is tilted (the rider steers, the opponents race), and frames 241 to 420 are timed;
+//   device is tilted (the rider steers, the opponents race), and frames 241 to 420 are timed.
+//   The taps fall by frame: on the classes that run at 60 frames a second (the shadows' phone and
+//   the tablet, half the game time per frame) the start tap comes before the start is armed, and
+//   the timed frames show the level at its start line, the five riders and their shadows close
+//   to the camera;
 // - the demo (the first language's demo scene) and the other language scenes (the second
 //   language's demo, both languages' introductions), whose panels are stepped by a tap every
 //   two seconds from frame 100 (sliding in and out over the level), frames 121 to 300.
