@@ -12,6 +12,13 @@
 
 #include "Classes/RenderSurface.h"
 #include "Runtime/Camera/CameraRenderTimes.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderLayers/GUITextureDrawing.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCounters.h"
 #include "Runtime/GfxDevice/opengles/GLESStateCounter.h"
 #include "Runtime/Misc/Player.h"
@@ -39,7 +46,11 @@ struct FrameTimeState
     uint64_t subsystemsAtEnd[kLoopSubsystemCount] = {};
     // Each camera's totals over the timed frames.
     std::vector<CameraRenderTime> cameras;
+    // The fill floor's frames, timed after the last timed frame.
+    std::vector<double> floorMilliseconds;
 };
+// Frames of the fill floor: enough for a steady median, few beside a scene's.
+const int kFloorFrames = 90;
 FrameTimeState g_Times;
 
 // The value below which the given fraction of the sorted times lies (nearest rank).
@@ -57,6 +68,41 @@ double Median(std::vector<double> values)
         return 0.0;
     std::sort(values.begin(), values.end());
     return Percentile(values, 0.5);
+}
+
+// The least a frame of this resolution costs on this device and core: a clear and one
+// full-screen textured quad (the GUI texture material, as a backdrop is drawn), presented and
+// finished like a timed frame. Timed right after the scene's frames, in the same process, so
+// that a scene's frame can be read as a ratio to it whatever the machine's load did meanwhile.
+void TimeFillFloor()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDeviceGLES& device = GetGfxDevice();
+    const Rectf window = GetRenderManager().GetWindowRect();
+    Texture2D* texture = GetWhiteTexture();
+    if (texture == nullptr || window.width <= 0.0f || window.height <= 0.0f)
+        return;
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    // The first round shows the scene's last frame, still pending: left out.
+    for (int frame = 0; frame <= kFloorFrames; ++frame)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        device.BeginFrame();
+        RenderTexture::SetActive(nullptr);
+        device.SetViewport(0, 0, (int)window.width, (int)window.height);
+        device.Clear(kClearAll, grey, 1.0f, 0);
+        const SavedDeviceMatrices saved(device);
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        LoadPixelMatrix(Rectf(0.0f, 0.0f, window.width, window.height), device, true);
+        DrawGUITextureSimple(Rectf(0.0f, 0.0f, window.width, window.height), texture, ColorRGBA32(128, 128, 128, 128), nullptr);
+        saved.Restore(device);
+        device.EndFrame();
+        device.PresentFrame();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (frame > 0)
+            g_Times.floorMilliseconds.push_back(spent.count());
+    }
 }
 
 namespace FrameTimes
@@ -114,6 +160,8 @@ void EndFrame()
     g_Times.drawCalls.push_back((double)LastPresentedFrameStats().calls);
     g_Times.materialChanges.push_back((double)(GetRenderLoopMaterialChanges() - g_Times.materialsBefore));
     g_Times.stateCalls.push_back((double)(GetGLESStateCalls() - g_Times.stateCallsBefore));
+    if (g_Times.frame == g_Times.lastFrame)
+        TimeFillFloor();
 }
 
 void PrintReport()
@@ -125,6 +173,13 @@ void PrintReport()
     const double median = sorted.empty() ? 0.0 : Percentile(sorted, 0.5);
     const double p90 = sorted.empty() ? 0.0 : Percentile(sorted, 0.9);
     PrintConsole("bench scene: median frame %.2f ms, p90 %.2f ms, %d frames\n", median, p90, (int)sorted.size());
+    if (!g_Times.floorMilliseconds.empty())
+    {
+        std::vector<double> floor = g_Times.floorMilliseconds;
+        std::sort(floor.begin(), floor.end());
+        PrintConsole("bench floor: median frame %.2f ms, p90 %.2f ms, %d frames (a clear and one full-screen textured quad)\n",
+                     Percentile(floor, 0.5), Percentile(floor, 0.9), (int)floor.size());
+    }
     PrintConsole("bench scene: per frame (median) %.0f draw calls, %.0f material changes, %.0f GL state changes\n", Median(g_Times.drawCalls),
                  Median(g_Times.materialChanges), Median(g_Times.stateCalls));
     // Where a frame's time goes: each step's mean over the timed frames.

@@ -1,6 +1,7 @@
 #pragma once
 // What the player's --bench report says, read by the benchmarks that run the player: the
-// median (and 90th-percentile) frame and each subsystem's share of the mean frame.
+// median (and 90th-percentile) frame, the fill floor's median frame where the player timed one,
+// and each subsystem's and camera's share of the mean frame.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -12,6 +13,7 @@ struct PlayerBenchReport
 {
     double medianMs = 0.0;
     double p90Ms = 0.0;
+    double floorMs = 0.0;     // 0 when the report has no floor line
     std::string subsystems;   // "scripts 0.01 (0%), physics 0.07 (1%), ..."
     std::string cameras;      // "Main Camera 6.10 (45%, 40 draws), LevelUICamera 0.50 (4%, 9 draws), ..."
 };
@@ -23,6 +25,8 @@ inline bool ReadPlayerBenchReport(const std::string& output, PlayerBenchReport& 
     if (median == nullptr || std::sscanf(median, "bench scene: median frame %lf ms", &report.medianMs) != 1)
         return false;
     std::sscanf(median, "bench scene: median frame %*f ms, p90 %lf ms", &report.p90Ms);
+    if (const char* floor = std::strstr(output.c_str(), "bench floor: median frame "))
+        std::sscanf(floor, "bench floor: median frame %lf ms", &report.floorMs);
     const char* subsystems = std::strstr(output.c_str(), "share of the mean frame) ");
     if (subsystems != nullptr)
     {

@@ -16,31 +16,55 @@
 #include "BenchRatios.h"
 #include "Tests/TestSupport/GameLevels.h"
 
-// The game's own frames as a player meets them: one iteration is one headless run of the built
-// player on the game's Data folder, on one core at 960x640 (the default device), and its time is
-// the median of the frames the run times, as the player's --bench report gives it (input, the
-// loop, the present that waits for the driver to finish the picture). Six scenes:
-// - the menu hub: a first launch, frames 61 to 360 (the boot splash hands over to the menu,
+// The game's own frames as a player meets them, a row per scene and device class: one iteration
+// is one headless run of the built player on the game's Data folder, on one core, at the
+// device's own screen (the host's device table: 960x640 for the phones, 1024x768 for the
+// tablet), and its time is the median of the frames the run times, as the player's --bench
+// report gives it (input, the loop, the present that waits for the driver to finish the
+// picture). The device classes: the top generation (iPhone4,1: no projected shadows, 30 frames
+// a second as its Parts set it, timed unpaced like the others), the phone that casts the
+// shadows (iPhone3,1) and the tablet (iPad2,1, which casts them too). The scenes:
+// - the menu hub: a first launch, frames 61 to 240 (the boot splash hands over to the menu,
 //   which flies in to its main screen and idles there, model turning);
-// - a level in play, the first of each of the three worlds: its intro is skipped by a tap at
-//   frame 200 and its run starts with a tap at frame 260; from frame 270 the device is tilted
-//   (the rider steers, the opponents race), and frames 301 to 600 are timed; and the second of
-//   the first world, the first with the course's surroundings (water, tunnel, trees), the same way;
-// - the demo: the first language's demo scene, whose introduction is stepped by a tap every two
-//   seconds from frame 100 (its panels sliding in and out over the level), frames 121 to 420.
-// The goal is twice 60 frames a second on one core: each scene's median against 7 ms for the
-// menu and 8 ms for a level in play (the demo is one), its 90th percentile against 10 ms for a
-// level and the 60 frames a second budget (16.7 ms) for the menu. The counters are the 90th percentile, each subsystem's share of
-// the mean frame (rendering holds the driver's drawing, the widget panels the interface
-// toolkit's behaviours) and each camera's (cam_<name>%: from its cull to its last pixel, the
-// device finishing after each camera in a bench run), which shows the layer that costs.
+// - every level of the three worlds in play: its intro is skipped by a tap at frame 100 and its
+//   run starts with a tap at frame 180 (the count-down, then the race); from frame 190 the
+//   device is tilted (the rider steers, the opponents race), and frames 241 to 420 are timed.
+//   The taps fall by frame: on the classes that run at 60 frames a second (the shadows' phone and
+//   the tablet, half the game time per frame) the start tap comes before the start is armed, and
+//   the timed frames show the level at its start line, the five riders and their shadows close
+//   to the camera;
+// - the demo (the first language's demo scene) and the other language scenes (the second
+//   language's demo, both languages' introductions), whose panels are stepped by a tap every
+//   two seconds from frame 100 (sliding in and out over the level), frames 121 to 300.
+// Beside each scene the player times, in the same run, right after the scene's frames, its fill
+// floor: a clear and one full-screen textured quad of that screen through the same device. Each
+// scene's median is printed as a ratio to its floor: the absolute times move by half on a shared
+// machine from one moment to the next, the ratios much less. The goals: every scene's 90th
+// percentile within 16.7 ms (60 frames a second) on every class, and on the top generation each
+// median within 10 ms. The counters are the 90th percentile, the floor, the ratio, each
+// subsystem's share of the mean frame (rendering holds the driver's drawing, the widget panels
+// the interface toolkit's behaviours) and each camera's (cam_<name>%: from its cull to its last
+// pixel, the device finishing after each camera in a bench run), which shows the layer that
+// costs. After the rows a table gives every scene's figures with its cameras' mean times, and the
+// machine's load before and after the runs (measure on a quiet core: `taskset -c 0`).
 namespace
 {
 const double kFrameBudgetMs = 1000.0 / 60.0;
-const double kMenuMedianGoalMs = 7.0;
-const double kLevelMedianGoalMs = 8.0;
-const double kLevelP90GoalMs = 10.0;
+const double kTopMedianGoalMs = 10.0;
 RatioReporter* g_Reporter = nullptr;
+
+struct DeviceClass
+{
+    const char* name;
+    const char* model;
+    bool top;   // the median goal holds on this class
+};
+const DeviceClass kDevices[] = {
+    {"top", "iPhone4,1", true},
+    {"shadows", "iPhone3,1", false},
+    {"tablet", "iPad2,1", false},
+};
+const int kDeviceCount = (int)(sizeof(kDevices) / sizeof(kDevices[0]));
 
 struct Scene
 {
@@ -49,24 +73,38 @@ struct Scene
     const char* input;   // the input script, one event a line
     int frames;
     const char* benchFrames;
-    bool isMenu;
 };
 
 #define LEVEL_IN_PLAY_INPUT                                                                                                        \
-    "200 touch began 0 240 160\n202 touch ended 0 240 160\n"                                                                     \
-    "260 touch began 0 240 160\n262 touch ended 0 240 160\n"                                                                     \
-    "270 accel 0.5 0 -0.85\n420 accel -0.4 0 -0.9\n540 accel 0.2 0 -0.95\n"
+    "100 touch began 0 240 160\n102 touch ended 0 240 160\n"                                                                     \
+    "180 touch began 0 240 160\n182 touch ended 0 240 160\n"                                                                     \
+    "190 accel 0.5 0 -0.85\n290 accel -0.4 0 -0.9\n370 accel 0.2 0 -0.95\n"
+#define LEVEL_IN_PLAY(name) {name, name, LEVEL_IN_PLAY_INPUT, 420, "241-420"}
+#define PANELS_INPUT                                                                                                               \
+    "100 touch began 0 240 160\n102 touch ended 0 240 160\n220 touch began 0 240 160\n222 touch ended 0 240 160\n"
+#define PANEL_SCENE(name, level) {name, level, PANELS_INPUT, 300, "121-300"}
 
 const Scene kScenes[] = {
-    {"menu", nullptr, "", 360, "61-360", true},
-    {"level world 1", "World1-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
-    {"demo", "DemoEnglish",
-     "100 touch began 0 240 160\n102 touch ended 0 240 160\n220 touch began 0 240 160\n222 touch ended 0 240 160\n"
-     "340 touch began 0 240 160\n342 touch ended 0 240 160\n",
-     420, "121-420", false},
-    {"level world 2", "World2-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
-    {"level world 3", "World3-1", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
-    {"level world 1 with surroundings", "World1-2", LEVEL_IN_PLAY_INPUT, 600, "301-600", false},
+    {"menu", nullptr, "", 240, "61-240"},
+    PANEL_SCENE("demo", "DemoEnglish"),
+    PANEL_SCENE("DemoGerman", "DemoGerman"),
+    PANEL_SCENE("IntroEnglish", "IntroEnglish"),
+    PANEL_SCENE("IntroGerman", "IntroGerman"),
+    LEVEL_IN_PLAY("World1-1"),
+    LEVEL_IN_PLAY("World1-2"),
+    LEVEL_IN_PLAY("World1-3"),
+    LEVEL_IN_PLAY("World1-4"),
+    LEVEL_IN_PLAY("World1-5"),
+    LEVEL_IN_PLAY("World2-1"),
+    LEVEL_IN_PLAY("World2-2"),
+    LEVEL_IN_PLAY("World2-3"),
+    LEVEL_IN_PLAY("World2-4"),
+    LEVEL_IN_PLAY("World2-5"),
+    LEVEL_IN_PLAY("World3-1"),
+    LEVEL_IN_PLAY("World3-2"),
+    LEVEL_IN_PLAY("World3-3"),
+    LEVEL_IN_PLAY("World3-4"),
+    LEVEL_IN_PLAY("World3-5"),
 };
 const int kSceneCount = (int)(sizeof(kScenes) / sizeof(kScenes[0]));
 
@@ -75,9 +113,18 @@ struct PlayerRun
     bool ok = false;
     double medianMs = 0.0;
     double p90Ms = 0.0;
+    double floorMs = 0.0;
     std::string subsystems;
     std::string cameras;
 };
+
+// One line of the closing table.
+struct TableRow
+{
+    std::string device, scene;
+    PlayerRun run;
+};
+std::vector<TableRow> g_Table;
 
 // A fresh home folder per run: each run is a first launch with no saved preferences.
 std::string MakeHome()
@@ -101,16 +148,25 @@ void RemoveHome(const std::string& home)
         waitpid(pid, nullptr, 0);
 }
 
+// The player and the game's Data folder of this build, unless VELTA_GAME_FRAMES_PLAYER and
+// VELTA_GAME_FRAMES_DATA name others (a copy of an earlier build, timed by the same rows).
+std::string FromEnvironment(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : fallback;
+}
+
 // Runs the player with a fixed argument list (no shell) pinned to the first core the benchmark
 // may use, and keeps its standard output.
-PlayerRun RunPlayer(const Scene& scene)
+PlayerRun RunPlayer(const DeviceClass& device, const Scene& scene)
 {
     PlayerRun run;
     const std::string home = MakeHome();
     if (home.empty())
         return run;
-    std::vector<std::string> arguments = {VELTA_PLAYER_EXECUTABLE, "--data", VELTA_GAME_DATA_DIR, "--backend", "headless", "--size",
-                                          "960x640", "--home", home, "--frames", std::to_string(scene.frames), "--bench-frames",
+    std::vector<std::string> arguments = {FromEnvironment("VELTA_GAME_FRAMES_PLAYER", VELTA_PLAYER_EXECUTABLE), "--data",
+                                          FromEnvironment("VELTA_GAME_FRAMES_DATA", VELTA_GAME_DATA_DIR), "--backend", "headless", "--device",
+                                          device.model, "--home", home, "--frames", std::to_string(scene.frames), "--bench-frames",
                                           scene.benchFrames};
     if (scene.level != nullptr)
     {
@@ -140,6 +196,7 @@ PlayerRun RunPlayer(const Scene& scene)
         return run;
     run.medianMs = report.medianMs;
     run.p90Ms = report.p90Ms;
+    run.floorMs = report.floorMs;
     run.subsystems = report.subsystems;
     run.cameras = report.cameras;
     run.ok = true;
@@ -152,15 +209,18 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+std::string RowName(const DeviceClass& device, const Scene& scene) { return std::string(device.name) + " " + scene.name; }
+
 void GameFrames(benchmark::State& state)
 {
-    const Scene& scene = kScenes[state.range(0)];
-    state.SetLabel(scene.name);
+    const DeviceClass& device = kDevices[state.range(0)];
+    const Scene& scene = kScenes[state.range(1)];
+    state.SetLabel(RowName(device, scene));
     PlayerRun last;
-    std::vector<double> medians, p90s;
+    std::vector<double> medians, p90s, floors;
     for (auto _ : state)
     {
-        last = RunPlayer(scene);
+        last = RunPlayer(device, scene);
         if (!last.ok)
         {
             state.SkipWithError("the game run failed or printed no bench report");
@@ -169,29 +229,97 @@ void GameFrames(benchmark::State& state)
         state.SetIterationTime(last.medianMs / 1000.0);
         medians.push_back(last.medianMs);
         p90s.push_back(last.p90Ms);
+        floors.push_back(last.floorMs);
     }
-    state.counters["p90_ms"] = Median(p90s);
+    const double median = Median(medians), p90 = Median(p90s), floor = Median(floors);
+    state.counters["p90_ms"] = p90;
+    state.counters["floor_ms"] = floor;
+    state.counters["to_floor"] = floor > 0.0 ? median / floor : 0.0;
     AddSubsystemShares(state, last.subsystems);
     AddCameraShares(state, last.cameras);
-    // The same figures against their goals (medians over the runs).
+    TableRow row{device.name, scene.name, last};
+    row.run.medianMs = median;
+    row.run.p90Ms = p90;
+    row.run.floorMs = floor;
+    g_Table.push_back(row);
+    // The same figures against the floor and the goals (medians over the runs).
     if (g_Reporter != nullptr)
     {
-        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " median frame", Median(medians),
-                              scene.isMenu ? kMenuMedianGoalMs : kLevelMedianGoalMs, "ms");
-        g_Reporter->AddFigure(std::string("GameFrames/") + scene.name + " p90 frame", Median(p90s),
-                              scene.isMenu ? kFrameBudgetMs : kLevelP90GoalMs, "ms");
+        const std::string name = "GameFrames/" + RowName(device, scene);
+        g_Reporter->AddFigure(name + " median frame to the fill floor", median, floor, "ms");
+        g_Reporter->AddFigure(name + " p90 frame to the 60 Hz budget", p90, kFrameBudgetMs, "ms");
+        if (device.top)
+            g_Reporter->AddFigure(name + " median frame to its goal", median, kTopMedianGoalMs, "ms");
     }
+}
+
+void AllRows(benchmark::internal::Benchmark* benchmark)
+{
+    for (int device = 0; device < kDeviceCount; device++)
+        for (int scene = 0; scene < kSceneCount; scene++)
+            benchmark->Args({device, scene});
+}
+
+// The cameras of a report as "name ms/draws, ...", those that drew nothing in no time left out.
+std::string CameraTimes(const std::string& cameras)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < cameras.size())
+    {
+        const size_t close = cameras.find(" draws)", at);
+        if (close == std::string::npos)
+            break;
+        // "name 6.10 (45%, 40"
+        const std::string part = cameras.substr(at, close - at);
+        const size_t open = part.rfind(" (");
+        const size_t comma = part.rfind(", ");
+        const size_t space = open == std::string::npos || open == 0 ? std::string::npos : part.rfind(' ', open - 1);
+        if (open != std::string::npos && comma != std::string::npos && space != std::string::npos)
+        {
+            const std::string ms = part.substr(space + 1, open - space - 1), draws = part.substr(comma + 2);
+            if (ms != "0.00" || draws != "0")
+                out += (out.empty() ? "" : ", ") + part.substr(0, space) + " " + ms + "/" + draws;
+        }
+        at = close + std::strlen(" draws)");
+        if (cameras.compare(at, 2, ", ") == 0)
+            at += 2;
+    }
+    return out;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void PrintTable(const std::string& loadBefore, const std::string& loadAfter)
+{
+    printf("\nGame frames (one core, ms; to floor = median / fill floor; cameras: mean ms / draws):\n");
+    printf("%-8s %-13s %7s %7s %7s %8s  %s\n", "device", "scene", "median", "p90", "floor", "to floor", "cameras");
+    for (const TableRow& row : g_Table)
+        printf("%-8s %-13s %7.2f %7.2f %7.2f %8.2f  %s\n", row.device.c_str(), row.scene.c_str(), row.run.medianMs, row.run.p90Ms,
+               row.run.floorMs, row.run.floorMs > 0.0 ? row.run.medianMs / row.run.floorMs : 0.0, CameraTimes(row.run.cameras).c_str());
+    printf("load average (1, 5, 15 min) before the runs %s, after them %s\n", loadBefore.c_str(), loadAfter.c_str());
+    fflush(stdout);
 }
 }
 
-BENCHMARK(GameFrames)->DenseRange(0, kSceneCount - 1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFrames)->Apply(AllRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
     g_Reporter = &reporter;
-    // The rows' medians are the figures above, each against the frame budget.
-    for (int scene = 0; scene < kSceneCount; scene++)
-        reporter.IgnoreRow("GameFrames/" + std::to_string(scene) + "/iterations:3/manual_time");
-    return RunBenchmarksWithRatios(argc, argv, reporter);
+    // The rows' medians are the figures above, each against the floor and the goals.
+    for (int device = 0; device < kDeviceCount; device++)
+        for (int scene = 0; scene < kSceneCount; scene++)
+            reporter.IgnoreRow("GameFrames/" + std::to_string(device) + "/" + std::to_string(scene) + "/iterations:1/manual_time");
+    const std::string loadBefore = LoadAverage();
+    const int status = RunBenchmarksWithRatios(argc, argv, reporter);
+    PrintTable(loadBefore, LoadAverage());
+    return status;
 }

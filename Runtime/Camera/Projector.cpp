@@ -4,7 +4,9 @@
 // with its own planes, so each renderer it finds is checked again against the camera's planes
 // and cull distances (kept from the camera's parameters) before it is drawn. A material that
 // leaves the outside of the projector's column unchanged has each receiver redrawn only inside
-// the screen rectangle where the two meet.
+// the screen rectangle where the two meet; one that also says which of its textures leaves the
+// receiver unchanged where that texture is white has the column narrowed, for a render texture
+// whose pixels the device knows, to the part of the picture that is not its white clear.
 #include "Runtime/Camera/FrustumPlanes.h"
 #include "Runtime/Camera/Projector.h"
 
@@ -21,6 +23,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Plane.h"
@@ -30,6 +33,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "External/tinctor/Library/IntShader.h"
+#include "External/tinctor/Library/PropertySheet.h"
+#include "External/tinctor/Library/TexEnv.h"
 #include "External/tinctor/Library/SubShader.h"
 
 namespace
@@ -90,6 +95,52 @@ bool IgnoresProjectors(Velta::Material* material) { return TagIs(material, "Igno
 // pixel outside the projector's side planes as it was (a shadow whose picture has a white edge
 // does), so its receivers need redrawing only where they meet the projector's column.
 bool LeavesOutsideUnchanged(Velta::Material* material) { return TagIs(material, "ProjectorOutside", "unchanged"); }
+
+// A projector material whose shader names a texture property under "ProjectorPicture" leaves
+// the receiver unchanged wherever that texture, seen through the projector, is white (a
+// shadow's picture multiplies the receiver). For a render texture without mipmaps whose pixels
+// outside a rectangle still hold a white clear, range gets the part of the texture's u and v
+// that can differ from white, one texel wider on each side for filtering; a side where the
+// picture reaches the texture's edge keeps the whole range (wrapping may bring it back). False
+// when that is not known. empty: nothing was drawn into the picture at all.
+bool PictureRange(Velta::Material* material, float range[4], bool& empty)
+{
+    const std::string property = material->GetTag("ProjectorPicture", false, "");
+    const Tinctor::PropertySheet* sheet = material->GetLiveProperties();
+    if (property.empty() || sheet == nullptr)
+        return false;
+    const FastPropertyName name(property.c_str());
+    // The picture's coordinates are the projector's own only without a scale or offset.
+    const Tinctor::PropertySheet::TextureProperty* placed = sheet->FindTextureProperty(name);
+    if (placed != nullptr && placed->scaleOffset != nullptr && *placed->scaleOffset != Vector4f(1.0f, 1.0f, 0.0f, 0.0f))
+        return false;
+    const Tinctor::TexEnv* env = sheet->FindTexEnv(name);
+    const RenderSurfaceGLES* surface = env != nullptr ? GetGfxDevice().FindRenderColorSurface(env->GetTextureID()) : nullptr;
+    if (surface == nullptr || !surface->contentKnown || (surface->flags & RenderSurfaceGLES::kFlagMipMap) != 0 || surface->width <= 0 ||
+        surface->height <= 0)
+        return false;
+    for (float channel : surface->clearColor)
+        if (channel < 1.0f)
+            return false;
+    const int32_t* rect = surface->contentRect;
+    empty = rect[2] <= 0 || rect[3] <= 0;
+    const float width = (float)surface->width, height = (float)surface->height;
+    range[0] = rect[0] <= 0 ? -1e30f : (float)(rect[0] - 1) / width;
+    range[1] = rect[0] + rect[2] >= surface->width ? 1e30f : (float)(rect[0] + rect[2] + 1) / width;
+    range[2] = rect[1] <= 0 ? -1e30f : (float)(rect[1] - 1) / height;
+    range[3] = rect[1] + rect[3] >= surface->height ? 1e30f : (float)(rect[1] + rect[3] + 1) / height;
+    return true;
+}
+
+// The plane (row - value * w row) of a texture matrix: points where the coordinate of that row
+// is at least value (at most, when flipped) in front of the projector.
+Plane CoordinatePlane(const Matrix4x4f& texture, int row, float value, bool atMost)
+{
+    const float sign = atMost ? -1.0f : 1.0f;
+    Plane plane(sign * (texture.Get(row, 0) - value * texture.Get(3, 0)), sign * (texture.Get(row, 1) - value * texture.Get(3, 1)),
+                sign * (texture.Get(row, 2) - value * texture.Get(3, 2)), sign * (texture.Get(row, 3) - value * texture.Get(3, 3)));
+    return plane;
+}
 
 int FirstSubShaderPassCount(Shader* shader)
 {
@@ -338,13 +389,26 @@ void Projector::RenderRenderable()
     Shader* shader = material->GetShader();
     const int passes = FirstSubShaderPassCount(shader);
     // The projector's left, right, bottom and top planes and the camera's near plane.
-    const Plane clipPlanes[5] = {parameters.planes[CullingParameters::kLeftPlane], parameters.planes[CullingParameters::kRightPlane],
-                                 parameters.planes[CullingParameters::kBottomPlane], parameters.planes[CullingParameters::kTopPlane],
-                                 cameraParameters.planes[CullingParameters::kNearPlane]};
+    Plane clipPlanes[9] = {parameters.planes[CullingParameters::kLeftPlane], parameters.planes[CullingParameters::kRightPlane],
+                           parameters.planes[CullingParameters::kBottomPlane], parameters.planes[CullingParameters::kTopPlane],
+                           cameraParameters.planes[CullingParameters::kNearPlane]};
+    int clipPlaneCount = 5;
     const Matrix4x4f worldToClip = Multiply(device.GetProjectionMatrix(), savedView);
     int viewport[4];
     device.GetViewport(viewport);
     const bool cut = LeavesOutsideUnchanged(material);
+    // Where the picture is white the receivers stay as they are: the column shrinks to the rest,
+    // and with nothing drawn into the picture no receiver is redrawn.
+    float range[4];
+    bool empty = false;
+    if (cut && PictureRange(material, range, empty))
+    {
+        if (empty)
+            found.clear();
+        for (int side = 0; side < 4; ++side)
+            if (std::fabs(range[side]) < 1e29f)
+                clipPlanes[clipPlaneCount++] = CoordinatePlane(texture, side < 2 ? 0 : 1, range[side], (side & 1) != 0);
+    }
     bool scissored = false;
     for (const FoundRenderer& entry : found)
     {
@@ -354,7 +418,7 @@ void Projector::RenderRenderable()
         if (cut)
         {
             int rect[4];
-            if (!ReceiverScissor(entry.bounds, clipPlanes, 5, worldToClip, viewport, rect))
+            if (!ReceiverScissor(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, rect))
                 continue;
             device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
             scissored = true;

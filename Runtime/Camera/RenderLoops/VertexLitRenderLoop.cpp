@@ -11,6 +11,7 @@
 #include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/SubShader.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -154,17 +155,30 @@ void RenderLoopBatch::Add(BaseRenderer* renderer, int subsetIndex, const Channel
     m_Entries.push_back(RenderLoopBatchEntry{node.worldMatrix, renderer, subsetIndex, transformType});
 }
 
+// The device learns where each draw can reach from the renderers' bounds: a render texture then
+// knows which of its pixels still hold its clear (what a projected shadow's picture leaves white).
 void RenderLoopBatch::Flush()
 {
     const size_t count = m_Entries.size();
-    const bool drawnTogether =
-        count > 1 && g_Batch.renderMultiple != nullptr && g_Batch.renderMultiple(m_Entries.data(), count, *m_Channels);
+    GfxDeviceGLES& device = GetGfxDevice();
+    bool drawnTogether = false;
+    if (count > 1 && g_Batch.renderMultiple != nullptr)
+    {
+        MinMaxAABB all(m_Entries[0].renderer->GetWorldAABB());
+        for (size_t i = 1; i < count; ++i)
+            all.Encapsulate(m_Entries[i].renderer->GetWorldAABB());
+        device.SetDrawBounds(all.m_Min, all.m_Max);
+        drawnTogether = g_Batch.renderMultiple(m_Entries.data(), count, *m_Channels);
+    }
     if (!drawnTogether)
         for (const RenderLoopBatchEntry& entry : m_Entries)
         {
+            const AABB& bounds = entry.renderer->GetWorldAABB();
+            device.SetDrawBounds(bounds.GetMin(), bounds.GetMax());
             SetupObjectMatrix(entry.worldMatrix, entry.transformType);
             entry.renderer->Render(entry.subsetIndex, *m_Channels);
         }
+    device.ClearDrawBounds();
     m_Entries.resize_uninitialized(0);
     m_Channels = nullptr;
 }

@@ -129,6 +129,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelAssigns &channels,
   default:
     break;
   }
+  m_Device.AfterDrawCall();
   const uint64_t ticks = GetGfxTicks() - start;
   m_Device.GetFrameStats().AddDrawCall((int32_t)triangles,
                                        (int32_t)m_LastChunkVertices, ticks);

@@ -19,6 +19,7 @@ class VBO;
 class DynamicVBO;
 class DynamicGLESVBO;
 class Matrix4x4f;
+struct Vector3f;
 namespace Tinctor {
 struct TextureStage;
 class PropertySheet;
@@ -126,10 +127,27 @@ public:
   // over the scene) then spends nothing on it, and a later clear that covers
   // it replaces it. Stencil is never tested by this device. Draws call this
   // just before reaching GL; a change of target or the present settles it.
+  //
+  // The same call keeps what a render texture holds (RenderSurfaceGLES::
+  // contentKnown) and lets a draw that tests depth with "greater" after such a
+  // clear reach only the pixels drawn before it (nothing else can pass); the
+  // draws call AfterDrawCall once GL has the draw.
   void BeforeDrawCall() {
     if (m_PendingDepthClear.pending)
       FlushPendingDepthClearForDraw();
+    if (m_ContentTracking)
+      NoteDrawForContent();
   }
+  void AfterDrawCall() {
+    if (m_ScissorForDraw)
+      RestoreScissorAfterDraw();
+  }
+  // Where the following draws can reach, as world-space bounds seen through the
+  // current view and projection, until ClearDrawBounds: a renderer's bounds
+  // around its draws. A draw into a render texture without them forgets what
+  // the device knew of the texture's pixels.
+  void SetDrawBounds(const Vector3f &minCorner, const Vector3f &maxCorner);
+  void ClearDrawBounds() { m_DrawBoundsSet = false; }
   void FlushPendingDepthClear();
   // Forgets the whole cache and puts GL into a known state; after it every
   // setter reaches GL.
@@ -230,6 +248,8 @@ private:
                           uint32_t alpha);
   void DrawImmediateList();
   void FlushPendingDepthClearForDraw();
+  void NoteDrawForContent();
+  void RestoreScissorAfterDraw();
   void ApplyFrontFace();
   void SetBlendFactors(const GfxBlendState &desc);
   void SetAlphaTest(int func, float alphaRef);
@@ -254,6 +274,12 @@ private:
     int32_t rect[4] = {0, 0, 0, 0};
   };
   PendingDepthClear m_PendingDepthClear;
+  // The active colour surface's content is known (a hint: the surface decides).
+  bool m_ContentTracking = false;
+  // A "greater" draw has its own scissor, put back after it.
+  bool m_ScissorForDraw = false;
+  bool m_DrawBoundsSet = false;
+  int32_t m_DrawBoundsRect[4] = {0, 0, 0, 0};
   DynamicGLESVBO *m_DynamicVBO = nullptr;
   List<VBO> m_VBOList;
 
@@ -306,6 +332,8 @@ public:
   bool SetRenderTargets(int count, RenderSurfaceGLES **colors,
                         RenderSurfaceGLES *depth, int mipLevel);
   RenderSurfaceGLES *GetActiveRenderColorSurface() const;
+  // The colour surface that renders into the texture, or null.
+  const RenderSurfaceGLES *FindRenderColorSurface(TextureID tid) const;
   RenderSurfaceGLES *GetActiveRenderDepthSurface() const;
   // The active colour surface's format, else the main framebuffer's, when the
   // capabilities allow it; else ARGB32 (0).

@@ -167,7 +167,9 @@ void GfxDeviceGLES::DrawImmediateList() {
     primitives = n / 2;
     break;
   default:
+    AfterDrawCall();
     return;
   }
+  AfterDrawCall();
   m_Stats.AddDrawCall(primitives, n, 0);
 }

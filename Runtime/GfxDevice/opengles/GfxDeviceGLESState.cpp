@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
 // Depth, culling, front face, fog, material, lights, viewport, scissor,
 // clearing and invalidation. Each setter compares with the cache and calls GL
@@ -323,6 +328,22 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
   if (!m_ActiveTargetHasColor)
     flags &= ~(uint32_t)kClearColor;
   const bool scissored = s.scissor != 0;
+  // A render texture cleared whole (the clear ignores the viewport) holds the
+  // clear's colour and depth everywhere; a partial clear leaves it unknown.
+  if (RenderSurfaceGLES *target = GetActiveRenderColorSurface()) {
+    const uint32_t both = (uint32_t)kClearColor | (uint32_t)kClearDepth;
+    const int32_t whole[4] = {0, 0, target->width, target->height};
+    const bool everywhere =
+        s.scissor == 0 || (s.scissor == 1 && RectCovers(s.scissorRect, whole));
+    if ((flags & both) == both && everywhere) {
+      target->contentKnown = true;
+      std::fill(target->contentRect, target->contentRect + 4, 0);
+      std::copy(color, color + 4, target->clearColor);
+      target->clearDepth = depth;
+      m_ContentTracking = true;
+    } else if ((flags & both) != 0)
+      target->contentKnown = false;
+  }
   if (m_PendingDepthClear.pending && (flags & kClearDepth) != 0) {
     // A clear of at least the waiting one's depth and stencil over its area
     // leaves nothing of it to see.
@@ -372,6 +393,125 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   GLES().Clear(bits);
+}
+
+// ---- What a render texture holds ----
+
+namespace {
+// The union of two rectangles (x, y, width, height); an empty one adds nothing.
+void UniteRects(int32_t into[4], const int32_t add[4]) {
+  if (add[2] <= 0 || add[3] <= 0)
+    return;
+  if (into[2] <= 0 || into[3] <= 0) {
+    std::copy(add, add + 4, into);
+    return;
+  }
+  const int32_t x0 = std::min(into[0], add[0]), y0 = std::min(into[1], add[1]);
+  const int32_t x1 = std::max(into[0] + into[2], add[0] + add[2]);
+  const int32_t y1 = std::max(into[1] + into[3], add[1] + add[3]);
+  into[0] = x0;
+  into[1] = y0;
+  into[2] = x1 - x0;
+  into[3] = y1 - y0;
+}
+
+void IntersectRects(int32_t into[4], const int32_t with[4]) {
+  const int32_t x0 = std::max(into[0], with[0]), y0 = std::max(into[1], with[1]);
+  const int32_t x1 = std::min(into[0] + into[2], with[0] + with[2]);
+  const int32_t y1 = std::min(into[1] + into[3], with[1] + with[3]);
+  into[0] = x0;
+  into[1] = y0;
+  into[2] = std::max(x1 - x0, 0);
+  into[3] = std::max(y1 - y0, 0);
+}
+} // namespace
+
+void GfxDeviceGLES::SetDrawBounds(const Vector3f &minCorner,
+                                  const Vector3f &maxCorner) {
+  m_DrawBoundsSet = true;
+  const DeviceStateGLES &s = *m_State;
+  int32_t *rect = m_DrawBoundsRect;
+  std::copy(s.viewport, s.viewport + 4, rect);
+  Matrix4x4f worldToClip;
+  MultiplyMatrices4x4(&GetProjectionMatrix(), &GetViewMatrix(), &worldToClip);
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int i = 0; i < 8; ++i) {
+    const Vector3f corner((i & 1) ? maxCorner.x : minCorner.x,
+                          (i & 2) ? maxCorner.y : minCorner.y,
+                          (i & 4) ? maxCorner.z : minCorner.z);
+    const Vector4f c = worldToClip.MultiplyVector4(Vector4f(corner, 1.0f));
+    // A corner at or behind the eye: the box may reach anywhere on screen.
+    if (!(c.w > 1e-5f))
+      return;
+    const float x = (float)s.viewport[0] + (c.x / c.w * 0.5f + 0.5f) * (float)s.viewport[2];
+    const float y = (float)s.viewport[1] + (c.y / c.w * 0.5f + 0.5f) * (float)s.viewport[3];
+    if (!(x == x) || !(y == y))
+      return;
+    minX = i == 0 ? x : std::min(minX, x);
+    maxX = i == 0 ? x : std::max(maxX, x);
+    minY = i == 0 ? y : std::min(minY, y);
+    maxY = i == 0 ? y : std::max(maxY, y);
+  }
+  // Two pixels of room for rounding, wide lines and polygon offsets; far
+  // outside values are clamped before they meet an integer.
+  const float limit = 1e7f;
+  int32_t box[4];
+  box[0] = (int32_t)std::floor(std::max(minX, -limit)) - 2;
+  box[1] = (int32_t)std::floor(std::max(minY, -limit)) - 2;
+  box[2] = (int32_t)std::ceil(std::min(maxX, limit)) + 2 - box[0];
+  box[3] = (int32_t)std::ceil(std::min(maxY, limit)) + 2 - box[1];
+  IntersectRects(rect, box);
+}
+
+void GfxDeviceGLES::NoteDrawForContent() {
+  RenderSurfaceGLES *color = GetActiveRenderColorSurface();
+  if (color == nullptr || !color->contentKnown) {
+    m_ContentTracking = false;
+    return;
+  }
+  const DeviceStateGLES &s = *m_State;
+  if (m_DrawBoundsSet) {
+    // The viewport and an active scissor bound the draw as well; the
+    // rectangle stays within the surface.
+    int32_t reach[4];
+    std::copy(m_DrawBoundsRect, m_DrawBoundsRect + 4, reach);
+    if (s.scissor == 1)
+      IntersectRects(reach, s.scissorRect);
+    const int32_t whole[4] = {0, 0, color->width, color->height};
+    IntersectRects(reach, whole);
+    UniteRects(color->contentRect, reach);
+    return;
+  }
+  // Outside the drawn rectangle depth still holds the clear's 1 (the far
+  // end), which no fragment is greater than: such a draw can change only what
+  // was drawn, and is cut to it.
+  const RenderSurfaceGLES *depth = GetActiveRenderDepthSurface();
+  if (s.depthFunc == kFuncGreater && color->clearDepth >= 1.0f &&
+      depth != nullptr && depth->format != RenderSurfaceGLES::kDepthNone) {
+    if (s.scissor != 0 && s.scissor != 1)
+      return;
+    int32_t cut[4];
+    std::copy(color->contentRect, color->contentRect + 4, cut);
+    if (s.scissor == 1)
+      IntersectRects(cut, s.scissorRect);
+    if (s.scissor != 1)
+      GLES().Enable(GL_SCISSOR_TEST);
+    GLES().Scissor(cut[0], cut[1], std::max(cut[2], 0), std::max(cut[3], 0));
+    m_ScissorForDraw = true;
+    return;
+  }
+  color->contentKnown = false;
+  m_ContentTracking = false;
+}
+
+void GfxDeviceGLES::RestoreScissorAfterDraw() {
+  m_ScissorForDraw = false;
+  const DeviceStateGLES &s = *m_State;
+  if (s.scissor == 1)
+    GLES().Scissor(s.scissorRect[0], s.scissorRect[1], s.scissorRect[2],
+                   s.scissorRect[3]);
+  else
+    GLES().Disable(GL_SCISSOR_TEST);
 }
 
 void GfxDeviceGLES::FlushPendingDepthClearForDraw() {

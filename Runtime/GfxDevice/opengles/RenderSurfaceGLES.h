@@ -16,6 +16,16 @@ struct RenderSurfaceGLES {
   // Colour: the render texture format; depth: the depth format.
   int format = 0;
   int flags = 0; // colour surfaces only
+  // Colour surfaces: what the device knows of the pixels since the last clear of
+  // colour and depth over the whole surface. While contentKnown, every pixel
+  // outside contentRect (x, y, width, height; empty when width or height is 0)
+  // still holds clearColor and the depth clearDepth: each draw since then said
+  // where it could reach, or could pass its depth test only inside. Any other
+  // draw, a partial clear or a copy into the surface forgets it.
+  bool contentKnown = false;
+  int32_t contentRect[4] = {0, 0, 0, 0};
+  float clearColor[4] = {0, 0, 0, 0};
+  float clearDepth = 1.0f;
 };
 
 // Render texture formats the device knows.

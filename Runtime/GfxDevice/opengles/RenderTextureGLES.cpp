@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include <algorithm>
+#include <vector>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -18,6 +20,8 @@ struct RenderTargetsGLES {
   int activeMipLevel = -1;
   GLint mainFramebuffer = -1; // unknown until first needed
   GLuint framebufferObject = 0;
+  // Every colour surface alive, for lookups by texture.
+  std::vector<RenderSurfaceGLES *> colorSurfaces;
 };
 RenderTargetsGLES g_Targets;
 
@@ -130,6 +134,7 @@ RenderSurfaceGLES *GfxDeviceGLES::CreateRenderColorSurface(TextureID tid,
   surface->isColor = true;
   surface->format = format;
   surface->flags = flags;
+  g_Targets.colorSurfaces.push_back(surface);
   if (IsDepthFormat(format))
     return surface;
   FramebufferObject();
@@ -190,6 +195,8 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceGLES *&surface) {
   }
   if (surface->renderbuffer != 0)
     GLES().DeleteRenderbuffersOES(1, &surface->renderbuffer);
+  std::vector<RenderSurfaceGLES *> &colors = g_Targets.colorSurfaces;
+  colors.erase(std::remove(colors.begin(), colors.end(), surface), colors.end());
   VELTA_DELETE(surface, kMemTexture);
   surface = nullptr;
   InvalidateState();
@@ -221,11 +228,22 @@ bool GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceGLES **colors,
   g_Targets.activeColor = color;
   g_Targets.activeDepth = depth;
   g_Targets.activeMipLevel = mipLevel;
+  m_ContentTracking = color != nullptr && color->contentKnown;
   // A depth-only target writes no colour: the colour mask follows at the next
   // blend state.
   SetActiveTargetHasColor(color == nullptr || !IsDepthFormat(color->format));
   m_State->currentBlendState = nullptr;
   return true;
+}
+
+const RenderSurfaceGLES *
+GfxDeviceGLES::FindRenderColorSurface(TextureID tid) const {
+  if (tid == 0)
+    return nullptr;
+  for (const RenderSurfaceGLES *surface : g_Targets.colorSurfaces)
+    if (surface->textureID == tid)
+      return surface;
+  return nullptr;
 }
 
 RenderSurfaceGLES *GfxDeviceGLES::GetActiveRenderColorSurface() const {
@@ -281,6 +299,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceGLES *color,
                                           int width, int height) {
   if (color == nullptr)
     return;
+  color->contentKnown = false;
   BindTextureForUpload(color->textureID);
   GLES().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLES().CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

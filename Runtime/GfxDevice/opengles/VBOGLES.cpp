@@ -187,6 +187,7 @@ void GLESVBO::Draw(const ChannelAssigns &channels, const uint16_t *indices,
   const uint64_t start = GetGfxTicks();
   GLES().DrawElements(strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
                       (GLsizei)indexCount, GL_UNSIGNED_SHORT, indices);
+  m_Device.AfterDrawCall();
   const uint64_t ticks = GetGfxTicks() - start;
   const int32_t primitives =
       strip ? std::max((int32_t)indexCount - 2, 0) : (int32_t)indexCount / 3;

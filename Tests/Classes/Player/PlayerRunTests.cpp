@@ -459,7 +459,7 @@ TEST(PlayerRun, TheBenchOptionPrintsTheFrameTimesOfFramesFromTheSixtyFirst)
 }
 
 // --bench-frames FIRST-LAST times those frames in place of 61 to 360, whether --bench comes before
-// it, after it or not at all; a bad range stops the start.
+// it, after it or not at all, and then the fill floor; a bad range stops the start.
 TEST(PlayerRun, TheBenchFramesOptionTimesTheFramesItNames)
 {
     PlayerResult run;
@@ -469,6 +469,9 @@ TEST(PlayerRun, TheBenchFramesOptionTimesTheFramesItNames)
         EXPECT_EQ(run.status, 0) << options << "\n" << run.output;
         EXPECT_NE(run.output.find("bench scene: median frame "), std::string::npos) << options << "\n" << run.output;
         EXPECT_NE(run.output.find(" ms, 5 frames\n"), std::string::npos) << options << "\n" << run.output;
+        // Right after the last timed frame, the fill floor of the same screen and device.
+        EXPECT_NE(run.output.find("\nbench floor: median frame "), std::string::npos) << options << "\n" << run.output;
+        EXPECT_NE(run.output.find(" ms, 90 frames (a clear and one full-screen textured quad)\n"), std::string::npos) << run.output;
     }
     for (const char* bad : {"9-5", "1-5", "5", "5-x", "5-9x"})
     {

@@ -1,6 +1,8 @@
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 
 namespace {
 class RenderTargetsOnFakeGL : public GfxDeviceOnFakeGL {
@@ -135,3 +137,74 @@ TEST_F(RenderTargetsOnFakeGL, GrabCopiesIntoTheColourTexture) {
   device->DestroyRenderSurface(color);
 }
 } // namespace
+
+// What a render texture holds: a whole clear of colour and depth makes its pixels known; each
+// draw with bounds adds the screen rectangle around them (two pixels wider, kept on the
+// surface); a draw testing depth with "greater" can pass only there and is cut to it, its
+// scissor put back after; any other draw, or a partial clear, forgets what was known.
+TEST_F(RenderTargetsOnFakeGL, ARenderTextureKnowsWhichPixelsStillHoldItsClear) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 64, 32, 0, 0);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(10, 64, 32, 1);
+  ASSERT_NE(color, nullptr);
+  device->SetRenderTargets(1, &color, depth, 0);
+  device->SetViewport(0, 0, 64, 32);
+  device->DisableScissor();
+  device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+  Matrix4x4f pixels;
+  pixels.SetOrtho(0, 64, 0, 32, -1, 1);
+  device->SetProjectionMatrix(pixels.GetPtr());
+  const auto depthTest = [&](int func) {
+    GfxDepthState state;
+    state.depthFunc = func;
+    device->SetDepthState(device->CreateDepthState(state));
+  };
+  const auto triangle = [&] {
+    device->ImmediateBegin(kImmediateTriangles);
+    for (int i = 0; i < 3; ++i)
+      device->ImmediateVertex(12.0f + (float)i, 6.0f, 0.0f);
+    device->ImmediateEnd();
+  };
+  const auto rect = [&] {
+    return std::vector<int>(color->contentRect, color->contentRect + 4);
+  };
+  const float white[4] = {1, 1, 1, 1};
+  EXPECT_FALSE(color->contentKnown);
+  device->Clear(kClearColor | kClearDepth, white, 1.0f, 0);
+  EXPECT_TRUE(color->contentKnown);
+  EXPECT_EQ(rect(), (std::vector<int>{0, 0, 0, 0}));
+
+  depthTest(kFuncLEqual);
+  device->SetDrawBounds(Vector3f(10, 5, 0), Vector3f(20, 9, 0));
+  triangle();
+  device->SetDrawBounds(Vector3f(60, 30, 0), Vector3f(70, 40, 0));
+  triangle();
+  device->ClearDrawBounds();
+  EXPECT_TRUE(color->contentKnown);
+  EXPECT_EQ(rect(), (std::vector<int>{8, 3, 56, 29}));
+
+  // The tint over the whole picture reaches only what was drawn.
+  gl.Clear();
+  depthTest(kFuncGreater);
+  triangle();
+  const std::vector<GLCall> scissors = gl.Named("glScissor");
+  ASSERT_EQ(scissors.size(), 1u);
+  EXPECT_EQ(scissors[0], Call("glScissor", {8, 3, 56, 29}));
+  EXPECT_EQ(gl.Named("glDisable").back(), Call("glDisable", {GL_SCISSOR_TEST}));
+  EXPECT_TRUE(color->contentKnown);
+
+  // A draw that says nothing of its reach.
+  depthTest(kFuncLEqual);
+  triangle();
+  EXPECT_FALSE(color->contentKnown);
+
+  // Only a clear of the whole surface makes it known again.
+  device->SetScissorRect(0, 0, 32, 32);
+  device->Clear(kClearColor | kClearDepth, white, 1.0f, 0);
+  EXPECT_FALSE(color->contentKnown);
+  device->SetScissorRect(0, 0, 64, 32);
+  device->Clear(kClearColor | kClearDepth, white, 1.0f, 0);
+  EXPECT_TRUE(color->contentKnown);
+  device->SetRenderTargets(0, nullptr, nullptr, -1);
+  device->DestroyRenderSurface(color);
+  device->DestroyRenderSurface(depth);
+}
