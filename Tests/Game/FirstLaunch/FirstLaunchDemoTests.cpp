@@ -211,6 +211,8 @@ DemoRun& EnglishFirstLaunch()
         DemoRun* played = new DemoRun;
         const MomentsOf moments = [](const DemoLog& log) -> std::vector<Moment> {
             return {
+                // Its first frames show the level under the heads-up display, not a dark screen.
+                {"demo-opening", SceneFrame(log, "DemoEnglish") + 2},
                 {"demo-arrival", SceneFrame(log, "DemoEnglish") + 100},
                 {"demo-panel-1", StepFrame(log, 1) + 80},
                 {"demo-panel-4", StepFrame(log, 5) + 110},
@@ -220,7 +222,7 @@ DemoRun& EnglishFirstLaunch()
             };
         };
         PlayDemoRun(*played, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
-                    {772, 983, 1493, 1703, 2013, 3164}, moments);
+                    {674, 772, 983, 1493, 1703, 2013, 3164}, moments);
         return played;
     }();
     return *run;
