@@ -212,6 +212,8 @@ DemoRun& EnglishFirstLaunch()
     static const bool played = [] {
         const MomentsOf moments = [](const DemoLog& log) -> std::vector<Moment> {
             return {
+                // Its first frames show the level under the heads-up display, not a dark screen.
+                {"demo-opening", SceneFrame(log, "DemoEnglish") + 2},
                 {"demo-arrival", SceneFrame(log, "DemoEnglish") + 100},
                 {"demo-panel-1", StepFrame(log, 1) + 80},
                 {"demo-panel-4", StepFrame(log, 5) + 110},
@@ -221,7 +223,7 @@ DemoRun& EnglishFirstLaunch()
             };
         };
         PlayDemoRun(run, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
-                    {772, 983, 1493, 1703, 2013, 3163}, moments);
+                    {674, 772, 983, 1493, 1703, 2013, 3163}, moments);
         return true;
     }();
     (void)played;

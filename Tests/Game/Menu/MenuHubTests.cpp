@@ -60,7 +60,7 @@ TEST(MenuHub, TheStartUpLaysTheMenuOutForEachDeviceAndScreen)
         EXPECT_EQ("Model1,1,Skin1,1", Field(run.start, "selected"));
         EXPECT_EQ(",1,,1", Field(run.start, "stored"));
         EXPECT_EQ("False,True,False,False", Field(run.start, "flags"));
-        EXPECT_EQ("3.2,2.6", Field(run.start, "tweens"));
+        EXPECT_EQ("1,1", Field(run.start, "tweens"));
         EXPECT_EQ("0000000", Field(run.start, "hidden"));
         EXPECT_EQ("True", Field(run.start, "splash"));
         EXPECT_EQ("PersistentCamera", Field(run.start, "persistent"));

@@ -66,13 +66,11 @@ TEST(MenuScreens, TheScreensFlyTheRigSlideThePanelsAndOpenOnArrival)
 {
     ASSERT_EQ("", Probe().error);
     const RigRow rows[] = {
-        {"the first change flies 3.2 s and turns 2.6 s, the later ones take 1 s; the cloud and the pictures once",
+        {"every change flies and turns in 1 s, the first too; the cloud and the pictures once",
          "2:displace;2:AnimateMenuGroups1;20:AnimateMenuGroups2;258:upgrade:3;260:AnimateMenuGroups2;262:AnimateMenuGroups3;"
          "330:texturesUnset;330:AnimateMenuGroups1",
-         {{150, {"busy 1 open 000000000 times 1,1", "!angles 0,0,0"}},
-          {166, {"busy 1", "angles 0,0,0 pivot 10,0,0", "!holder 0,0,-20"}},
-          {192, {"busy 1", "sync 1 textures 0"}},
-          {200, {"busy 0 open 000000001 times 1,1 holder 0,0,-20 angles 0,0,0 pivot 10,0,0 at 0,0,0", "sync 0 textures 1"}},
+         {{30, {"busy 1 open 000000000 times 1,1", "!angles 0,0,0", "!holder 0,0,-20", "sync 1 textures 0"}},
+          {70, {"busy 0 open 000000001 times 1,1 holder 0,0,-20 angles 0,0,0 pivot 10,0,0 at 0,0,0", "sync 0 textures 1"}},
           {250, {"panels 0,-1056,1056,-704,1056,-1056,704,-704", "sprites 1111"}},
           {300, {"busy 1 open 000000000", "mark Upgrade3", "panels -1056,"}},
           {323, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20 angles 0,0,0", "at 0,0.3,0", "hidden 0000000 sprites 0000"}},
@@ -156,9 +154,9 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
          {{140, {"busy 0 open 100000000 times 1,1 holder -1.2,0,-20"}}},
          "Click4 Click4"},
         {"back while busy does nothing and is silent; back on the main screen flies to it again",
-         "2:AnimateMenuGroups1;100:NavigateBack;260:NavigateBack",
-         {{150, {"busy 1 open 000000000"}},
-          {200, {"busy 0 open 000000001"}},
+         "2:AnimateMenuGroups1;30:NavigateBack;260:NavigateBack",
+         {{40, {"busy 1 open 000000000"}},
+          {100, {"busy 0 open 000000001"}},
           {265, {"busy 1 open 000000000 times 1,1"}},
           {330, {"busy 0 open 000000001"}}},
          "Click5"},
@@ -203,7 +201,7 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
                   "", options);
     }
     // The whole road on the small screen: the launch, the menu's own entry (its first flight
-    // takes 3.2 s, which a 60-frame device plays in about 190 frames), then the level button.
+    // takes 1 s, which a 60-frame device plays in about 60 frames), then the level button.
     // Probe frames count from the menu's arrival, the input's from the launch.
     MenuRunOptions launch;
     launch.device = "iPhone2,1";
@@ -231,11 +229,11 @@ TEST(MenuScreens, TheEntryComesInFromTheSplashOrThePersistentCameraAndOpensItsSc
     };
     const Row rows[] = {
         {{"the first entry without a splash: from the persistent camera, which then waits off at depth 99",
-          "", {{90, {"busy 0 open 000000000"}}, {110, {"busy 1 open 000000000 times 3.2,2.6"}}, {300, {"busy 0 open 000000001"}}}},
+          "", {{90, {"busy 0 open 000000000"}}, {110, {"busy 1 open 000000000 times 1,1"}}, {300, {"busy 0 open 000000001"}}}},
          false,
          {"flag122 0 flag79 0 persistent 1/", "flag122 1 flag79 0 persistent 0/99 menu 1 splash 0/0 controller 1"}},
         {{"the first entry after the boot splash: its camera and picture are removed", "",
-          {{110, {"busy 1 open 000000000 times 3.2,2.6"}}}},
+          {{110, {"busy 1 open 000000000 times 1,1"}}}},
          true,
          {"flag122 0 flag79 0 persistent 1/0 menu 1 splash 1/1", "flag122 1 flag79 0 persistent 0/99 menu 1 splash 0/0"}},
         {{"a later entry asked for the level screen: the flag is taken and the level screen opens", "1:flag122:1;1:flag79:1",
@@ -243,7 +241,7 @@ TEST(MenuScreens, TheEntryComesInFromTheSplashOrThePersistentCameraAndOpensItsSc
          false,
          {"flag122 1 flag79 1 persistent 1/0", "flag122 1 flag79 0 persistent 0/0 menu 1 splash 0/0"}},
         {{"a later entry otherwise opens the main screen with the start-up times", "1:flag122:1",
-          {{110, {"busy 1 open 000000000 times 3.2,2.6"}}, {300, {"busy 0 open 000000001"}}}},
+          {{110, {"busy 1 open 000000000 times 1,1"}}, {300, {"busy 0 open 000000001"}}}},
          false,
          {"flag122 1 flag79 0 persistent 1/0", "flag122 1 flag79 0 persistent 0/0 menu 1 splash 0/0"}},
     };

@@ -500,14 +500,18 @@ public class ScreenTransitionController : MonoBehaviour
         }
     }
 
-    // The overlay over the whole screen. The GUI colour keeps its alpha afterwards.
+    // The overlay over the whole screen. The GUI colour keeps its alpha afterwards. The GUI's
+    // texture shaders double the tint's red, green and blue (0.5 shows a texture as it is), so
+    // the picture is drawn at half the GUI colour: at the full colour every transition opened
+    // on a picture twice as bright as the screen it had caught.
     public virtual void DrawCapturedScreen()
     {
         GUI.depth = kOverlayGuiDepth;
         Color color = GUI.color;
         color.a = overlayAlpha;
-        GUI.color = color;
+        GUI.color = new Color(color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a);
         GUI.DrawTexture(new Rect(0, 0, Screen.width, Screen.height), overlayTexture);
+        GUI.color = color;
     }
 
     // A second live controller only warns: it stays unregistered and enabled.

@@ -43,6 +43,8 @@ public partial class SlidePanelDirector : MonoBehaviour
     {
         if (!GameGlobals.flag37)
             HidePanels();
+        else
+            ShowIntroText(false);
     }
 
     public virtual void Main() {}
@@ -300,6 +302,7 @@ public partial class SlidePanelDirector : MonoBehaviour
             overlay.camera.enabled = true;
         SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
         ShowLevelMessage(false);
+        ShowIntroText(true);
     }
 
     public virtual void HidePanels()
@@ -318,6 +321,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         FindSceneObjects();
         Time.timeScale = 1.0f;
         ShowLevelMessage(false);
+        ShowIntroText(true);
     }
 
     // The level's own start message ("tap to start") waits under the cards while they say what to
@@ -331,6 +335,17 @@ public partial class SlidePanelDirector : MonoBehaviour
             if (label != null)
                 label.enabled = shown;
         }
+    }
+
+    // The automatic run's introduction waits for the level's own start tap: until its panels are
+    // placed, its prompt ("tap to begin") stays hidden under the level's, so that one prompt
+    // only stands on the screen.
+    static void ShowIntroText(bool shown)
+    {
+        GameObject found = GameObject.Find(GameLiterals.introTextObject);
+        UITextWidget label = found != null ? found.GetComponent<UITextWidget>() : null;
+        if (label != null)
+            label.enabled = shown;
     }
 
     public virtual void FindPanelCamera()

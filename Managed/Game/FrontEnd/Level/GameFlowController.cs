@@ -927,7 +927,14 @@ public class GameFlowController : MonoBehaviour
         GameObject.Find(GameLiterals.flowIntroCameraObject).camera.enabled = true;
         GameObject transition = GameObject.Find(GameLiterals.flowTransitionCameraObject);
         if (transition != null)
+        {
             transitionCamera = transition.camera;
+            // The level opens on its intro view: the transition camera's picture (a dark screen
+            // under the heads-up display) stays for the departure, whose transition shows it
+            // again. The opening fade below then blends the intro view into itself and still
+            // arms the start tap when it ends.
+            transition.active = false;
+        }
         GameObject overlay = GameObject.Find(GameLiterals.flowPlayOverlayObject);
         if (overlay != null)
             playOverlay = overlay;

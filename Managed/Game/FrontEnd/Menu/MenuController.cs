@@ -1532,8 +1532,10 @@ public class MenuController : MonoBehaviour
         GameGlobals.flag20 = !plainSkin;
         GameGlobals.flag21 = !plainSkin;
 
-        positionTweenTime = 3.2f;
-        rotationTweenTime = 2.6f;
+        // The first arrival (from the boot splash, or back from a level) takes the main screen's
+        // own times: the main buttons come in with it, and a longer flight kept the menu empty.
+        positionTweenTime = 1.0f;
+        rotationTweenTime = 1.0f;
         // Whole steps of the 960 x 640 layout: the remainders are dropped on purpose.
         int kx = Screen.width / 960;
         int ky = Screen.height / 640;
