@@ -2,7 +2,10 @@ using System.Globalization;
 using VeltaEngine;
 
 // The level screen's own words. Each world's level buttons show whether their level is open: a
-// locked level's button is dimmed and crossed, its number kept. A tap on a locked level says
+// locked level's button is dimmed and crossed, its number kept. The rows of cubes under the
+// worlds (a cube for each level) show the same: the hub gives the cubes of levels 2 to 4 their
+// open or locked texture; those of levels 1 and 5 keep the scene's texture, which this component
+// tints: bright when open, dark when locked. A tap on a locked level says
 // what opens it, for a few seconds. The start panel names the level it starts and shows that
 // level's best time and points. It reads only the hub's focus and the stored progress; the
 // hub's operations stay the buttons' targets (the buttons also tell this component about a tap,
@@ -18,10 +21,14 @@ public class MenuLevelChoice : MonoBehaviour
     const string kNone = "-";
     static readonly Color kOpenColor = new Color(0.55f, 0.75f, 0.95f, 1);
     static readonly Color kLockedColor = new Color(0.30f, 0.30f, 0.34f, 1);
+    static readonly Color kFirstCube = new Color(1, 1, 1, 1);
+    static readonly Color kLastCube = new Color(1, 0.55f, 1, 1);
+    static readonly Color kLockedCube = new Color(0.38f, 0.38f, 0.42f, 1);
 
     MenuController menu;
     UIAtlasSprite[,] buttons = new UIAtlasSprite[kWorlds + 1, kLevels + 1];
     UIAtlasSprite[,] marks = new UIAtlasSprite[kWorlds + 1, kLevels + 1];
+    Renderer[,] cubes = new Renderer[kWorlds + 1, kLevels + 1];
     int[,] shownState = new int[kWorlds + 1, kLevels + 1];   // 0 not yet shown, 1 open, 2 locked
     UITextWidget[] notes = new UITextWidget[kWorlds + 1];
     UITextWidget title;
@@ -38,6 +45,11 @@ public class MenuLevelChoice : MonoBehaviour
             {
                 buttons[w, n] = SpriteOf(LevelButtonName(w, n));
                 marks[w, n] = SpriteOf(GameLiterals.menuLevelLockPrefix + w + GameLiterals.levelNameJoin + n);
+                if (n == 1 || n == kLevels)
+                {
+                    GameObject cube = GameObject.Find(GameLiterals.menuLevelButtonPrefix + w + GameLiterals.levelNameJoin + n);
+                    cubes[w, n] = cube != null ? cube.renderer : null;
+                }
             }
             notes[w] = TextOf(GameLiterals.menuLevelNotePrefix + w);
         }
@@ -96,7 +108,15 @@ public class MenuLevelChoice : MonoBehaviour
                     buttons[w, n].color = state == 1 ? kOpenColor : kLockedColor;
                 if (marks[w, n] != null)
                     marks[w, n].enabled = state == 2;
+                if (cubes[w, n] != null)
+                    MarkCube(cubes[w, n], n, state == 1);
             }
+    }
+
+    // The tint of the cube's own material: its texture stays the one the scene gives it.
+    static void MarkCube(Renderer cube, int level, bool open)
+    {
+        cube.materials[0].color = !open ? kLockedCube : level == 1 ? kFirstCube : kLastCube;
     }
 
     // The focused level's name and records, written again when the focus or the language
