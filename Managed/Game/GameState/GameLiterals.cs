@@ -1436,4 +1436,10 @@ public static class GameLiterals
     public const string menuItemNoteObject = "MenuItemNote";
     public const string menuItemLockedKey = "ItemLockedNote";
     public const string menuItemOwnedKey = "ItemOwnedNote";
+    // The words of the level screen's rows of cubes: each world's name (prefix + world) and the
+    // caption over them.
+    public const string menuProgressWorldPrefix = "MenuProgressWorld";
+    public const string menuProgressCaptionObject = "MenuProgressCaption";
+    // The title's words, moved on the 4:3 screens.
+    public const string menuTitleObject = "MenuTitle";
 }
