@@ -4,7 +4,8 @@
 // area on the screen says what it does (a text of the language, or a picture that carries its
 // word or pictogram), sends a message its receiver has, lies wholly on the screen and overlaps no
 // other area of the same screen. Every text shown ("MenuProbe text <object> <rect> in <frame>
-// <rect>") lies wholly on the screen and inside the frame of the panel it stands on.
+// <rect>") lies wholly on the screen and inside the frame of the panel it stands on; a text on no
+// panel covers none of the panels shown ("MenuProbe panel <object> <rect>").
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,7 @@ struct Screen
     std::string open, size, language;
     std::vector<Area> areas;
     std::vector<ShownText> texts;
+    std::vector<std::pair<std::string, Rect>> panels;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -77,6 +79,15 @@ std::vector<Screen> ReadScreens(const std::string& output)
             screen.size = Field(line.substr(at + 16), "screen");
             screen.language = Field(line.substr(at + 16), "language");
             screens.push_back(screen);
+            continue;
+        }
+        at = line.find("MenuProbe panel ");
+        if (at != std::string::npos && !screens.empty())
+        {
+            std::istringstream words(line.substr(at + 16));
+            std::string name, rect;
+            words >> name >> rect;
+            screens.back().panels.push_back({name, ReadRect(rect)});
             continue;
         }
         at = line.find("MenuProbe text ");
@@ -216,6 +227,16 @@ void CheckScreen(const Screen& screen, const std::string& where)
         const Rect& r = text.rect;
         EXPECT_TRUE(r.x0 >= -0.5f && r.y0 >= -0.5f && r.x1 <= width + 0.5f && r.y1 <= height + 0.5f)
             << "the text " << text.name << " runs off the screen: " << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1;
+        // A text outside every panel covers none.
+        if (text.frame == "-")
+            for (const auto& panel : screen.panels)
+            {
+                const Rect& p = panel.second;
+                if (!onScreen(p))
+                    continue;
+                const float w = std::min(r.x1, p.x1) - std::max(r.x0, p.x0), h = std::min(r.y1, p.y1) - std::max(r.y0, p.y0);
+                EXPECT_FALSE(w > 1.5f && h > 1.5f) << "the text " << text.name << " covers the panel " << panel.first << " by " << w << " x " << h;
+            }
         if (!onScreen(text.frameRect))
             continue;
         const Rect& f = text.frameRect;

@@ -131,7 +131,7 @@ public class MenuLevelChoice : MonoBehaviour
     }
 
     // Each world's name under its row of cubes, the caption over the middle row, by the rows'
-    // places in the menu camera's view.
+    // places in the menu camera's view; the caption while the start panel is out of the way.
     void PlaceRows()
     {
         if (menu == null || menu.hiddenGroup6 == null || menu.menuCamera == null || cubes[1, 1] == null)
@@ -151,6 +151,11 @@ public class MenuLevelChoice : MonoBehaviour
                 if (text != null)
                     text.enabled = shown;
         }
+        // The start panel comes up over the caption's place: the caption gives way to it.
+        UITextWidget caption = rowTexts[kWorlds + 1];
+        bool captionShown = shown && !StartPanelIn();
+        if (caption != null && caption.enabled != captionShown)
+            caption.enabled = captionShown;
         if (!shown)
             return;
         UICamera interfaceCamera = UICamera.FindCameraForLayer(kInterfaceLayer);
@@ -168,6 +173,11 @@ public class MenuLevelChoice : MonoBehaviour
             if (w == 2 && rowCaption != null)
                 Place(rowCaption, ui, onScreen, kCaptionRise);
         }
+    }
+
+    bool StartPanelIn()
+    {
+        return menu.panelBottomB != null && menu.panelBottomB.transform.localPosition.y > menu.offscreenBottomY * 0.5f;
     }
 
     // The label at the screen point, moved up by rise in the interface's own units.

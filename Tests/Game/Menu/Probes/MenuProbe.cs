@@ -306,7 +306,9 @@ public class MenuProbe : MonoBehaviour
     // touch area of the interface that takes touches now: "MenuProbe area <object> <x0>,<y0>,<x1>,
     // <y1> to <receiver>.<message>:<live|dead> or none, shows <texts in it, by '|'> pictures <the
     // sprites of the object and its children, by '|'>". Rectangles are screen pixels; a message is
-    // live when a behaviour of its receiver has a public method of that name.
+    // live when a behaviour of its receiver has a public method of that name. Then each panel's
+    // frame ("MenuProbe panel <object> <rect>") and each text shown ("MenuProbe text <object>
+    // <rect> in <its panel's frame> <rect>", "- -" outside any panel).
     void LogTouchAreas()
     {
         MenuController m = m_Menu;
@@ -354,6 +356,12 @@ public class MenuProbe : MonoBehaviour
             Debug.Log("MenuProbe area " + box.gameObject.name + " " + N(Mathf.Min(a.x, b.x)) + "," + N(Mathf.Min(a.y, b.y)) + "," +
                       N(Mathf.Max(a.x, b.x)) + "," + N(Mathf.Max(a.y, b.y)) + " to " + target + " shows " + (shows.Length > 0 ? shows : "-") +
                       " pictures " + (pictures.Length > 0 ? pictures : "-"));
+        }
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UINineSliceSprite)))
+        {
+            UINineSliceSprite frame = (UINineSliceSprite)found;
+            if (frame.gameObject.active && frame.enabled)
+                Debug.Log("MenuProbe panel " + frame.gameObject.name + " " + ScreenRect(ui, frame));
         }
         foreach (UITextWidget text in texts)
         {
