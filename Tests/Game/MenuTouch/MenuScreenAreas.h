@@ -172,7 +172,9 @@ std::set<std::string> LanguageTexts(const std::string& language)
     return texts;
 }
 
-void CheckScreen(const Screen& screen, const std::string& where)
+// panelsAtRest: the listing waited for the screen's panels to end their slides, so that a text
+// covering a panel is a fault of the layout and not a moment of a slide.
+void CheckScreen(const Screen& screen, const std::string& where, bool panelsAtRest = false)
 {
     SCOPED_TRACE(where);
     const std::vector<std::string> size = Split(screen.size, 'x');
@@ -228,7 +230,7 @@ void CheckScreen(const Screen& screen, const std::string& where)
         EXPECT_TRUE(r.x0 >= -0.5f && r.y0 >= -0.5f && r.x1 <= width + 0.5f && r.y1 <= height + 0.5f)
             << "the text " << text.name << " runs off the screen: " << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1;
         // A text outside every panel covers none.
-        if (text.frame == "-")
+        if (panelsAtRest && text.frame == "-")
             for (const auto& panel : screen.panels)
             {
                 const Rect& p = panel.second;

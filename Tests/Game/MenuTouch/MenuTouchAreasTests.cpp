@@ -140,7 +140,7 @@ void CheckTours(const Layout& layout, const char* language)
             EXPECT_EQ(tour.visits[i].open, screens[i].open) << tour.visits[i].what;
             EXPECT_EQ(layout.size, screens[i].size);
             EXPECT_EQ(language, screens[i].language);
-            CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language);
+            CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language, true);
             if (framed && tour.visits[i].reference != nullptr)
                 ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), 4,
                                    std::string("../MenuTouch/") + tour.visits[i].reference + "-" + language);
