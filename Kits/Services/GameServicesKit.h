@@ -195,6 +195,19 @@ private:
     void Post(RequestKind kind, std::string logLine, std::function<std::function<void()>(State&, bool fails)> answer);
 };
 
+// The words of one of the services' own screens as the platform draws it: a title, its lines and
+// the title of the button that closes it. The leaderboard screen lists the local player's best
+// score on each board that has one within the time scope (2 all time), its rank among the scores in
+// scope; the achievements screen lists what the player has reported. The words are the
+// platform's, in the device's language: "de" German, any other English.
+struct ScreenText
+{
+    std::string title;
+    std::vector<std::string> lines;
+    std::string closeButton;
+};
+ScreenText DescribeScreen(const State& state, Screen screen, int32_t timeScope, const std::string& language);
+
 // Numeric comparison of dotted version texts ("4.10" after "4.9"): true unless version orders
 // before minimum.
 bool IsVersionAtLeast(const std::string& version, const std::string& minimum);

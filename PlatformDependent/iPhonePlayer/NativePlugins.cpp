@@ -123,19 +123,32 @@ void GameServicesReportAchievement(const char* identifier, float percent)
     GetGameServices().ReportAchievement(achievement, &LogFailure);
 }
 
+// The services' screen is the platform's view over the game: the host draws what it lists as it
+// draws an alert, and its one button closes the screen.
+void ShowServicesScreen(GameServicesKit::Screen screen, int32_t timeScope)
+{
+    GameServicesKit::Simulator& services = GetGameServices();
+    services.ShowScreen(screen, [] {}, timeScope);
+    const GameServicesKit::ScreenText text = GameServicesKit::DescribeScreen(services.GetState(), screen, timeScope, HostKit::Device().language);
+    std::string message;
+    for (const std::string& line : text.lines)
+        message += (message.empty() ? "" : "\n") + line;
+    HostKit::ShowAlert(text.title, message, HostKit::KitVector<std::string>{text.closeButton},
+                       [screen](int32_t) { GetGameServices().CloseScreen(screen); });
+}
+
 // void ShowLeaderboard(int timeScope)
 void GameServicesShowLeaderboard(int32_t timeScope)
 {
     if (ServicesSupported())
-        GetGameServices().ShowScreen(
-            GameServicesKit::kLeaderboardScreen, [] {}, timeScope);
+        ShowServicesScreen(GameServicesKit::kLeaderboardScreen, timeScope);
 }
 
 // void ShowAchievements()
 void GameServicesShowAchievements()
 {
     if (ServicesSupported())
-        GetGameServices().ShowScreen(GameServicesKit::kAchievementsScreen, [] {});
+        ShowServicesScreen(GameServicesKit::kAchievementsScreen, -1);
 }
 
 // ---- Music library -----------------------------------------------------------------------------

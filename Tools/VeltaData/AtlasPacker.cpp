@@ -104,6 +104,17 @@ Colour Shade(const std::string& shape, const std::string& icon, const std::vecto
             const float dx = x + 0.5f - w * 0.5f, dy = y + 0.5f - h * 0.5f, r = std::fmin(w, h) * 0.5f;
             return dx * dx + dy * dy <= r * r ? colours[0] : clear;
         }
+        if (icon == "lock")
+        {
+            // A padlock: a body in the lower half, with a keyhole, under a ring-shaped shackle.
+            const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+            const bool body = u >= 0.15f && u <= 0.85f && v >= 0.45f && v <= 0.95f;
+            const float hu = u - 0.5f, hv = v - 0.65f;
+            const bool keyhole = hu * hu + hv * hv <= 0.08f * 0.08f;
+            const float su = u - 0.5f, sv = v - 0.45f, ring = std::sqrt(su * su + sv * sv);
+            const bool shackle = v <= 0.45f && ring >= 0.17f && ring <= 0.29f;
+            return (body && !keyhole) || shackle ? colours[0] : clear;
+        }
         // A cross of the two diagonals, about a pixel wide.
         const float u = (x + 0.5f) / w, v = (y + 0.5f) / h, reach = 0.5f / std::fmin(w, h);
         return std::fabs(u - v) <= reach || std::fabs(u + v - 1.0f) <= reach ? colours[0] : clear;
@@ -150,7 +161,7 @@ bool ReadSprite(const YAML::Node& node, const std::string& file, PackedAtlas& at
     if (shape != "solid" && shape != "gradient" && shape != "rounded" && shape != "bordered" && shape != "icon" && shape != "font")
         return Fail(error, file, node["shape"], "unknown shape " + shape);
     const std::string icon = node["icon"] ? node["icon"].Scalar() : "cross";
-    if (icon != "cross" && icon != "dot")
+    if (icon != "cross" && icon != "dot" && icon != "lock")
         return Fail(error, file, node["icon"], "unknown icon " + icon);
     int radius = 0, border = 0;
     if (node["radius"] && (!YAML::convert<int>::decode(node["radius"], radius) || radius < 0))

@@ -1423,4 +1423,26 @@ public static class GameLiterals
     public const string menuLockedNoteKey = "LevelLockedNote";
     public const string menuStartTitleKey = "StartLevelTitle";
     public const string menuStartRecordsKey = "StartLevelRecords";
+    // The locks the model screen shows beside a locked rider or suit (mark and note, by object
+    // name) and the keys of their notes.
+    public const string menuModelLockMarkObject = "MenuModelLockSign";
+    public const string menuSkinLockMarkObject = "MenuSkinLockSign";
+    public const string menuModelLockNoteObject = "MenuModelLockNote";
+    public const string menuSkinLockNoteObject = "MenuSkinLockNote";
+    public const string menuModelLockedKey = "ModelLockedNote";
+    public const string menuSkinLockedKey = "SkinLockedNote";
+    // The item screen's notes: each item button's tap area while it is locked (prefix + button),
+    // its name label (prefix + button), the note line, and the keys of the note's texts; the
+    // buttons themselves by menuItemButtonPrefix.
+    public const string menuItemLockTapPrefix = "MenuItemLockTap";
+    public const string menuItemNamePrefix = "MenuItemButtonName";
+    public const string menuItemNoteObject = "MenuItemNote";
+    public const string menuItemLockedKey = "ItemLockedNote";
+    public const string menuItemOwnedKey = "ItemOwnedNote";
+    // The words of the level screen's rows of cubes: each world's name (prefix + world) and the
+    // caption over them.
+    public const string menuProgressWorldPrefix = "MenuProgressWorld";
+    public const string menuProgressCaptionObject = "MenuProgressCaption";
+    // The title's words, moved on the 4:3 screens.
+    public const string menuTitleObject = "MenuTitle";
 }

@@ -3,7 +3,9 @@
 // area ..." line per area) and the checks every screen passes in its interface language: each
 // area on the screen says what it does (a text of the language, or a picture that carries its
 // word or pictogram), sends a message its receiver has, lies wholly on the screen and overlaps no
-// other area of the same screen.
+// other area of the same screen. Every text shown ("MenuProbe text <object> <rect> in <frame>
+// <rect>") lies wholly on the screen and inside the frame of the panel it stands on; a text on no
+// panel covers none of the panels shown ("MenuProbe panel <object> <rect>").
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
@@ -19,10 +21,24 @@ struct Area
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+struct Rect
+{
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool valid = false;
+};
+
+struct ShownText
+{
+    std::string name, frame;
+    Rect rect, frameRect;
+};
+
 struct Screen
 {
     std::string open, size, language;
     std::vector<Area> areas;
+    std::vector<ShownText> texts;
+    std::vector<std::pair<std::string, Rect>> panels;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -33,6 +49,20 @@ std::vector<std::string> Split(const std::string& text, char separator)
     while (std::getline(in, part, separator))
         parts.push_back(part);
     return parts;
+}
+
+Rect ReadRect(const std::string& text)
+{
+    Rect rect;
+    const std::vector<std::string> corners = Split(text, ',');
+    if (corners.size() != 4)
+        return rect;
+    rect.x0 = std::stof(corners[0]);
+    rect.y0 = std::stof(corners[1]);
+    rect.x1 = std::stof(corners[2]);
+    rect.y1 = std::stof(corners[3]);
+    rect.valid = true;
+    return rect;
 }
 
 std::vector<Screen> ReadScreens(const std::string& output)
@@ -49,6 +79,27 @@ std::vector<Screen> ReadScreens(const std::string& output)
             screen.size = Field(line.substr(at + 16), "screen");
             screen.language = Field(line.substr(at + 16), "language");
             screens.push_back(screen);
+            continue;
+        }
+        at = line.find("MenuProbe panel ");
+        if (at != std::string::npos && !screens.empty())
+        {
+            std::istringstream words(line.substr(at + 16));
+            std::string name, rect;
+            words >> name >> rect;
+            screens.back().panels.push_back({name, ReadRect(rect)});
+            continue;
+        }
+        at = line.find("MenuProbe text ");
+        if (at != std::string::npos && !screens.empty())
+        {
+            std::istringstream words(line.substr(at + 15));
+            ShownText text;
+            std::string rect, word, frameRect;
+            words >> text.name >> rect >> word >> text.frame >> frameRect;
+            text.rect = ReadRect(rect);
+            text.frameRect = ReadRect(frameRect);
+            screens.back().texts.push_back(text);
             continue;
         }
         at = line.find("MenuProbe area ");
@@ -121,7 +172,9 @@ std::set<std::string> LanguageTexts(const std::string& language)
     return texts;
 }
 
-void CheckScreen(const Screen& screen, const std::string& where)
+// panelsAtRest: the listing waited for the screen's panels to end their slides, so that a text
+// covering a panel is a fault of the layout and not a moment of a slide.
+void CheckScreen(const Screen& screen, const std::string& where, bool panelsAtRest = false)
 {
     SCOPED_TRACE(where);
     const std::vector<std::string> size = Split(screen.size, 'x');
@@ -165,6 +218,35 @@ void CheckScreen(const Screen& screen, const std::string& where)
             const float w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
             EXPECT_FALSE(w > 0.5f && h > 0.5f) << a.name << " and " << b.name << " overlap by " << w << " x " << h;
         }
+    // Texts: those wholly beyond the edges wait off the screen with their panels; a text partly
+    // on the screen runs off it. A panel's text stays inside the panel's frame (a pixel of slack
+    // for the glyphs' rounding).
+    const auto onScreen = [&](const Rect& r) { return r.valid && r.x1 > 0 && r.y1 > 0 && r.x0 < width && r.y0 < height; };
+    for (const ShownText& text : screen.texts)
+    {
+        if (!onScreen(text.rect))
+            continue;
+        const Rect& r = text.rect;
+        EXPECT_TRUE(r.x0 >= -0.5f && r.y0 >= -0.5f && r.x1 <= width + 0.5f && r.y1 <= height + 0.5f)
+            << "the text " << text.name << " runs off the screen: " << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1;
+        // A text outside every panel covers none.
+        if (panelsAtRest && text.frame == "-")
+            for (const auto& panel : screen.panels)
+            {
+                const Rect& p = panel.second;
+                if (!onScreen(p))
+                    continue;
+                const float w = std::min(r.x1, p.x1) - std::max(r.x0, p.x0), h = std::min(r.y1, p.y1) - std::max(r.y0, p.y0);
+                EXPECT_FALSE(w > 1.5f && h > 1.5f) << "the text " << text.name << " covers the panel " << panel.first << " by " << w << " x " << h;
+            }
+        if (!onScreen(text.frameRect))
+            continue;
+        const Rect& f = text.frameRect;
+        const float slack = 1.5f;
+        EXPECT_TRUE(r.x0 >= f.x0 - slack && r.y0 >= f.y0 - slack && r.x1 <= f.x1 + slack && r.y1 <= f.y1 + slack)
+            << "the text " << text.name << " (" << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1 << ") leaves its panel " << text.frame << " ("
+            << f.x0 << "," << f.y0 << "," << f.x1 << "," << f.y1 << ")";
+    }
     // The listing of the screen's touch areas, in the test's output.
     std::cout << where << ":" << listing << std::endl;
 }

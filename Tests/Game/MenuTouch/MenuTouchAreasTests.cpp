@@ -69,7 +69,7 @@ struct Layout
     const char* itemButton9;   // the middle of the item screen's button 9, in view points
 };
 
-const Layout kLayouts[] = {{"iPhone1,2", "480x320", "365 140", "65 297"},
+const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297"},
                            {"iPhone3,1", "960x640", "365 140", "65 297"},
                            {"iPad2,1", "1024x768", "766 343", "92 712"},
                            {"iPad3,1", "2048x1536", "766 343", "92 712"}};
@@ -140,7 +140,7 @@ void CheckTours(const Layout& layout, const char* language)
             EXPECT_EQ(tour.visits[i].open, screens[i].open) << tour.visits[i].what;
             EXPECT_EQ(layout.size, screens[i].size);
             EXPECT_EQ(language, screens[i].language);
-            CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language);
+            CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language, true);
             if (framed && tour.visits[i].reference != nullptr)
                 ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), 4,
                                    std::string("../MenuTouch/") + tour.visits[i].reference + "-" + language);

@@ -269,6 +269,17 @@ TEST_F(PluginBindings, ScoresAchievementsAndScreensReachTheServicesWithTheirValu
     const GameServicesKit::State after = services->GetState();
     ASSERT_EQ(1u, after.achievements.size());
     EXPECT_TRUE(after.achievements[0].completed);
+    // The two screens are drawn over the game as the platform's own, each closed by its button.
+    const HostKit::KitVector<HostKit::Alert> shown = HostKit::VisibleAlerts();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("Leaderboards (all time)", shown[0].title);
+    EXPECT_EQ("Achievements", shown[1].title);
+    EXPECT_EQ((HostKit::KitVector<std::string>{"Done"}), shown[1].buttons);
+    EXPECT_TRUE(HostKit::DismissAlert(0));
+    EXPECT_FALSE(services->IsScreenShown(GameServicesKit::kLeaderboardScreen));
+    EXPECT_TRUE(services->IsScreenShown(GameServicesKit::kAchievementsScreen));
+    EXPECT_TRUE(HostKit::DismissAlert(0));
+    EXPECT_FALSE(services->IsScreenShown(GameServicesKit::kAchievementsScreen));
 }
 
 TEST_F(PluginBindings, MusicRequestsAreLoggedInCallOrder)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include "Kits/Host/AlertOverlay.h"
 #include "Tests/Kits/Host/HostTestSupport.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -228,6 +229,49 @@ TEST_F(WindowBackend, ThePresentedPictureIsWhatTheWindowShows)
         }
         screen.Destroy();
     }
+}
+
+// A shown alert is drawn over the presented picture as the device draws its own: the picture
+// dimmed around it, its box and its buttons in their colours. A click on a button is that
+// button's press and reaches no touch handler; the alert is gone and the next picture is the
+// application's alone.
+TEST_F(WindowBackend, AShownAlertIsDrawnOverThePictureAndAClickOnItsButtonPressesIt)
+{
+    ASSERT_TRUE(screen.Create(480, 320, 2.0f, true));
+    screen.glView->SetTouchDelegate(this);
+    ASSERT_TRUE(WindowPixels::WaitUntilViewable());
+    DrainInput();
+    log.clear();
+    int32_t pressed = -1;
+    ShowAlert("Reset", "Erase the progress?", KitVector<std::string>{"Cancel", "Reset"}, [&](int32_t button) { pressed = button; });
+    ASSERT_EQ(1u, VisibleAlerts().size());
+    const AlertLayout layout = LayOutAlert(VisibleAlerts().front(), 480, 320);
+    ASSERT_EQ(2u, layout.buttons.size());
+    const auto pixel = [](float points) { return static_cast<int>(points * 2); };
+    screen.Clear(200, 100, 50);
+    ASSERT_TRUE(PresentRenderbuffer(screen.context));
+    {
+        WindowPixels window;
+        ASSERT_TRUE(window.Read());
+        // Black at 110 of 255 over the picture: each channel times 145 / 255.
+        EXPECT_EQ((std::vector<int>{113, 56, 28}), window.At(4, 4));
+        EXPECT_EQ((std::vector<int>{238, 240, 244}), window.At(pixel(layout.box.x + 3), pixel(layout.box.y + 3)));
+        for (const AlertRect& button : layout.buttons)
+            EXPECT_EQ((std::vector<int>{40, 110, 210}), window.At(pixel(button.x + 2), pixel(button.y + 2)));
+    }
+    const AlertRect& reset = layout.buttons[1];
+    PushMouse(SDL_MOUSEBUTTONDOWN, pixel(reset.x + reset.width / 2), pixel(reset.y + reset.height / 2));
+    PushMouse(SDL_MOUSEBUTTONUP, pixel(reset.x + reset.width / 2), pixel(reset.y + reset.height / 2));
+    DrainInput();
+    EXPECT_EQ(1, pressed);
+    EXPECT_TRUE(VisibleAlerts().empty());
+    EXPECT_EQ(std::vector<std::string>(), log);
+    screen.Clear(200, 100, 50);
+    ASSERT_TRUE(PresentRenderbuffer(screen.context));
+    WindowPixels window;
+    ASSERT_TRUE(window.Read());
+    EXPECT_EQ((std::vector<int>{200, 100, 50}), window.At(4, 4));
+    EXPECT_EQ((std::vector<int>{200, 100, 50}), window.At(pixel(reset.x + 2), pixel(reset.y + 2)));
 }
 
 TEST_F(WindowBackend, MouseIsAFingerAndArrowsTilt)

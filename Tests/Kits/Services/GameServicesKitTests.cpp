@@ -292,3 +292,52 @@ TEST(GameServicesSimulator, ScreensStayUntilClosedOnCommand)
     EXPECT_FALSE(services.IsScreenShown(kLeaderboardScreen));
     EXPECT_EQ((std::vector<std::string>{"ShowLeaderboardScreen"}), services.TakeRequestLog());
 }
+
+// The words of the services' screens as the host draws them: the local player's best on each
+// board in the time scope with its rank among the scores in scope (the boards' shared dotted
+// prefix left out), reported achievements by their titles, the device's language, and at most
+// eight entries with the rest counted.
+TEST(GameServicesScreens, TheScreensListTheLocalPlayersScoresAndAchievementsInTheDevicesLanguage)
+{
+    State state;
+    state.now = 100 * 86400.0;
+    state.authenticated = true;
+    state.localPlayer = Player{"Me", "G:1"};
+    const double old = state.now - 10 * 86400.0, recent = state.now - 60;
+    state.leaderboards = {
+        {"velta.game.World1-1.time", "velta.game.World1-1.time", {{"", "G:2", "60", 60, recent, 1}, {"", "G:1", "41", 41, old, 2}}},
+        {"velta.game.World1-1.points", "", {{"", "G:1", "950", 950, recent, 1}}},
+        {"velta.game.World2-1.time", "", {{"", "G:2", "12", 12, recent, 1}}},
+    };
+    state.achievements = {{"velta.game.World1-1.complete", 100, true}, {"velta.game.alltricks", 60}, {"velta.game.allsuits", 0}};
+    state.descriptions = {{"velta.game.World1-1.complete", "First course"}};
+
+    ScreenText allTime = DescribeScreen(state, kLeaderboardScreen, 2, "en");
+    EXPECT_EQ("Leaderboards (all time)", allTime.title);
+    EXPECT_EQ((std::vector<std::string>{"Signed in as Me", "World1-1.time: 41, rank 2 of 2", "World1-1.points: 950, rank 1 of 1"}),
+              allTime.lines);
+    EXPECT_EQ("Done", allTime.closeButton);
+    // Today the time board's own score is too old: the board is left out and the other's rank
+    // counts only today's scores.
+    EXPECT_EQ((std::vector<std::string>{"Signed in as Me", "velta.game.World1-1.points: 950, rank 1 of 1"}),
+              DescribeScreen(state, kLeaderboardScreen, 0, "en").lines);
+
+    ScreenText achievements = DescribeScreen(state, kAchievementsScreen, -1, "de-DE");
+    EXPECT_EQ("Erfolge", achievements.title);
+    EXPECT_EQ((std::vector<std::string>{"Angemeldet als Me", "First course: erreicht", "velta.game.alltricks: 60 %"}), achievements.lines);
+    EXPECT_EQ("Fertig", achievements.closeButton);
+
+    State empty;
+    EXPECT_EQ((std::vector<std::string>{"Not signed in", "No scores yet: finish a level to post its time and points."}),
+              DescribeScreen(empty, kLeaderboardScreen, 2, "fr").lines);
+    EXPECT_EQ((std::vector<std::string>{"Nicht angemeldet", "Noch keine Erfolge."}), DescribeScreen(empty, kAchievementsScreen, -1, "de").lines);
+
+    State many;
+    many.localPlayer.playerID = "G:1";
+    for (int n = 1; n <= 10; n++)
+        many.leaderboards.push_back({"b." + std::to_string(n), "", {{"", "G:1", std::to_string(n), n, 0, 1}}});
+    const ScreenText listed = DescribeScreen(many, kLeaderboardScreen, 2, "en");
+    ASSERT_EQ(10u, listed.lines.size());
+    EXPECT_EQ("b.1: 1, rank 1 of 1", listed.lines[1]);
+    EXPECT_EQ("+2 more", listed.lines[9]);
+}

@@ -2,7 +2,8 @@ using VeltaEngine;
 
 // The word a progress reset leaves on the menu: the label beside this component shows the
 // interface language's notice for a few seconds when the reset sends its message, so that the
-// alert's answer is seen to have done something.
+// alert's answer is seen to have done something. A button whose effect lies outside the game
+// (the web site, opened in the browser) shows its notice the same way, through ShowNotice.
 public class MenuResetNotice : MonoBehaviour
 {
     public string key = "ResetNotice";
@@ -18,7 +19,9 @@ public class MenuResetNotice : MonoBehaviour
             label.enabled = false;
     }
 
-    public virtual void ShowResetNotice()
+    public virtual void ShowResetNotice() { ShowNotice(); }
+
+    public virtual void ShowNotice()
     {
         if (label == null)
             return;

@@ -306,7 +306,9 @@ public class MenuProbe : MonoBehaviour
     // touch area of the interface that takes touches now: "MenuProbe area <object> <x0>,<y0>,<x1>,
     // <y1> to <receiver>.<message>:<live|dead> or none, shows <texts in it, by '|'> pictures <the
     // sprites of the object and its children, by '|'>". Rectangles are screen pixels; a message is
-    // live when a behaviour of its receiver has a public method of that name.
+    // live when a behaviour of its receiver has a public method of that name. Then each panel's
+    // frame ("MenuProbe panel <object> <rect>") and each text shown ("MenuProbe text <object>
+    // <rect> in <its panel's frame> <rect>", "- -" outside any panel).
     void LogTouchAreas()
     {
         MenuController m = m_Menu;
@@ -355,6 +357,42 @@ public class MenuProbe : MonoBehaviour
                       N(Mathf.Max(a.x, b.x)) + "," + N(Mathf.Max(a.y, b.y)) + " to " + target + " shows " + (shows.Length > 0 ? shows : "-") +
                       " pictures " + (pictures.Length > 0 ? pictures : "-"));
         }
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UINineSliceSprite)))
+        {
+            UINineSliceSprite frame = (UINineSliceSprite)found;
+            if (frame.gameObject.active && frame.enabled)
+                Debug.Log("MenuProbe panel " + frame.gameObject.name + " " + ScreenRect(ui, frame));
+        }
+        foreach (UITextWidget text in texts)
+        {
+            UINineSliceSprite frame = PanelFrame(text.transform);
+            Debug.Log("MenuProbe text " + text.gameObject.name + " " + ScreenRect(ui, text) + " in " +
+                      (frame != null && frame.enabled && frame.gameObject.active ? frame.gameObject.name + " " + ScreenRect(ui, frame) : "- -"));
+        }
+    }
+
+    // The widget's rectangle on the screen, in pixels: "<x0>,<y0>,<x1>,<y1>".
+    static string ScreenRect(Camera ui, UIWidget widget)
+    {
+        Vector2 size = widget.relativeSize, offset = widget.pivotOffset;
+        float x0 = offset.x * size.x, x1 = x0 + size.x, y1 = offset.y * size.y, y0 = y1 - size.y;
+        Vector3 a = ui.WorldToScreenPoint(widget.transform.TransformPoint(new Vector3(x0, y0, 0)));
+        Vector3 b = ui.WorldToScreenPoint(widget.transform.TransformPoint(new Vector3(x1, y1, 0)));
+        return N(Mathf.Min(a.x, b.x)) + "," + N(Mathf.Min(a.y, b.y)) + "," + N(Mathf.Max(a.x, b.x)) + "," + N(Mathf.Max(a.y, b.y));
+    }
+
+    // The frame of the panel a widget stands on: the nearest ancestor with a child framed by a
+    // nine-slice sprite.
+    static UINineSliceSprite PanelFrame(Transform widget)
+    {
+        for (Transform at = widget.parent; at != null; at = at.parent)
+            for (int i = 0; i < at.childCount; i++)
+            {
+                UINineSliceSprite frame = (UINineSliceSprite)at.GetChild(i).GetComponent(typeof(UINineSliceSprite));
+                if (frame != null)
+                    return frame;
+            }
+        return null;
     }
 
     // "step <the sequencer's step, - without one> root <b> scene <active>/<enabled> sequence <b>

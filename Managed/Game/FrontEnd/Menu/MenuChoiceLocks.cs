@@ -1,0 +1,57 @@
+using VeltaEngine;
+
+// The model screen's locks: while the rider or the suit on show is locked (the hub's flags, set
+// when the choice is applied), a lock sign stands beside its caption and a line under it says
+// what opens it. A locked choice is shown but not kept, so the words say why the next ride
+// wears the last open one. It only reads the hub's flags.
+public class MenuChoiceLocks : MonoBehaviour
+{
+    public GameObject hub;
+
+    MenuController menu;
+    UIAtlasSprite modelSign, skinSign;
+    UITextWidget modelNote, skinNote;
+    int shown = -1;   // bit 1 the model's lock shown, bit 2 the skin's
+    string shownLanguage;
+
+    void Awake()
+    {
+        modelSign = Widget<UIAtlasSprite>(GameLiterals.menuModelLockMarkObject);
+        skinSign = Widget<UIAtlasSprite>(GameLiterals.menuSkinLockMarkObject);
+        modelNote = Widget<UITextWidget>(GameLiterals.menuModelLockNoteObject);
+        skinNote = Widget<UITextWidget>(GameLiterals.menuSkinLockNoteObject);
+    }
+
+    void Start() { menu = hub != null ? hub.GetComponent<MenuController>() : null; }
+
+    void Update()
+    {
+        if (menu == null)
+            return;
+        int state = (menu.modelLocked ? 1 : 0) | (menu.skinLocked ? 2 : 0);
+        UILocalization language = UILocalization.GetInstance();
+        string languageName = language != null ? language.currentLanguage : null;
+        if (state == shown && languageName == shownLanguage)
+            return;
+        shown = state;
+        shownLanguage = languageName;
+        Show(modelSign, modelNote, menu.modelLocked, GameLiterals.menuModelLockedKey, language);
+        Show(skinSign, skinNote, menu.skinLocked, GameLiterals.menuSkinLockedKey, language);
+    }
+
+    static void Show(UIAtlasSprite sign, UITextWidget note, bool locked, string key, UILocalization language)
+    {
+        if (sign != null)
+            sign.enabled = locked;
+        if (note == null)
+            return;
+        note.text = locked ? (language != null ? language.Get(key) : key) : "";
+        note.enabled = locked;
+    }
+
+    static T Widget<T>(string objectName) where T : Component
+    {
+        GameObject found = GameObject.Find(objectName);
+        return found != null ? (T)found.GetComponent(typeof(T)) : null;
+    }
+}
