@@ -1,6 +1,7 @@
 #pragma once
 // The game probes print one line per frame, "<Tag> <frame> key=value key=value ...": the tests
 // read those lines into a table and hold some of a frame's values against what they want.
+#include <functional>
 #include <istream>
 #include <map>
 #include <sstream>
@@ -17,6 +18,27 @@ inline void ReadProbePairs(std::istream& words, std::map<std::string, std::strin
         if (eq != std::string::npos)
             values[pair.substr(0, eq)] = pair.substr(eq + 1);
     }
+}
+
+// Each line of a run's output that holds "<tag> ": the word after the tag (the line's kind) and
+// the words after it; the number of such lines.
+inline size_t ForEachProbeLine(const std::string& output, const std::string& tag,
+                               const std::function<void(const std::string& kind, std::istringstream& words)>& each)
+{
+    size_t count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find(tag + " ");
+        if (at == std::string::npos)
+            continue;
+        ++count;
+        std::istringstream words(line.substr(at + tag.size() + 1));
+        std::string kind;
+        words >> kind;
+        each(kind, words);
+    }
+    return count;
 }
 
 // The rest of a frame line after its tag: the frame number, then its pairs.

@@ -27,17 +27,9 @@ struct RideLog
 RideLog ReadRideLog(const std::string& output)
 {
     RideLog log;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t at = line.find("RideProbe ");
-        if (at == std::string::npos)
-            continue;
-        ++log.probeLines;
-        std::istringstream words(line.substr(at + 10));
-        std::string kind, name, word;
+    log.probeLines = ForEachProbeLine(output, "RideProbe", [&](const std::string& kind, std::istringstream& words) {
+        std::string name, word;
         int frame = 0;
-        words >> kind;
         if (kind == "scene" && words >> name >> word >> frame)
             log.scenes.emplace_back(name, frame);
         else if (kind == "event" && words >> name >> word >> frame)
@@ -48,7 +40,7 @@ RideLog ReadRideLog(const std::string& output)
             ReadProbePairs(words, values);
             log.states.emplace_back(frame, values);
         }
-    }
+    });
     return log;
 }
 

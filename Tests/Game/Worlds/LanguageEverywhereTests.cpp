@@ -125,16 +125,8 @@ struct LanguageLog
 LanguageLog ReadLanguageLog(const std::string& output)
 {
     LanguageLog log;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t at = line.find("RideProbe ");
-        if (at == std::string::npos)
-            continue;
-        ++log.probeLines;
-        std::istringstream words(line.substr(at + 10));
-        std::string kind, name;
-        words >> kind;
+    log.probeLines = ForEachProbeLine(output, "RideProbe", [&](const std::string& kind, std::istringstream& words) {
+        std::string name;
         LanguageLog::Shown shown;
         shown.language = log.language;
         if (kind == "scene" && words >> name)
@@ -152,7 +144,7 @@ LanguageLog ReadLanguageLog(const std::string& output)
             std::replace(shown.shown.begin(), shown.shown.end(), '_', ' ');
             log.shown.push_back(shown);
         }
-    }
+    });
     return log;
 }
 
