@@ -1,3 +1,5 @@
+// The application delegate: start-up through the host functions, one frame per display-link
+// callback, pause, resume and quit, the orientation asked for and the accelerometer.
 #include "Classes/AppController.h"
 #include "Classes/FrameTimes.h"
 

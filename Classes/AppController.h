@@ -1,4 +1,8 @@
 #pragma once
+// The application delegate: starts the engine through the host functions, drives one frame per
+// display-link callback, turns the life-cycle callbacks into pause, resume and quit, applies the
+// orientation the game asks for and keeps the accelerometer registered. Main thread only; one for
+// the process (GetAppController).
 #include <cstdint>
 #include <string>
 #include "Kits/Host/HostKit.h"
@@ -8,10 +12,6 @@
 class EAGLView;
 class VeltaViewController;
 
-// The application delegate: starts the engine through the host functions, drives one frame per
-// display-link callback, turns the life-cycle callbacks into pause, resume and quit, applies the
-// orientation the game asks for and keeps the accelerometer registered. Main thread only; one for
-// the process (GetAppController).
 class AppController : public HostKit::ApplicationDelegate, public HostKit::AccelerometerDelegate, public NotificationKit::NotificationDelegate
 {
 public:

@@ -1,3 +1,4 @@
+// The GL view: its host view and its touch callbacks, every one handed to the engine.
 #include "Classes/EAGLView.h"
 #include "Runtime/Platform/HostToEngine.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "Kits/Host/HostKit.h"
-
 // The full-screen view the game draws into: a GL view of the host kit whose layer gives the colour
 // renderbuffer its storage. It takes several touches at once and exclusively, and hands every touch
 // callback to the engine.
+#include "Kits/Host/HostKit.h"
+
 class EAGLView : public HostKit::TouchDelegate
 {
 public:

@@ -1,3 +1,4 @@
+// The input script's network lines, for tests that run this player as a second peer.
 #include "Classes/NetworkTestPeer.h"
 
 #include "Kits/Host/HostKit.h"

@@ -1,3 +1,5 @@
+// The window, the GL context and the rendering surface: its framebuffers, depth and multisample
+// buffers, rebuilt on rotation, resolved and presented each frame.
 #include "Classes/RenderSurface.h"
 #include "Classes/FrameTimes.h"
 #include "Runtime/GfxDevice/opengles/GLESStateCounter.h"

@@ -1,4 +1,7 @@
 #pragma once
+// The rendering surface behind the GL view: the colour renderbuffer whose storage comes from the
+// view's layer, a depth buffer and, with multisampling, a multisample framebuffer that is
+// resolved into it before each present. One for the process.
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include "Kits/Host/HostKit.h"
@@ -7,9 +10,6 @@
 class EAGLView;
 class GfxDeviceGLES;
 
-// The rendering surface behind the GL view: the colour renderbuffer whose storage comes from the
-// view's layer, a depth buffer and, with multisampling, a multisample framebuffer that is
-// resolved into it before each present. One for the process.
 struct RenderSurface
 {
     GLenum colorFormat = GL_RGB565_OES;           // GL_RGBA8_OES with the 32-bit display buffer

@@ -1,3 +1,5 @@
+// The root view controller's autorotation, and what a rotation brings into step (splash,
+// accelerometer, the engine's orientation, the surface).
 #include "Classes/VeltaViewController.h"
 
 #include "Classes/AppController.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-class EAGLView;
-
 // The window's root view controller; its view is the GL view. It answers the platform's
 // autorotation from the engine's orientation settings and keeps the splash, the accelerometer's
 // y factor, the engine's orientation and the surface in step with a rotation.
+class EAGLView;
+
 class VeltaViewController
 {
 public:

@@ -1,3 +1,5 @@
+// The player's entry point: reads the command line, finds the bundle, sets up the host,
+// the device's services and the plug-ins, and runs the application until it ends.
 #include <atomic>
 #include <climits>
 #include <cstdio>

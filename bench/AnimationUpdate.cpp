@@ -1,3 +1,7 @@
+// One animation manager pass per frame over 50 hierarchies of 30 bones, every bone's rotation
+// and position animated, against a bare loop that evaluates the same curves at the same times
+// and writes the same transforms directly. First one playing state, then two cross-fading
+// states with an additive one on top.
 #include <benchmark/benchmark.h>
 #include "BenchEngineMain.h"
 
@@ -18,10 +22,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Threads/Thread.h"
 
-// One animation manager pass per frame over 50 hierarchies of 30 bones, every bone's rotation
-// and position animated, against a bare loop that evaluates the same curves at the same times
-// and writes the same transforms directly. First one playing state, then two cross-fading
-// states with an additive one on top.
 namespace
 {
 const int kHierarchies = 50;

@@ -1,3 +1,6 @@
+// Reading and writing a 64 MB file through the block-cached streams against plain read() and
+// write(). The field benchmarks move 4-byte values, the way object fields are read. The ratios
+// to the plain rows are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,9 +13,6 @@
 #include "Runtime/Serialize/FileCacher.h"
 #include "bench/BenchRatios.h"
 
-// Reading and writing a 64 MB file through the block-cached streams against plain read() and
-// write(). The field benchmarks move 4-byte values, the way object fields are read. The ratios
-// to the plain rows are printed after the table.
 namespace
 {
 const size_t kFileSize = 64 << 20;

@@ -1,3 +1,7 @@
+// 300 small meshes (24 vertices, 36 indices each) sharing one pass, drawn on
+// Mesa's headless ES 1.1 context as one dynamic batch, against one draw per
+// mesh through its own vertex buffer. The "calls" counter is the GL draw calls
+// of one frame; compare both rows' time and calls as ratios.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <vector>
@@ -16,10 +20,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "bench/BenchRatios.h"
 
-// 300 small meshes (24 vertices, 36 indices each) sharing one pass, drawn on
-// Mesa's headless ES 1.1 context as one dynamic batch, against one draw per
-// mesh through its own vertex buffer. The "calls" counter is the GL draw calls
-// of one frame; compare both rows' time and calls as ratios.
 namespace {
 const int kMeshes = 300;
 const int kVertices = 24;

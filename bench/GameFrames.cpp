@@ -1,21 +1,3 @@
-#include <algorithm>
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sched.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-#include "BenchPlayerReport.h"
-#include "BenchProcess.h"
-#include "BenchRatios.h"
-#include "Tests/TestSupport/GameLevels.h"
-
 // The game's own frames as a player meets them, a row per scene and device class: one iteration
 // is one headless run of the built player on the game's Data folder, on one core, at the
 // device's own screen (the host's device table: 960x640 for the phones, 1024x768 for the
@@ -47,6 +29,24 @@
 // pixel, the device finishing after each camera in a bench run), which shows the layer that
 // costs. After the rows a table gives every scene's figures with its cameras' mean times, and the
 // machine's load before and after the runs (measure on a quiet core: `taskset -c 0`).
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sched.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchPlayerReport.h"
+#include "BenchProcess.h"
+#include "BenchRatios.h"
+#include "Tests/TestSupport/GameLevels.h"
+
 namespace
 {
 const double kFrameBudgetMs = 1000.0 / 60.0;

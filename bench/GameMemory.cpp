@@ -1,3 +1,11 @@
+// The game's memory over a long run: the built player plays the first level and leaves it 50
+// times, the way the game's flow does (menu, loading scene, level, loading scene, menu), driven by
+// a probe script (GameProbes/MemoryLoopProbe.cs) added to a copy of the game's content, headless
+// at 480x320 on the virtual clock. The probe logs the process's resident size each time the menu
+// has been shown for a second, with the number of objects loaded. The figure is the resident size
+// at the 50th return to the menu against the first return's (the first level's loads and first
+// uploads are behind both): the goal is a ratio of at most 1.05. The row's time (the whole run)
+// is no figure of its own.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +23,6 @@
 #include "BenchProcess.h"
 #include "BenchRatios.h"
 
-// The game's memory over a long run: the built player plays the first level and leaves it 50
-// times, the way the game's flow does (menu, loading scene, level, loading scene, menu), driven by
-// a probe script (GameProbes/MemoryLoopProbe.cs) added to a copy of the game's content, headless
-// at 480x320 on the virtual clock. The probe logs the process's resident size each time the menu
-// has been shown for a second, with the number of objects loaded. The figure is the resident size
-// at the 50th return to the menu against the first return's (the first level's loads and first
-// uploads are behind both): the goal is a ratio of at most 1.05. The row's time (the whole run)
-// is no figure of its own.
 namespace
 {
 const int kLoops = 50;

@@ -1,3 +1,8 @@
+// An unchanged pass state (blend, depth, raster, fog, lighting, material,
+// colour) set 100 000 times through the device's cache, against issuing the
+// same GL calls directly, both on Mesa's headless ES 1.1 context. The cache
+// turns the repeated state into comparisons; only the material's ambient and
+// diffuse reach GL again (colour material may have changed them).
 #include <benchmark/benchmark.h>
 #include "bench/BenchRatios.h"
 #include <cstdlib>
@@ -10,11 +15,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// An unchanged pass state (blend, depth, raster, fog, lighting, material,
-// colour) set 100 000 times through the device's cache, against issuing the
-// same GL calls directly, both on Mesa's headless ES 1.1 context. The cache
-// turns the repeated state into comparisons; only the material's ambient and
-// diffuse reach GL again (colour material may have changed them).
 namespace {
 const int kSets = 100000;
 

@@ -1,3 +1,5 @@
+// Throughput of tiny jobs through the scheduler against running the same work inline. The time
+// per job (dispatch and completion included) is a counter of the scheduled rows; the ratios to the inline row are printed after the table.
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include "Runtime/Allocator/MemoryManager.h"
@@ -5,8 +7,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "bench/BenchRatios.h"
 
-// Throughput of tiny jobs through the scheduler against running the same work inline. The time
-// per job (dispatch and completion included) is a counter of the scheduled rows; the ratios to the inline row are printed after the table.
 namespace
 {
 uint32_t TinyJob(void* data)

@@ -1,3 +1,8 @@
+// 1000 mesh renderers of one 24-vertex cube, in 10 material groups of 100 (as the render loop
+// draws them, one pass after the other), on Mesa's headless ES 1.1 context: each drawn with its
+// world matrix and MeshRenderer::Render. The baseline draws the same buffer with raw GL calls
+// (matrix, array pointers, draw). "calls_per_object" is the GL draw calls of one frame divided
+// by the objects drawn; compare both rows' time as the printed ratio.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -17,11 +22,6 @@
 #include "bench/BenchEngineMain.h"
 #include "bench/BenchRatios.h"
 
-// 1000 mesh renderers of one 24-vertex cube, in 10 material groups of 100 (as the render loop
-// draws them, one pass after the other), on Mesa's headless ES 1.1 context: each drawn with its
-// world matrix and MeshRenderer::Render. The baseline draws the same buffer with raw GL calls
-// (matrix, array pointers, draw). "calls_per_object" is the GL draw calls of one frame divided
-// by the objects drawn; compare both rows' time as the printed ratio.
 namespace
 {
 const int kRenderers = 1000;

@@ -1,3 +1,6 @@
+// One frame of 10 000 billboard particles (velocity, colour and size modules on): the system's
+// update job and the renderer's quads into a streaming buffer, with one worker, three and all of
+// them, against a plain loop that integrates the same particles and writes their four vertices.
 #include <benchmark/benchmark.h>
 #include "BenchEngineMain.h"
 
@@ -22,9 +25,6 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 
-// One frame of 10 000 billboard particles (velocity, colour and size modules on): the system's
-// update job and the renderer's quads into a streaming buffer, with one worker, three and all of
-// them, against a plain loop that integrates the same particles and writes their four vertices.
 namespace
 {
 const size_t kParticles = 10000;

@@ -1,3 +1,10 @@
+// One fixed step of 500 unit boxes resting in a pile of columns on a ground box: through the
+// engine's fixed step (kit scene with its reports, poses copied into the Transforms, message
+// delivery) against a bare Bullet world with the same bodies and step. Sleeping is off in both,
+// so every step solves every contact. The engine row has its physics manager, as the player
+// has: the manager gives the scene's colliders without a material their friction, and without
+// it the pile has none and slides apart. The counters "top" (the highest body) and "inPlace"
+// (bodies still on their columns) show both piles stand.
 #include <benchmark/benchmark.h>
 #include "BenchEngineMain.h"
 
@@ -17,13 +24,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Threads/Thread.h"
 
-// One fixed step of 500 unit boxes resting in a pile of columns on a ground box: through the
-// engine's fixed step (kit scene with its reports, poses copied into the Transforms, message
-// delivery) against a bare Bullet world with the same bodies and step. Sleeping is off in both,
-// so every step solves every contact. The engine row has its physics manager, as the player
-// has: the manager gives the scene's colliders without a material their friction, and without
-// it the pile has none and slides apart. The counters "top" (the highest body) and "inPlace"
-// (bodies still on their columns) show both piles stand.
 namespace
 {
 // The pile's outcome after each row, printed as figures: the two rows simulate the same scene

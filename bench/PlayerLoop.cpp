@@ -1,3 +1,7 @@
+// The cost of one PlayerLoop iteration whose behaviours do nothing, with every other subsystem
+// on its default. The behaviours sit in the real update lists: each list walks its members and
+// makes one virtual call per member. Baseline: a bare frame on the same objects: the clock and
+// the time manager's step, then the three calls of every behaviour from a plain array.
 #include <benchmark/benchmark.h>
 #include "bench/BenchRatios.h"
 #include <vector>
@@ -12,10 +16,6 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Threads/Thread.h"
 
-// The cost of one PlayerLoop iteration whose behaviours do nothing, with every other subsystem
-// on its default. The behaviours sit in the real update lists: each list walks its members and
-// makes one virtual call per member. Baseline: a bare frame on the same objects: the clock and
-// the time manager's step, then the three calls of every behaviour from a plain array.
 namespace
 {
     class EmptyBehaviour : public Behaviour

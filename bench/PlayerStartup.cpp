@@ -1,3 +1,10 @@
+// Start-up of the built player to its first frame, headless on the sample data: one iteration
+// is one run of the player process, timed from the fork to the moment the player reports its
+// first frame on its standard output. Baseline: the same executable asked only for its usage
+// (process start, the libraries loaded, nothing of the engine run) timed from the fork to its
+// exit. The counter cpu_ms is the player's processor time at its first frame: the start-up's
+// wall time well above it means the start-up waits. The game rows run the game's Data the same
+// way, with GL (headless) and without (nogfx).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -12,13 +19,6 @@
 #include "BenchProcess.h"
 #include "BenchRatios.h"
 
-// Start-up of the built player to its first frame, headless on the sample data: one iteration
-// is one run of the player process, timed from the fork to the moment the player reports its
-// first frame on its standard output. Baseline: the same executable asked only for its usage
-// (process start, the libraries loaded, nothing of the engine run) timed from the fork to its
-// exit. The counter cpu_ms is the player's processor time at its first frame: the start-up's
-// wall time well above it means the start-up waits. The game rows run the game's Data the same
-// way, with GL (headless) and without (nogfx).
 namespace
 {
 const char* const kFirstFrameLine = "bench start-up: first frame, cpu ";

@@ -1,3 +1,6 @@
+// The window backend's copy of a read-back 960 x 640 picture into the window's 32-bit rows
+// (bottom-up to top-down, 5-6-5 or RGBA bytes widened), against copying the same window rows
+// with memcpy: the ratio says what the widening costs beyond moving the bytes.
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -5,9 +8,6 @@
 #include "Kits/Host/PresentPixels.h"
 #include "bench/BenchRatios.h"
 
-// The window backend's copy of a read-back 960 x 640 picture into the window's 32-bit rows
-// (bottom-up to top-down, 5-6-5 or RGBA bytes widened), against copying the same window rows
-// with memcpy: the ratio says what the widening costs beyond moving the bytes.
 namespace
 {
 const int kWidth = 960;

@@ -1,3 +1,8 @@
+// The sample levels as a player runs them: one iteration is one headless run of the built
+// player on one core at 960x640, and its time is the median frame of the run's frames 61 to the
+// end, as the player's --bench report gives it (input, the loop with its rendering, present).
+// The showcase level is set against the first sample level, the simplest scene on the same
+// path. The counters are each subsystem's share of the mean frame.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -14,11 +19,6 @@
 #include "BenchProcess.h"
 #include "BenchRatios.h"
 
-// The sample levels as a player runs them: one iteration is one headless run of the built
-// player on one core at 960x640, and its time is the median frame of the run's frames 61 to the
-// end, as the player's --bench report gives it (input, the loop with its rendering, present).
-// The showcase level is set against the first sample level, the simplest scene on the same
-// path. The counters are each subsystem's share of the mean frame.
 namespace
 {
 const int kFrames = 180;

@@ -1,3 +1,8 @@
+// World-position and world-matrix queries at the bottom of a 40-deep hierarchy: the walk of
+// GetPosition, the cached world matrix, and the matrix recomputed after every change of the root.
+// Each against its baseline: the same arithmetic on plain arrays of the chain's local values,
+// without objects (the position walk and the recomputed matrix), and a copy of a matrix held
+// in a local (the cached matrix).
 #include <benchmark/benchmark.h>
 #include "BenchEngineMain.h"
 
@@ -10,11 +15,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Threads/Thread.h"
 
-// World-position and world-matrix queries at the bottom of a 40-deep hierarchy: the walk of
-// GetPosition, the cached world matrix, and the matrix recomputed after every change of the root.
-// Each against its baseline: the same arithmetic on plain arrays of the chain's local values,
-// without objects (the position walk and the recomputed matrix), and a copy of a matrix held
-// in a local (the cached matrix).
 namespace
 {
 struct Chain

@@ -1,4 +1,9 @@
 #pragma once
+// The platform's drawing of an alert, as the device draws its own over the application: the
+// screen dimmed, a box in the middle with the title, the message wrapped to the box and one
+// button per title (side by side when two fit, else one under the other). Its places are in the
+// GL view's points (origin top left), as touches are; the picture is drawn in pixels with a small
+// built-in bitmap font (printable ASCII and the German letters; any other character shows as '?').
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,11 +12,6 @@
 
 namespace HostKit
 {
-// The platform's drawing of an alert, as the device draws its own over the application: the
-// screen dimmed, a box in the middle with the title, the message wrapped to the box and one
-// button per title (side by side when two fit, else one under the other). Its places are in the
-// GL view's points (origin top left), as touches are; the picture is drawn in pixels with a small
-// built-in bitmap font (printable ASCII and the German letters; any other character shows as '?').
 struct AlertRect
 {
     float x = 0, y = 0, width = 0, height = 0;

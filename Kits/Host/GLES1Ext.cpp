@@ -1,3 +1,4 @@
+// Finding names in the context's extension string and resolving the extensions' entry points.
 #include "Kits/Host/GLES1Ext.h"
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #pragma once
-#include <GLES/gl.h>
-#include <GLES/glext.h>
-
 // Extension entry points of the OpenGL ES 1.1 context. The system library exports only the core
 // functions; these come from the backend's proc-address lookup. A pointer being non-null says
 // nothing about the extension being there: the extension string decides (the "has" flags).
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
 namespace HostKit
 {
 struct GLExtensionFunctions

@@ -1,9 +1,3 @@
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES/gl.h>
-#include "Kits/Host/HostBackend.h"
-#include "Runtime/Allocator/MemoryManager.h"
-
 // The headless backend: Mesa's surfaceless EGL platform. There is no window: the screen the
 // shell draws into is a framebuffer object of its own, and presenting only counts (and maybe
 // captures) the frame. Without GL it is the nogfx backend.
@@ -13,6 +7,12 @@
 // queued frame holds memory the driver keeps for reuse, so a long run's size would follow the
 // longest queue it ever had). Presenting therefore waits until at most two frames are still
 // being drawn, as a swap chain lets them queue.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include "Kits/Host/HostBackend.h"
+#include "Runtime/Allocator/MemoryManager.h"
+
 namespace HostKit
 {
 namespace

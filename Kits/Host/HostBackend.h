@@ -1,9 +1,9 @@
 #pragma once
+// What the host kit needs of each of its backends. Not for use outside Kits/Host.
 #include <string>
 #include "Kits/Host/GLES1Ext.h"
 #include "Kits/Host/HostKit.h"
 
-// What the host kit needs of each of its backends. Not for use outside Kits/Host.
 namespace HostKit
 {
 class GLContext

@@ -1,11 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
-#include "Kits/Host/InputScript.h"
-#include "Runtime/Allocator/STLAllocator.h"
-
 // The host kit: what the player shell needs of the device's platform, on Linux. One process-wide
 // host with one of three backends:
 //   headless  Mesa EGL surfaceless, OpenGL ES 1.1, the screen is a framebuffer object; a
@@ -14,6 +7,13 @@
 //             keys tilt the device, focus pauses and resumes, closing terminates.
 //   nogfx     no GL at all, for logic tests; otherwise as headless.
 // Everything runs on the main thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Kits/Host/InputScript.h"
+#include "Runtime/Allocator/STLAllocator.h"
+
 namespace HostKit
 {
 template<class T> using KitVector = std::vector<T, STLAllocator<T, kMemDefault>>;

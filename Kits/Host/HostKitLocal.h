@@ -1,4 +1,8 @@
 #pragma once
+// The host kit's state, shared by its sources (HostKit.cpp: start and shut-down; HostKitOptions,
+// HostKitRunLoop: the clock, timers and display link; HostKitInput: touches and sensors;
+// HostKitKeyboard: keyboard and alerts; HostKitViews; HostKitGL). Not for use outside Kits/Host.
+// Each part of the state owns what it holds, so that assigning a fresh one releases it.
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -9,10 +13,6 @@
 #include "Kits/Host/InputScript.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
-// The host kit's state, shared by its sources (HostKit.cpp: start and shut-down; HostKitOptions,
-// HostKitRunLoop: the clock, timers and display link; HostKitInput: touches and sensors;
-// HostKitKeyboard: keyboard and alerts; HostKitViews; HostKitGL). Not for use outside Kits/Host.
-// Each part of the state owns what it holds, so that assigning a fresh one releases it.
 namespace HostKit
 {
 template<class T> struct KitDeleter

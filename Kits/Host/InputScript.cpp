@@ -1,3 +1,4 @@
+// Reading the headless host's input script: each line split into words, checked and made an event.
 #include "Kits/Host/InputScript.h"
 #include <cerrno>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
+// The headless host's input: a text file of timed events, one a line. The format is described
+// in Kits/Host/README.md.
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 
-// The headless host's input: a text file of timed events, one a line. The format is described
-// in Kits/Host/README.md.
 namespace HostKit
 {
 enum class InputEventKind

@@ -1,3 +1,4 @@
+// The PNG writer over libpng: rows encoded into a file beside the final name, then renamed.
 #include "Kits/Host/PngWriter.h"
 #include <png.h>
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// Copying a picture read back from GL into a window's 32-bit pixel rows.
 #include <cstddef>
 #include <cstdint>
 

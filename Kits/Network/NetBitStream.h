@@ -1,15 +1,15 @@
 #pragma once
+// A stream of bits, written and read most significant bit first with no alignment between
+// values. Multi-byte numbers travel in network byte order; a bool is one bit. A read that needs
+// more bits than are left fails, leaves the variable as it was and does not move the read
+// position. A stream made over outside bytes without copying reads them in place; its first
+// write copies them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "Kits/Network/NetTypes.h"
 
-// A stream of bits, written and read most significant bit first with no alignment between
-// values. Multi-byte numbers travel in network byte order; a bool is one bit. A read that needs
-// more bits than are left fails, leaves the variable as it was and does not move the read
-// position. A stream made over outside bytes without copying reads them in place; its first
-// write copies them.
 class NetBitStream
 {
 public:

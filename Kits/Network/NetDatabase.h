@@ -1,13 +1,13 @@
 #pragma once
+// The lightweight database: tables of rows of typed cells that a server keeps for its clients
+// (the master server's host lists). The client sends requests over a peer; the server answers
+// with the kit's message identifiers below. All encodings are the kit's own, bit streams as in
+// NetBitStream.h, texts in its string codec.
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "Kits/Network/NetPeer.h"
 
-// The lightweight database: tables of rows of typed cells that a server keeps for its clients
-// (the master server's host lists). The client sends requests over a peer; the server answers
-// with the kit's message identifiers below. All encodings are the kit's own, bit streams as in
-// NetBitStream.h, texts in its string codec.
 enum NetDatabaseMessageID : uint8_t
 {
     // [75][header length 8][header][table][password]

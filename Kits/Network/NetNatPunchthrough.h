@@ -1,10 +1,10 @@
 #pragma once
+// The kit's NAT identifiers: requests and the facilitator's instruction are ours; the results
+// are what the engine reads.
 #include <cstdint>
 #include <vector>
 #include "Kits/Network/NetPeer.h"
 
-// The kit's NAT identifiers: requests and the facilitator's instruction are ours; the results
-// are what the engine reads.
 enum NetNatMessageID : uint8_t
 {
     // client to facilitator: [64][target GUID]

@@ -1,4 +1,5 @@
 #pragma once
+// The networking peer over UDP, and the plug-ins that see its traffic.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,4 +1,10 @@
 #pragma once
+// Keeps a flood of bad datagrams from filling the log: the first report of a kind from an
+// address goes out in full; more of that kind from that address within the interval are only
+// counted, and one line a second then says how many there were ("... (and 311 more like it from
+// 127.0.0.1:5000 in the last second)"). A kind reported from many addresses at once is reported
+// in full for a few of them and counted for the rest, so the number of lines a second stays
+// bounded whatever the senders do. Single-threaded, like the peer that owns it.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -7,12 +13,6 @@
 #include <utility>
 #include "Kits/Network/NetTypes.h"
 
-// Keeps a flood of bad datagrams from filling the log: the first report of a kind from an
-// address goes out in full; more of that kind from that address within the interval are only
-// counted, and one line a second then says how many there were ("... (and 311 more like it from
-// 127.0.0.1:5000 in the last second)"). A kind reported from many addresses at once is reported
-// in full for a few of them and counted for the rest, so the number of lines a second stays
-// bounded whatever the senders do. Single-threaded, like the peer that owns it.
 class NetReportLimiter
 {
 public:

@@ -1,9 +1,9 @@
 #pragma once
+// The networking kit's shared records: peer addresses, peer identities, send options, message
+// identifiers and received packets. Nothing here depends on the transport underneath.
 #include <cstdint>
 #include <string>
 
-// The networking kit's shared records: peer addresses, peer identities, send options, message
-// identifiers and received packets. Nothing here depends on the transport underneath.
 
 // An IPv4 peer address: the 32-bit binary address in network byte order as it lies in memory,
 // the port in host order, and the index of the connection the kit keeps for it (0xFFFF: none).

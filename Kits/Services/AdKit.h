@@ -1,13 +1,13 @@
 #pragma once
+// The device's ad service, simulated: which content-size identifiers the platform exports (both
+// orientation ones, only the fixed-size ones, or none), whether it has a banner view class at
+// all, and banner views and full-screen ads that load, fail or run an action when a test says
+// so, calling their delegates as the platform does. Main thread only.
 #include <cstdint>
 #include <string>
 #include "Kits/Host/HostKit.h"
 #include "Kits/Services/DeviceError.h"
 
-// The device's ad service, simulated: which content-size identifiers the platform exports (both
-// orientation ones, only the fixed-size ones, or none), whether it has a banner view class at
-// all, and banner views and full-screen ads that load, fail or run an action when a test says
-// so, calling their delegates as the platform does. Main thread only.
 namespace AdKit
 {
 enum class IdentifierSet

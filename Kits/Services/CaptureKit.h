@@ -1,9 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <string>
-#include "Kits/Host/HostKit.h"
-
 // The device's video capture, simulated: capture devices come from a configuration (localized
 // names, front or back), a session takes one device as input and one video data output, and
 // while it runs the output's delegate receives 32-bit BGRA test frames on the output's serial
@@ -13,6 +8,11 @@
 //
 // Test frames: pixel (x, y) of frame n (counted from 1 per session) has blue x & 0xFF, green
 // y & 0xFF, red n & 0xFF and alpha 0xFF; rows are 32 bytes longer than their pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include "Kits/Host/HostKit.h"
+
 namespace CaptureKit
 {
 extern const char* const kPresetLow;      // 192 x 144

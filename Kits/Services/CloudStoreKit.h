@@ -1,12 +1,12 @@
 #pragma once
+// The cloud key-value kit: a local simulator of the platform's cloud key-value store (numbers by
+// key and whether the store is usable), kept in one file and driven and inspected by tests. Every
+// request is logged in call order. Any thread: one mutex guards the state.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The cloud key-value kit: a local simulator of the platform's cloud key-value store (numbers by
-// key and whether the store is usable), kept in one file and driven and inspected by tests. Every
-// request is logged in call order. Any thread: one mutex guards the state.
 namespace CloudStoreKit
 {
 struct State

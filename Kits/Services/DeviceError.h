@@ -1,9 +1,9 @@
 #pragma once
+// An error as the device's service kits report it (ads, movies, web pages, notification
+// registration): a code and the two localized texts, each of which may be absent.
 #include <cstdint>
 #include <string>
 
-// An error as the device's service kits report it (ads, movies, web pages, notification
-// registration): a code and the two localized texts, each of which may be absent.
 struct DeviceError
 {
     int32_t code = 0;

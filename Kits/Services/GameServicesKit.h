@@ -1,10 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 // The game-services kit: a local simulator of the platform's game services (local player,
 // friends and other players, leaderboards, achievements), kept in one file and driven and
 // inspected by tests.
@@ -14,6 +8,12 @@
 // is queued and runs on the main thread in completion order when RunCompletions is called, so
 // no caller's code ever runs on the worker. The state is guarded by one mutex; the worker reads
 // it when it answers, so a test may change it between requests.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace GameServicesKit
 {
 struct Player

@@ -1,4 +1,10 @@
 #pragma once
+// The device's movie players, simulated: a player "plays" an address for the duration the test
+// gave it, without decoding anything, and ends when stopped or at its end; its preload can fail.
+// Players post their notifications through a small notification centre, in the run-loop slice
+// after the event (so no observer runs inside a call on the player). The older player goes full
+// screen in a window of its own; the newer one lives in a view controller that is presented
+// modally over the application. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -6,12 +12,6 @@
 #include "Kits/Host/HostKit.h"
 #include "Kits/Services/DeviceError.h"
 
-// The device's movie players, simulated: a player "plays" an address for the duration the test
-// gave it, without decoding anything, and ends when stopped or at its end; its preload can fail.
-// Players post their notifications through a small notification centre, in the run-loop slice
-// after the event (so no observer runs inside a call on the player). The older player goes full
-// screen in a window of its own; the newer one lives in a view controller that is presented
-// modally over the application. Main thread only.
 namespace MovieKit
 {
 extern const char* const kPreloadDidFinishNotification;

@@ -1,13 +1,13 @@
 #pragma once
+// The music-library kit: a local simulator of the device's music library and its player (a fixed
+// list of items, the play state, the current item, the media picker), kept in one file and
+// driven and inspected by tests. Every request is logged in call order. Any thread: one mutex
+// guards the state.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The music-library kit: a local simulator of the device's music library and its player (a fixed
-// list of items, the play state, the current item, the media picker), kept in one file and
-// driven and inspected by tests. Every request is logged in call order. Any thread: one mutex
-// guards the state.
 namespace MusicLibraryKit
 {
 struct Item

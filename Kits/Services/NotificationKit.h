@@ -1,4 +1,8 @@
 #pragma once
+// The device's notification service, simulated: notification payloads are small trees of values
+// (dictionaries, texts, numbers, booleans) that tests or the host deliver to the one delegate,
+// as the platform hands the application delegate received notifications and the results of the
+// registration for remote notifications. Main thread only.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -6,10 +10,6 @@
 #include "Kits/Services/DeviceError.h"
 #include "Runtime/Allocator/STLAllocator.h"
 
-// The device's notification service, simulated: notification payloads are small trees of values
-// (dictionaries, texts, numbers, booleans) that tests or the host deliver to the one delegate,
-// as the platform hands the application delegate received notifications and the results of the
-// registration for remote notifications. Main thread only.
 namespace NotificationKit
 {
 class Value

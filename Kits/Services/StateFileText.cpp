@@ -1,3 +1,4 @@
+// Escaping, splitting and checking the fields of the service simulators' state files.
 #include "Kits/Services/StateFileText.h"
 #include <cerrno>
 #include <cmath>

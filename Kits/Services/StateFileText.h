@@ -1,4 +1,7 @@
 #pragma once
+// The text form shared by the service simulators' state files: a header line, then one record a
+// line, fields separated by tabs, texts escaped (backslash, tab, line break). The files are
+// outside input: the readers check every field before they use it.
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -6,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// The text form shared by the service simulators' state files: a header line, then one record a
-// line, fields separated by tabs, texts escaped (backslash, tab, line break). The files are
-// outside input: the readers check every field before they use it.
 namespace StateFileText
 {
 std::string Escape(const std::string& text);

@@ -1,14 +1,14 @@
 #pragma once
+// The device's web views, simulated: a page view records every request it is asked to load and
+// the HTML strings it shows, and tells its delegate that a load started and finished or failed
+// in the run-loop slice after the request (a failure when the test registered one for the
+// address). Buttons are view records with a title and a touch-up-inside action. Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
 #include "Kits/Host/HostKit.h"
 #include "Kits/Services/DeviceError.h"
 
-// The device's web views, simulated: a page view records every request it is asked to load and
-// the HTML strings it shows, and tells its delegate that a load started and finished or failed
-// in the run-loop slice after the request (a failure when the test registered one for the
-// address). Buttons are view records with a title and a touch-up-inside action. Main thread only.
 namespace WebViewKit
 {
 class WebView;

@@ -1,11 +1,11 @@
+// Classes the engine looks up by name when the assemblies load. Each holds what native code
+// already relies on; the rest of its API grows with the subsystem that owns it.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine
 {
-    // Classes the engine looks up by name when the assemblies load. Each holds what native code
-    // already relies on; the rest of its API grows with the subsystem that owns it.
 
     // The skinning weights of one vertex, in the layout of the engine's influence record.
     [StructLayout(LayoutKind.Sequential)]

@@ -1,10 +1,10 @@
+// One row of the master server's host list: a running game server and how to reach it. The
+// fields are in the order of the engine's host record.
 using System;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine
 {
-    // One row of the master server's host list: a running game server and how to reach it. The
-    // fields are in the order of the engine's host record.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class HostData
     {

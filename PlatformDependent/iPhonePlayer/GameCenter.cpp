@@ -1,3 +1,5 @@
+// The game services' interface as the player loop calls it: by default it runs one queued callback
+// to scripts a frame; tests install their own.
 #include "Runtime/Platform/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbacks.h"
 

@@ -1,12 +1,12 @@
 #pragma once
-#include <cstdint>
-#include "Runtime/Mono/MonoTypes.h"
-#include "Runtime/Mono/MonoUtility.h"
-
 // The game-services callbacks to scripts: static methods of the managed GameCenterPlatform called
 // by name. Deferred ones wait in a first-in-first-out queue, appended from any thread, of which
 // the player loop runs one entry at the end of every frame; the queue's recursive mutex is held
 // during the managed call, so a callback may queue further entries.
+#include <cstdint>
+#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
 
 // The value of an entry that calls its method without an argument.
 constexpr int32_t kGameCenterNoArgument = -1000;

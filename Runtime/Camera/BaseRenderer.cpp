@@ -1,3 +1,5 @@
+// The renderers' shared base: placement and bounds caches, lightmap tiling, property overrides,
+// and the guard that keeps a destroyed renderer out of the visible lists being drawn.
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/Camera/CullingParameters.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The base every renderer shares (placement, bounds, lightmap, materials), and the placement
+// a cull copies into each visible node.
 #include <cstdint>
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -1,4 +1,9 @@
 #pragma once
+// The component that looks at the scene: projection, viewport in its target, clear settings,
+// layer mask and depth (its place among cameras), an optional target texture. Its matrices are
+// computed lazily from its Transform and settings until a script sets one; it joins the render
+// manager while enabled and active. Culling fills its visible list (Camera::CullScene); the
+// render sequence draws it. Main thread only.
 #include <cstdint>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -22,11 +27,6 @@ class Material;
 
 struct Ray;
 
-// The component that looks at the scene: projection, viewport in its target, clear settings,
-// layer mask and depth (its place among cameras), an optional target texture. Its matrices are
-// computed lazily from its Transform and settings until a script sets one; it joins the render
-// manager while enabled and active. Culling fills its visible list (Camera::CullScene); the
-// render sequence draws it. Main thread only.
 class Camera : public Behaviour
 {
     DECLARE_OBJECT_CLASS(Camera, Behaviour, 20)

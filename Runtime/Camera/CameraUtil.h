@@ -1,4 +1,5 @@
 #pragma once
+// Pixel helpers of the camera code.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -6,7 +7,6 @@
 class GfxDevice;
 class GfxDeviceGLES;
 
-// Pixel helpers of the camera code.
 // x and y rounded to the nearest whole pixel; width and height + 0.5 truncated.
 Rectf RoundRectToPixels(const Rectf& rect);
 // Projects a world point through a world-to-clip matrix into the pixel rectangle; false when w

@@ -1,11 +1,11 @@
 #pragma once
-#include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Utilities/dynamic_array.h"
-
 // One camera's culler: runs the Scene cull into the camera's visible list, sends
 // "OnWillRenderObject" to the renderers that ask for it and copies the survivors' transform
 // information. Every culler is registered while it lives, so a level change can empty every
 // visible list at once (FlushCullers). Main thread only.
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
 class Culler
 {
 public:

@@ -1,11 +1,11 @@
 #pragma once
+// Everything one cull needs, built on the stack for that cull. The Scene fills the LOD mask and
+// occlusion buffer slots while it culls and clears them before it returns.
 #include <cstdint>
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-// Everything one cull needs, built on the stack for that cull. The Scene fills the LOD mask and
-// occlusion buffer slots while it culls and clears them before it returns.
 struct CullingParameters
 {
     enum

@@ -1,4 +1,6 @@
 #pragma once
+// Lens flares: the Flare asset and its sprites, the manager that draws every flare of the level,
+// and the FlareLayer that marks a camera drawing them.
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
+// The six planes of a world-to-clip matrix, facing inwards and normalised, in the order left,
+// right, bottom, top, near, far (the camera's culling order).
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
 
-// The six planes of a world-to-clip matrix, facing inwards and normalised, in the order left,
-// right, bottom, top, near, far (the camera's culling order).
 inline void ExtractFrustumPlanes(const Matrix4x4f& clip, Plane planes[6])
 {
     for (int i = 0; i < 6; ++i)

@@ -1,4 +1,5 @@
 #pragma once
+// The halo manager: the level's halos, drawn for each camera in one streaming strip.
 #include <cstdint>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"

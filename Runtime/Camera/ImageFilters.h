@@ -1,4 +1,5 @@
 #pragma once
+// A camera's image filters (passes over its rendered picture) and the blits they draw with.
 #include <vector>
 
 class Object;

@@ -1,4 +1,5 @@
 #pragma once
+// LOD groups: renderers gathered into levels of detail, each shown above a screen height.
 #include <cstdint>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The Light component, its shadow and flare settings and device record, and the light manager.
 #include <cstdint>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"

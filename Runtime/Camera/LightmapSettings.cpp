@@ -1,3 +1,4 @@
+// The level's lightmaps: loaded, appended and turned into the texture IDs the render loop binds.
 #include "Runtime/Camera/LightmapSettings.h"
 
 #include "Runtime/Serialize/SerializeUtility.h"

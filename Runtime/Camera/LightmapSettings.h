@@ -1,4 +1,5 @@
 #pragma once
+// The level's lightmaps and light probes reference (manager slot 21).
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"

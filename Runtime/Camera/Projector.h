@@ -1,4 +1,8 @@
 #pragma once
+// Projects its material onto the renderers inside its view volume, like a slide projector.
+// While enabled and active it is one of the render manager's renderables, under the render
+// queue its material had when it was added (2501 without a material or for queue 2000); the
+// render loop calls it at that point of the current camera's render. Main thread only.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -10,10 +14,6 @@ namespace Velta
 class Material;
 }
 
-// Projects its material onto the renderers inside its view volume, like a slide projector.
-// While enabled and active it is one of the render manager's renderables, under the render
-// queue its material had when it was added (2501 without a material or for queue 2000); the
-// render loop calls it at that point of the current camera's render. Main thread only.
 class Projector : public Behaviour, public Renderable
 {
     DECLARE_OBJECT_CLASS(Projector, Behaviour, 119)

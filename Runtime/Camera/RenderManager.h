@@ -1,4 +1,6 @@
 #pragma once
+// The render manager: the cameras and renderables of the frame, the camera being rendered, and
+// the interface the frame loop calls it through.
 #include <map>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"

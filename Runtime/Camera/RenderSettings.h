@@ -1,4 +1,8 @@
 #pragma once
+// The level's look (manager slot 19): fog, ambient light, the default skybox, halo and flare
+// strengths, the halo falloff texture; it owns the light manager. Fog reaches the device when
+// it changes; the ambient colour when the render loop sets up its vertex-lit passes. Main
+// thread only.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Light.h"
@@ -10,10 +14,6 @@ namespace Velta
 class Material;
 }
 
-// The level's look (manager slot 19): fog, ambient light, the default skybox, halo and flare
-// strengths, the halo falloff texture; it owns the light manager. Fog reaches the device when
-// it changes; the ambient colour when the render loop sets up its vertex-lit passes. Main
-// thread only.
 class RenderSettings : public LevelGameManager
 {
     DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager, 104)

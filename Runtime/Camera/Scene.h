@@ -1,4 +1,6 @@
 #pragma once
+// The Scene: the level's renderers in a culling structure, with LOD, occlusion and intermediate
+// renderers, culled for every camera.
 #include <cstdint>
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// What shadow and light culling know of a camera, and the shadow distance.
 #include <cstdint>
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"

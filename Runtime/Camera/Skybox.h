@@ -1,4 +1,5 @@
 #pragma once
+// The Skybox component, which draws a camera's own sky material, and what it needs of materials.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 

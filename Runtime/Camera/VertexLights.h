@@ -1,4 +1,5 @@
 #pragma once
+// Choosing the lights of a renderer for the vertex-lit path and handing them to the device.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Allocator/MemoryLabels.h"

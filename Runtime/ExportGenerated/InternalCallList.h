@@ -1,12 +1,12 @@
 #pragma once
-#include <cstddef>
-#include <vector>
-#include "Runtime/Export/ScheduledException.h"
-
 // The table of every internal call: (name, native function) pairs gathered from the binding
 // files of this folder, one file per managed class. Each file ends with its registering
 // function, Register<Class>Bindings(InternalCallList&), which only adds its rows; the central
 // list (BindingFiles.h) names those functions and nothing else.
+#include <cstddef>
+#include <vector>
+#include "Runtime/Export/ScheduledException.h"
+
 
 struct InternalCallEntry
 {

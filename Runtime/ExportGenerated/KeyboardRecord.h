@@ -1,10 +1,10 @@
 #pragma once
+// The native-pointer field of a managed keyboard (TouchScreenKeyboard, iPhoneKeyboard): its first
+// instance field, after the object header.
 #include "Runtime/Mono/MonoTypes.h"
 
 class KeyboardOnScreen;
 
-// The native-pointer field of a managed keyboard (TouchScreenKeyboard, iPhoneKeyboard): its first
-// instance field, after the object header.
 KeyboardOnScreen* GetKeyboardRecord(MonoObject* self);
 void SetKeyboardRecord(MonoObject* self, KeyboardOnScreen* record);
 // Clears the field and frees the record through the finalizer-release queue (Destroy runs from the

@@ -1,3 +1,4 @@
+// The particle systems' per-frame updates, forwarded to the systems and the legacy emitters.
 #include "Runtime/Filters/ParticleSystem.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The particle system renderer: the draw device it draws through, the camera values it reads, and
+// the walks over a system's sub-systems.
 #include <cstdint>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Renderer.h"

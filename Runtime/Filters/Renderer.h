@@ -1,4 +1,6 @@
 #pragma once
+// The Renderer component every drawn object has, the renderers' per-frame updates, and bounds of
+// a game object's renderers.
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/GameObject.h"

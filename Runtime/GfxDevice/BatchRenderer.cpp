@@ -1,3 +1,5 @@
+// The batch renderer: queued renderer subsets of one pass, drawn together
+// or one by one through the installed hooks.
 #include "Runtime/GfxDevice/BatchRenderer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"

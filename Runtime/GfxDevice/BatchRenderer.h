@@ -1,4 +1,6 @@
 #pragma once
+// The batch renderer, which draws consecutive mesh subsets of one pass
+// together, and the hooks it needs from the renderers and the render loop.
 #include <cstddef>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"

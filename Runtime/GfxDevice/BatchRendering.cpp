@@ -1,3 +1,5 @@
+// Dynamic and static batching: meshes gathered into one draw through the
+// streaming buffer or a combined mesh's buffer, the room checked before use.
 #include "Runtime/GfxDevice/BatchRendering.h"
 
 #include <algorithm>

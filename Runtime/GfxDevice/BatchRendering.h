@@ -1,4 +1,6 @@
 #pragma once
+// Dynamic batching (small meshes transformed on the CPU into one streamed
+// draw) and static batching (submeshes of one combined mesh in one draw).
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"

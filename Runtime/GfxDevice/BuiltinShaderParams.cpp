@@ -1,3 +1,6 @@
+// The tables are short constant lists walked front to back: the first match
+// wins, which is what gives each index its canonical name. They are built from
+// the lists below once and kept until shutdown.
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "External/tinctor/Library/TexEnv.h"
 
@@ -6,9 +9,6 @@
 #include <utility>
 #include <vector>
 
-// The tables are short constant lists walked front to back: the first match
-// wins, which is what gives each index its canonical name. They are built from
-// the lists below once and kept until shutdown.
 
 namespace {
 const char *const kStateMatrixNames[kShaderInstanceMatCount] = {

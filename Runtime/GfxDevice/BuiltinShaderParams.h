@@ -1,4 +1,8 @@
 #pragma once
+// The names shaders and materials may use without declaring them, in four fixed
+// tables (state matrices, vectors, matrices, textures), and the device's block
+// of current values. Lookups are exact and case-sensitive; a name in no table
+// is not built in.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include <cstdint>
@@ -8,10 +12,6 @@ namespace Tinctor {
 class TexEnv;
 }
 
-// The names shaders and materials may use without declaring them, in four fixed
-// tables (state matrices, vectors, matrices, textures), and the device's block
-// of current values. Lookups are exact and case-sensitive; a name in no table
-// is not built in.
 
 enum {
   kShaderInstanceMatCount = 15,

@@ -1,3 +1,5 @@
+// Channel assignments: which mesh channel feeds which pipeline input, and
+// the channel names shaders bind by.
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 
 #include <cstring>

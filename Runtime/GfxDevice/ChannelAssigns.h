@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-#include <string>
-
 // Which vertex channel of a mesh feeds which input of the fixed-function
 // pipeline in one pass. Targets are numbered as the shader language's bind
 // targets; sources are VertexChannel numbers.
+#include <cstdint>
+#include <string>
+
 enum ShaderChannelTarget {
   kShaderChannelNone = 0,
   kShaderChannelVertex = 1,

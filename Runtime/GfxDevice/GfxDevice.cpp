@@ -1,3 +1,5 @@
+// The slots behind the device and its interface: which device and which
+// forwarding the player's calls reach.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureID.h"
 

@@ -1,12 +1,12 @@
 #pragma once
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/GfxDeviceStats.h"
-#include <cstdint>
-
 // The graphics device and texture services as the player calls them. Start-up
 // installs the OpenGL ES device's forwarding here (UseGLESGfxDevice); until
 // then, and in the player-loop tests, there is no device: frames begin, end and
 // present with nothing drawn, and the device is always in a usable state.
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include <cstdint>
+
 class GfxDeviceInterface {
 public:
   virtual ~GfxDeviceInterface() {}

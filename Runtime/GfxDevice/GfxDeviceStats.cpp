@@ -1,3 +1,4 @@
+// Counting what the device drew in a frame.
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Platform/PlatformInfo.h"
 

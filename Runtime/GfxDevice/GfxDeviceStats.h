@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // What the device did during one frame. Times are 64-bit ticks of the host's
 // monotonic clock (GetGfxTicks): virtual when headless, so headless frame
 // statistics are deterministic.
+#include <cstdint>
+
 struct GfxDeviceStats {
   int32_t renderTargetChanges = 0;
   int32_t vboUploads = 0;

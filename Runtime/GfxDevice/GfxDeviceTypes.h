@@ -1,10 +1,10 @@
 #pragma once
+// The device's render-state vocabulary: the values shaders describe state in
+// and the immutable state descriptions the device turns into its state objects.
 #include "Runtime/Math/Vector4.h"
 #include <cstdint>
 #include <tuple>
 
-// The device's render-state vocabulary: the values shaders describe state in
-// and the immutable state descriptions the device turns into its state objects.
 
 enum CompareFunction {
   kFuncDisabled = 0,

@@ -1,10 +1,10 @@
 #pragma once
+// GPU program texts by kind, and the parameter list a shader program keeps.
+// The fixed-function device refuses every known kind (GfxDeviceGLES::CreateGpuProgram).
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include <cstdint>
 #include <vector>
 
-// GPU program texts by kind, and the parameter list a shader program keeps.
-// The fixed-function device refuses every known kind (GfxDeviceGLES::CreateGpuProgram).
 
 enum
 {

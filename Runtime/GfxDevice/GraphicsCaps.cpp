@@ -1,3 +1,4 @@
+// The one capability record and the values it holds before the probe.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace {

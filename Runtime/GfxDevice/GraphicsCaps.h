@@ -1,9 +1,9 @@
 #pragma once
-#include <string>
-
 // What the device may be asked to do: filled once at graphics start-up by
 // GfxDeviceGLES::InitCaps before the device exists, read-only afterwards. The
 // constructor gives the values in force before start-up.
+#include <string>
+
 
 enum { kTexFormatTotalCount = 41, kRTFormatCount = 11 };
 

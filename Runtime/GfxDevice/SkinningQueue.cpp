@@ -1,3 +1,5 @@
+// The skinning queue: each job skinned at once into its target buffer
+// through the mesh code's hooks, and its temporary memory released.
 #include "Runtime/GfxDevice/SkinningQueue.h"
 
 #include "Runtime/GfxDevice/VBO.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The frame's skinning jobs and the mesh code's hooks that run them.
 #include <cstddef>
 
 #include "Runtime/Filters/Mesh/SkinMeshInfo.h"

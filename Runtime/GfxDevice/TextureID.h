@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 // A device texture name. Drawn from one process-wide counter (the first is 1)
 // and used directly as the GL name; names are never reused.
+#include <cstdint>
+
 typedef uint32_t TextureID;
 
 // Atomic: textures are also constructed on the loading thread.

@@ -1,4 +1,6 @@
 #pragma once
+// Texture stages as the device combines them: the combiner words of a pass,
+// the services that set stages up, and the device's combiner record.
 #include <cstdint>
 
 namespace Tinctor {

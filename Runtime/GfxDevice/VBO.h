@@ -1,4 +1,8 @@
 #pragma once
+// Vertex buffers as the mesh and draw code see them: static buffers (VBO), one
+// per mesh, created and deleted through the device, and the device's one
+// streaming buffer (DynamicVBO) for geometry built every frame. Indices stay in
+// the caller's memory, 16-bit.
 #include <cstdint>
 
 #include "Runtime/GfxDevice/VertexBufferData.h"
@@ -6,10 +10,6 @@
 
 class ChannelAssigns;
 
-// Vertex buffers as the mesh and draw code see them: static buffers (VBO), one
-// per mesh, created and deleted through the device, and the device's one
-// streaming buffer (DynamicVBO) for geometry built every frame. Indices stay in
-// the caller's memory, 16-bit.
 
 enum VertexStreamMode { kStreamModeStatic = 0, kStreamModeClient = 1 };
 

@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/VertexBufferData.h"
-#include <cstring>
-
 // The interleaving copy walks vertex by vertex (the destination is written once, in order, which
 // is what a mapped GL buffer wants); each channel's source advances by the common stride, or by
 // its own element size when the channels are separate arrays.
+#include "Runtime/GfxDevice/VertexBufferData.h"
+#include <cstring>
+
 
 VertexBufferData::VertexBufferData()
 {

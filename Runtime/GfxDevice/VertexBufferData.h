@@ -1,12 +1,12 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include "Runtime/Filters/Mesh/VertexChannel.h"
-
 // The vertex-layout record handed to vertex buffers: one data pointer per channel in channel
 // order (null when the channel is absent), one common source stride (0: each channel is its own
 // tightly packed array) and the vertex count. The streams start empty and are not read by the
 // interleaving copy.
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Filters/Mesh/VertexChannel.h"
+
 struct VertexBufferData
 {
     void* channelData[kVertexChannelCount];

@@ -1,10 +1,4 @@
 #pragma once
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Threads/Mutex.h"
-
-#include <cstdint>
-
 // The base of textures fed by a stream of frames (the camera texture). It owns
 // a frame buffer of 32-bit pixels one pixel wider and taller than the video
 // where the power-of-two device texture leaves room, and publishes the used
@@ -15,6 +9,12 @@
 // whose frames are written from another thread takes GetBufferMutex around its
 // copy into the buffer; the upload, a re-allocation and the release take it
 // here. Not registered as a class: it answers Texture's class ID.
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <cstdint>
+
 class BaseVideoTexture : public Texture
 {
 public:

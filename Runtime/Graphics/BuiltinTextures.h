@@ -1,4 +1,7 @@
 #pragma once
+// The texels of the engine's generated textures and the table of default
+// texture IDs per dimension. Texel rows run from y = 0 (the bottom) up, x
+// fastest. Main thread only.
 #include <cstdint>
 
 class Cubemap;
@@ -7,9 +10,6 @@ class Texture2D;
 class Texture3D;
 struct Vector3f;
 
-// The texels of the engine's generated textures and the table of default
-// texture IDs per dimension. Texel rows run from y = 0 (the bottom) up, x
-// fastest. Main thread only.
 
 // One texel of a 2D built-in texture, written at texel.
 typedef void (*BuiltinTexelFunction)(Texture2D* texture, uint8_t* texel, int x, int y, int width, int height);

@@ -1,10 +1,10 @@
 #pragma once
-#include "Runtime/Graphics/Texture2D.h"
-
 // A Texture2D whose six images are the faces of a cube, square and of a
 // power-of-two size, serialized exactly as a Texture2D. This device has no
 // cube maps: while the capabilities say so, uploads are skipped and the
 // pixels stay in memory.
+#include "Runtime/Graphics/Texture2D.h"
+
 class Cubemap : public Texture2D
 {
     DECLARE_OBJECT_CLASS(Cubemap, Texture2D, 89)

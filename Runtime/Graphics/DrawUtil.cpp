@@ -1,3 +1,4 @@
+// Drawing meshes outside the render loop's batches: through the mesh's shared buffer or at once.
 #include "Runtime/Graphics/DrawUtil.h"
 
 #include "Runtime/Filters/Mesh/Mesh.h"

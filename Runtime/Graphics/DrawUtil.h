@@ -1,4 +1,6 @@
 #pragma once
+// The draw utilities (a mesh or one submesh drawn with given channels) and the hooks they need
+// from the mesh code and the render loop.
 #include <cstdint>
 
 class ChannelAssigns;

@@ -1,3 +1,4 @@
+// Setting a texture as a global property of the shader language.
 #include "Runtime/Graphics/GlobalTextureProperty.h"
 
 #include "External/tinctor/Library/PropertySheet.h"

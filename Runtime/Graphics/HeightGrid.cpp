@@ -1,3 +1,4 @@
+// Setting a height grid's samples and scale, checked against its size.
 #include "Runtime/Graphics/HeightGrid.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
+// A regular grid of 16-bit height samples, x-major: the sample of column x and
+// row z is at x * rows + z. Scale: distance between columns (x), height of the
+// full sample range (y), distance between rows (z). The samples are not owned.
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
 
-// A regular grid of 16-bit height samples, x-major: the sample of column x and
-// row z is at x * rows + z. Scale: distance between columns (x), height of the
-// full sample range (y), distance between rows (z). The samples are not owned.
 struct HeightGrid {
   const int16_t *samples = nullptr;
   int32_t columns = 0;

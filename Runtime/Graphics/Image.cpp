@@ -1,3 +1,7 @@
+// Views never own memory and never check more than the validity rule: the code that made the
+// view vouches for row bytes and buffer size. Every format conversion goes through the blitter
+// kit with the layout descriptions below; a view outside the validity rule has no data and so
+// never reaches the kit.
 #include "Runtime/Graphics/Image.h"
 #include <algorithm>
 #include <climits>
@@ -5,10 +9,6 @@
 #include "Kits/Blitter/Blitter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
-// Views never own memory and never check more than the validity rule: the code that made the
-// view vouches for row bytes and buffer size. Every format conversion goes through the blitter
-// kit with the layout descriptions below; a view outside the validity rule has no data and so
-// never reaches the kit.
 
 namespace
 {

@@ -1,14 +1,14 @@
 #pragma once
+// CPU-side pixels: a view over pixel memory (ImageReference), an owning image (Image), and what
+// is done to pixels outside the graphics device: format conversion and rescaling through the
+// pixel blitter kit, mip chains, edge replication, clipping, flipping and the pixel writers
+// behind a texture's pixel setters. Row 0 is the bottom row of the picture.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 
-// CPU-side pixels: a view over pixel memory (ImageReference), an owning image (Image), and what
-// is done to pixels outside the graphics device: format conversion and rescaling through the
-// pixel blitter kit, mip chains, edge replication, clipping, flipping and the pixel writers
-// behind a texture's pixel setters. Row 0 is the bottom row of the picture.
 
 // Image buffers belong to the textures they are made for.
 constexpr MemoryLabel kMemImage = kMemTexture;

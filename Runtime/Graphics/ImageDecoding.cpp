@@ -1,3 +1,6 @@
+// LoadImageIntoTexture tries JPEG first, then PNG, then settles on the error image. The decoders
+// only ever write through a view the texture handed out after it accepted the decoded size, so a
+// refused size can never be written into the old, smaller storage.
 #include "Runtime/Graphics/ImageDecoding.h"
 #include <algorithm>
 #include <cstring>
@@ -6,9 +9,6 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// LoadImageIntoTexture tries JPEG first, then PNG, then settles on the error image. The decoders
-// only ever write through a view the texture handed out after it accepted the decoded size, so a
-// refused size can never be written into the old, smaller storage.
 
 namespace
 {

@@ -1,15 +1,15 @@
 #pragma once
+// Encoded image files held in memory (JPEG or PNG bytes: a download, a platform picture) become a
+// texture's pixels, and images become PNG bytes or files (screenshots). libjpeg and libpng do the
+// coding; this layer fixes the pixel layouts (PNG decodes to ARGB32, JPEG to RGB24), flips rows so
+// that a file's top row is the picture's top (texture row 0 is the bottom), checks every size
+// before it is used, and falls back to the error image when a file cannot be decoded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-// Encoded image files held in memory (JPEG or PNG bytes: a download, a platform picture) become a
-// texture's pixels, and images become PNG bytes or files (screenshots). libjpeg and libpng do the
-// coding; this layer fixes the pixel layouts (PNG decodes to ARGB32, JPEG to RGB24), flips rows so
-// that a file's top row is the picture's top (texture row 0 is the bottom), checks every size
-// before it is used, and falls back to the error image when a file cannot be decoded.
 
 // What decoding asks of the texture it fills; Texture2D answers it.
 class ImageDecodeTarget

@@ -1,8 +1,8 @@
 #pragma once
-#include "Runtime/Graphics/ImageDecoding.h"
-
 // Shared by the JPEG and PNG decoders and LoadImageIntoTexture; library types stay in the
 // decoders' own files.
+#include "Runtime/Graphics/ImageDecoding.h"
+
 
 // Each decoder fills the texture (or, when compressing, a temporary RGBA32 buffer handed back
 // through temporary, which the caller frees with FreeDecodeBuffer whether or not decoding

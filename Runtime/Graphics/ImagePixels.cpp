@@ -1,10 +1,10 @@
+// The pixel writers behind a texture's pixel setters. Every refusal is an error report and
+// leaves the pixels untouched; the writers never touch memory outside the image they are given.
 #include <cmath>
 #include <cstring>
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The pixel writers behind a texture's pixel setters. Every refusal is an error report and
-// leaves the pixels untouched; the writers never touch memory outside the image they are given.
 
 namespace
 {

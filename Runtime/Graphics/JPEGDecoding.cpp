@@ -1,3 +1,9 @@
+// JPEG decoding through libjpeg. A library error leaves through the error manager's longjmp back
+// into DecodeJPEG. The frames it jumps over are libjpeg's and the plain callbacks below, and
+// DecodeJPEG itself holds only trivially destructible locals, so no destructor is skipped; the
+// one scanline comes from the decompressor's own image pool, freed when it is destroyed.
+//
+// This libjpeg delivers each RGB pixel red first, so triples are copied as they come.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -6,12 +12,6 @@
 #include <jerror.h>
 #include "Runtime/Graphics/ImageDecodingLocal.h"
 
-// JPEG decoding through libjpeg. A library error leaves through the error manager's longjmp back
-// into DecodeJPEG. The frames it jumps over are libjpeg's and the plain callbacks below, and
-// DecodeJPEG itself holds only trivially destructible locals, so no destructor is skipped; the
-// one scanline comes from the decompressor's own image pool, freed when it is destroyed.
-//
-// This libjpeg delivers each RGB pixel red first, so triples are copied as they come.
 
 namespace
 {

@@ -1,3 +1,4 @@
+// The matrix stack's push, pop and reset.
 #include "Runtime/Graphics/MatrixStack.h"
 
 #include "Runtime/Utilities/LogAssert.h"

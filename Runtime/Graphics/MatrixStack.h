@@ -1,10 +1,10 @@
 #pragma once
-#include "Runtime/Math/Matrix4x4.h"
-#include <cstdint>
-
 // A fixed stack of sixteen matrices; the scripts' GL interface keeps one each
 // for the device's view, world and projection matrices. The current slot is
 // index depth - 1.
+#include "Runtime/Math/Matrix4x4.h"
+#include <cstdint>
+
 class MatrixStack
 {
 public:

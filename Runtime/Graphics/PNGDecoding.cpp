@@ -1,13 +1,13 @@
-#include <png.h>
-#include <cstring>
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/ImageDecodingLocal.h"
-
 // PNG decoding through libpng into ARGB32 (A, R, G, B), the file's first row becoming the
 // texture's last. A library error longjmps back into DecodePNG over libpng's frames and the plain
 // callbacks below only; DecodePNG holds trivially destructible locals, and the one allocation of
 // its own (the row pointers) sits in the state record so that the error path can free it.
 // libpng's user limits refuse huge headers before anything is sized from them.
+#include <png.h>
+#include <cstring>
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/ImageDecodingLocal.h"
+
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include <png.h>
-#include "Runtime/Graphics/ImageDecodingLocal.h"
-
 // PNG encoding: the image is first converted into a temporary RGB24 or RGBA32 image, then libpng
 // writes it, last row first (row 0 is the bottom of the picture). The temporary lives in
 // EncodePNGImage; the libpng calls, which may longjmp on error, run in WritePNG, whose frame holds
 // nothing with a destructor.
+#include <png.h>
+#include "Runtime/Graphics/ImageDecodingLocal.h"
+
 
 namespace
 {

@@ -1,3 +1,10 @@
+// PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
+// between them. Each block is 4 rows high and bw columns wide (4 at 4 bpp, 8 at 2 bpp), 8 bytes:
+// modulation word, colour word. A pixel's colours are bilinear interpolations of the four blocks
+// whose centres surround it, so the decoder unpacks that 2 x 2 neighbourhood into locals and
+// re-unpacks it only when the neighbourhood changes (every bw pixels along a row). Blocks are
+// stored in an interleaved (Morton) order. Nothing is allocated. 4 bpp images of 8 x 8 and more
+// go through the square-by-square lane decoder further down instead, which gives the same bytes.
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 #include <algorithm>
 #include <cstring>
@@ -6,13 +13,6 @@
 #include <immintrin.h>
 #endif
 
-// PVRTC stores two low-resolution colour images (A and B) and a per-pixel modulation weight
-// between them. Each block is 4 rows high and bw columns wide (4 at 4 bpp, 8 at 2 bpp), 8 bytes:
-// modulation word, colour word. A pixel's colours are bilinear interpolations of the four blocks
-// whose centres surround it, so the decoder unpacks that 2 x 2 neighbourhood into locals and
-// re-unpacks it only when the neighbourhood changes (every bw pixels along a row). Blocks are
-// stored in an interleaved (Morton) order. Nothing is allocated. 4 bpp images of 8 x 8 and more
-// go through the square-by-square lane decoder further down instead, which gives the same bytes.
 
 namespace
 {

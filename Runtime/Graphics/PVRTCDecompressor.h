@@ -1,8 +1,4 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include "Runtime/Graphics/TextureFormat.h"
-
 // Software decoding of PVRTC data (2 and 4 bits a pixel) into R, G, B, A bytes, used when the
 // device cannot sample PVRTC and when pixels of a PVRTC texture are read back.
 //
@@ -10,6 +6,10 @@
 // data first. False, with nothing written, for formats other than 30-33, for sizes that are not
 // powers of two and for sources shorter than CalculateImageSize (the decoder reads a grid of at
 // least 2 x 2 blocks).
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Graphics/TextureFormat.h"
+
 bool DecompressPVRTC(TextureFormat format, int width, int height, const uint8_t* source, size_t sourceSize, uint8_t* destination);
 
 // The decoders DecompressPVRTC chooses from: pixel by pixel for 2 bpp data and for images smaller

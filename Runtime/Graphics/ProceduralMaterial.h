@@ -1,4 +1,6 @@
 #pragma once
+// The procedural material: a material whose textures were baked from a package when the data
+// were built, with the inputs they were baked with.
 #include <set>
 #include <string>
 #include <vector>

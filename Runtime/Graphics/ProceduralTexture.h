@@ -1,4 +1,5 @@
 #pragma once
+// The procedural texture: pixels baked from a procedural material, handed to the device at load.
 #include <cstdint>
 #include <vector>
 #include "Runtime/BaseClasses/PPtr.h"

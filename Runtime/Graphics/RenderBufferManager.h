@@ -1,14 +1,14 @@
 #pragma once
+// Hands out render textures for short-lived use and recycles them: a released
+// texture waits in the free list (oldest release first) for the next request
+// with the same description; one nobody asked for during more than 15 frames
+// is destroyed. One manager for the engine; main thread only.
 #include <cstdint>
 #include <list>
 #include <set>
 
 class RenderTexture;
 
-// Hands out render textures for short-lived use and recycles them: a released
-// texture waits in the free list (oldest release first) for the next request
-// with the same description; one nobody asked for during more than 15 frames
-// is destroyed. One manager for the engine; main thread only.
 class RenderBufferManager
 {
 public:

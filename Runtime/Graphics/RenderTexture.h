@@ -1,14 +1,14 @@
 #pragma once
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Utilities/LinkedList.h"
-
-struct RenderSurfaceGLES;
-
 // A texture the device renders into. Until it is first made active (or grabbed
 // into) it only describes the target; then it creates its device surfaces and
 // its description can no longer change until it is released. Every awakened
 // render texture is in one global list, so all can be released at once.
 // Main thread only.
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+struct RenderSurfaceGLES;
+
 class RenderTexture : public Texture
 {
     DECLARE_OBJECT_CLASS(RenderTexture, Texture, 84)

@@ -1,3 +1,4 @@
+// Adding and clearing a renderer's own property values.
 #include "Runtime/Graphics/RendererPropertyOverrides.h"
 
 #include <cstring>

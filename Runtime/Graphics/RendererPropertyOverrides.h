@@ -1,12 +1,12 @@
 #pragma once
+// Shader property values that apply to one renderer's own draws, on top of
+// its materials. The fixed-function device reads none of them; the layout is
+// what a device that uses them would read.
 #include <cstdint>
 
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-// Shader property values that apply to one renderer's own draws, on top of
-// its materials. The fixed-function device reads none of them; the layout is
-// what a device that uses them would read.
 class RendererPropertyOverrides {
 public:
   struct Entry {

@@ -1,9 +1,9 @@
 #pragma once
+// The package a procedural material was made from: its bytes, loaded and saved, never read.
 #include <vector>
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-// The package a procedural material was made from: its bytes, loaded and saved, never read.
 class SubstanceArchive : public NamedObject
 {
     DECLARE_OBJECT_CLASS(SubstanceArchive, NamedObject, 184)

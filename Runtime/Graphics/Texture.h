@@ -1,4 +1,9 @@
 #pragma once
+// The base of every texture kind: sampler settings, the device texture ID
+// (drawn at construction, also on the loading thread), the colour-space and
+// lightmap-format words, UV scale and texel size; and the process-wide
+// anisotropic mode and global mip limit the quality settings drive. Settings
+// are main-thread only.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -10,11 +15,6 @@ namespace Tinctor
 class TexEnv;
 }
 
-// The base of every texture kind: sampler settings, the device texture ID
-// (drawn at construction, also on the loading thread), the colour-space and
-// lightmap-format words, UV scale and texel size; and the process-wide
-// anisotropic mode and global mip limit the quality settings drive. Settings
-// are main-thread only.
 class Texture : public NamedObject
 {
     DECLARE_ABSTRACT_OBJECT_CLASS(Texture, NamedObject, 27)

@@ -1,8 +1,4 @@
 #pragma once
-#include "Runtime/Graphics/ImageDecoding.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Color.h"
-
 // A texture whose pixels live in memory: one block holding every image (one,
 // six cube faces or volume slices), each with its mip chain; loaded from data,
 // made by scripts, built-in textures and image decoding, edited pixel by
@@ -13,6 +9,10 @@
 // Threads: reading and AwakeAfterLoadThreaded run on the loading thread (the
 // background-upload list has its own mutex); everything else, including the
 // deferred read-back queue, runs on the main thread.
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Color.h"
+
 class Texture2D : public Texture, public ImageDecodeTarget
 {
     DECLARE_OBJECT_CLASS(Texture2D, Texture, 28)

@@ -1,9 +1,9 @@
 #pragma once
+// Shared by the Texture2D files.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Graphics/Texture2D.h"
 
-// Shared by the Texture2D files.
 
 // One block of images as sent to the device: the texture's own pixels or a
 // GL-sized copy it owns.

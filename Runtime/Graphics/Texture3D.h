@@ -1,10 +1,10 @@
 #pragma once
-#include "Runtime/Graphics/Texture2D.h"
-
 // A volume texture: a Texture2D whose images are its depth slices, every size
 // a power of two. Never loaded from data (the class is not registered): made
 // from code with Create. This device has no volume textures, so an upload ends
 // in the device's report.
+#include "Runtime/Graphics/Texture2D.h"
+
 class Texture3D : public Texture2D
 {
     DECLARE_OBJECT_CLASS(Texture3D, Texture2D, 117)

@@ -1,3 +1,4 @@
+// The texture formats' sizes: bytes per pixel and per row, tiled blocks, images and mip chains.
 #include "Runtime/Graphics/TextureFormat.h"
 #include <algorithm>
 #include <climits>

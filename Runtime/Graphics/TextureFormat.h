@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-
 // The pixel layout of every texture, image and device upload: one small integer, stored as it is
 // in serialized textures. Valid values are 1-20 and 30-40; the byte order given is the order in
 // memory. The device's GL formats for each value are the device's table; this header holds the
 // sizes, block layouts and predicates the rest of the graphics code branches on.
+#include <cstdint>
+
 typedef int32_t TextureFormat;
 
 enum : TextureFormat

@@ -1,3 +1,4 @@
+// Sampler settings checked and applied to a device texture, and the anisotropy limits.
 #include "Runtime/Graphics/TextureSettings.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,9 +1,9 @@
 #pragma once
+// The sampler settings every texture carries, and the process-wide anisotropy
+// limits the quality settings drive. Main thread only.
 #include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-// The sampler settings every texture carries, and the process-wide anisotropy
-// limits the quality settings drive. Main thread only.
 struct GLTextureSettings {
   enum { kFilterPoint = 0, kFilterBilinear = 1, kFilterTrilinear = 2 };
   enum { kWrapRepeat = 0, kWrapClamp = 1 };

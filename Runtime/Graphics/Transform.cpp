@@ -1,3 +1,5 @@
+// The Transform: its pose and hierarchy, the cached world matrix, change notification and path
+// lookup.
 #include "Runtime/Graphics/Transform.h"
 
 #include <cmath>

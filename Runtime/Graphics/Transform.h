@@ -1,4 +1,5 @@
 #pragma once
+// The Transform component, its change and type bits, and lookups of transforms by object and path.
 #include <cstdint>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Matrix3x3.h"

@@ -1,3 +1,4 @@
+// The packer's field transfers, plain and as deltas against the previous state.
 #include "Runtime/Network/BitstreamPacker.h"
 
 #include <cmath>

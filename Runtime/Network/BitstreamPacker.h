@@ -1,4 +1,10 @@
 #pragma once
+// Typed fields over a bit stream, in the same order on both sides. Plain mode carries every
+// field in full. Delta mode (a new-state buffer given) compares each field with the previous
+// state: a changed field travels behind a 1 flag, an unchanged one as a 0 flag, and every
+// field's resulting value goes into the new state. The state is host-order bytes: 1 for a bool
+// or byte, 4 for an int or float, 12 for a view ID, a 32-bit length and the bytes for a block;
+// what lies beyond the previous state reads as zero.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,12 +14,6 @@
 
 class NetBitStream;
 
-// Typed fields over a bit stream, in the same order on both sides. Plain mode carries every
-// field in full. Delta mode (a new-state buffer given) compares each field with the previous
-// state: a changed field travels behind a 1 flag, an unchanged one as a 0 flag, and every
-// field's resulting value goes into the new state. The state is host-order bytes: 1 for a bool
-// or byte, 4 for an int or float, 12 for a view ID, a 32-bit length and the bytes for a block;
-// what lies beyond the previous state reads as zero.
 class BitstreamPacker
 {
 public:

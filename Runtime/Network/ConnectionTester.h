@@ -1,4 +1,11 @@
 #pragma once
+// Asks a connection test server what lies between it and this peer: the NAT type test (state
+// 1) asks the kit's NAT type detection, the external-port test (state 2 and above) asks the
+// server to connect back to the network manager's own port. Owned by the network manager, which
+// runs Update every frame and keeps its result as the test status. Main thread.
+//
+// Status: -2 failed or timed out, -1 no result yet, 2 the server reached our own connection or
+// NAT type 0, 3 the server's answer 254, 7 8 5 6 from NAT types 1 2 3 4.
 #include <cstdint>
 #include <memory>
 #include "Kits/Network/NetTypes.h"
@@ -8,13 +15,6 @@ class NatPunchthroughClient;
 class NatTypeDetectionClient;
 class NetworkManager;
 
-// Asks a connection test server what lies between it and this peer: the NAT type test (state
-// 1) asks the kit's NAT type detection, the external-port test (state 2 and above) asks the
-// server to connect back to the network manager's own port. Owned by the network manager, which
-// runs Update every frame and keeps its result as the test status. Main thread.
-//
-// Status: -2 failed or timed out, -1 no result yet, 2 the server reached our own connection or
-// NAT type 0, 3 the server's answer 254, 7 8 5 6 from NAT types 1 2 3 4.
 class ConnectionTester
 {
 public:

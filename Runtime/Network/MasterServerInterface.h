@@ -1,4 +1,6 @@
 #pragma once
+// The master-server interface: the host list's rows, the lobby's messages and the manager that
+// registers this game's host and lists the others.
 #include <cstdint>
 #include <memory>
 #include <string>

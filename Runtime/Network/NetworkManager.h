@@ -1,4 +1,6 @@
 #pragma once
+// The network manager: the engine's multiplayer hub, its messages, players, buffered calls and
+// the interface the player calls it through.
 #include <cstdint>
 #include <deque>
 #include <list>

@@ -1,4 +1,6 @@
 #pragma once
+// The network's system helpers: this machine's interface addresses, the default host's address and
+// ping measurements.
 #include <cstdint>
 #include <string>
 #include "Kits/Network/NetTypes.h"

@@ -1,3 +1,5 @@
+// The network view: its ID and scope per player, its observed component's state sent and received,
+// and script state through OnSerializeNetworkView.
 #include "Runtime/Network/NetworkView.h"
 
 #include <cmath>

@@ -1,4 +1,8 @@
 #pragma once
+// A game object's identity among the peers, keeping one other component of the object (the
+// observed one) in step between them. Mode 1 sends reliable deltas against the previous state,
+// any other non-zero mode unreliable full states; new players always get a reliable initial
+// state first. Main thread.
 #include <vector>
 #include "Kits/Network/NetTypes.h"
 #include "Runtime/BaseClasses/DynamicBitSet.h"
@@ -12,10 +16,6 @@ class NetBitStream;
 class NetworkManager;
 struct NetworkMessageInfo;
 
-// A game object's identity among the peers, keeping one other component of the object (the
-// observed one) in step between them. Mode 1 sends reliable deltas against the previous state,
-// any other non-zero mode unreliable full states; new players always get a reliable initial
-// state first. Main thread.
 class NetworkView : public Behaviour
 {
     DECLARE_OBJECT_CLASS(NetworkView, Behaviour, 148)

@@ -1,13 +1,13 @@
 #pragma once
+// The identity of a network view: a scene ID (type 1, saved with the scene, its level prefix
+// filled in when the view wakes) or an allocated ID (type 0, from a player's view-ID batches).
+// All three words zero is the empty ID.
 #include <cstdint>
 #include <string>
 #include "Runtime/Serialize/SerializeTraits.h"
 
 class NetBitStream;
 
-// The identity of a network view: a scene ID (type 1, saved with the scene, its level prefix
-// filled in when the view wakes) or an allocated ID (type 0, from a player's view-ID batches).
-// All three words zero is the empty ID.
 struct NetworkViewID
 {
     enum

@@ -1,3 +1,4 @@
+// The view-ID batches: finding a number's owner and handing out this player's numbers.
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
 #include <algorithm>

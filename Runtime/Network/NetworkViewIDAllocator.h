@@ -1,11 +1,11 @@
 #pragma once
+// Divides the allocated view numbers into batches owned by players: batch b covers
+// b x size up to b x size + size - 1. The server keeps who owns each batch; a client keeps the
+// batches it received and the numbers it may still hand out. Main thread.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-// Divides the allocated view numbers into batches owned by players: batch b covers
-// b x size up to b x size + size - 1. The server keeps who owns each batch; a client keeps the
-// batches it received and the numbers it may still hand out. Main thread.
 class NetworkViewIDAllocator
 {
 public:

@@ -1,9 +1,9 @@
 #pragma once
+// Collects everything printed to the console while it lives.
 #include <mutex>
 #include <string>
 #include "Runtime/Utilities/LogAssert.h"
 
-// Collects everything printed to the console while it lives.
 class ConsoleCapture
 {
 public:

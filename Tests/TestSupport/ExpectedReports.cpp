@@ -1,3 +1,6 @@
+// Reports arrive on any thread, inside the central report (which drops reports raised while it
+// runs), so the observer only records under a lock; failing the test happens on the main thread,
+// in an expectation's destructor or at the end of the test, before the result is printed.
 #include "Tests/TestSupport/ExpectedReports.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +9,6 @@
 #include <vector>
 #include "Runtime/Utilities/LogAssert.h"
 
-// Reports arrive on any thread, inside the central report (which drops reports raised while it
-// runs), so the observer only records under a lock; failing the test happens on the main thread,
-// in an expectation's destructor or at the end of the test, before the result is printed.
 
 struct ReportLedger
 {

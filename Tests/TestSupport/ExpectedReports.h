@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 // Every test program fails a test on each error, assertion, warning or exception report that the
 // test did not expect (Tests/TestMain.cpp installs the listener on the central report). A test
 // that provokes a report says so for as long as an ExpectReport lives:
@@ -11,6 +9,8 @@
 // Each report whose message contains the text is then expected, from any thread. When the
 // object goes, the test fails unless the text was reported as often as asked (by default at
 // least once). Declare it inside the test, or as a fixture member for every test of a fixture.
+#include <string>
+
 class ExpectReport
 {
 public:

@@ -1,4 +1,8 @@
 #pragma once
+// A recording stand-in for GL: installed as the device's dispatch table while
+// it lives, it logs every call with its arguments (arrays of four floats by
+// value) and answers strings, integers, errors and generated names as the test
+// sets them. One at a time.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,10 +14,6 @@
 
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 
-// A recording stand-in for GL: installed as the device's dispatch table while
-// it lives, it logs every call with its arguments (arrays of four floats by
-// value) and answers strings, integers, errors and generated names as the test
-// sets them. One at a time.
 struct GLCall {
   std::string name;
   std::vector<double> args;

@@ -1,9 +1,9 @@
 #pragma once
+// Bytes written out by hand: "01 0a ff", with blanks, line breaks and "|" as separators.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-// Bytes written out by hand: "01 0a ff", with blanks, line breaks and "|" as separators.
 inline std::vector<uint8_t> Hex(const char* text)
 {
     std::vector<uint8_t> bytes;

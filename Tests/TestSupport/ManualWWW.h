@@ -1,8 +1,8 @@
 #pragma once
-#include "Runtime/Misc/WWW.h"
-
 // A download whose completion the test decides (`done`); it counts its references and holds
 // no data.
+#include "Runtime/Misc/WWW.h"
+
 class ManualWWW : public WWW
 {
 public:

@@ -1,7 +1,3 @@
-using System;
-using System.IO;
-using VeltaEngine;
-
 // Added to the game's launch scene by the game-memory benchmark; it outlives every scene load.
 // It plays the first level and leaves it MEMORY_LOOPS times the way the game's flow does: the
 // menu's start of world 1, level 1 (its transition, then the loading scene), the run started as
@@ -10,6 +6,10 @@ using VeltaEngine;
 // a second it logs "GameMemory CYCLE RESIDENT_KB OBJECTS" (cycle 0 is the launch's menu; the
 // objects loaded, of every class), and after the
 // last one it quits.
+using System;
+using System.IO;
+using VeltaEngine;
+
 public class MemoryLoopProbe : MonoBehaviour
 {
     const string kLevel = "World1-1";

@@ -1,8 +1,8 @@
+// The cheapest per-frame script: one field written per Update.
 using VeltaEngine;
 
 namespace BenchScripts
 {
-    // The cheapest per-frame script: one field written per Update.
     public class Counter : MonoBehaviour
     {
         public int count;

@@ -1,9 +1,9 @@
+// 1000 atlas sprites below one panel, one material: the changes each measured frame makes.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BenchWidgets
 {
-    // 1000 atlas sprites below one panel, one material: the changes each measured frame makes.
     public static class PanelBench
     {
         const string kShader = "Shader \"Bench/Atlas\" { Properties { _MainTex (\"Atlas\", 2D) = \"white\" {} } SubShader { Pass { Cull Off } } }";

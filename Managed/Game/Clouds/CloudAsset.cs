@@ -1,9 +1,9 @@
-using System;
-using VeltaEngine;
-
 // A cloud's particle set as authored: one array per stored particle field, all of one length
 // (the particle count). Particles are read in both modes and changed only in edit mode, except
 // Clear. index and depth are not stored: they belong to a loaded particle set.
+using System;
+using VeltaEngine;
+
 public class CloudAsset : ScriptableObject
 {
     [SerializeField] private Vector3[] positions = new Vector3[0];

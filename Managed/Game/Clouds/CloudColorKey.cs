@@ -1,10 +1,10 @@
-using System;
-using VeltaEngine;
-
 // A key of a cloud colour gradient, and the gradient arithmetic that the cloud and its
 // descriptor record share. A gradient is an array of keys in CompareTo order with a parallel
 // array of inverse segment lengths, so that evaluation costs one subtraction and one
 // multiplication.
+using System;
+using VeltaEngine;
+
 [Serializable]
 public abstract class CloudColorKey
 {

@@ -1,8 +1,3 @@
-using System;
-using System.Threading;
-using VeltaEngine;
-using Object = VeltaEngine.Object;
-
 // The mesh writer whose particles keep their own colour: quads and view order as in
 // CloudMeshRenderer, but the gradients are evaluated once per particle, at its centre, and only in
 // a view update that finds the writer dirty. A view change alone then costs depths, the sort and
@@ -12,6 +7,11 @@ using Object = VeltaEngine.Object;
 // A dirty update runs three phases (colour, depth, quad) in one range per processor on the
 // runtime's thread pool. In edit mode the writer always makes its own mesh: a mesh already on the
 // filter is never adopted.
+using System;
+using System.Threading;
+using VeltaEngine;
+using Object = VeltaEngine.Object;
+
 public abstract class CloudColoredMeshRenderer<TCloud, TAsset, TShape> : CloudParticleComponentColored<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

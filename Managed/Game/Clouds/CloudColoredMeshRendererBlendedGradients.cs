@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The coloured mesh writer that colours each particle at its centre with the weighted sum of the
 // height and light gradients.
+using VeltaEngine;
+
 public class CloudColoredMeshRendererBlendedGradients<TCloud, TAsset, TShape> : CloudColoredMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

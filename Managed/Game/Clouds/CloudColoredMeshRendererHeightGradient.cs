@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The coloured mesh writer that colours each particle at its centre from the height gradient, by
 // the particle's height in the cloud's bounds.
+using VeltaEngine;
+
 public class CloudColoredMeshRendererHeightGradient<TCloud, TAsset, TShape> : CloudColoredMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

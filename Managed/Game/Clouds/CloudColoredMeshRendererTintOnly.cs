@@ -1,6 +1,6 @@
+// The coloured mesh writer that colours every particle with the cloud's tint.
 using VeltaEngine;
 
-// The coloured mesh writer that colours every particle with the cloud's tint.
 public class CloudColoredMeshRendererTintOnly<TCloud, TAsset, TShape> : CloudColoredMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // What every cloud component offers without its generic parameters: markers and other helpers
 // reach the cloud through it.
+using VeltaEngine;
+
 public abstract class CloudComponentBase : MonoBehaviour
 {
     protected CloudComponentBase() {}

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A snapshot of a cloud's render parameters for the writers. The cloud owns one record and
 // refills it on every GetDescriptor; the arrays are the cloud's own, not copies.
+using VeltaEngine;
+
 public class CloudDescriptorRecord
 {
     public CloudHeightColorKey[] heightGradient;

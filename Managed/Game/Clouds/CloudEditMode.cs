@@ -1,7 +1,7 @@
+// The guard of the cloud's editing members: they work only while the engine is not playing.
 using System;
 using VeltaEngine;
 
-// The guard of the cloud's editing members: they work only while the engine is not playing.
 internal static class CloudEditMode
 {
     // The hide flags the writers give their helper objects while editing.

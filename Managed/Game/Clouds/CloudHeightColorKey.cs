@@ -1,6 +1,6 @@
+// A key of the height gradient, over the relative heights 0 (bottom of the cloud's bounds) to 1.
 using System;
 
-// A key of the height gradient, over the relative heights 0 (bottom of the cloud's bounds) to 1.
 [Serializable]
 public class CloudHeightColorKey : CloudColorKey, IComparable
 {

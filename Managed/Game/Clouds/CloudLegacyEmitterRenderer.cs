@@ -1,6 +1,3 @@
-using VeltaEngine;
-using Object = VeltaEngine.Object;
-
 // The writer that shows a cloud through the legacy particle emitter of its game object: one
 // engine particle per cloud particle, handed to a non-emitting emitter whose renderer draws them
 // as camera-facing billboards sorted by depth. Facing and order are the renderer's work; the
@@ -8,6 +5,9 @@ using Object = VeltaEngine.Object;
 // changed or (light writers) the light turned. The particle's energy carries its texture cell:
 // cell count + 1 - cell index against a start energy of the cell count, with one tile cycle per
 // life. Everything runs on the main thread.
+using VeltaEngine;
+using Object = VeltaEngine.Object;
+
 public abstract class CloudLegacyEmitterRenderer<TCloud, TAsset, TShape> : CloudParticleComponentPlain<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

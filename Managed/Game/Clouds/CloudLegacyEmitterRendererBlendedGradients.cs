@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The legacy-emitter writer that colours each particle at its centre with the weighted sum of the
 // height and light gradients.
+using VeltaEngine;
+
 public class CloudLegacyEmitterRendererBlendedGradients<TCloud, TAsset, TShape> : CloudLegacyEmitterRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

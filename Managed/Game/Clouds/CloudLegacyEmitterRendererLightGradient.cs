@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The legacy-emitter writer that colours each particle at its centre from the light gradient, by
 // how the particle faces the light seen from the particle's marker.
+using VeltaEngine;
+
 public class CloudLegacyEmitterRendererLightGradient<TCloud, TAsset, TShape> : CloudLegacyEmitterRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

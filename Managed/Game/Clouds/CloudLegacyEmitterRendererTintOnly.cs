@@ -1,6 +1,6 @@
+// The legacy-emitter writer that colours every particle with the cloud's tint.
 using VeltaEngine;
 
-// The legacy-emitter writer that colours every particle with the cloud's tint.
 public class CloudLegacyEmitterRendererTintOnly<TCloud, TAsset, TShape> : CloudLegacyEmitterRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

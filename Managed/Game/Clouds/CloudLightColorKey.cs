@@ -1,6 +1,6 @@
+// A key of the light gradient, over the light values -1 to 1.
 using System;
 
-// A key of the light gradient, over the light values -1 to 1.
 [Serializable]
 public class CloudLightColorKey : CloudColorKey, IComparable
 {

@@ -1,8 +1,8 @@
+// A named point of a cloud. Its scaled position follows the cloud's scale; the writers take a
+// particle's light normal from the scaled position of the particle's marker towards the particle.
 using System;
 using VeltaEngine;
 
-// A named point of a cloud. Its scaled position follows the cloud's scale; the writers take a
-// particle's light normal from the scaled position of the particle's marker towards the particle.
 [Serializable]
 public class CloudMarker
 {

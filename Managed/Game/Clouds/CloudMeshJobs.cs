@@ -1,13 +1,13 @@
-using System;
-using System.Threading;
-using VeltaEngine;
-
 // What the two mesh writers share: the work ranges and their phases on the runtime's thread
 // pool, the cell texture-coordinate table, the index pattern of a quad and its corners.
 //
 // A job touches only its writer's arrays and value arithmetic. A failing job still signals its
 // event (the waiting main thread must go on); its error is kept here and raised once on the main
 // thread after the wait.
+using System;
+using System.Threading;
+using VeltaEngine;
+
 public class CloudMeshJobs
 {
     public AutoResetEvent[] doneEvents;

@@ -1,8 +1,3 @@
-using System;
-using System.Threading;
-using VeltaEngine;
-using Object = VeltaEngine.Object;
-
 // The writer that draws a cloud as one mesh: a textured, coloured quad per particle, facing the
 // camera now drawing the cloud and ordered from the farthest particle to the nearest, so that the
 // mesh drawn in index order blends back to front. The subclasses differ only in how they colour
@@ -14,6 +9,11 @@ using Object = VeltaEngine.Object;
 // runtime's thread pool; the sort runs on the main thread between the two phases. Buffers, ranges
 // and indices are made by the load only; an update uploads positions, texture coordinates and
 // colours.
+using System;
+using System.Threading;
+using VeltaEngine;
+using Object = VeltaEngine.Object;
+
 public abstract class CloudMeshRenderer<TCloud, TAsset, TShape> : CloudParticleComponentPlain<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

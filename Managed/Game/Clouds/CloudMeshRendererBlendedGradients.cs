@@ -1,6 +1,6 @@
+// The mesh writer that colours each corner with the weighted sum of the height and light gradients.
 using VeltaEngine;
 
-// The mesh writer that colours each corner with the weighted sum of the height and light gradients.
 public class CloudMeshRendererBlendedGradients<TCloud, TAsset, TShape> : CloudMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

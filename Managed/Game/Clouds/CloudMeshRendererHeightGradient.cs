@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The mesh writer that colours each corner from the height gradient, by the corner's height in the
 // cloud's bounds.
+using VeltaEngine;
+
 public class CloudMeshRendererHeightGradient<TCloud, TAsset, TShape> : CloudMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The mesh writer that colours each corner from the light gradient, by how the corner faces the
 // light seen from the particle's marker.
+using VeltaEngine;
+
 public class CloudMeshRendererLightGradient<TCloud, TAsset, TShape> : CloudMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,6 +1,6 @@
+// The mesh writer that colours every corner with the cloud's tint.
 using VeltaEngine;
 
-// The mesh writer that colours every corner with the cloud's tint.
 public class CloudMeshRendererTintOnly<TCloud, TAsset, TShape> : CloudMeshRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

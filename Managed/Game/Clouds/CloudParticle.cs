@@ -1,9 +1,9 @@
-using System;
-using VeltaEngine;
-
 // One particle of a cloud: a textured quad around a point of the cloud's local space. Assets
 // store the particles column by column; particle components keep arrays of these records and the
 // writers sort them in place by depth, greatest first.
+using System;
+using VeltaEngine;
+
 public struct CloudParticle : IComparable<CloudParticle>
 {
     // Place in the particle component's array; 0 in records read from an asset.

@@ -1,5 +1,3 @@
-using VeltaEngine;
-
 // The contract between a cloud component and the writer on the same game object that turns the
 // cloud's particles into output (a mesh, a particle system or a legacy emitter). The cloud calls
 // only the operations declared here and SetDirty; the writer reaches the cloud through
@@ -9,6 +7,8 @@ using VeltaEngine;
 // cloud's local space, and whether the light turned since the output was last built. A writer
 // rebuilds when it is dirty or when the light rotation changed, then clears the dirty flag and
 // commits the light rotation.
+using VeltaEngine;
+
 public abstract class CloudParticleComponent<TCloud, TAsset, TShape> : MonoBehaviour
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

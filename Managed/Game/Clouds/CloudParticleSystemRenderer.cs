@@ -1,6 +1,3 @@
-using VeltaEngine;
-using Object = VeltaEngine.Object;
-
 // The writer that hands a cloud's particles to the particle system of its game object, which
 // serves only as container and renderer: emission is off and the writer sets every value of
 // every particle itself, all of them in one SetParticles call, and only when the particle set
@@ -8,6 +5,9 @@ using Object = VeltaEngine.Object;
 // remaining lifetime is cell count + 1 - cell index against a start lifetime of the cell count.
 // The subclasses differ only in how they colour a particle, at its centre. Nothing here reads
 // the camera; everything runs on the main thread.
+using VeltaEngine;
+using Object = VeltaEngine.Object;
+
 public abstract class CloudParticleSystemRenderer<TCloud, TAsset, TShape> : CloudParticleComponentPlain<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,6 +1,6 @@
+// The particle-system writer that colours every particle with the cloud's tint.
 using VeltaEngine;
 
-// The particle-system writer that colours every particle with the cloud's tint.
 public class CloudParticleSystemRendererTintOnly<TCloud, TAsset, TShape> : CloudParticleSystemRenderer<TCloud, TAsset, TShape>
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,7 +1,7 @@
-using System;
-
 // The processor count that sizes the particle sort and the writers' per-particle jobs, read from
 // the runtime once.
+using System;
+
 public static class CloudProcessorInfo
 {
     static int s_ProcessorCount;

@@ -1,7 +1,7 @@
-using System;
-
 // An arc of a shape group: a count over an angle range. The flag and the five factors belong to
 // the editing tools.
+using System;
+
 [Serializable]
 public class CloudShapeArc
 {

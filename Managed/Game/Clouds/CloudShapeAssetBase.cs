@@ -1,6 +1,6 @@
+// The base of every cloud shape asset.
 using VeltaEngine;
 
-// The base of every cloud shape asset.
 public class CloudShapeAssetBase : ScriptableObject
 {
     public CloudShapeAssetBase() {}

@@ -1,7 +1,7 @@
+// A named group of arcs of a cloud's shape description.
 using System;
 using VeltaEngine;
 
-// A named group of arcs of a cloud's shape description.
 [Serializable]
 public class CloudShapeGroup
 {

@@ -1,8 +1,8 @@
+// A volume of a cloud's shape description: how many particles the editing tools place in it, and
+// where. The tools give settingA and settingB their meaning.
 using System;
 using VeltaEngine;
 
-// A volume of a cloud's shape description: how many particles the editing tools place in it, and
-// where. The tools give settingA and settingB their meaning.
 [Serializable]
 public class CloudShapeVolume
 {

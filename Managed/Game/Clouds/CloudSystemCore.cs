@@ -1,6 +1,3 @@
-using System;
-using VeltaEngine;
-
 // The cloud component: what a cloud looks like (material and cell grid, tint, the height and
 // light gradients with their weights, coverage and the alphas derived from it, an optional light
 // source, markers), the bounds of its particles, its uniform scale, and where its particles come
@@ -13,6 +10,9 @@ using VeltaEngine;
 //
 // Editing members (asset editing, helper objects, defaults) work only while the engine is not
 // playing and raise the invalid-operation error otherwise.
+using System;
+using VeltaEngine;
+
 public class CloudSystemCore<TCloud, TAsset, TShape> : CloudComponentBase
     where TCloud : CloudSystemCore<TCloud, TAsset, TShape>
     where TAsset : CloudAsset

@@ -1,7 +1,7 @@
-using System.Threading;
-
 // One slice of a writer's particle array, processed by one job per phase: particles start to
 // end - 1, with the event the job signals when it is done.
+using System.Threading;
+
 public class CloudWorkRange
 {
     public AutoResetEvent doneEvent;

@@ -1,8 +1,8 @@
+// A cloud particle with a colour of its own. Where it is read or written as a CloudParticle,
+// only the fields before color take part.
 using System;
 using VeltaEngine;
 
-// A cloud particle with a colour of its own. Where it is read or written as a CloudParticle,
-// only the fields before color take part.
 public struct ColoredCloudParticle : IComparable<ColoredCloudParticle>
 {
     public int index;

@@ -1,6 +1,3 @@
-using System;
-using System.Threading;
-
 // The in-place quicksort of the mesh writers' particle arrays (greatest depth first for cloud
 // particles), spread over the processors. While extra workers remain, a partition step hands its
 // lower half to a thread-pool worker, sorts the upper half on the current thread and then waits
@@ -12,6 +9,9 @@ using System.Threading;
 // threads share while a sort runs, read and advanced under its lock; the tables are built on the
 // main thread before any worker starts and reused by every later sort of the element type. Sorts
 // of one element type must not overlap (all callers are on the main thread).
+using System;
+using System.Threading;
+
 public static class ParallelQuickSort<T> where T : IComparable<T>
 {
     static CloudSystemHelper workerCounter;

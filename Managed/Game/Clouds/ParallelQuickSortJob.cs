@@ -1,6 +1,6 @@
+// One range of a parallel particle sort, with the event it signals when the range is sorted.
 using System.Threading;
 
-// One range of a parallel particle sort, with the event it signals when the range is sorted.
 public class ParallelQuickSortJob<T>
 {
     public T[] array;

@@ -1,7 +1,3 @@
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-
 // A computer-driven opponent: a rigid body that drives itself along its waypoints with thrust,
 // quadratic drag and a damped yaw towards the next waypoint, brakes after the finish, and plays
 // the character's animation states on a rider model and a vehicle model loaded from resources.
@@ -10,6 +6,10 @@ using VeltaEngine;
 // The body never turns by physics (its maximum angular velocity is 0): the yaw is set directly
 // each frame and the pitch pivot counters the body's pitch. The per-frame work waits for the
 // set-up routine, which is staggered by the opponent's number.
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+
 public class AnimatedPhysicsBody : MonoBehaviour
 {
     public Transform[] waypoints;

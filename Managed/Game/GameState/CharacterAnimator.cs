@@ -1,7 +1,3 @@
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-
 // Drives the rider's animation during a level. Driving, coasting, rest and airborne are not
 // stored as one state: each frame derives them from the level's ground, acceleration and
 // sequence flags and from the wrap modes of the drive cycle, drive pose and rest pose (loop
@@ -11,6 +7,10 @@ using VeltaEngine;
 //
 // Every state access goes through the animation component by name, as the states are shared by
 // name with the level manager, the trick pad and the opponents.
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+
 public class CharacterAnimator : MonoBehaviour
 {
     public LevelManager levelManager;

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // The level's chase camera rig: follows the player's body with smoothed position, yaw and height,
 // keeps its camera pivot child at a view offset that grows with speed and while airborne, and
 // orbits the body once the run is over. While the game is paused the pause screen turns and pulls
 // the view through the class-wide values its controller writes.
+using VeltaEngine;
+
 public class FollowTransform : MonoBehaviour
 {
     // Pause yaw, pause extra distance and pause extra height (written by the pause controller).

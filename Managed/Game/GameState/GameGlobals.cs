@@ -1,6 +1,3 @@
-using System.Globalization;
-using VeltaEngine;
-
 // The game's shared state: class-wide variables that every game script reads and writes directly,
 // across scene loads. One component on an object of the first scene fills them from the
 // preference store on the first launch of that scene (its awake callback, so that it runs before
@@ -10,6 +7,9 @@ using VeltaEngine;
 // what a missing key or a value of the wrong kind reads as) or a value outside its range takes
 // the default and is written back. A refused write is logged and the fill goes on with the
 // corrected value in memory, so that one bad write cannot leave the rest of the state unset.
+using System.Globalization;
+using VeltaEngine;
+
 public class GameGlobals : MonoBehaviour
 {
     // Layout and run state.

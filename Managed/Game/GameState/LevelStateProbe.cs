@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A trigger of the level that asks for a respawn: once, while steering is live; the level
 // manager then puts the body back at its last respawn point.
+using VeltaEngine;
+
 public class LevelStateProbe : MonoBehaviour
 {
     // Slot 1.

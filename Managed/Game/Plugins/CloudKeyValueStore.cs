@@ -1,7 +1,7 @@
-using System.Runtime.InteropServices;
-
 // The cloud key-value plug-in: numbers by key in the platform's cloud store. Off the phone player
 // every call does nothing and answers false or 0.
+using System.Runtime.InteropServices;
+
 public static class CloudKeyValueStore
 {
     [DllImport(PluginLiterals.kNativeLibrary, EntryPoint = PluginLiterals.kCloudAvailableEntry)]

@@ -1,7 +1,7 @@
-using System.Runtime.InteropServices;
-
 // The game-services plug-in: availability, sign-in, scores, achievements and the services' own
 // screens. Off the phone player every call does nothing and answers false.
+using System.Runtime.InteropServices;
+
 public static class GameServices
 {
     [DllImport(PluginLiterals.kNativeLibrary, EntryPoint = PluginLiterals.kServicesAvailableEntry)]

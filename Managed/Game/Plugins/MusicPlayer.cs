@@ -1,7 +1,7 @@
-using System.Runtime.InteropServices;
-
 // The music-library plug-in: the device library's player and its media picker. No call has a
 // result; off the phone player every call does nothing.
+using System.Runtime.InteropServices;
+
 public static class MusicPlayer
 {
     [DllImport(PluginLiterals.kNativeLibrary, EntryPoint = PluginLiterals.kMusicPlayEntry)]

@@ -1,8 +1,8 @@
-using System.Runtime.InteropServices;
-
 // The native-dialog plug-in: native alerts whose pressed button comes back through
 // NativeDialogEvents, and the review prompt, which decides itself whether and when to show.
 // Off the phone player every call does nothing.
+using System.Runtime.InteropServices;
+
 public static class NativeDialogs
 {
     [DllImport(PluginLiterals.kNativeLibrary, EntryPoint = PluginLiterals.kShowAlertEntry)]

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The hidden object, kept across scene loads, to which the native side sends the alerts'
 // answers as script messages; it raises the button event. Made by the first alert.
+using VeltaEngine;
+
 public sealed class NativeDialogsManager : MonoBehaviour
 {
     static NativeDialogsManager s_Instance;

@@ -1,6 +1,6 @@
+// Whether the native side exists: only the phone player registers the plug-ins' entry points.
 using VeltaEngine;
 
-// Whether the native side exists: only the phone player registers the plug-ins' entry points.
 internal static class PluginPlatform
 {
     public static bool HasNativeSide { get { return Application.platform == PluginLiterals.kPhonePlayerPlatform; } }

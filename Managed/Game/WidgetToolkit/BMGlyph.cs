@@ -1,9 +1,9 @@
-using System;
-using System.Collections.Generic;
-
 // One character of a bitmap font: its rectangle in the font texture (y down from the top edge),
 // where it hangs from the pen, how far the pen then moves, the texture channel it is packed in
 // and the kerning against preceding characters.
+using System;
+using System.Collections.Generic;
+
 [Serializable]
 public class BMGlyph
 {

@@ -1,12 +1,12 @@
-using System;
-using System.Collections.Generic;
-using VeltaEngine;
-
 // A bitmap font's description: the glyph table, line height and baseline, the size of the
 // texture the glyph rectangles were measured on, the atlas sprite that holds the font image and
 // the symbols. Glyphs are found through a map from character code built on the first look-up,
 // so that loading a font costs nothing until it is used; data saved in the older form (an array
 // indexed by character code) moves into the list on first use.
+using System;
+using System.Collections.Generic;
+using VeltaEngine;
+
 [Serializable]
 public class BitmapFontData
 {

@@ -1,7 +1,7 @@
-using System;
-
 // A character sequence of a bitmap font drawn as one picture of the font texture; its width is
 // also its advance.
+using System;
+
 [Serializable]
 public class BitmapFontSymbol
 {

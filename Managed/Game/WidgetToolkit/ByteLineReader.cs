@@ -1,10 +1,10 @@
+// Reads a language file (UTF-8, lines of "key = value") from its bytes. Bytes below 32 at the
+// start of a line are skipped, so empty lines and the second half of a CR LF pair vanish; broken
+// UTF-8 decodes to replacement characters and costs only the characters it spoils.
 using System.Collections.Generic;
 using System.Text;
 using VeltaEngine;
 
-// Reads a language file (UTF-8, lines of "key = value") from its bytes. Bytes below 32 at the
-// start of a line are skipped, so empty lines and the second half of a CR LF pair vanish; broken
-// UTF-8 decodes to replacement characters and costs only the characters it spoils.
 public class ByteLineReader
 {
     // White space at both ends of a key or value; the byte-order mark among it, so that a mark at

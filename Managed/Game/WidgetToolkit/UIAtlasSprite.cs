@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Draws one named sprite of an atlas as one quad. The name is resolved to the atlas's entry once
 // and cached until the name or the atlas changes; the entry's rectangle is kept in texture
 // coordinates and compared each panel update, so a changed rectangle in the atlas rebuilds the
 // quad. A name the atlas lacks shows its first sprite, silently.
+using VeltaEngine;
+
 public class UIAtlasSprite : UIWidget
 {
     [SerializeField] UITextureAtlas mAtlas;

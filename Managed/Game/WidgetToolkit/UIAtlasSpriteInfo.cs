@@ -1,9 +1,9 @@
-using System;
-using VeltaEngine;
-
 // One named picture of an atlas: its whole rectangle, the part inside its border, and the empty
 // margins it occupies around the picture (fractions of the outer size). Rectangles are in the
 // atlas's coordinate mode.
+using System;
+using VeltaEngine;
+
 [Serializable]
 public class UIAtlasSpriteInfo
 {

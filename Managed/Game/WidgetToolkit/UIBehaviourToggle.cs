@@ -1,6 +1,6 @@
+// Follows a check toggle: switches a behaviour on and off with it (or the other way round).
 using VeltaEngine;
 
-// Follows a check toggle: switches a behaviour on and off with it (or the other way round).
 public class UIBehaviourToggle : MonoBehaviour
 {
     public Behaviour target;

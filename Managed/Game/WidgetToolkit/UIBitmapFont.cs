@@ -1,8 +1,3 @@
-using System;
-using System.Collections.Generic;
-using System.Text;
-using VeltaEngine;
-
 // Turns text into textured quads: measures it, wraps it into lines and prints it into a
 // widget's geometry lists, with inline colour codes, symbols, kerning and line alignment. The
 // printed geometry is in units of the font size (one unit = lineHeight pixels), x to the right
@@ -10,6 +5,11 @@ using VeltaEngine;
 // own material or one sprite of an atlas; with a replacement set, every property and text
 // service answers from the end of the replacement chain. A replacement that would close a
 // chain back onto this font is refused, so the forwarding always ends.
+using System;
+using System.Collections.Generic;
+using System.Text;
+using VeltaEngine;
+
 public class UIBitmapFont : MonoBehaviour
 {
     public enum Alignment

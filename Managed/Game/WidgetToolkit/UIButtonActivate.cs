@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Follows a check toggle: activates and deactivates an object with its hierarchy. It reacts also
 // while disabled, so that a switched-off page can still be brought back by its toggle.
+using VeltaEngine;
+
 public class UIButtonActivate : MonoBehaviour
 {
     public GameObject target;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Plays an animation clip on real time on one interface event; events that end a state
 // (leaving, releasing, toggling off) play it in reverse.
+using VeltaEngine;
+
 public class UIButtonAnimation : MonoBehaviour
 {
     public Animation target;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Moves a control a little while it is pressed (and, when asked, while hovered), easing in and
 // out, and back to where it rested.
+using VeltaEngine;
+
 public class UIButtonOffset : MonoBehaviour
 {
     public Transform tweenTarget;

@@ -1,6 +1,6 @@
+// Turns a control by a few degrees on hover and press, easing in and out, and back.
 using VeltaEngine;
 
-// Turns a control by a few degrees on hover and press, easing in and out, and back.
 public class UIButtonRotation : MonoBehaviour
 {
     public Transform tweenTarget;

@@ -1,6 +1,6 @@
+// Grows a control a little on hover and press, relative to its recorded scale, and back.
 using VeltaEngine;
 
-// Grows a control a little on hover and press, relative to its recorded scale, and back.
 public class UIButtonScale : MonoBehaviour
 {
     public Transform tweenTarget;

@@ -1,6 +1,6 @@
+// Plays a clip on one interface event.
 using VeltaEngine;
 
-// Plays a clip on one interface event.
 public class UIButtonSound : MonoBehaviour
 {
     public AudioClip clip;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Shows another sprite while the control is hovered or pressed; a release always returns to
 // the normal sprite.
+using VeltaEngine;
+
 public class UIButtonSpriteSwap : MonoBehaviour
 {
     public UIAtlasSprite target;

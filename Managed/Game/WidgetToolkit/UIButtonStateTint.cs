@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A tint that also shows whether the control can be used; that state is the enabled flag of the
 // object's collider and nothing else, so a disabled control is also not hit by the pointer.
+using VeltaEngine;
+
 public class UIButtonStateTint : UIButtonTint
 {
     const float kStateFadeDuration = 0.15f;

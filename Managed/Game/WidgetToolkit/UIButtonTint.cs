@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Colours a control on hover and press: toward the hover colour while the pointer is over it,
 // the pressed colour while held, back to the colour it had at first otherwise.
+using VeltaEngine;
+
 public class UIButtonTint : MonoBehaviour
 {
     public GameObject tweenTarget;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Plays the tweens of one group on a target on one interface event, and can deactivate the
 // target once they all ended in a chosen direction (a panel that slides out and goes away).
+using VeltaEngine;
+
 public class UIButtonTween : MonoBehaviour
 {
     const int kActivateIfDisabled = 1;

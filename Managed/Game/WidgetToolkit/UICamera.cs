@@ -1,6 +1,3 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // The interface camera. Every one registers in one class-wide list sorted by camera depth, from
 // the highest to the lowest; the first enabled, active entry is the event handler, the one that
 // reads input each frame. Panels ask the list for the camera that draws their layer.
@@ -10,6 +7,9 @@ using VeltaEngine;
 // ray cast tries every registered camera, highest depth first: the first that hits anything wins,
 // whatever the distance. All timing is real time, so the interface works while the game's time
 // scale is 0.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UICamera : MonoBehaviour
 {
     // One pointer: a mouse button, a finger, or the submit keys.

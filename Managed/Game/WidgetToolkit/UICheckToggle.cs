@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A check box, or a radio button when it names a group root: a click switches it, its check
 // mark fades in or out, and each change is reported to a receiver. Switching a member of a group
 // on switches the others off; the group is found by walking the root's hierarchy each time.
+using VeltaEngine;
+
 public class UICheckToggle : MonoBehaviour
 {
     const float kMarkFadeDuration = 0.2f;

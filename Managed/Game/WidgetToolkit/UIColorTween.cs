@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Fades a colour: the widget's, the renderer material's and the light's, each that exists. A
 // light burns only while its colour is more than black.
+using VeltaEngine;
+
 public class UIColorTween : UITweenBase
 {
     public Color from = Color.white;

@@ -1,8 +1,8 @@
+// A small on-screen log for development: lines logged while playing are shown as labels, oldest
+// first, by one log component on an object of its own that survives level loads.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// A small on-screen log for development: lines logged while playing are shown as labels, oldest
-// first, by one log component on an object of its own that survives level loads.
 public class UIDebugLog : MonoBehaviour
 {
     // One line is dropped before adding when more than this many are held.

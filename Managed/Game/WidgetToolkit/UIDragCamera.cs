@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Pans its camera by pointer drags in screen pixels (in interface units under a manual root),
 // with momentum after release; the view stays over the widgets below rootForBounds, held during
 // the drag or sprung back after release with MomentumAndSpring. Events come through
 // UIDragCameraHandle components on colliders.
+using VeltaEngine;
+
 public class UIDragCamera : UIRealTimeBehaviour
 {
     // Momentum (in pixels) below this length stops.

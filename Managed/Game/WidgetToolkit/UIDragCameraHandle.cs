@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Put on any collider: forwards its press, drag and wheel to a drag camera (its own setting, an
 // older target's object, or the nearest one above).
+using VeltaEngine;
+
 public class UIDragCameraHandle : UIRealTimeBehaviour
 {
     public UIDragCamera draggableCamera;

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Drags a target transform with the pointer in a plane facing the panel (or the camera), with
 // momentum after release that decays on real time. With restrictWithinPanel the target's widgets
 // stay inside the clip area of the panel above it: held during the drag, or sprung back after
 // release with MomentumAndSpring.
+using VeltaEngine;
+
 public class UIDragObject : UIRealTimeBehaviour
 {
     // Momentum below this length stops.

@@ -1,5 +1,3 @@
-using VeltaEngine;
-
 // Draws the combined geometry of one material of one panel: a root object of its own (the panel
 // places it on its own world transform), a mesh filter and renderer, two meshes filled in turn
 // so that a fill never rewrites the mesh the renderer was last handed, one index array shared by
@@ -8,6 +6,8 @@ using VeltaEngine;
 // -1..1, and a sharpness vector for the soft edge. The clipped shaders cut with a 2 x 2 edge ramp
 // of the batch's own over the panel-space positions, through two matrices written beside those
 // values: the fixed-function device has no per-pixel test of a position against a rectangle.
+using VeltaEngine;
+
 public class UIDrawBatch : MonoBehaviour
 {
     // The engine's vertex limit of one mesh.

@@ -1,10 +1,10 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // A button that opens a pop-up list of options built on the fly from widgets: a nine-slice
 // background, a highlight bar and one label per option. Hovering, pressing or the arrow keys
 // move the highlight, pressing an option selects it; the selection shows in an optional label
 // and goes to a receiver by a named message. The pop-up goes when the list loses the selection.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UIDropDownList : MonoBehaviour
 {
     public enum Placement

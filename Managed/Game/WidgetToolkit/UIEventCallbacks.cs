@@ -1,6 +1,6 @@
+// The listeners' signatures: the object that received the event first, then its argument.
 using VeltaEngine;
 
-// The listeners' signatures: the object that received the event first, then its argument.
 public delegate void UIVoidHandler(GameObject go);
 public delegate void UIBoolHandler(GameObject go, bool state);
 public delegate void UIFloatHandler(GameObject go, float delta);

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Forwards the interface messages its object receives, by name and with their arguments, to a
 // target object: one collider can then drive a script elsewhere. Each message has its switch;
 // the relay forwards whether or not it is enabled itself.
+using VeltaEngine;
+
 public class UIEventRelay : MonoBehaviour
 {
     public GameObject target;

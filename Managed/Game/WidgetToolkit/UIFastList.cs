@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-
 // The toolkit's growable array for geometry and other per-frame lists. Its storage and count are
 // public so that widgets and panels refill the same arrays frame after frame: Clear keeps the
 // storage, growth doubles it (at least 32), and nothing shrinks unless asked (Trim, ToArray,
 // Release). Indexing reaches the whole storage, not only the elements in use.
+using System.Collections.Generic;
+
 public class UIFastList<T>
 {
     const int kMinimumCapacity = 32;

@@ -1,9 +1,9 @@
+// Walks a UIFastList by index, reading the list's size at every step: elements added while the
+// walk runs are delivered, removed ones skipped.
 using System;
 using System.Collections;
 using System.Collections.Generic;
 
-// Walks a UIFastList by index, reading the list's size at every step: elements added while the
-// walk runs are delivered, removed ones skipped.
 public class UIFastListEnumerator<T> : IEnumerator<T>
 {
     const int kBefore = 0;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // An atlas sprite drawn only in part: a bar growing horizontally or vertically, or a pie growing
 // around a pivot over 90, 180 or 360 degrees. Gauges, timers and slider values.
+using VeltaEngine;
+
 public class UIFillSprite : UIAtlasSprite
 {
     public enum FillDirection

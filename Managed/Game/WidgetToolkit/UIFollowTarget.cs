@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Sets its own camera's viewport to the screen rectangle between two world objects as another
 // camera sees them, and its orthographic size to match.
+using VeltaEngine;
+
 public class UIFollowTarget : MonoBehaviour
 {
     // Sees the two objects; the main camera when empty.

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // One widget's geometry: what its OnFill wrote in its own space (moved by the pivot offset), and
 // the same vertices projected into its panel's space with one normal and tangent for the whole
 // flat widget. The widget-space lists are kept apart so that a movement only re-projects. Lists
 // are emptied by count, so a steady interface allocates nothing.
+using VeltaEngine;
+
 public class UIGeometryBuffer
 {
     public UIFastList<Vector3> verts = new UIFastList<Vector3>();

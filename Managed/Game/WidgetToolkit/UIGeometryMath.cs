@@ -1,5 +1,3 @@
-using VeltaEngine;
-
 // Stateless helpers of the toolkit: pushing rectangles back into an area, pixel and
 // texture-coordinate rectangles of atlas textures, the frame-rate independent springs, colour
 // packing, angle wrapping and half-pixel corrections.
@@ -7,6 +5,8 @@ using VeltaEngine;
 // The springs step once per elapsed millisecond (the frame time rounded, halves to even), so a
 // glide looks the same at any frame rate: per step a value moves strength / 1000 of the
 // remaining distance and a velocity decays by the same fraction.
+using VeltaEngine;
+
 public static class UIGeometryMath
 {
     // Platforms whose texel centres sit half a pixel off the pixel grid.

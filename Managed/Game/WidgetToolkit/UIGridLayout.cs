@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Lays the children of its transform on a grid of fixed cells, row by row or column by column
 // (optionally ordered by name), from the parent's origin to the right and downwards, then lets
 // an enclosing scroll panel refresh its bars. Requests made before Start wait for it.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UIGridLayout : MonoBehaviour
 {
     public UIGridArrangement arrangement = UIGridArrangement.Horizontal;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Filters the characters typed into the text input on its object by a character class; only the
 // ASCII digits and letters count.
+using VeltaEngine;
+
 public class UIInputValidator : MonoBehaviour
 {
     public UIValidatorLogic logic = UIValidatorLogic.None;

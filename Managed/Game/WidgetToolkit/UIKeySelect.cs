@@ -1,6 +1,6 @@
+// Keyboard navigation: the arrow keys and Tab select a neighbouring control.
 using VeltaEngine;
 
-// Keyboard navigation: the arrow keys and Tab select a neighbouring control.
 public class UIKeySelect : MonoBehaviour
 {
     public Transform selectOnClick;

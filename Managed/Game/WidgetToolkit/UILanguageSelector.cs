@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Makes the drop-down list on its object a language chooser: the options are the languages the
 // localization knows, and a pick switches the language.
+using VeltaEngine;
+
 public class UILanguageSelector : MonoBehaviour
 {
     public UIDropDownList list;

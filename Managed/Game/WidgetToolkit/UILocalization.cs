@@ -1,12 +1,12 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // The one language table of the interface: the current language's entries, loaded from a text
 // asset of the list (or a resource of that name), switched by name and announced to every
 // interface hierarchy with the language-changed message. The component's object outlives level
 // loads; a second one in a later scene removes its own object. The language chosen at launch is
 // read from the preference store under the game state's language key; the toolkit never
 // writes it.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UILocalization : MonoBehaviour
 {
     static UILocalization mInstance;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Beside a label or an atlas sprite: shows the current language's entry for its key (the
 // object's name when the key is empty) at start, on every enable and on every language switch.
 // A label that starts without a key keeps the text it was built with as its key.
+using VeltaEngine;
+
 public class UILocalizedText : MonoBehaviour
 {
     public string key;

@@ -1,6 +1,6 @@
+// Sends a named message to a receiver on one interface event; the argument is this object.
 using VeltaEngine;
 
-// Sends a named message to a receiver on one interface event; the argument is this object.
 public class UIMessageOnEvent : MonoBehaviour
 {
     public GameObject receiver;

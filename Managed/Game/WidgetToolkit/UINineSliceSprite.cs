@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // An atlas sprite cut into nine pieces along its inner rectangle: the corners keep their pixel
 // size, the edges stretch along one axis and the centre along both (or is left out). Without a
 // border it is one plain quad.
+using VeltaEngine;
+
 public class UINineSliceSprite : UIAtlasSprite
 {
     [SerializeField] bool mFillCenter = true;

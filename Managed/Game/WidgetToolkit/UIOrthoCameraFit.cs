@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // On a camera: keeps its orthographic size at half its viewport's height in pixels times the
 // object's world scale, so one unit is one pixel.
+using VeltaEngine;
+
 public class UIOrthoCameraFit : MonoBehaviour
 {
     public Camera cachedCamera;

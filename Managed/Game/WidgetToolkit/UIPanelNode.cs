@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // One transform a panel watches, between a widget and the panel: its last seen activity and
 // local pose, so that the panel notices movement once per frame, and its change flag for the
 // frame (-1 unresolved, 0 unchanged, 1 changed itself or through an ancestor).
+using VeltaEngine;
+
 public class UIPanelNode
 {
     // A widget below this alpha counts as inactive.

@@ -1,6 +1,6 @@
+// Moves the local position.
 using VeltaEngine;
 
-// Moves the local position.
 public class UIPositionTween : UITweenBase
 {
     public Vector3 from;

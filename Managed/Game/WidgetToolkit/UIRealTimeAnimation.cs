@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Plays an engine Animation on real time: the Animation component itself stays disabled (it
 // would advance on game time, which stops at time scale 0), and each frame this component moves
 // the states' times by the real-time delta and samples the poses once. The end is reported once
 // to an event receiver, and the object can deactivate itself after a play in one direction.
+using VeltaEngine;
+
 public class UIRealTimeAnimation : UIRealTimeBehaviour
 {
     const int kForward = 1;

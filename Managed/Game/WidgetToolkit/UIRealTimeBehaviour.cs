@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Base of the interface components that move: they measure frame time on the real-time clock,
 // which keeps running while the game's time scale is 0. The measurement is quantised to whole
 // milliseconds with the remainder carried to the next frame, so no time is lost over a run.
+using VeltaEngine;
+
 public class UIRealTimeBehaviour : MonoBehaviour
 {
     float lastRealTime = 0f;

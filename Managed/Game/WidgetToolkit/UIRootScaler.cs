@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // On the root of an interface hierarchy: scales it so that an orthographic camera of size 1
 // below it shows manualHeight units over the screen height (one unit per pixel in automatic
 // mode), and lists every enabled root so that messages reach every interface.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UIRootScaler : MonoBehaviour
 {
     // The smallest positive single-precision value: any larger difference rescales.

@@ -1,6 +1,6 @@
+// Turns the local rotation between two sets of Euler angles (degrees).
 using VeltaEngine;
 
-// Turns the local rotation between two sets of Euler angles (degrees).
 public class UIRotationTween : UITweenBase
 {
     public Vector3 from;

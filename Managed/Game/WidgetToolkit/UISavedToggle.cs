@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Keeps a check toggle's state, or which toggle of a group below it is on, in the preferences:
 // restored when enabled, saved when disabled, when the game quits and on every click of a group
 // member.
+using VeltaEngine;
+
 public class UISavedToggle : MonoBehaviour
 {
     public string keyName;

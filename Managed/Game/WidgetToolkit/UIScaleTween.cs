@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Scales the local scale; optionally asks the table above to arrange again, so rows that grow
 // push their neighbours.
+using VeltaEngine;
+
 public class UIScaleTween : UITweenBase
 {
     public Vector3 from = Vector3.one;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Keeps its object at a side, a corner or the centre of a camera's screen rectangle, offset by
 // a fraction of that rectangle's size.
+using VeltaEngine;
+
 public class UIScreenAnchor : MonoBehaviour
 {
     public enum Side

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Scales its object to a fraction of a camera's screen rectangle, in the units of the root
 // above it when that root has a fixed height.
+using VeltaEngine;
+
 public class UIScreenStretch : MonoBehaviour
 {
     public enum Style

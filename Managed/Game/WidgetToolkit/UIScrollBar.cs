@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // A bar (foreground sprite) laid out inside a track (background sprite) by a value and a bar
 // size, both 0..1, horizontally or vertically; dragging the bar or pressing and dragging on the
 // track changes the value. Every effective change of value or size calls onChange. Setting
 // changes only mark the layout dirty; it runs once in the next Update.
+using VeltaEngine;
+
 public class UIScrollBar : MonoBehaviour
 {
     public delegate void OnScrollBarChange(UIScrollBar bar);

@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // Makes a clipping panel scrollable: every move shifts the panel's transform by some amount and
 // its clip rectangle by the opposite, so the window stays still on screen while the content
 // moves under it. Drags (through UIScrollPanelHandle), the wheel and the attached bars scroll it;
 // after release the content coasts with momentum on real time and springs back into the window
 // when it has left its bounds. The bars' sizes and values follow the content.
+using VeltaEngine;
+
 public class UIScrollPanel : UIRealTimeBehaviour
 {
     const float kStopMomentum = 0.0001f;

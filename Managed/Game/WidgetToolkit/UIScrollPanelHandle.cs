@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Put on any collider inside a scroll panel's content: forwards its press, drag and wheel to
 // the panel (its own setting, an older target's object, or the nearest one above).
+using VeltaEngine;
+
 public class UIScrollPanelHandle : MonoBehaviour
 {
     public UIScrollPanel scrollPanel;

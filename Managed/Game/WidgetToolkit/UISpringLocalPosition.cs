@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // The scroll panel's spring: glides the panel's object to a local position on real time while
 // shifting the clip rectangle by the opposite of each step, so the window stays where it is on
 // screen and only the content moves. It stops short of the target, within a small fraction of
 // its first distance, and then disables itself.
+using VeltaEngine;
+
 public class UISpringLocalPosition : UIRealTimeBehaviour
 {
     // The stop distance: this fraction of the distance the spring starts from.

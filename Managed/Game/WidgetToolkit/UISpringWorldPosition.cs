@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Glides a transform to a target position with the toolkit's spring, in local or world space,
 // on game time or (ignoreTimeScale) real time, then snaps onto the target and disables itself.
+using VeltaEngine;
+
 public class UISpringWorldPosition : UIRealTimeBehaviour
 {
     // The stop distance a spring takes when it starts: this fraction of its first distance.

@@ -1,8 +1,8 @@
+// Animates the atlas sprite of its object through every sprite of the atlas whose name starts
+// with a prefix, in name order, at most one frame per engine frame on game time.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// Animates the atlas sprite of its object through every sprite of the atlas whose name starts
-// with a prefix, in name order, at most one frame per engine frame on game time.
 public class UISpriteFlipbook : MonoBehaviour
 {
     [SerializeField] string mNamePrefix = "";

@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Arranges the child objects in rows and columns sized by their content: each column as wide as
 // its widest child, each row as tall as its tallest, with padding around every cell. Requests
 // through repositionNow are gathered and served once in the next frame.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UITableLayout : MonoBehaviour
 {
     public delegate void OnReposition();

@@ -1,10 +1,10 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Fits a growing list of text entries into the fixed area of one label: each entry is wrapped to
 // the area's width once, as many whole lines as fit the height are shown, the oldest entries go
 // beyond a maximum count, and the scroll wheel moves through the lines while the list is
 // selected. The chat style keeps the newest lines at the bottom.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UITextFit : MonoBehaviour
 {
     public enum Style

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // An editable text field over a text label: active while it is the interface camera's selected
 // object. On the touch platforms the on-screen keyboard is opened on selection and polled every
 // frame; elsewhere typed text arrives as OnInput messages. Enter or the keyboard's done submits
 // the text by a named message and ends the selection.
+using VeltaEngine;
+
 public class UITextInput : MonoBehaviour
 {
     // Returns the character to append, or 0 to reject it.

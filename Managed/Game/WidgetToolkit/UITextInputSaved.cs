@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A text field that restores its text from the preference store at start and writes it back when
 // it goes away; an empty key neither reads nor writes.
+using VeltaEngine;
+
 public class UITextInputSaved : UITextInput
 {
     public string preferenceKey;

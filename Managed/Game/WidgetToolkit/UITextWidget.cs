@@ -1,11 +1,11 @@
-using System;
-using VeltaEngine;
-
 // A widget that shows text through a bitmap font. The raw text and the options that decide how
 // it is shown are kept apart from the processed text (escaped line breaks resolved, wrapped,
 // masked), which is rebuilt only when one of the options, the text or the local scale changed;
 // its printed size is the widget's relative size, so the pivot places the text box. The font's
 // geometry is in units of the font size, so a pixel-perfect label is scaled by the font size.
+using System;
+using VeltaEngine;
+
 public class UITextWidget : UIWidget
 {
     public enum Effect

@@ -1,10 +1,10 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // One texture atlas: the material whose main texture holds the pictures, and the named sprites
 // cut out of it. With a replacement set, every query goes to the end of the replacement chain,
 // so that one reference switches a whole interface to another atlas. Look-ups are linear scans;
 // the sprites cache what they found.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UITextureAtlas : MonoBehaviour
 {
     public enum Coordinates

@@ -1,6 +1,6 @@
+// The whole main texture of its own material as one quad, for pictures outside an atlas.
 using VeltaEngine;
 
-// The whole main texture of its own material as one quad, for pictures outside an atlas.
 public class UITextureQuad : UIWidget
 {
     // Its own material survives disabling and enabling.

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Repeats the inner part of its sprite at its pixel size across the widget, row by row from the
 // top; only the last column and row are cut, keeping each tile's left and top part.
+using VeltaEngine;
+
 public class UITileSprite : UINineSliceSprite
 {
     // Tiles are at least this fraction of the widget: at most 101 x 101 of them.

@@ -1,10 +1,10 @@
+// Helpers the toolkit's components and the game's interface scripts share: the interface sound
+// volume and one-shot sounds, colour codes inside text, object and hierarchy helpers, pixel
+// rounding, a random integer and a web request. Class-wide only; main thread only.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
 
-// Helpers the toolkit's components and the game's interface scripts share: the interface sound
-// volume and one-shot sounds, colour codes inside text, object and hierarchy helpers, pixel
-// rounding, a random integer and a web request. Class-wide only; main thread only.
 public static class UIToolkitUtil
 {
     // Sounds at or below this volume (after the interface volume) are not played.

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // The interface's one tooltip: a text and a background that appear near the pointer with a fade,
 // a small slide and a zoom, the background sized to the text. Any script shows or hides the last
 // one woken through ShowText. The fade runs on scaled game time.
+using VeltaEngine;
+
 public class UITooltipPopup : MonoBehaviour
 {
     // Closer than this to its target the fade ends on it exactly.

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Carries the object from one transform's pose to another's: world position and rotation, local
 // scale. Nothing moves while either end is missing.
+using VeltaEngine;
+
 public class UITransformTween : UITweenBase
 {
     public Transform from;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A factor that moves between 0 and 1 on the real-time clock, after a delay, once, looping or
 // back and forth, eased, and applied by a subclass to one property. Real time keeps interface
 // motion going while the game's time scale is 0.
+using VeltaEngine;
+
 public abstract class UITweenBase : UIRealTimeBehaviour
 {
     // pi/2 and 2 pi as single-precision values, so curves match those computed in floats.

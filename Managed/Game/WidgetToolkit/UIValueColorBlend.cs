@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Tints a widget by the slider on the same object, blending along a list of colours (by default
 // red, yellow and green from 0 to 1); the widget keeps its own alpha.
+using VeltaEngine;
+
 public class UIValueColorBlend : MonoBehaviour
 {
     public UIWidget widget;

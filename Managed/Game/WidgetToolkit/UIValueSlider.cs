@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A slider on a box collider: the value 0..1 follows the pointer along the collider, optionally
 // in steps, and shows as the scale of a foreground (or the fill of a filled sprite) with a thumb
 // at its end. Each change of the stepped value is reported by a named message.
+using VeltaEngine;
+
 public class UIValueSlider : UIRealTimeBehaviour
 {
     public enum Direction

@@ -1,6 +1,6 @@
+// Fades an audio source's volume; the source plays only while it can be heard.
 using VeltaEngine;
 
-// Fades an audio source's volume; the source plays only while it can be heard.
 public class UIVolumeTween : UITweenBase
 {
     public float from = 0f;

@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // Base of every drawn interface element. A widget does not draw itself: it registers with the
 // nearest panel above it, and the panel's LateUpdate asks each visible widget to bring its
 // geometry up to date (UpdateGeometry) and copies it into the batch of its material. Subclasses
 // write their vertices in OnFill for a rectangle from (0, 0) to (size x, -size y); the pivot
 // offset then places it. Setters only flag a change; vertices are rebuilt once per frame.
+using VeltaEngine;
+
 public class UIWidget : MonoBehaviour
 {
     // Fields carry an m prefix: their plain names are the properties.

@@ -1,6 +1,3 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Turns the widgets below it into one hidden mesh per material. Widgets register with the
 // nearest panel above them; the panel records every transform between each widget and itself
 // (UIPanelNode) and, once per frame in LateUpdate (after every widget's Update, so that a change
@@ -8,6 +5,9 @@ using VeltaEngine;
 // activity, culls widgets against its clip rectangle, lets the visible widgets update their
 // geometry and refills the batch of every material whose content changed, in depth order.
 // Moved widgets are only re-projected; only marked materials are refilled.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UIWidgetPanel : MonoBehaviour
 {
     // Below this alpha a widget counts as hidden.

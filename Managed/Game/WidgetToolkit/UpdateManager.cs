@@ -1,13 +1,13 @@
-using System.Collections;
-using System.Collections.Generic;
-using VeltaEngine;
-
 // One component that runs per-frame callbacks of other objects in a chosen order: per frame and
 // after all per-frame updates on the game's frame time, and once per frame on the real-time
 // clock (which runs on while the game is paused); plus destructions after a delay of real time.
 // It makes itself on first use, on an object of its own that survives level loads, and goes
 // when it has nothing left to do. Entries leave only when their owner is destroyed or, for
 // destructions, when they are due.
+using System.Collections;
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class UpdateManager : MonoBehaviour
 {
     public delegate void UpdateCallback(float delta);

@@ -1,13 +1,13 @@
+// The platform's game services. Every request is one internal call that returns at once; its
+// result comes back later as a call by name of one of the static methods below, made by the
+// engine. One callback slot per kind of request: a new request replaces the previous callback,
+// and a late result goes to the latest one.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
 namespace VeltaEngine.SocialPlatforms.GameCenter
 {
-    // The platform's game services. Every request is one internal call that returns at once; its
-    // result comes back later as a call by name of one of the static methods below, made by the
-    // engine. One callback slot per kind of request: a new request replaces the previous callback,
-    // and a late result goes to the latest one.
     public class GameCenterPlatform : ISocialService
     {
         static Action<bool> authenticateCallback;

@@ -1,9 +1,9 @@
+// Records the engine writes field by field; their layouts are the engine's.
 using System;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine.SocialPlatforms.GameCenter
 {
-    // Records the engine writes field by field; their layouts are the engine's.
     [StructLayout(LayoutKind.Sequential)]
     public struct GcAchievementData
     {

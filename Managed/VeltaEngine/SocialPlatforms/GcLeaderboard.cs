@@ -1,11 +1,11 @@
+// The adapter between a LeaderboardRecord and the engine's request that loads it; the engine
+// delivers the loaded scores to it by name.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VeltaEngine.SocialPlatforms.GameCenter
 {
-    // The adapter between a LeaderboardRecord and the engine's request that loads it; the engine
-    // delivers the loaded scores to it by name.
     [StructLayout(LayoutKind.Sequential)]
     public class GcLeaderboard
     {

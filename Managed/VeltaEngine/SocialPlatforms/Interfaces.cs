@@ -1,3 +1,5 @@
+// The social interfaces scripts program against (achievements, scores, profiles, leaderboards, the
+// service) and their enums and ranges.
 using System;
 
 namespace VeltaEngine.SocialPlatforms

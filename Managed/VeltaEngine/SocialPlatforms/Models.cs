@@ -1,3 +1,5 @@
+// The records behind the social interfaces: achievements, descriptions, scores, profiles and
+// leaderboards, and placeholder texts.
 using System;
 
 namespace VeltaEngine.SocialPlatforms

@@ -1,11 +1,11 @@
 #pragma once
-#include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Math/Rect.h"
-
 // A screen-space component drawn by the cameras whose game objects carry a GUILayer. Its
 // Transform places it: world x and y are fractions of the camera's pixel rectangle, the world
 // scale its size, the local z its drawing order. Every enabled element is in one global set,
 // which changes lazily: additions and removals take effect at the next layer render.
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Rect.h"
+
 class GUIElement : public Behaviour
 {
     DECLARE_ABSTRACT_OBJECT_CLASS(GUIElement, Behaviour, 133)

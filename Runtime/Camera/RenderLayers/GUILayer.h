@@ -1,11 +1,11 @@
 #pragma once
+// Marks a camera that draws the GUI elements of its culling mask after everything else.
 #include <vector>
 #include "Runtime/GameCode/Behaviour.h"
 
 class Camera;
 class GUIElement;
 
-// Marks a camera that draws the GUI elements of its culling mask after everything else.
 class GUILayer : public Behaviour
 {
     DECLARE_OBJECT_CLASS(GUILayer, Behaviour, 92)

@@ -1,4 +1,6 @@
 #pragma once
+// A string drawn in a font at a place on screen. Without a font it draws in the built-in
+// "Arial.ttf", without a material in the font's material.
 #include <string>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
@@ -11,8 +13,6 @@ namespace Velta
 class Material;
 }
 
-// A string drawn in a font at a place on screen. Without a font it draws in the built-in
-// "Arial.ttf", without a material in the font's material.
 class GUIText : public GUIElement
 {
     DECLARE_OBJECT_CLASS(GUIText, GUIElement, 132)

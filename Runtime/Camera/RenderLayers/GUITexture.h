@@ -1,4 +1,6 @@
 #pragma once
+// An image drawn at a place on screen, with optional fixed borders (nine cells). It draws with
+// the GUI texture shader and a property sheet of its own that holds the texture.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Math/Color.h"
@@ -9,8 +11,6 @@ namespace Tinctor
 class PropertySheet;
 }
 
-// An image drawn at a place on screen, with optional fixed borders (nine cells). It draws with
-// the GUI texture shader and a property sheet of its own that holds the texture.
 class GUITexture : public GUIElement
 {
     DECLARE_OBJECT_CLASS(GUITexture, GUIElement, 131)

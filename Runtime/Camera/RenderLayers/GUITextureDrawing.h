@@ -1,4 +1,7 @@
 #pragma once
+// Screen-space texture drawing: a texture into a screen rectangle (y down), optionally with fixed
+// borders (nine-slice), in whatever projection is loaded. Main thread, while rendering or in a
+// GUI repaint.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 
@@ -13,9 +16,6 @@ namespace Tinctor
 class PropertySheet;
 }
 
-// Screen-space texture drawing: a texture into a screen rectangle (y down), optionally with fixed
-// borders (nine-slice), in whatever projection is loaded. Main thread, while rendering or in a
-// GUI repaint.
 
 // Borders are in whole pixels; a null material draws with the GUI texture material.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder, int rightBorder, int topBorder,

@@ -1,4 +1,6 @@
 #pragma once
+// The render loop: a camera's visible renderers sorted into queues and drawn, and the pass,
+// lightmap and matrix set-up its draws share.
 #include <cstdint>
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/ShadowCulling.h"

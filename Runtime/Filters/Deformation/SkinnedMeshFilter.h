@@ -1,4 +1,6 @@
 #pragma once
+// The skinned mesh renderer, which skins its mesh on the CPU by its bones, and the cloth link it
+// would feed.
 #include <vector>
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Renderer.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A mesh's collision shapes: its vertices and triangles extracted, cooked for the physics kit and
+// kept per mesh.
 #include <vector>
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializationTypes.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Rotation curves as animation clips store them compressed, and their keys.
 #include <string>
 #include <vector>
 #include "Runtime/Filters/Mesh/PackedBitVector.h"

@@ -1,11 +1,11 @@
 #pragma once
+// A mesh's geometry quantised into packed vectors: written by the mesh writer at compression
+// levels 1 to 3 (the widths do not depend on the level) and rebuilt into the mesh by the reader.
 #include <string>
 #include "Runtime/Filters/Mesh/PackedBitVector.h"
 
 class Mesh;
 
-// A mesh's geometry quantised into packed vectors: written by the mesh writer at compression
-// levels 1 to 3 (the widths do not depend on the level) and rebuilt into the mesh by the reader.
 class CompressedMesh
 {
 public:

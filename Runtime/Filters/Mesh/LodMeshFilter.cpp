@@ -1,3 +1,4 @@
+// The mesh filter: its stored mesh reference, and the mesh handed to the game object's renderer.
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,10 +1,10 @@
 #pragma once
+// Names the mesh of a game object and keeps the game object's MeshRenderer drawing it; hands
+// scripts the shared mesh or a private copy.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 
-// Names the mesh of a game object and keeps the game object's MeshRenderer drawing it; hands
-// scripts the shared mesh or a private copy.
 class MeshFilter : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(MeshFilter, Velta::Component, 33)

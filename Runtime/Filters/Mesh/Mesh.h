@@ -1,4 +1,5 @@
 #pragma once
+// The Mesh asset: vertex data, submeshes, bone weights and bind poses, bounds and its buffers.
 #include <vector>
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/NamedObject.h"

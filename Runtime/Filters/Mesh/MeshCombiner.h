@@ -1,4 +1,5 @@
 #pragma once
+// Combining meshes: the inputs of CombineMeshes and the building of one mesh from their submeshes.
 #include <vector>
 #include "Runtime/Math/Matrix4x4.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The mesh renderer, which draws its game object's mesh filter's mesh, and its scaled copy.
 #include <cstddef>
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Renderer.h"

@@ -1,3 +1,4 @@
+// Triangle strips read back as triangle lists, degenerate triangles dropped.
 #include "Runtime/Filters/Mesh/MeshStrips.h"
 #include "Runtime/Filters/Mesh/TriangleStripBuilder.h"
 

@@ -1,10 +1,10 @@
 #pragma once
-#include <vector>
-#include "Runtime/Serialize/SerializationTypes.h"
-
 // Triangle strips of 16-bit indices: a strip s_0 ... s_(n-1) holds the triangles
 // (s_k, s_(k+1), s_(k+2)), with the first two swapped for odd k to keep the winding; a triangle
 // whose indices are not pairwise different is degenerate and draws nothing.
+#include <vector>
+#include "Runtime/Serialize/SerializationTypes.h"
+
 
 // The number of non-degenerate triangles of the strip.
 int CountTrianglesInStrip(const UInt16* strip, int count);

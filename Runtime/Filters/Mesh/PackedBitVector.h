@@ -1,12 +1,12 @@
 #pragma once
-#include <vector>
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-
 // Bit-packed number arrays ("PackedBitVector" in every serialized form). Values lie one after
 // another without padding, least significant bit first: bit i of the stream is bit (i mod 8) of
 // byte i / 8. A chunk is a group of consecutive items at one place in memory; consecutive chunks
 // lie a byte stride apart, so vertex channels are packed and unpacked in place.
+#include <vector>
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
 
 // Floats quantised to [m_Start, m_Start + m_Range] with m_BitSize bits each. A zero range or
 // zero bits store 0 and unpack to m_Start.

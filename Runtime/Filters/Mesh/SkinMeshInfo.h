@@ -1,14 +1,14 @@
 #pragma once
-#include <cstdint>
-
-class Matrix4x4f;
-class VertexData;
-
 // One CPU skinning job as the skinned mesh renderer fills it and the graphics
 // device runs it; a new record has every field 0. The position is at offset 0
 // of a vertex; normal and tangent offsets are the same in source and
 // destination. Influences per vertex: 1 bone an int32 index, 2 bones a
 // BoneInfluence2, 4 bones a BoneInfluence; weights are used as stored.
+#include <cstdint>
+
+class Matrix4x4f;
+class VertexData;
+
 struct SkinMeshInfo {
   int32_t bonesPerVertex = 0;
   const void *influences = nullptr;

@@ -1,9 +1,9 @@
-#include "Runtime/Filters/Mesh/TriangleAdjacency.h"
-#include <cstring>
-
 // Adjacency without hashing: every triangle contributes its three edges as (smaller, larger,
 // triangle) records, and three stable radix sorts bring equal edges next to each other, so one
 // walk finds every shared edge.
+#include "Runtime/Filters/Mesh/TriangleAdjacency.h"
+#include <cstring>
+
 
 void RadixSorter::ResetRanks()
 {

@@ -1,4 +1,5 @@
 #pragma once
+// Triangle adjacency for the strip builder: which triangles share each edge, found by radix sorts.
 #include <vector>
 #include "Runtime/Serialize/SerializationTypes.h"
 

@@ -1,9 +1,9 @@
+// Each trial works on its own copy of the used flags and its own buffers, so a losing trial
+// never has to be undone; only the winner's faces are marked in the real flags.
 #include "Runtime/Filters/Mesh/TriangleStripBuilder.h"
 #include <algorithm>
 #include <cstring>
 
-// Each trial works on its own copy of the used flags and its own buffers, so a losing trial
-// never has to be undone; only the winner's faces are marked in the real flags.
 
 namespace
 {

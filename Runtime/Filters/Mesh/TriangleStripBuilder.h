@@ -1,4 +1,6 @@
 #pragma once
+// The triangle strip builder: one triangle list turned into one strip, and the block list it
+// collects its indices in.
 #include <memory>
 #include <vector>
 #include "Runtime/Filters/Mesh/TriangleAdjacency.h"

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
-
 // The six vertex channels by bit number in every channel mask, their fixed element sizes, and
 // the description of one vertex stream. Shared by the mesh's vertex data and the graphics
 // device's vertex-layout record, so it depends on nothing else.
+#include <cstdint>
+
 enum VertexChannel
 {
     kVertexChannelVertex = 0,   // 3 floats

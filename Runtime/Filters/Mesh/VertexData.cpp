@@ -1,3 +1,7 @@
+// The layout (streams, then the channel table) is always recomputed from the streams' channel
+// masks and alignments; offsets and strides held in the streams are results, never inputs. Every
+// size is first computed in 64-bit arithmetic and refused when it cannot be a buffer, so the
+// 32-bit fields never wrap.
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include <cstring>
 #include <utility>
@@ -6,10 +10,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-// The layout (streams, then the channel table) is always recomputed from the streams' channel
-// masks and alignments; offsets and strides held in the streams are results, never inputs. Every
-// size is first computed in 64-bit arithmetic and refused when it cannot be a buffer, so the
-// 32-bit fields never wrap.
 
 namespace
 {

@@ -1,4 +1,6 @@
 #pragma once
+// A mesh's vertex data: its channels and streams in one buffer, strided access to a channel, and
+// the transfers that store it.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Filters/Mesh/VertexChannel.h"

@@ -1,7 +1,7 @@
 #pragma once
+// Shared by the layout code and the transfers of VertexData.
 #include "Runtime/Filters/Mesh/VertexData.h"
 
-// Shared by the layout code and the transfers of VertexData.
 
 // Largest data size a layout may need: the buffer adds 16 bytes and the default allocator
 // refuses blocks of 2 GiB and more.

@@ -1,10 +1,3 @@
-#include "Runtime/Filters/Mesh/VertexData.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Filters/Mesh/VertexDataLocal.h"
-#include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
-
 // Vertex data comes from files, so reading trusts nothing it reads: channel bits above 5 are
 // dropped, the layout is recomputed from the stored streams' masks and alignments in 64-bit
 // arithmetic, and the stored data size must cover what that layout needs. Data that fails is
@@ -12,6 +5,13 @@
 // later reader of a channel can reach outside the buffer. A larger stored size is kept: the
 // extra bytes are read into the buffer and never addressed by a channel. A vertex count is only
 // believed when stored bytes back it: vertices without any channel are refused too.
+#include "Runtime/Filters/Mesh/VertexData.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Filters/Mesh/VertexDataLocal.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
 
 template<> struct SerializeTraits<StreamInfo>
 {

@@ -1,13 +1,13 @@
-#include "Runtime/Filters/Mesh/VertexUtility.h"
-#include <cstring>
-#include <initializer_list>
-#include "Runtime/Math/SkinningVFP.h"
-
 // TransformVertices hands the common interleaved cases to the batched loops of the math
 // library. Those loops assume the normal lies 12 bytes after the position and that the present
 // colour and texture coordinates form one run of words, so they are chosen only when the given
 // pointers really are laid out that way; every other combination runs the per-vertex loop. Both
 // multiply in the same order (translation first, then x, y, z), so their output is identical.
+#include "Runtime/Filters/Mesh/VertexUtility.h"
+#include <cstring>
+#include <initializer_list>
+#include "Runtime/Math/SkinningVFP.h"
+
 
 void CalculateNormals(StrideIterator<Vector3f> positions, const UInt32* triangles, int vertexCount, int triangleCount,
                       StrideIterator<Vector3f> normals)

@@ -1,4 +1,5 @@
 #pragma once
+// Vertex helpers of the mesh code: normals from triangles, and vertices transformed by a matrix.
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Math/Matrix4x4.h"
 

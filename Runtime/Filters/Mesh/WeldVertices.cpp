@@ -1,11 +1,11 @@
-#include "Runtime/Filters/Mesh/WeldVertices.h"
-#include <cstring>
-#include "Runtime/Math/Geometry.h"
-
 // One pass over the vertices with a hash table of chained buckets in a single working array:
 // T bucket heads (T the vertex count rounded up to a power of two), then one chain link per
 // unique vertex. New vertices go to the front of their chain. Positions are compacted in place,
 // which is safe because the unique count never passes the vertex being read.
+#include "Runtime/Filters/Mesh/WeldVertices.h"
+#include <cstring>
+#include "Runtime/Math/Geometry.h"
+
 
 namespace
 {

@@ -1,4 +1,6 @@
 #pragma once
+// The Font asset: its glyphs in a texture atlas, kerning and line spacing, and the material
+// texts draw with.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,4 +1,7 @@
 #pragma once
+// The layout shared by 3D text meshes and GUI texts, in layout units with y up: lines go down
+// from the anchor point, each aligned inside the block of the widest line, and tabs jump to
+// multiples of the tab width measured from the line's start.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/PPtr.h"
@@ -9,9 +12,6 @@
 
 class Font;
 
-// The layout shared by 3D text meshes and GUI texts, in layout units with y up: lines go down
-// from the anchor point, each aligned inside the block of the widest line, and tabs jump to
-// multiples of the tab width measured from the line's start.
 class TextLayout
 {
 public:

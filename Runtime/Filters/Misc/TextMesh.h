@@ -1,4 +1,7 @@
 #pragma once
+// A string laid out as glyph quads in the game object's local space. The text mesh owns the
+// generated mesh and hands it to the game object's MeshRenderer, which draws it with the font's
+// material like any other mesh.
 #include <string>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -6,9 +9,6 @@
 class Font;
 class Mesh;
 
-// A string laid out as glyph quads in the game object's local space. The text mesh owns the
-// generated mesh and hands it to the game object's MeshRenderer, which draws it with the font's
-// material like any other mesh.
 class TextMesh : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(TextMesh, Velta::Component, 102)

@@ -1,4 +1,5 @@
 #pragma once
+// GUI text meshes: a text laid out in pixels into glyph quads, cached by every input of the layout.
 #include <vector>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"

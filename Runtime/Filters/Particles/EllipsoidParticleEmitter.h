@@ -1,8 +1,8 @@
 #pragma once
-#include "Runtime/Filters/Particles/ParticleEmitter.h"
-
 // The emitter that places new particles inside an ellipsoid shell, spread along the emitter's
 // path since its last emission.
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+
 class EllipsoidParticleEmitter : public ParticleEmitter
 {
     DECLARE_OBJECT_CLASS(EllipsoidParticleEmitter, ParticleEmitter, 15)

@@ -1,12 +1,12 @@
 #pragma once
+// Ages and moves the particles of the legacy emitter beside it: energy, colour over five keys,
+// force, damping, random force, a turn about an axis, growth, and the destruction of its game
+// object once the emission is over. The emitter's frame calls it right after emitting.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/ParticleStruct.h"
 
 class Rand;
 
-// Ages and moves the particles of the legacy emitter beside it: energy, colour over five keys,
-// force, damping, random force, a turn about an axis, growth, and the destruction of its game
-// object once the emission is over. The emitter's frame calls it right after emitting.
 class ParticleAnimator : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(ParticleAnimator, Velta::Component, 12)

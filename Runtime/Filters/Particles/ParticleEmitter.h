@@ -1,4 +1,7 @@
 #pragma once
+// The legacy emitter: owns its particles and creates new ones every frame while m_Emit is on. The
+// ParticleAnimator beside it ages and moves them, the ParticleRenderer draws them. Emitters whose
+// game object is active are in one process-wide list that the frame loop walks once per frame.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/ParticleStruct.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -6,9 +9,6 @@
 
 class Rand;
 
-// The legacy emitter: owns its particles and creates new ones every frame while m_Emit is on. The
-// ParticleAnimator beside it ages and moves them, the ParticleRenderer draws them. Emitters whose
-// game object is active are in one process-wide list that the frame loop walks once per frame.
 class ParticleEmitter : public Velta::Component
 {
     DECLARE_ABSTRACT_OBJECT_CLASS(ParticleEmitter, Velta::Component, 88)

@@ -1,4 +1,6 @@
 #pragma once
+// The legacy particle renderer: an emitter's particles as view-space quads in the streaming buffer,
+// with UV animation.
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The legacy particles: a particle, its script record and what an emitter's frame shares.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"

@@ -1,15 +1,15 @@
 #pragma once
+// The cache of the GL state the device sets. Every value starts at, and is
+// invalidated to, an unknown value that no request equals, so the first request
+// after an invalidation reaches GL. GL is never asked for state. Assigning a
+// default-constructed record invalidates it; the three state-object maps are
+// kept apart because the pointers into them live as long as the device.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 #include <map>
 
-// The cache of the GL state the device sets. Every value starts at, and is
-// invalidated to, an unknown value that no request equals, so the first request
-// after an invalidation reaches GL. GL is never asked for state. Assigning a
-// default-constructed record invalidates it; the three state-object maps are
-// kept apart because the pointers into them live as long as the device.
 
 const int kMaxSupportedTextureUnitsGLES = 8;
 const int kMaxSupportedVertexLightsGLES = 8;

@@ -1,3 +1,6 @@
+// The streaming buffer. Its buffers only grow; sizes are checked in 64 bits
+// before they are asked for, and counts a caller releases are cut to what it
+// was granted, so a draw never reads past what was written.
 #include <algorithm>
 #include <cstring>
 
@@ -11,9 +14,6 @@
 
 using namespace VBOGLESDetail;
 
-// The streaming buffer. Its buffers only grow; sizes are checked in 64 bits
-// before they are asked for, and counts a caller releases are cut to what it
-// was granted, so a draw never reads past what was written.
 
 // ---- DynamicGLESVBO ----
 

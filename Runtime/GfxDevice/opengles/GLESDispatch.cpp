@@ -1,13 +1,13 @@
-#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
-
-#include <cstring>
-#include <type_traits>
-
 // The real table is filled once per device start (the lookup may change between
 // contexts in tests); core entries are the library's own symbols, so they are
 // valid before any context exists. Extension entries the lookup does not know
 // become stubs: whether an extension may be used is decided from the extension
 // string or a trial call, never from the pointer.
+#include "Runtime/GfxDevice/opengles/GLESDispatch.h"
+
+#include <cstring>
+#include <type_traits>
+
 
 namespace {
 template <class R, class... A> R Nothing(A...) {

@@ -1,13 +1,13 @@
 #pragma once
-#include <GLES/gl.h>
-#include <GLES/glext.h>
-
 // Every GL call of the device goes through one table of entry points. The real
 // table takes the core functions straight from libGLESv1_CM and the extension
 // functions from the host's proc-address lookup; tests install a recording
 // fake; the nogfx backend and the data tool run on the null table, whose calls
 // draw nothing and answer like the headless Mesa context. Only files of the
 // device include this header: GL types stay out of the engine's headers.
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
 struct GLESDispatch {
   // Core OpenGL ES 1.1.
   void (*ActiveTexture)(GLenum texture);

@@ -1,3 +1,9 @@
+// The device object, its state objects, blending and colour material (the two
+// operations that report, so their reports name this file), creation and the
+// host's part. The other render-state operations live in
+// GfxDeviceGLESState.cpp, the capability probe in GfxDeviceGLESCaps.cpp. The
+// player reaches the device through its seam (GfxDeviceInterface); the
+// forwarding below keeps the device itself free of virtual calls.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -12,12 +18,6 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The device object, its state objects, blending and colour material (the two
-// operations that report, so their reports name this file), creation and the
-// host's part. The other render-state operations live in
-// GfxDeviceGLESState.cpp, the capability probe in GfxDeviceGLESCaps.cpp. The
-// player reaches the device through its seam (GfxDeviceInterface); the
-// forwarding below keeps the device itself free of virtual calls.
 
 const GLenum kCompareFuncGLES[kFuncCount] = {0,           GL_NEVER,  GL_LESS,
                                              GL_EQUAL,    GL_LEQUAL, GL_GREATER,

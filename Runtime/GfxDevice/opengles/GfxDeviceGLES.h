@@ -1,4 +1,6 @@
 #pragma once
+// The one graphics device, fixed-function OpenGL ES 1.1, and the types of
+// its state: texture-coordinate generation and transform kinds.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/TextureID.h"

@@ -1,3 +1,9 @@
+// The capability probe. GL answers are data: null strings become "<unknown>",
+// counts outside their range keep the record's defaults or are clamped. Most
+// flags follow the extension string; an extension a context may advertise and
+// still refuse (Mesa's ES 1.1 context names vertex array objects and DXT1 but
+// refuses both) only counts after a trial call that makes no GL error, and
+// whatever the trial made is deleted again.
 #include <cstring>
 #include <string>
 
@@ -7,12 +13,6 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The capability probe. GL answers are data: null strings become "<unknown>",
-// counts outside their range keep the record's defaults or are clamped. Most
-// flags follow the extension string; an extension a context may advertise and
-// still refuse (Mesa's ES 1.1 context names vertex array objects and DXT1 but
-// refuses both) only counts after a trial call that makes no GL error, and
-// whatever the trial made is deleted again.
 
 namespace {
 struct ExtensionCache {

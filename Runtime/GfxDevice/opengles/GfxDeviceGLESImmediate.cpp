@@ -1,3 +1,8 @@
+// The view, world and projection matrices and immediate mode. The model-view
+// mode is always current between calls: every operation that switches the
+// matrix mode switches back. Immediate vertices collect in client memory and
+// are drawn in one call; the list is drawn early on a whole primitive once it
+// passes 251 vertices, which keeps quads inside the 256-quad index buffer.
 #include <algorithm>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -5,11 +10,6 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The view, world and projection matrices and immediate mode. The model-view
-// mode is always current between calls: every operation that switches the
-// matrix mode switches back. Immediate vertices collect in client memory and
-// are drawn in one call; the list is drawn early on a whole primitive once it
-// passes 251 vertices, which keeps quads inside the 256-quad index buffer.
 
 namespace {
 Matrix4x4f Multiply(const Matrix4x4f &a, const Matrix4x4f &b) {

@@ -1,9 +1,9 @@
 #pragma once
+// Shared by the device's files: the GL values of the state vocabulary.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 
-// Shared by the device's files: the GL values of the state vocabulary.
 
 // GL function of each CompareFunction; 0 for Disabled.
 extern const GLenum kCompareFuncGLES[kFuncCount];

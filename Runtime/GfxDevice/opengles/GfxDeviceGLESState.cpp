@@ -1,3 +1,6 @@
+// Depth, culling, front face, fog, material, lights, viewport, scissor,
+// clearing and invalidation. Each setter compares with the cache and calls GL
+// only for a change; the cache is the truth, GL is never read back.
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +14,6 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
-// Depth, culling, front face, fog, material, lights, viewport, scissor,
-// clearing and invalidation. Each setter compares with the cache and calls GL
-// only for a change; the cache is the truth, GL is never read back.
 
 namespace {
 const GLenum kFogModeGLES[kFogModeCount] = {GL_LINEAR, GL_LINEAR, GL_EXP,

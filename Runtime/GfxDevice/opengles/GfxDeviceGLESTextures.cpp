@@ -1,3 +1,8 @@
+// Texture units, combiners and the emulated texture-coordinate generation. GL
+// ES 1.1 has no glTexGen: units that generate coordinates get positions or
+// normals as their coordinate array (SetupVertexArrays) and the texture matrix
+// turns them into what the mode asks for (ApplyTextureMatrices, run right
+// before every draw). Binding, combiner words and bias are cached per unit.
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +12,6 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// Texture units, combiners and the emulated texture-coordinate generation. GL
-// ES 1.1 has no glTexGen: units that generate coordinates get positions or
-// normals as their coordinate array (SetupVertexArrays) and the texture matrix
-// turns them into what the mode asks for (ApplyTextureMatrices, run right
-// before every draw). Binding, combiner words and bias are cached per unit.
 
 namespace {
 struct TextureStageSlots {

@@ -1,3 +1,7 @@
+// The device's list of static buffers, its streaming buffer and the vertex
+// set-up every buffer draw shares: client arrays are enabled and disabled only
+// when their state changes (the enabled mask lives in the state cache), and
+// units that generate texture coordinates get positions or normals.
 #include <algorithm>
 #include <cstring>
 
@@ -11,10 +15,6 @@
 
 using namespace VBOGLESDetail;
 
-// The device's list of static buffers, its streaming buffer and the vertex
-// set-up every buffer draw shares: client arrays are enabled and disabled only
-// when their state changes (the enabled mask lives in the state cache), and
-// units that generate texture coordinates get positions or normals.
 
 namespace {
 struct ChannelFormat {

@@ -1,10 +1,10 @@
 #pragma once
-#include <cstdint>
-#include "Runtime/GfxDevice/TextureID.h"
-
 // One colour or depth buffer of a render texture, made and destroyed by the
 // device. A colour surface renders into its texture; a depth surface into its
 // texture, or a renderbuffer it owns, or nothing (depth format 0).
+#include <cstdint>
+#include "Runtime/GfxDevice/TextureID.h"
+
 struct RenderSurfaceGLES {
   enum { kFlagCubemap = 1, kFlagMipMap = 2, kFlagSRGB = 4 };
   enum { kDepthNone = 0, kDepth16 = 1, kDepth24 = 2 };

@@ -1,8 +1,8 @@
 #pragma once
+// The device's texture format table, shared by its texture files and tests.
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
-// The device's texture format table, shared by its texture files and tests.
 
 // The GL triple of a texture format and what it is converted to when the GL
 // cannot take it (0: RGBA32). An internal format of -1 means "none", 0 no GL

@@ -1,3 +1,7 @@
+// Static vertex buffers. Every byte size comes from 64-bit arithmetic and is
+// checked before memory is asked for: counts come from mesh data. A request
+// that overflows fails as one that gets no memory; indices are checked against
+// the vertex count before a draw, since the arrays end there.
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 
 #include <algorithm>
@@ -12,10 +16,6 @@
 
 using namespace VBOGLESDetail;
 
-// Static vertex buffers. Every byte size comes from 64-bit arithmetic and is
-// checked before memory is asked for: counts come from mesh data. A request
-// that overflows fails as one that gets no memory; indices are checked against
-// the vertex count before a draw, since the arrays end there.
 
 namespace {
 // Whether every index lies below the vertex count (the arrays end there).

@@ -1,4 +1,8 @@
 #pragma once
+// A static vertex buffer: the interleaved vertices (without tangents) in a
+// client copy, uploaded to a GL buffer in stream mode 0, drawn from the copy in
+// stream mode 1. Indices stay in the caller's memory. One vertex array object
+// per source channel mask caches the set-up when the device has them.
 #include <cstdint>
 #include <map>
 
@@ -6,10 +10,6 @@
 
 class GfxDeviceGLES;
 
-// A static vertex buffer: the interleaved vertices (without tangents) in a
-// client copy, uploaded to a GL buffer in stream mode 0, drawn from the copy in
-// stream mode 1. Indices stay in the caller's memory. One vertex array object
-// per source channel mask caches the set-up when the device has them.
 class GLESVBO : public VBO {
 public:
   explicit GLESVBO(GfxDeviceGLES &device);

@@ -1,9 +1,9 @@
 #pragma once
+// Shared by the vertex buffer files.
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-// Shared by the vertex buffer files.
 namespace VBOGLESDetail {
 const int kClientCopyAlign = 32;
 const uint64_t kMaxBufferBytes = 0x7FFFFFFFu; // statistics count in 32 bits

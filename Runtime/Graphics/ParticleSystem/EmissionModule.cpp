@@ -1,3 +1,4 @@
+// The emission module: particles of an interval from the rate over time or distance, and bursts.
 #include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
 #include <cmath>
 

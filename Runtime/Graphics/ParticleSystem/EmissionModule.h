@@ -1,4 +1,5 @@
 #pragma once
+// The emission module: how many particles an interval produces, and the carry between intervals.
 #include <cstdint>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModule.h"

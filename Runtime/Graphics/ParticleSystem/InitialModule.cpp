@@ -1,3 +1,4 @@
+// The initial module: start values of new particles, and the generators' seeds.
 #include "Runtime/Graphics/ParticleSystem/InitialModule.h"
 #include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The initial module, which gives new particles their start values, and the generators' seeds.
 #include <cstdint>
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"

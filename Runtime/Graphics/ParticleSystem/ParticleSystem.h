@@ -1,4 +1,9 @@
 #pragma once
+// The modular particle system: main settings, fifteen modules, a particle store and a run-time
+// state. Every frame each system in the update list is prepared on the main thread, simulated by
+// one job of its own on the job workers (a job touches only its own system and its own slice of
+// the frame's event buffer), and finished on the main thread after the wait. Script operations,
+// transfers and the frame's preparation and finish run on the main thread.
 #include <cstddef>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/ParticleSystem/EmissionModule.h"
@@ -23,11 +28,6 @@ struct CollisionModule;
 struct SubModule;
 struct ParticleRenderValues;
 
-// The modular particle system: main settings, fifteen modules, a particle store and a run-time
-// state. Every frame each system in the update list is prepared on the main thread, simulated by
-// one job of its own on the job workers (a job touches only its own system and its own slice of
-// the frame's event buffer), and finished on the main thread after the wait. Script operations,
-// transfers and the frame's preparation and finish run on the main thread.
 class ParticleSystem : public Velta::Component
 {
     DECLARE_OBJECT_CLASS(ParticleSystem, Velta::Component, 198)

@@ -1,3 +1,5 @@
+// The particle curves and gradients: polynomial forms built from curves and evaluated, and the
+// constant, curve and random picks.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include <cmath>
 #include <cstring>

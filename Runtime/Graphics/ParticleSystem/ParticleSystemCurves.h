@@ -1,4 +1,6 @@
 #pragma once
+// The values modules are given as: constants, curves, gradients or random picks between two, and
+// the polynomial form of a short curve.
 #include <cstdint>
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Math/Color.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A particle system's draw geometry: the vertex, the render modes and parameters, and the jobs
+// that write quads or mesh copies.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/Color.h"

@@ -1,3 +1,4 @@
+// The optional modules' validation of their loaded values.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"
 #include <algorithm>
 #include <cmath>

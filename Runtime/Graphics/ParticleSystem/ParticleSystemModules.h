@@ -1,4 +1,8 @@
 #pragma once
+// The twelve optional modules: fields, transfers, validation, their answer on the procedural
+// path and their per-particle arithmetic. All are disabled by default. The simulation modules
+// run inside the system's job over a range [from, to) of its store; the render-value modules
+// only read the store and write the caller's arrays.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -11,10 +15,6 @@ class Transform;
 class ParticleSystem;
 struct ParticleSystemParticles;
 
-// The twelve optional modules: fields, transfers, validation, their answer on the procedural
-// path and their per-particle arithmetic. All are disabled by default. The simulation modules
-// run inside the system's job over a range [from, to) of its store; the render-value modules
-// only read the store and write the caller's arrays.
 
 // What the renderer draws per particle: colour, size and, with the sheet module, the position in
 // the frame sequence (null otherwise). Owned by the caller, one entry per particle.

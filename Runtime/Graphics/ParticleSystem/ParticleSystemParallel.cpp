@@ -1,3 +1,4 @@
+// The particle loops' parallel run: shares and blocks over the calling thread and the workers.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParallel.h"
 
 #include <algorithm>

@@ -1,8 +1,4 @@
 #pragma once
-#include <cstddef>
-
-class JobScheduler;
-
 // Runs a particle loop over [first, first + count) on the calling thread and on the scheduler's
 // workers. The range is cut into segments of segmentLength particles (counted from first), each
 // segment into one share per thread, each share into small blocks. A thread runs the blocks of
@@ -16,6 +12,10 @@ class JobScheduler;
 //   which stay in its own cache instead of crossing between cores.
 // body is called for disjoint ranges in no particular order and on any of the threads, so it
 // must give the same results however the range is cut.
+#include <cstddef>
+
+class JobScheduler;
+
 class ParticleParallelFor
 {
 public:

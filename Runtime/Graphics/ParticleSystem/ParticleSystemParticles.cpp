@@ -1,3 +1,5 @@
+// The particle store: resizing, removal by swap, copies, views of a caller's buffer, and the
+// script's particle records in and out.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include <utility>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The particle store (one array per attribute) and the script's particle record.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/Color.h"

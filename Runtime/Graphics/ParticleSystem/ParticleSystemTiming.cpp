@@ -1,3 +1,4 @@
+// A particle system's clock: loaded settings checked, steps, the start delay and the cycle.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemTiming.h"
 #include <cmath>
 

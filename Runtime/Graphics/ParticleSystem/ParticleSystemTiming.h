@@ -1,4 +1,6 @@
 #pragma once
+// A particle system's main settings, run-time state and clock, and the sub-emitter events of a
+// frame.
 #include <cmath>
 #include <cstdint>
 #include "Runtime/Graphics/ParticleSystem/EmissionModule.h"

@@ -1,3 +1,4 @@
+// The store's simulation step: particles killed, moved and turned, bounds, and the script's set.
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemUpdate.h"
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The particle store's simulation step, bounds and the particles a script sets.
 #include <cstddef>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 

@@ -1,3 +1,4 @@
+// The shape module: new particles placed on or in a primitive or on a mesh's triangles.
 #include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
 #include <algorithm>
 #include <cmath>

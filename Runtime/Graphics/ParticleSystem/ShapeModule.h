@@ -1,4 +1,5 @@
 #pragma once
+// The shape module, where new particles start, and the random points it draws.
 #include <cstdint>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModule.h"

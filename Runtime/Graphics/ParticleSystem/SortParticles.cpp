@@ -1,3 +1,4 @@
+// Sorting a particle store by depth or by remaining lifetime.
 #include "Runtime/Graphics/ParticleSystem/SortParticles.h"
 #include <algorithm>
 #include <cmath>

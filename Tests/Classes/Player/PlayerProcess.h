@@ -1,4 +1,6 @@
 #pragma once
+// The built player run as a child process, with the rasterizer pinned as every player test runs
+// it; its standard output and error together.
 #include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +8,6 @@
 #include <string>
 #include <vector>
 
-// The built player run as a child process, with the rasterizer pinned as every player test runs
-// it; its standard output and error together.
 struct PlayerProcessResult
 {
     int status = -1;   // the exit status, -1 when the player did not exit

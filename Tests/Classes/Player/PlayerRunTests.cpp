@@ -1,3 +1,4 @@
+// The built player, run as a child process.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include "Tests/TestSupport/ReferenceFrame.h"
 #include "Tools/VeltaData/MainDataBuilder.h"
 
-// The built player, run as a child process.
 namespace
 {
 typedef PlayerProcessResult PlayerResult;

@@ -1,3 +1,5 @@
+// The player shell over the host kit with stand-in engine parts: start-up and the splash, the
+// surface and present, the display link, the bundle path and the copy buffer.
 #include <gtest/gtest.h>
 
 #include <cstdio>

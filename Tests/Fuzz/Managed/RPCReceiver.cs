@@ -1,11 +1,11 @@
+// The remote calls the arguments fuzz target sends, one per shape of parameter list: every
+// type the call encoding carries, alone and together, and types it refuses. The bodies only
+// touch what arrived.
 using System.Collections;
 using VeltaEngine;
 
 namespace FuzzScripts
 {
-    // The remote calls the arguments fuzz target sends, one per shape of parameter list: every
-    // type the call encoding carries, alone and together, and types it refuses. The bodies only
-    // touch what arrived.
     public class RPCReceiver : MonoBehaviour
     {
         static int s_Seen;

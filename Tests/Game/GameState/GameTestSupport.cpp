@@ -1,3 +1,4 @@
+// The text of a GameLiterals constant by its name, for the game tests.
 #include "Tests/Game/GameState/GameTestSupport.h"
 
 #include <gtest/gtest.h>

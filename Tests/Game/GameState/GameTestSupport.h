@@ -1,4 +1,5 @@
 #pragma once
+// The game literals by name, for the game tests.
 #include <string>
 
 // The text of a GameLiterals constant by its name, read from the loaded game assembly; a test

@@ -1,3 +1,5 @@
+// The level world for script tests: its engine parts, frames on the virtual clock, and the natives
+// its scripts call (animations, the random seed).
 #include "Tests/Game/GameState/LevelWorld.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The headless backend on real Mesa: its context, framebuffer read-back and PNG capture, present,
+// host options and start-up errors.
 #include <gtest/gtest.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

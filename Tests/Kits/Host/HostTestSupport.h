@@ -1,4 +1,5 @@
 #pragma once
+// Helpers shared by the host kit tests.
 #include <png.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -12,7 +13,6 @@
 #include "Kits/Host/GLES1Ext.h"
 #include "Kits/Host/HostKit.h"
 
-// Helpers shared by the host kit tests.
 namespace HostTest
 {
 inline void PinRasterizer() { setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1); }

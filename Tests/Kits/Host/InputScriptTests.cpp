@@ -1,3 +1,4 @@
+// The input script: each event kind parsed and formatted back, and bad lines and files reported.
 #include <gtest/gtest.h>
 #include "Kits/Host/InputScript.h"
 #include "Tests/Kits/Host/HostTestSupport.h"

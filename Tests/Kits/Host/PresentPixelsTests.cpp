@@ -1,3 +1,4 @@
+// The window backend's pixel copy into every window layout, from 5-6-5 and from RGBA pictures.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>

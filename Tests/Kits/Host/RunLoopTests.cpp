@@ -1,3 +1,5 @@
+// The host's run loop on a virtual clock: scripted events, captures, stopping, timers, the default
+// device and the status bar.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,5 @@
+// The window backend in a real window: its context and present, alerts, mouse and keys, focus,
+// and the input recorded as a script.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

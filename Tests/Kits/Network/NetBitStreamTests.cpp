@@ -1,3 +1,4 @@
+// The kit's bit stream and addresses against bytes written by hand, and name resolution.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// NAT punch-through and type detection between local peers, and the lightweight database's tables
+// and requests.
 #include <gtest/gtest.h>
 
 #include "Kits/Network/NetDatabase.h"

@@ -1,3 +1,4 @@
+// Peer connections: the hand-shake, passwords, the connection limit, bans, closing and time-outs.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// Message delivery between peers: reliable ordered, unreliable sequenced, plain reliable,
+// broadcast and time stamps, with datagrams lost.
 #include <gtest/gtest.h>
 
 #include <cstring>

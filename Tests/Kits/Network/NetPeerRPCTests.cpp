@@ -1,3 +1,4 @@
+// Remote procedure calls between peers: handlers, proxied calls and malformed calls refused.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,7 @@
 #pragma once
+// Peers on 127.0.0.1 with ephemeral ports, driven from the test's thread. Pump receives from
+// every peer once and keeps a copy of each packet per peer; WaitUntil pumps until a condition
+// holds, with a generous bound, so tests wait on what they expect rather than for fixed times.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,9 +10,6 @@
 #include <vector>
 #include "Kits/Network/NetPeer.h"
 
-// Peers on 127.0.0.1 with ephemeral ports, driven from the test's thread. Pump receives from
-// every peer once and keeps a copy of each packet per peer; WaitUntil pumps until a condition
-// holds, with a generous bound, so tests wait on what they expect rather than for fixed times.
 struct ReceivedPacket
 {
     SystemAddress from;

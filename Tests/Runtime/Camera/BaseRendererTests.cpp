@@ -1,3 +1,4 @@
+// The renderers' shared base: lightmap indices, defaults, static-batch tiling and stale bounds.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include "Runtime/Graphics/RendererPropertyOverrides.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The camera tests' fixture: cameras, test renderers and message listeners, and the events they
+// record in order.
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>

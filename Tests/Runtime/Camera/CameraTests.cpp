@@ -1,3 +1,5 @@
+// The Camera: its stored form against bytes written by hand, loading and reset, validity, the
+// viewport, projections and the view.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include "Runtime/Dynamics/PhysicsManager.h"

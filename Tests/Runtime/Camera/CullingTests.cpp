@@ -1,3 +1,4 @@
+// Culling by camera: layer distances, masks, the cull messages and the visible lists.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace

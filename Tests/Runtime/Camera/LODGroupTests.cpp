@@ -1,3 +1,4 @@
+// LOD groups culled by camera: levels by distance, fades and groups renumbered on removal.
 #include <cmath>
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Cameras and renderers as in CameraTest, with the level's render settings in slot 19 and a
+// device on the recording fake GL whose construction calls are cleared.
 #include <memory>
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -7,8 +9,6 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 
-// Cameras and renderers as in CameraTest, with the level's render settings in slot 19 and a
-// device on the recording fake GL whose construction calls are cleared.
 class LightTest : public CameraTest
 {
 protected:

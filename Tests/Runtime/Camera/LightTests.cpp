@@ -1,3 +1,4 @@
+// Lights: attenuation, loaded and set values clamped, cookies, and what the device gets.
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -1,3 +1,4 @@
+// The lightmap settings: defaults, the stored form, the texture ID cache and appending.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

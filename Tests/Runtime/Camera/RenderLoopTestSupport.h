@@ -1,4 +1,6 @@
 #pragma once
+// A test renderer with material slots that records its draws as "<name>:<pass>", the pass told
+// by the colour the pass sets: Color (id / 100, 0, 0, 1).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,8 +12,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 
-// A test renderer with material slots that records its draws as "<name>:<pass>", the pass told
-// by the colour the pass sets: Color (id / 100, 0, 0, 1).
 class DrawRenderer : public TestRenderer
 {
 public:

@@ -1,3 +1,5 @@
+// The render manager's walk: camera order, off-screen targets, cameras disabled or destroyed
+// during the walk, renderables and the scripts' render messages.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include "Runtime/Graphics/RenderTexture.h"

@@ -1,3 +1,4 @@
+// The render settings: defaults and loading, fog and ambient light on the device, and halos.
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -1,3 +1,4 @@
+// The Scene's nodes: handles removed and refused, locking, and visibility told once per frame.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"

@@ -1,3 +1,4 @@
+// The Scene's visibility data against bytes written by hand, and culling with occlusion.
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <map>

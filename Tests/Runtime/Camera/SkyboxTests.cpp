@@ -1,3 +1,4 @@
+// The skybox: its faces or quad around the camera, projections, and which material wins.
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/Material.h"

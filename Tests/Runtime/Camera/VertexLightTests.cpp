@@ -1,3 +1,4 @@
+// Choosing vertex lights: the device's limit, render modes, lightmaps, ranges and the lists.
 #include "Runtime/Camera/VertexLights.h"
 #include "Tests/Runtime/Camera/LightTestSupport.h"
 

@@ -1,3 +1,4 @@
+// The Renderer: registration, subsets, scaled copies, mesh drawing and dynamic and static batches.
 #include <gtest/gtest.h>
 #include <memory>
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"

@@ -1,3 +1,4 @@
+// The batch renderer on the recording GL: flushes on a pass change, and entries drawn alone.
 #include <string>
 #include <vector>
 

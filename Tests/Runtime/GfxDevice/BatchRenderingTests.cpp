@@ -1,3 +1,5 @@
+// Dynamic and static batching on the recording GL: strips stitched, vertices in world space, and
+// meshes beyond the room announced.
 #include <cstring>
 #include <memory>
 

@@ -1,3 +1,4 @@
+// Channel assignments: direct wiring, bindings and channel names.
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Mesh/VertexChannel.h"

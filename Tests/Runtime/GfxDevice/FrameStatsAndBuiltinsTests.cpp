@@ -1,3 +1,5 @@
+// The device's frame statistics and state-call counter, the built-in shader parameters, the null
+// GL table and device start-up.
 #include <cstddef>
 #include <cstring>
 

@@ -1,4 +1,6 @@
 #pragma once
+// A device on the recording fake GL, made after the capabilities the test sets;
+// the calls of the construction are cleared, so a test sees only its own.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -10,8 +12,6 @@
 #include "Tests/TestSupport/ConsoleCapture.h"
 #include "Tests/TestSupport/FakeGLES.h"
 
-// A device on the recording fake GL, made after the capabilities the test sets;
-// the calls of the construction are cleared, so a test sees only its own.
 class GfxDeviceOnFakeGL : public ::testing::Test {
 protected:
   FakeGLES gl;

@@ -1,3 +1,5 @@
+// The device's render state on the recording GL: state objects, blending, depth, culling, fog and
+// more, and its creation.
 #include "Runtime/Graphics/RendererPropertyOverrides.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"

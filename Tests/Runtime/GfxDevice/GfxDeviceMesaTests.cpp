@@ -1,3 +1,7 @@
+// The device on real Mesa through the host's headless context (EGL surfaceless,
+// an OpenGL ES 1.1 context) drawing into a host framebuffer: a renderbuffer
+// whose storage comes from a GL view's layer, as the application's surface
+// makes it.
 #include <cstdlib>
 #include <cstring>
 
@@ -13,10 +17,6 @@
 #include "Tests/Runtime/GfxDevice/TextureStageFake.h"
 #include "Tests/TestSupport/MesaContext.h"
 
-// The device on real Mesa through the host's headless context (EGL surfaceless,
-// an OpenGL ES 1.1 context) drawing into a host framebuffer: a renderbuffer
-// whose storage comes from a GL view's layer, as the application's surface
-// makes it.
 namespace {
 const int kSize = 16;
 

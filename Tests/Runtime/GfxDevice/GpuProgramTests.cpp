@@ -1,3 +1,4 @@
+// GPU program parameter lists, and the programs the fixed-function device refuses.
 #include <gtest/gtest.h>
 #include <string>
 

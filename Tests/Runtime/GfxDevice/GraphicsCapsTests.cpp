@@ -1,3 +1,4 @@
+// The capability record: its defaults and the probe of the recording GL's answers.
 #include "Runtime/Platform/PlatformInfo.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 

@@ -1,3 +1,4 @@
+// Immediate mode and the matrices on the recording GL.
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 

@@ -1,3 +1,4 @@
+// The device's render targets on the recording GL: colour and depth surfaces, changes and grabs.
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"

@@ -1,3 +1,4 @@
+// The skinning queue: jobs skinned into mapped targets, failed maps and emptying.
 #include <vector>
 
 #include "Runtime/GfxDevice/SkinningQueue.h"

@@ -1,12 +1,12 @@
 #pragma once
+// Texture stages as the shader code will hand them over, and services that
+// answer for them while a test lives.
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/GfxDevice/TextureStages.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-// Texture stages as the shader code will hand them over, and services that
-// answer for them while a test lives.
 struct FakeTextureStage {
   uint32_t color = 0;
   uint32_t alpha = 0;

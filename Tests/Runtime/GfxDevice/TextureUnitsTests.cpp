@@ -1,3 +1,4 @@
+// Texture units on the recording GL: binds, sampler state, anisotropy and combiners.
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Tests/Runtime/GfxDevice/TextureStageFake.h"

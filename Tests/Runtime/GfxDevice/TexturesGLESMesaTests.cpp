@@ -1,3 +1,6 @@
+// Uploads on real Mesa (the host's headless context), read back by rendering
+// into the uploaded texture's framebuffer: each format's pixels arrive as the
+// texture's RGBA.
 #include <cstdlib>
 #include <cstring>
 
@@ -8,9 +11,6 @@
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Tests/TestSupport/MesaContext.h"
 
-// Uploads on real Mesa (the host's headless context), read back by rendering
-// into the uploaded texture's framebuffer: each format's pixels arrive as the
-// texture's RGBA.
 namespace {
 class TexturesOnMesa : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+// Texture uploads on the recording GL: the format table, conversions, PVRTC decoding, and names.
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cstring>
 #include <vector>

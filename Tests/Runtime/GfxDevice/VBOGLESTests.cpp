@@ -1,3 +1,4 @@
+// Static vertex buffers on the recording GL: sizes, render modes, client arrays and channels.
 #include <cstring>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"

@@ -1,3 +1,4 @@
+// The vertex-layout record and its interleaving copy.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Video textures: frames padded into the spare row and column, pausing, extraction and resizing.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

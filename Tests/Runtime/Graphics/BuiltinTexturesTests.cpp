@@ -1,3 +1,4 @@
+// The generated textures' texels and the default texture IDs.
 #include <gtest/gtest.h>
 #include <vector>
 

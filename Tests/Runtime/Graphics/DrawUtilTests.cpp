@@ -1,3 +1,4 @@
+// The draw utilities on the recording GL: submesh indices, meshes without a buffer, the camera.
 #include <cstring>
 #include <vector>
 

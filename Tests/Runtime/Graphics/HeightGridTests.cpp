@@ -1,3 +1,4 @@
+// The height grid: scaled and clamped samples, interpolation, empty and short grids.
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/HeightGrid.h"

@@ -1,10 +1,10 @@
 #pragma once
+// Hostile files of two game objects, "A" (local ID 1) with transform TA (2) and "B" (3) with
+// transform TB (4), whose links contradict each other; each object written out by hand.
 #include <vector>
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "Tests/TestSupport/HexBytes.h"
 
-// Hostile files of two game objects, "A" (local ID 1) with transform TA (2) and "B" (3) with
-// transform TB (4), whose links contradict each other; each object written out by hand.
 
 // A game object: one component (class 4, m_FileID 0, m_PathID given), layer 0, a one-letter
 // name, tag 0, active.

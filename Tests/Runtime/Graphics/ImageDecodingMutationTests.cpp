@@ -1,13 +1,13 @@
+// Hostile files: every fixture is mutated many times from a fixed seed (bit flips, cuts, huge
+// sizes in the headers) and each result is loaded. A load must return true and leave either the
+// error image or a decoded image whose storage matches its size; the sanitizer build runs the
+// same cases to catch any read or write outside the buffers.
 #include <gtest/gtest.h>
 #include <memory>
 #include "Runtime/Math/Random.h"
 #include "Tests/Runtime/Graphics/ImageTestSupport.h"
 #include "Tests/TestSupport/ConsoleCapture.h"
 
-// Hostile files: every fixture is mutated many times from a fixed seed (bit flips, cuts, huge
-// sizes in the headers) and each result is loaded. A load must return true and leave either the
-// error image or a decoded image whose storage matches its size; the sanitizer build runs the
-// same cases to catch any read or write outside the buffers.
 
 namespace
 {

@@ -1,3 +1,4 @@
+// PNG and JPEG decoding into textures, image sizes refused, and the error image.
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/ImageDecodingLocal.h"
 #include "Tests/Runtime/Graphics/ImageTestSupport.h"

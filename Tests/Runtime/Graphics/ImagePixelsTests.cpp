@@ -1,3 +1,4 @@
+// The pixel writers behind the texture pixel setters, one pixel and blocks.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cmath>

@@ -1,4 +1,7 @@
 #pragma once
+// A texture stand-in for the decoders: pixel storage of one image with an optional mip chain,
+// refusing what Texture2D refuses (sizes above 10000 or below 0, invalid formats), and recording
+// the calls decoding makes of it.
 #include <gtest/gtest.h>
 #include <csetjmp>
 #include <cstdio>
@@ -9,9 +12,6 @@
 #include <png.h>
 #include "Runtime/Graphics/ImageDecoding.h"
 
-// A texture stand-in for the decoders: pixel storage of one image with an optional mip chain,
-// refusing what Texture2D refuses (sizes above 10000 or below 0, invalid formats), and recording
-// the calls decoding makes of it.
 class ImageBackedTexture : public ImageDecodeTarget
 {
 public:

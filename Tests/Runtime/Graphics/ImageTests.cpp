@@ -1,3 +1,4 @@
+// Image views and images: validity, clipping, blits, scaling, flipping, mip chains and padding.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cstring>

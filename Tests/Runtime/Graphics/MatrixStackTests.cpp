@@ -1,3 +1,4 @@
+// The matrix stack: pushes, pops and its limits.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,3 +1,4 @@
+// PNG encoding of images and PNG files written.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <png.h>

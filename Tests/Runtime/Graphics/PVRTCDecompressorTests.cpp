@@ -1,10 +1,10 @@
+// Blocks are written by hand as (modulation word, colour word); the expected pixels are worked out
+// by hand from the block layout, not by a second decoder.
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
 #include "Runtime/Graphics/PVRTCDecompressor.h"
 
-// Blocks are written by hand as (modulation word, colour word); the expected pixels are worked out
-// by hand from the block layout, not by a second decoder.
 
 namespace
 {

@@ -1,3 +1,4 @@
+// The procedural material's data: inputs, altered textures, and a renderer's copy.
 #include <gtest/gtest.h>
 
 #include <string>

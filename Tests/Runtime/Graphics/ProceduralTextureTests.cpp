@@ -1,3 +1,4 @@
+// The procedural texture's data and upload, and the package's bytes.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Temporary render textures: reuse by description, sampling reset, refusals and the camera's size.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,3 +1,5 @@
+// A render texture on real Mesa (the host's headless context): made active,
+// cleared, read back exactly, and the screen current again afterwards.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 
@@ -20,8 +22,6 @@
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
 #include "Tests/TestSupport/MesaContext.h"
 
-// A render texture on real Mesa (the host's headless context): made active,
-// cleared, read back exactly, and the screen current again afterwards.
 namespace {
 class RenderTextureOnMesa : public ::testing::Test {
 protected:

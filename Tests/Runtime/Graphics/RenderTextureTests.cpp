@@ -1,3 +1,4 @@
+// Render textures on the recording GL: their description, awakening, creation and refusals.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

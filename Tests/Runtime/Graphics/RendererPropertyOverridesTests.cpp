@@ -1,3 +1,4 @@
+// A renderer's own property values: vectors, repeated names and property sizes.
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/RendererPropertyOverrides.h"

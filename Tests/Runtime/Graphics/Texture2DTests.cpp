@@ -1,3 +1,5 @@
+// Texture2D on the recording GL: fields and pixels, refused layouts and sizes, uploads, and
+// anisotropy.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

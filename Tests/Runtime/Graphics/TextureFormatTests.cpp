@@ -1,3 +1,4 @@
+// Texture formats: validity, image sizes, tiles, mip counts and chain sizes.
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/TextureFormat.h"
 

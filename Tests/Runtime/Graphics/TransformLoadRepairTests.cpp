@@ -1,3 +1,5 @@
+// The hostile files of HostileHierarchyFiles.h, each read to the end through the persistent
+// manager, as a level load reads it.
 #include <gtest/gtest.h>
 #include <functional>
 #include <set>
@@ -8,8 +10,6 @@
 #include "Tests/Runtime/Serialize/CubeFileFixture.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 
-// The hostile files of HostileHierarchyFiles.h, each read to the end through the persistent
-// manager, as a level load reads it.
 
 namespace
 {

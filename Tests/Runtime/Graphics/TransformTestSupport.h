@@ -1,4 +1,5 @@
 #pragma once
+// The transform tests' listener and the "OnTransformChanged" masks it records.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The Transform: reparenting, change masks and their listeners, and the world pose.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

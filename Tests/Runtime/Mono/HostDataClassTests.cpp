@@ -1,3 +1,5 @@
+// The host-list row scripts would get: found by name when the assemblies load, its fields in
+// the order of the engine's host record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,8 +8,6 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Tests/Runtime/Mono/MonoTestEnvironment.h"
 
-// The host-list row scripts would get: found by name when the assemblies load, its fields in
-// the order of the engine's host record.
 TEST(HostDataClass, IsACommonClassWithTheHostRecordsFieldsInOrder)
 {
     MonoClass* hostData = TestTables().GetCommonClasses().hostData;

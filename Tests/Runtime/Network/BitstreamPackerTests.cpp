@@ -1,3 +1,4 @@
+// The bitstream packer's plain and delta forms, bit by bit.
 #include <gtest/gtest.h>
 
 #include <cmath>

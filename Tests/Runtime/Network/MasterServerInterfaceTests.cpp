@@ -1,3 +1,5 @@
+// The master-server interface against a kit peer standing in for the lobby: registration, host
+// lists, redirects and their messages to scripts.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,4 +1,6 @@
 #pragma once
+// The network manager tests' fixture: the manager with its peers, the console and the script
+// messages the game objects get.
 #include <chrono>
 #include <functional>
 #include <string>

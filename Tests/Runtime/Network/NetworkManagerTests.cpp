@@ -1,3 +1,5 @@
+// The network manager against kit peers: players, view-ID batches, packets, state, calls and their
+// buffering.
 #include <gtest/gtest.h>
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// The connection tester and NAT punch-through through the network manager.
 #include <gtest/gtest.h>
 
 #include <ctime>

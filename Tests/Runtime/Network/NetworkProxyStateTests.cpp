@@ -1,3 +1,4 @@
+// View state through the proxy, both ways.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The network's system helpers: interface addresses, the default host, pings and their thread,
+// and messages to every active game object.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// Network views: their serialized form, scope, state messages, and a moving transform synced from
+// server to client.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
+// Orbits its object around a target from the two pointer axes, the pitch held within limits.
 using VeltaEngine;
 
-// Orbits its object around a target from the two pointer axes, the pitch held within limits.
 public class AxisOrbitControl : MonoBehaviour
 {
     public Transform target;

@@ -1,6 +1,6 @@
+// Keeps its object behind and above a target, easing towards the target's yaw and height.
 using VeltaEngine;
 
-// Keeps its object behind and above a target, easing towards the target's yaw and height.
 public class DampedFollow : MonoBehaviour
 {
     public Transform target;

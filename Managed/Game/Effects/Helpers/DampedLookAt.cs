@@ -1,6 +1,6 @@
+// Turns its object towards a target, eased or at once.
 using VeltaEngine;
 
-// Turns its object towards a target, eased or at once.
 public class DampedLookAt : MonoBehaviour
 {
     public Transform target;

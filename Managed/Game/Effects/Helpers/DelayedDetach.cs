@@ -1,6 +1,6 @@
+// Destroys its object a fixed time after start-up, optionally leaving the children in the scene.
 using VeltaEngine;
 
-// Destroys its object a fixed time after start-up, optionally leaving the children in the scene.
 public class DelayedDetach : MonoBehaviour
 {
     public float delay = 1.0f;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A drop slot: forwards the value it is given (or its release) to the receiver object under the
 // channel's message name, and remembers whether it is occupied.
+using VeltaEngine;
+
 public class FindAndSendMessage : MonoBehaviour
 {
     public bool forwardingEnabled;

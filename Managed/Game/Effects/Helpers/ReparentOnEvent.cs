@@ -1,9 +1,9 @@
-using System.Reflection;
-using VeltaEngine;
-
 // A draggable interface item: while dragged it hangs under the drag root and follows the
 // pointer; released, it drops into the free slot under the pointer or goes back home, and tells
 // the slot it lands in its value.
+using System.Reflection;
+using VeltaEngine;
+
 public class ReparentOnEvent : MonoBehaviour
 {
     public Transform cachedTransform;

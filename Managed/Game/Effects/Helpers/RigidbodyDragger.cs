@@ -1,8 +1,8 @@
+// Lets the pointer pick a non-kinematic rigid body and pull it along with a spring joint on a
+// kinematic helper object, made at the first pick and kept for later drags.
 using System.Collections;
 using VeltaEngine;
 
-// Lets the pointer pick a non-kinematic rigid body and pull it along with a spring joint on a
-// kinematic helper object, made at the first pick and kept for later drags.
 public class RigidbodyDragger : MonoBehaviour
 {
     public SpringJoint springJoint;

@@ -1,6 +1,6 @@
+// Publishes its transform class-wide: the drag root of the drag-and-drop items.
 using VeltaEngine;
 
-// Publishes its transform class-wide: the drag root of the drag-and-drop items.
 public class StaticTransformHolder : MonoBehaviour
 {
     public static Transform heldTransform;

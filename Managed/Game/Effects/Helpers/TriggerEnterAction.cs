@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A trigger volume that performs one configured action on its target when something enters it,
 // once (when its count runs out) or every time.
+using VeltaEngine;
+
 public class TriggerEnterAction : MonoBehaviour
 {
     public enum ActionKind

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Eye adaptation: the image is reduced to one pixel, which is blended over time into a pair of
 // one-pixel textures (one read, one written, swapping every frame); the final pass reads the
 // adapted one.
+using VeltaEngine;
+
 public class AdaptationEffect : MonoBehaviour
 {
     public RenderTexture[] adaptTextures = new RenderTexture[2];

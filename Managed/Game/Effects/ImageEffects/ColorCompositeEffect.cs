@@ -1,6 +1,6 @@
+// A tinted quarter-size copy of the image, blurred in widening passes and laid over the image.
 using VeltaEngine;
 
-// A tinted quarter-size copy of the image, blurred in widening passes and laid over the image.
 public class ColorCompositeEffect : MonoBehaviour
 {
     public Shader compositeShader;

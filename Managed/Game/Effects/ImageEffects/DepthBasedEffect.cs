@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Screen-space occlusion from the camera's depth-and-normals texture, worked out at a reduced
 // size, optionally blurred across and then up, and combined with the image.
+using VeltaEngine;
+
 public class DepthBasedEffect : MonoBehaviour
 {
     public enum SampleLevel

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A blur at a quarter of the image size: a four-tap downsample, then four-tap passes that widen by
 // the spread each time, back and forth between two textures.
+using VeltaEngine;
+
 public class DownsampleBlurEffect : MonoBehaviour
 {
     public Shader tapShader;

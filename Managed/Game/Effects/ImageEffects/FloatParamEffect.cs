@@ -1,6 +1,6 @@
+// The image through the material with the squared amount: the sign of the amount does not count.
 using VeltaEngine;
 
-// The image through the material with the squared amount: the sign of the amount does not count.
 public class FloatParamEffect : ScreenEffectBase
 {
     public float effectAmount = 0.2f;

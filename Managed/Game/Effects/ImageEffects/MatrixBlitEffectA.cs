@@ -1,6 +1,6 @@
+// A twist of the image about a pivot, over an area.
 using VeltaEngine;
 
-// A twist of the image about a pivot, over an area.
 public class MatrixBlitEffectA : ScreenEffectBase
 {
     public Vector2 areaSize = new Vector2(0.3f, 0.3f);

@@ -1,6 +1,6 @@
+// The twist of MatrixBlitEffectA over a wider area.
 using VeltaEngine;
 
-// The twist of MatrixBlitEffectA over a wider area.
 public class MatrixBlitEffectB : ScreenEffectBase
 {
     public Vector2 areaSize = new Vector2(0.4f, 0.4f);

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Film grain: a grain texture and an overlay texture tiled over the image at random offsets. The
 // grain moves every frame; the overlay holds its place for a random while.
+using VeltaEngine;
+
 public class NoiseGrainEffect : MonoBehaviour
 {
     public Texture grainTexture;

@@ -1,6 +1,6 @@
+// The image through the material as it is.
 using VeltaEngine;
 
-// The image through the material as it is.
 public class PlainMaterialEffect : ScreenEffectBase
 {
     void OnRenderImage(RenderTexture source, RenderTexture destination)

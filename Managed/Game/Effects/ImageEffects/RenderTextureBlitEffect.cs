@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A trail: the image blended into a texture that carries the last frames, the new image weighted
 // by one less the persistence. A change of image size starts the trail again from the image.
+using VeltaEngine;
+
 public class RenderTextureBlitEffect : ScreenEffectBase
 {
     public RenderTexture trailTexture;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // The simple image effects' life cycle: a device and shader check at start, one hidden material
 // made from the scene's shader on first use, and that material destroyed when the component is
 // disabled (the next use makes a new one).
+using VeltaEngine;
+
 public class ScreenEffectBase : MonoBehaviour
 {
     public Shader effectShader;

@@ -1,6 +1,6 @@
+// Blit helpers of the simple image effects.
 using VeltaEngine;
 
-// Blit helpers of the simple image effects.
 public class ScreenEffectUtil
 {
     const float degreesToRadians = 0.017453292f;

@@ -1,6 +1,6 @@
+// The image through the material with a texture and a plain amount.
 using VeltaEngine;
 
-// The image through the material with a texture and a plain amount.
 public class TextureFloatParamEffect : ScreenEffectBase
 {
     public Texture effectTexture;

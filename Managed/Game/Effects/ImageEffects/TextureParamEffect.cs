@@ -1,6 +1,6 @@
+// The image through the material with one texture of the scene's choice.
 using VeltaEngine;
 
-// The image through the material with one texture of the scene's choice.
 public class TextureParamEffect : ScreenEffectBase
 {
     public Texture effectTexture;

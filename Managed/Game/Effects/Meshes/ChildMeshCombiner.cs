@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Merges the meshes of the enabled child renderers into one mesh per material, in this object's
 // space, and hides the children's renderers. One material puts the mesh on this object; more
 // make one child object each.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class ChildMeshCombiner : MonoBehaviour
 {
     public bool useStrips = true;

@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // Builds one mesh from a list of (mesh, submesh, matrix) items: the vertex channels one after
 // another, transformed, and the submeshes' indices raised by the vertices before them, as one
 // triangle list or as one strip joined by degenerate triangles.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public static class MeshCombineMath
 {
     public struct MeshCombineItem

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Merges the meshes of the child mesh filters into one skinned mesh in which every child is a
 // bone, so the children still move while the whole draws with one renderer.
+using VeltaEngine;
+
 public class MeshCopyBuilder : MonoBehaviour
 {
     public MeshFilter[] childFilters;

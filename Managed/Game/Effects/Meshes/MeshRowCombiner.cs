@@ -1,6 +1,6 @@
+// Fills its own mesh with copies of one mesh placed in a row, one unit apart along x.
 using VeltaEngine;
 
-// Fills its own mesh with copies of one mesh placed in a row, one unit apart along x.
 public class MeshRowCombiner : MonoBehaviour
 {
     public Mesh sourceMesh;

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // One of seven materials by mode: edge sharpening (1), plain passes (0, 3, 5), an anisotropic
 // sample of the source (2), a two-pass chain (6) and a normals view (4). The mode-5 shader decides
 // whether the effect runs; the other modes only fall back to a plain copy when their material is
 // missing.
+using VeltaEngine;
+
 public class AnisoBlitEffect : PostProcessBase
 {
     public Shader modeShader5;

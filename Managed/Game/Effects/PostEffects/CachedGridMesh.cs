@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The triangle form of CachedQuadMesh: three vertices per cell and twice the cells per mesh, so a
 // mesh of either cache holds the same number of triangle indices.
+using VeltaEngine;
+
 public class CachedGridMesh : MonoBehaviour
 {
     public static Mesh[] meshes = null;

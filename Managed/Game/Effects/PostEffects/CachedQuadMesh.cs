@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // A process-wide cache of point-sprite meshes: one cell per texel of a width x height grid, each
 // cell four vertices at one position (the cell's place mapped to -1..1) told apart by their first
 // texture coordinates, the second giving the cell's place in 0..1. A mesh holds at most
 // cellsPerMesh cells, so a large grid is split over several meshes.
+using VeltaEngine;
+
 public class CachedQuadMesh : MonoBehaviour
 {
     public static Mesh[] meshes = null;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Light shafts: the sky is masked (from the depth texture, or against a skybox-only image), the
 // mask is blurred outwards from the light's screen position in a few widening repeats and laid
 // over the image in the light's colour. A light behind the camera adds nothing.
+using VeltaEngine;
+
 public class CameraBlitEffect : PostProcessBase
 {
     public Transform lightSource;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Tone mapping of a high-range image: a fixed operator, a response curve baked into a lookup, or
 // adaptively from the image reduced to one texel and blended into a value kept between frames.
+using VeltaEngine;
+
 public class CurveBlitEffect : PostProcessBase
 {
     public AnimationCurve responseCurve;

@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // Channel remapping through curves baked into 256-column lookup textures: the red, green and blue
 // responses, optionally a second set and a depth response read with the camera's depth, and an
 // optional selective replacement of one colour. The device's texture stages cannot look a colour
 // up, so the pass copies the picture and the channels are remapped through the baked lookup over
 // the pixels read back from the copy.
+using VeltaEngine;
+
 public class CurveTextureEffect : PostProcessBase
 {
     public AnimationCurve redCurve;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Depth of field in one scatter material: the circle of confusion in the image's alpha, an
 // optional foreground spread, a downsampled copy, and a final blur pass chosen by the sample
 // quality and whether the work is at half size.
+using VeltaEngine;
+
 public class DepthBlitEffect : PostProcessBase
 {
     public Transform focusTarget;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Depth of field: the background (and, at quality above 1, the foreground) blurred by distance
 // from a focus depth, worked at a reduced size set by the resolution, with optional sprites
 // splatted through the cached point-quad meshes on the bright spots a threshold pass marks.
+using VeltaEngine;
+
 public class DepthFocusEffect : PostProcessBase
 {
     public Transform focusTarget;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Contrast by a blurred quarter-size copy: the image is halved twice, blurred once each way and
 // composited back over the full image.
+using VeltaEngine;
+
 public class DownsampleEffect : PostProcessBase
 {
     public Material separableMaterial;

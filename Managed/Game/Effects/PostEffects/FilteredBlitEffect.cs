@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Edges from depth and normals in one pass, with a fade towards a background colour; the source
 // is sampled point-filtered so that edges stay one texel wide.
+using VeltaEngine;
+
 public class FilteredBlitEffect : PostProcessBase
 {
     public Shader edgeShader;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Fog by distance and height. The four frustum corner rays go to the shader as the rows of a
 // matrix; the quad's vertex depth names the row of its screen corner, so the fog shader can
 // rebuild each pixel's world position from the depth texture.
+using VeltaEngine;
+
 public class FrustumCornersEffect : PostProcessBase
 {
     public Shader fogShader;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Immediate-mode quads for post effects: a quad at a distance in front of a camera, a quad in the
 // 0..1 square, and one-texel strips along a target's edges. Every quad has its texture's v at 1 on
 // the lower edge. Used through the static operations; as a component it only says so.
+using VeltaEngine;
+
 public class GlQuadDrawer : MonoBehaviour
 {
     void OnRenderImage(RenderTexture source, RenderTexture destination)

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A blur by distance from a focus band: the blur amount is drawn into a circle texture (the near
 // side blurred at reduced size when asked), the image is blurred at reduced size, and the final
 // pass mixes the sharp and the blurred image by that amount.
+using VeltaEngine;
+
 public class MultiBlitEffect : PostProcessBase
 {
     public Shader tiltShader;

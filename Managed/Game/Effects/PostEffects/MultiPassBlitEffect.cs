@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Glow: a quarter-size copy is thresholded, blurred in widening repeats and composited back over
 // the camera image, with optional lens flares (ghosts, horizontal streaks or both). In high
 // dynamic range the work textures are half-float and the threshold keeps its scale at 1.
+using VeltaEngine;
+
 public class MultiPassBlitEffect : PostProcessBase
 {
     public Texture2D flareMask;

@@ -1,6 +1,6 @@
+// A vignette fed with a blurred quarter-size copy of the image, then a colour fringe.
 using VeltaEngine;
 
-// A vignette fed with a blurred quarter-size copy of the image, then a colour fringe.
 public class PassBlitEffect : PostProcessBase
 {
     public Shader vignetteShader;

@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // The shared life cycle of the post effects on a camera: a check of what the device can do, hidden
 // materials made from the shaders the scene assigns, switching itself off with a log line when
 // something is missing, and one-texel strips along a render texture's edges. An effect that fails a
 // check is disabled, so the engine stops handing it frames; enabling it again runs the checks on
 // the next frame.
+using VeltaEngine;
+
 public class PostProcessBase : MonoBehaviour
 {
     public bool halfFloatSupported = true;

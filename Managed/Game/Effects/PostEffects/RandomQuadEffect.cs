@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Film grain: a grid of quads, one per block of noise-texture size, each showing the noise texture
 // from a random texel-aligned offset drawn anew every frame.
+using VeltaEngine;
+
 public class RandomQuadEffect : PostProcessBase
 {
     public Shader grainShader;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A lens bend: one distortion material with horizontal and vertical strengths, the horizontal one
 // scaled by the image's aspect. The device's stages shift a sample by one matrix per draw, so the
 // pass is drawn on a grid of cells whose vertices carry the bent coordinates.
+using VeltaEngine;
+
 public class SimpleBlitEffect : PostProcessBase
 {
     public Shader distortShader;

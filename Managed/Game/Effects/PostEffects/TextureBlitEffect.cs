@@ -1,6 +1,6 @@
+// A texture laid over the image by one pass of the overlay material.
 using VeltaEngine;
 
-// A texture laid over the image by one pass of the overlay material.
 public class TextureBlitEffect : PostProcessBase
 {
     public Texture2D overlayImage;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Creases by depth: a full-size image through the depth material and a blurred half-size copy of
 // it are handed together to the apply material over the camera image.
+using VeltaEngine;
+
 public class TwoTextureEffect : PostProcessBase
 {
     public Shader separableShader;

@@ -1,7 +1,7 @@
+// The inward fade of an area: one step per frame, the first at once with a minute t.
 using System.Collections;
 using VeltaEngine;
 
-// The inward fade of an area: one step per frame, the first at once with a minute t.
 public class AreaEnvironmentFadeIn : IEnumerator
 {
     const float kFirstStep = 0.00001f;

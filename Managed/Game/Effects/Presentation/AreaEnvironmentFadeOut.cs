@@ -1,7 +1,7 @@
+// The outward fade of an area, the mirror of the inward one.
 using System.Collections;
 using VeltaEngine;
 
-// The outward fade of an area, the mirror of the inward one.
 public class AreaEnvironmentFadeOut : IEnumerator
 {
     const float kFirstStep = 0.00001f;

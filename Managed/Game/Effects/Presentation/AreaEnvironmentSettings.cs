@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Sits on a trigger volume: a visitor (a collider with the visitor physic material) entering fades
 // a material colour, a light and the fog towards the inside values; leaving fades them back. A
 // fade ends once the light intensity read at its previous step has reached the target, or once
 // the other direction has started.
+using VeltaEngine;
+
 public class AreaEnvironmentSettings : MonoBehaviour
 {
     public Material tintMaterial;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Makes its object's light flicker: pulse routines keep picking random targets and every frame
 // the light's intensity, range and colour move smoothly towards them. Once the first routine has
 // set restartPulse, every frame starts another, so the flicker lasts for the life of the light.
+using VeltaEngine;
+
 public class LightPulse : MonoBehaviour
 {
     public GameObject lightObject;

@@ -1,7 +1,7 @@
+// One pulse: targets, a wait, targets, a wait, then the restart flag, targets and one frame.
 using System.Collections;
 using VeltaEngine;
 
-// One pulse: targets, a wait, targets, a wait, then the restart flag, targets and one frame.
 public class LightPulseRoutine : IEnumerator
 {
     public LightPulse owner;

@@ -1,7 +1,7 @@
+// One group of materials that share a render queue.
 using System;
 using VeltaEngine;
 
-// One group of materials that share a render queue.
 [Serializable]
 public class RenderQueueEntry
 {

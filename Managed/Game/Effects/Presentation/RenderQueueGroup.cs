@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Sets one render queue per listed group of materials at start, then removes itself. A material
 // in two groups keeps the later group's queue.
+using VeltaEngine;
+
 public class RenderQueueGroup : MonoBehaviour
 {
     public RenderQueueEntry[] queueEntries;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Sets the render queues of its renderer's shared materials once, at start. A non-empty list
 // overrides firstMaterialQueue for material 0; surplus entries and materials are left alone.
+using VeltaEngine;
+
 public class RenderQueueSetter : MonoBehaviour
 {
     public int[] materialQueues;

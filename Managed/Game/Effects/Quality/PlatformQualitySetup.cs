@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Classifies the device once per run from the platform code and the screen width of that moment;
 // later rotations do not change the class.
+using VeltaEngine;
+
 public class PlatformQualitySetup : MonoBehaviour
 {
     public static bool classResolved;

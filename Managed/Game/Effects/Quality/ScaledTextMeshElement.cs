@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Adapts its object to the device class at start: removes it when the class is not allowed,
 // otherwise applies the first matching material, scale, position, font and text records. The
 // aspect-code records apply only to the other-platform classes 5 to 8. A material record needs a
 // renderer and a font or text record a text mesh; without them the record is passed over.
+using VeltaEngine;
+
 public class ScaledTextMeshElement : MonoBehaviour
 {
     public int[] allowedClasses;

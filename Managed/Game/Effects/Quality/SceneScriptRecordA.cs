@@ -1,7 +1,7 @@
+// A material for one device class.
 using System;
 using VeltaEngine;
 
-// A material for one device class.
 [Serializable]
 public class SceneScriptRecordA
 {

@@ -1,7 +1,7 @@
+// A local scale for one device class.
 using System;
 using VeltaEngine;
 
-// A local scale for one device class.
 [Serializable]
 public class SceneScriptRecordB
 {

@@ -1,7 +1,7 @@
+// A local scale for one screen-aspect code.
 using System;
 using VeltaEngine;
 
-// A local scale for one screen-aspect code.
 [Serializable]
 public class SceneScriptRecordC
 {

@@ -1,7 +1,7 @@
+// A local position for one device class.
 using System;
 using VeltaEngine;
 
-// A local position for one device class.
 [Serializable]
 public class SceneScriptRecordD
 {

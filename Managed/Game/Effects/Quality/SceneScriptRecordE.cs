@@ -1,7 +1,7 @@
+// A local position for one screen-aspect code.
 using System;
 using VeltaEngine;
 
-// A local position for one screen-aspect code.
 [Serializable]
 public class SceneScriptRecordE
 {

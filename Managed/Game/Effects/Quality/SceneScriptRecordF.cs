@@ -1,7 +1,7 @@
+// A text-mesh font and its material for one device class.
 using System;
 using VeltaEngine;
 
-// A text-mesh font and its material for one device class.
 [Serializable]
 public class SceneScriptRecordF
 {

@@ -1,7 +1,7 @@
+// A text-mesh text for one device class.
 using System;
 using VeltaEngine;
 
-// A text-mesh text for one device class.
 [Serializable]
 public class SceneScriptRecordG
 {

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Screen-aspect codes: two exact screen sizes, five ratios within 0.03, else the nearest of the
 // reference ratios.
+using VeltaEngine;
+
 public class ScreenAspectHelper : MonoBehaviour
 {
     const float kRatio43 = 4f / 3f;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Instantiates the small-screen prefab on class 1 and the default one otherwise, at this object's
 // position with no rotation. An unset prefab spawns nothing.
+using VeltaEngine;
+
 public class SpawnAtTransform : MonoBehaviour
 {
     public GameObject defaultPrefab;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // On the shadow camera of a BoundsShadowProjector: hands the camera's cull and render calls to
 // the owner on the parent.
+using VeltaEngine;
+
 public class BoundsShadowCameraHook : MonoBehaviour
 {
     void OnPreCull()

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A projected shadow fitted to its target every frame: the shadow camera and the projector are
 // sized from the target's bounds and turned to their centre, and the target visits the shadow
 // layer only while the shadow camera culls and renders.
+using VeltaEngine;
+
 public class BoundsShadowProjector : MonoBehaviour
 {
     public static int textureSize = 512;

@@ -1,6 +1,6 @@
+// On the shadow camera of a ShadowProjectorA: tints the texture once the camera rendered.
 using VeltaEngine;
 
-// On the shadow camera of a ShadowProjectorA: tints the texture once the camera rendered.
 public class ShadowCameraHookA : MonoBehaviour
 {
     public ShadowProjectorA owner;

@@ -1,6 +1,6 @@
+// On the shadow camera of a ShadowProjectorB: tints the texture once the camera rendered.
 using VeltaEngine;
 
-// On the shadow camera of a ShadowProjectorB: tints the texture once the camera rendered.
 public class ShadowCameraHookB : MonoBehaviour
 {
     public ShadowProjectorB owner;

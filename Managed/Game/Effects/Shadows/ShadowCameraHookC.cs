@@ -1,6 +1,6 @@
+// On the shadow camera of a ShadowProjectorC: tints the texture once the camera rendered.
 using VeltaEngine;
 
-// On the shadow camera of a ShadowProjectorC: tints the texture once the camera rendered.
 public class ShadowCameraHookC : MonoBehaviour
 {
     public ShadowProjectorC owner;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // A soft shadow without engine shadows: a child camera renders the target's layers from here
 // into a square texture cleared to white, a tint quad goes over it, and a projector throws it
 // onto the ground. The menu and the level set-up switch it through the class-wide fields.
+using VeltaEngine;
+
 public class ShadowProjectorA : MonoBehaviour
 {
     public static int textureSize = 512;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The numbered variant of ShadowProjectorA: its camera object and materials carry shadowIndex,
 // and the camera's clip planes come from the scene.
+using VeltaEngine;
+
 public class ShadowProjectorB : MonoBehaviour
 {
     public static int textureSize = 512;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The variant of ShadowProjectorA with a deeper projector, the camera's clip planes from the
 // scene and a class-wide choice of two material pairs.
+using VeltaEngine;
+
 public class ShadowProjectorC : MonoBehaviour
 {
     public static int textureSize = 512;

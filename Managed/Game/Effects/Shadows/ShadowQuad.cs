@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The pieces every projected shadow shares: the tint quad drawn over the shadow texture after
 // the shadow camera rendered, and the layer walk that moves a target onto a shadow layer.
+using VeltaEngine;
+
 static class ShadowQuad
 {
     // The quad's depth sits just inside the orthographic volume of GL.LoadOrtho.

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // Shows one of an object's near, middle and far renderers by its horizontal distance to the
 // viewer, or none beyond the view distance. Checks run on a repeating invoke (started here only
 // in switchMode 2) or from the terrain object master, and do nothing while the viewer stands still.
+using VeltaEngine;
+
 public class DistanceRendererSwitch : MonoBehaviour
 {
     public Renderer nearRenderer;

@@ -1,6 +1,6 @@
+// Names a billboard's renderer and transform for the terrain object master.
 using VeltaEngine;
 
-// Names a billboard's renderer and transform for the terrain object master.
 public class TerrainObjectMarker : MonoBehaviour
 {
     public Renderer markerRenderer;

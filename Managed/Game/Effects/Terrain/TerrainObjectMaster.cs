@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // One per terrain scene: switches the decoration objects' renderers by distance to the viewer
 // (itself at a fixed interval, or by starting each object's own checks), turns the billboards
 // towards the viewer, hands per-layer cull distances to the viewing camera and animates the
 // terrain shaders' global values. The lists come from the scene data; every check does nothing
 // while the viewer stands still, and switches renderers only on band changes.
+using VeltaEngine;
+
 public class TerrainObjectMaster : MonoBehaviour
 {
     public Vector3[] lodPositions;

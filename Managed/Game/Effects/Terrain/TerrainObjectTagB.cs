@@ -1,6 +1,6 @@
+// A marker without behaviour.
 using VeltaEngine;
 
-// A marker without behaviour.
 public class TerrainObjectTagB : MonoBehaviour
 {
 }

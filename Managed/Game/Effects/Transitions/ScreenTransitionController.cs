@@ -1,6 +1,3 @@
-using System.Collections;
-using VeltaEngine;
-
 // Every switch of the picture from one camera to another runs through the one registered
 // controller (instance). A caller passes the outgoing camera, the incoming camera and a duration,
 // starts the returned coroutine on the controller and yields on it. The public transitions cover
@@ -15,6 +12,9 @@ using VeltaEngine;
 // progress); callers wait for one transition before they start the next. The routines do not
 // check their arguments: a missing camera stops the coroutine with the runtime's null-reference
 // error at the step that uses it, and what was done before stays done. Main thread only.
+using System.Collections;
+using VeltaEngine;
+
 public class ScreenTransitionController : MonoBehaviour
 {
     // In front of every other GUI element (a lower depth draws in front).

@@ -1,6 +1,6 @@
+// Scrolls the two wave textures of a plain water material, without any reflection.
 using VeltaEngine;
 
-// Scrolls the two wave textures of a plain water material, without any reflection.
 public class MaterialMatrixAnimator : MonoBehaviour
 {
     void Update()

@@ -1,6 +1,6 @@
+// Gives the tiled water's material a transform's forward direction every frame.
 using VeltaEngine;
 
-// Gives the tiled water's material a transform's forward direction every frame.
 public class MaterialTransformBinder : MonoBehaviour
 {
     public Transform directionSource;

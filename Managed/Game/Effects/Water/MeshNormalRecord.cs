@@ -1,6 +1,6 @@
+// A mesh with copies of its vertices and normals, to put them back later.
 using VeltaEngine;
 
-// A mesh with copies of its vertices and normals, to put them back later.
 public class MeshNormalRecord
 {
     public Mesh mesh;

@@ -1,9 +1,9 @@
-using System.Collections.Generic;
-using VeltaEngine;
-
 // The planar reflection of a tiled water object: one mirror camera, found again by its name,
 // renders for every camera that draws a tile, at most once per camera and frame, into one
 // texture of half that camera's pixel size, bound to the water material.
+using System.Collections.Generic;
+using VeltaEngine;
+
 public class PlanarMirror : MonoBehaviour
 {
     // Not saved with the scene.

@@ -1,12 +1,12 @@
+// A water surface that, for every camera about to draw it, renders a reflection (and a
+// refraction where material and device allow) through hidden cameras with an oblique near plane,
+// hands the images to its material and picks the water shader's variant through a global
+// keyword. Every frame it scrolls the two wave textures.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
-// A water surface that, for every camera about to draw it, renders a reflection (and a
-// refraction where material and device allow) through hidden cameras with an oblique near plane,
-// hands the images to its material and picks the water shader's variant through a global
-// keyword. Every frame it scrolls the two wave textures.
 public class ReflectiveWater : MonoBehaviour
 {
     // True while one surface renders its hidden cameras: their renders reach this and the other

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // On a water tile: hands each camera's will-render call to the mirror and the quality switch of
 // the water object above it.
+using VeltaEngine;
+
 public class RenderCallbackRelay : MonoBehaviour
 {
     public PlanarMirror relayMirror;

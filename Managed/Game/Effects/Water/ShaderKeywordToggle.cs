@@ -1,6 +1,6 @@
+// A pair of global keywords that follows this component's enabled state.
 using VeltaEngine;
 
-// A pair of global keywords that follows this component's enabled state.
 public class ShaderKeywordToggle : MonoBehaviour
 {
     public ShaderQualitySwitch keywordQualitySwitch;

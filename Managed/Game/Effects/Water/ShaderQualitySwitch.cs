@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Holds the tiled water's shared material: its shader's level of detail follows the quality
 // level, and the depth-blend keywords (with the cameras' depth textures) follow depthBlend.
+using VeltaEngine;
+
 public class ShaderQualitySwitch : MonoBehaviour
 {
     // Depth texture mode bit of a camera.

@@ -1,6 +1,6 @@
+// The planar reflection's mathematics, shared by the reflective water and the mirror tiles.
 using VeltaEngine;
 
-// The planar reflection's mathematics, shared by the reflective water and the mirror tiles.
 static class WaterMath
 {
     // Rows: the reflection through the plane (a, b, c, d) with a unit normal (a, b, c).

@@ -1,11 +1,11 @@
-using System.Collections;
-using VeltaEngine;
-
 // The game's one audio object: the game's music in random order (or the device library), the
 // level's sound events and loops, the menu's clicks. It lives on a named object that the first
 // scene holding it keeps across every later load; a copy that comes with a later scene removes
 // itself. Other scripts call it through a reference or by the two message names
 // MusicLibraryRoutine and SelectTrackForState.
+using System.Collections;
+using VeltaEngine;
+
 public class AudioController : MonoBehaviour
 {
     public AudioSource musicSource;

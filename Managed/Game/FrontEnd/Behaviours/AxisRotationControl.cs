@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A free-flying test camera: the look axes turn it, the move axes carry it along its own forward
 // and right. The axes are applied as read, without a frame-time factor.
+using VeltaEngine;
+
 public class AxisRotationControl : MonoBehaviour
 {
     public float lookSpeed = 15.0f;

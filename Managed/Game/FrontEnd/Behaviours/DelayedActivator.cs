@@ -1,8 +1,8 @@
+// Switches between two cameras with a render-texture transition, one switch at a time, each
+// switch the other way round.
 using System.Collections;
 using VeltaEngine;
 
-// Switches between two cameras with a render-texture transition, one switch at a time, each
-// switch the other way round.
 public class DelayedActivator : MonoBehaviour
 {
     public Camera cameraA;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Keeps one persistent object: when the guarded object already exists, its suffixed copy goes;
 // otherwise this object becomes the persistent camera that the menu looks for.
+using VeltaEngine;
+
 public class DuplicateObjectGuard : MonoBehaviour
 {
     public string guardName;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Shows the frame rate near the bottom-right corner, counted over at least updateInterval seconds
 // of real time.
+using VeltaEngine;
+
 public class FrameRateDisplay : MonoBehaviour
 {
     public float updateInterval = 0.5f;

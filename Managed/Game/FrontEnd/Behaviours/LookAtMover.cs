@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Carries its object back and forth along the waypoints, five units above them, while the
 // looking object keeps turned to the current waypoint.
+using VeltaEngine;
+
 public class LookAtMover : MonoBehaviour
 {
     public Transform[] waypoints;

@@ -1,6 +1,6 @@
+// Gives the renderer its reduced-detail material, whatever the device, then removes itself.
 using VeltaEngine;
 
-// Gives the renderer its reduced-detail material, whatever the device, then removes itself.
 public class MaterialLoader : MonoBehaviour
 {
     public string materialName;

@@ -1,6 +1,6 @@
+// Gives its object the fixed name that other scripts find it by.
 using VeltaEngine;
 
-// Gives its object the fixed name that other scripts find it by.
 public class ObjectNamer : MonoBehaviour
 {
     void Awake() { ApplyName(); }

@@ -1,6 +1,6 @@
+// A projector that keeps turned to its target.
 using VeltaEngine;
 
-// A projector that keeps turned to its target.
 public class ProjectorFollower : MonoBehaviour
 {
     public Projector projector;

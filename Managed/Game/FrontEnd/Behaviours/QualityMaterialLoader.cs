@@ -1,6 +1,6 @@
+// Gives the renderer the material of the device's detail level, then removes itself.
 using VeltaEngine;
 
-// Gives the renderer the material of the device's detail level, then removes itself.
 public class QualityMaterialLoader : MonoBehaviour
 {
     public string materialName;

@@ -1,8 +1,8 @@
-using VeltaEngine;
-
 // The level's model spawner and poser: at awake it poses the scene's animated object, turns the
 // turned object and sets the shadow size; at start it puts copies of the chosen model and skin
 // under their parents, then removes itself.
+using VeltaEngine;
+
 public class SceneAttachmentSetup : MonoBehaviour
 {
     public string modelName;

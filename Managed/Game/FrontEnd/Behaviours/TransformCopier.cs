@@ -1,6 +1,6 @@
+// Holds its object at the source object's world pose, every frame.
 using VeltaEngine;
 
-// Holds its object at the source object's world pose, every frame.
 public class TransformCopier : MonoBehaviour
 {
     public Transform sourceTransform;

@@ -1,6 +1,3 @@
-using System.Collections;
-using VeltaEngine;
-
 // The introductory panel sequence before play: five panels come in from the right and leave to
 // the left one at a time, a side panel slides in and out, two hint trails and a depth object
 // move on their own, and an object drops in from above when a step is left alone for 8 seconds.
@@ -8,6 +5,9 @@ using VeltaEngine;
 // sliding flag is the interlock, set when a step starts and cleared by the operation the step's
 // tween completion reaches (its message is that operation's name). While the panels own the
 // screen the body waits at the start marker, kinematic and without gravity.
+using System.Collections;
+using VeltaEngine;
+
 public partial class SlidePanelDirector : MonoBehaviour
 {
     public Camera panelCamera;

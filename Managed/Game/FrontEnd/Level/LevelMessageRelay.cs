@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // Watches the level's state every frame and, once the chosen mode's start condition holds, marks
 // the level as running and sends the start messages to the level manager and the heads-up display.
 // Modes B, C and D relay once per pending start; mode A relays every frame until the level
 // manager or the globals hold it back.
+using VeltaEngine;
+
 public class LevelMessageRelay : MonoBehaviour
 {
     void Update() { RelayLevelMessages(); }

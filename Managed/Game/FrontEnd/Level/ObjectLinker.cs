@@ -1,9 +1,9 @@
-using System.Globalization;
-using VeltaEngine;
-
 // Finds up to four other bodies of the level and shows in a label how many bodies there are and
 // the player's place among them: one place further back for every body nearer the distance
 // target than the player.
+using System.Globalization;
+using VeltaEngine;
+
 public partial class ObjectLinker : MonoBehaviour
 {
     public Transform[] otherBodies;

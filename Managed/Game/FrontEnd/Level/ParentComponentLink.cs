@@ -1,10 +1,10 @@
-using VeltaEngine;
-
 // Sits on a wheel's contact probe, a trigger under the wheel carrier, and hands the probe's trigger
 // callbacks to the wheel's suspension on the parent: a surface entered sets the wheel's contact, a
 // surface left clears it (and resets the wheel's ground state when it had found ground). The
 // suspension is found once at start; a parent without one is reported then, and the callbacks go
 // nowhere.
+using VeltaEngine;
+
 public partial class ParentComponentLink : MonoBehaviour
 {
     public WheelSuspension bodyOrientation;

@@ -1,6 +1,3 @@
-using System.Collections;
-using VeltaEngine;
-
 // The hand-over from the end of a run to the level's flow. The level manager's result routines
 // tell the tracking object that the run is over; this component on that object opens the flow's
 // result view: the panel view comes over the play (its rig on, the render-texture transition),
@@ -11,6 +8,9 @@ using VeltaEngine;
 // interface language, and what the run earned (a first success, an opened level, a stage, a
 // record): the level's result text, which its own result panel held. That panel goes down below
 // the screen for the whole result view, so that it does not show through the result panels.
+using System.Collections;
+using VeltaEngine;
+
 public class ResultViewLink : MonoBehaviour
 {
     LevelManager level;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Four button handlers that set a choice and load their scene directly, past the loading scene.
 // The fifth choice flag is not theirs and keeps its value.
+using VeltaEngine;
+
 public class LevelLoader : MonoBehaviour
 {
     public void LoadChoice1() { Load(false, false, true, false, GameLiterals.loaderChoiceName1, GameLiterals.loaderSceneName1); }

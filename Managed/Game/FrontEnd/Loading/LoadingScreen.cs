@@ -1,9 +1,9 @@
-using System.Collections;
-using VeltaEngine;
-
 // The loading scene's component: every scene change passes here. It resets the per-level state,
 // frees what nothing references any more, waits a second and loads the requested scene, or the
 // demo while the player has not seen it.
+using System.Collections;
+using VeltaEngine;
+
 public class LoadingScreen : MonoBehaviour
 {
     void Start() { StartLoading(); }

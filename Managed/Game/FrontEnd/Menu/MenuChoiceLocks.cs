@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // The model screen's locks: while the rider or the suit on show is locked (the hub's flags, set
 // when the choice is applied), a lock sign stands beside its caption and a line under it says
 // what opens it. A locked choice is shown but not kept, so the words say why the next ride
 // wears the last open one. It only reads the hub's flags.
+using VeltaEngine;
+
 public class MenuChoiceLocks : MonoBehaviour
 {
     public GameObject hub;

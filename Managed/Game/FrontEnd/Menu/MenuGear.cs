@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // An item of the menu's item screen: when the screen places it in an equipment slot it sits at
 // the slot's middle, and it remembers which slot holds it.
+using VeltaEngine;
+
 public class MenuGear : MonoBehaviour
 {
     public string slotName;

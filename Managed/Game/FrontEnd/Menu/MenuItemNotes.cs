@@ -1,10 +1,10 @@
-using System.Globalization;
-using VeltaEngine;
-
 // The item screen's words on each item: a locked item's button takes no touch (the screen's
 // building turns its collider off), so a tap area of its own stands in while it is locked and
 // says which win opens it; an owned item's tap wears it and the note says so. Locked items'
 // names are dimmed. It reads the buttons' colliders and the stored progress only.
+using System.Globalization;
+using VeltaEngine;
+
 public class MenuItemNotes : MonoBehaviour
 {
     public float noteSeconds = 4;

@@ -1,6 +1,3 @@
-using System.Globalization;
-using VeltaEngine;
-
 // The level screen's own words. Each world's level buttons show whether their level is open: a
 // locked level's button is dimmed and crossed, its number kept. The rows of cubes under the
 // worlds (a cube for each level) show the same: the hub gives the cubes of levels 2 to 4 their
@@ -13,6 +10,9 @@ using VeltaEngine;
 // hub's operations stay the buttons' targets (the buttons also tell this component about a tap,
 // with themselves as the argument). The widgets are found at awake, before the menu's start
 // parks the world panels inactive.
+using System.Globalization;
+using VeltaEngine;
+
 public class MenuLevelChoice : MonoBehaviour
 {
     public GameObject hub;

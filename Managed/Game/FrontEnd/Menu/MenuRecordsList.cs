@@ -1,11 +1,11 @@
-using System.Globalization;
-using VeltaEngine;
-
 // The records screen's table: for each world's levels 1 to 5 the best time and the best points
 // the levels have stored, or a dash where a level has none yet. The records panel also serves a
 // focused level's records, where its three goal marks show instead: the table shows only while
 // the records screen is open, the goal marks only while it is not. Filled when the menu starts
 // and again each time the table comes in (a progress reset may have cleared the records).
+using System.Globalization;
+using VeltaEngine;
+
 public class MenuRecordsList : MonoBehaviour
 {
     public GameObject hub;

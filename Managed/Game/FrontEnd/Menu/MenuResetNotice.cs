@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // The word a progress reset leaves on the menu: the label beside this component shows the
 // interface language's notice for a few seconds when the reset sends its message, so that the
 // alert's answer is seen to have done something. A button whose effect lies outside the game
 // (the web site, opened in the browser) shows its notice the same way, through ShowNotice.
+using VeltaEngine;
+
 public class MenuResetNotice : MonoBehaviour
 {
     public string key = "ResetNotice";

@@ -1,11 +1,11 @@
-using VeltaEngine;
-
 // What the 4:3 screens' layout changes in the title. There the start-up raises the title and the
 // settings row to the main panel's top edge and the toolbar takes the title banner's place: the
 // banner and its plate would cross the top with nothing on them, so they are not drawn (they stay
 // where the start-up leaves them); the title's words move right, clear of the main panel and the
 // settings, while their group stays where the start-up puts it; the generation's badge, which
 // would sit on the panel's edge, is not drawn. Done once, on the first frame, after the start-up.
+using VeltaEngine;
+
 public class MenuScreenFit : MonoBehaviour
 {
     const float kTitleShift = 100;

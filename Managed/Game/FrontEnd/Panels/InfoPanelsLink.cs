@@ -1,11 +1,11 @@
-using System.Collections;
-using VeltaEngine;
-
 // The menu's finish target of the information panels. The tips screen's guide button opens a
 // copy of the switched-off panels (the sequencer removes its interface and itself at its end, so
 // each opening plays a fresh copy, started by the sequencer itself); the panels' finish message
 // takes away what the copy leaves behind, its two cameras and the sequencer's object, and the
 // menu's own interface answers again.
+using System.Collections;
+using VeltaEngine;
+
 public class InfoPanelsLink : MonoBehaviour
 {
     public GameObject panelsTemplate;

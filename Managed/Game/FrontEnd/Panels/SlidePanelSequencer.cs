@@ -1,12 +1,12 @@
-using System.Collections;
-using VeltaEngine;
-
 // Five information panels, one step at a time: each step slides the current panel out to the left
 // and the next one in from the right. The first page brings a hint panel and a rocking pointer,
 // the last two moving particle hints; after the last page a transition runs, the finish target
 // hears of it, and the interface and this component go. The first step is taken by the start-up,
 // each further one by the sequence's next button (SlideAllPanels by name); the tweens' completion
 // messages, all naming operations of this component, drive the rest.
+using System.Collections;
+using VeltaEngine;
+
 public class SlidePanelSequencer : MonoBehaviour
 {
     const float kOffScreenFactor = 1.1f;

@@ -1,8 +1,3 @@
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-using VeltaScript.Lang;
-
 // The level's pause screen, which is an instant replay of the run. While the level runs the
 // rotation integrator appends one text record per frame to word911; pausing stops the recording,
 // shows the replay camera and the replay controls, and the replay writes the recorded records
@@ -13,6 +8,11 @@ using VeltaScript.Lang;
 // A record that is too short or holds a field that does not read as its kind is skipped whole
 // (its index still advances), with one warning per pause: a replay that hits a damaged record
 // goes on with the next instead of stopping the frame's scripts.
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+using VeltaScript.Lang;
+
 public partial class PauseController : MonoBehaviour
 {
     public GameObject replayCameraObject;

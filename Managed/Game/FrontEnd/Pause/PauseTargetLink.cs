@@ -1,11 +1,11 @@
-using VeltaEngine;
-
 // On the level's pause target, which the heads-up display's pause corner and the pause screen's
 // sequences talk to. The corner's tap opens the pause screen: the replay marker's pause sequence.
 // The pause stops the level's forces and its clock but not the physics, so the player's body is
 // held where the tap found it (kinematic, its velocities kept) until the resume sequence has
 // ended; the resume puts the replayed rig back where the ride was, then the ride goes on from
 // there, the replay controls slide down and the corner answers again.
+using VeltaEngine;
+
 public class PauseTargetLink : MonoBehaviour
 {
     Rigidbody m_Body;

@@ -1,12 +1,12 @@
-using System;
-using System.Collections;
-using VeltaEngine;
-
 // The start-up scene's component, the first game script of a launch. As the scene wakes it keeps
 // the on-screen keyboard to the landscape turns; once every object of the scene is awake (so the
 // quality level the shared state chose at launch is in place) it shows the splash picture for the
 // screen and device, keeps the splash root alive across the next load and asks for the menu half
 // a second of game time later. The menu removes the splash objects.
+using System;
+using System.Collections;
+using VeltaEngine;
+
 public class BootSplash : MonoBehaviour
 {
     // The top quality level; the engine clamps it to the levels the project defines.

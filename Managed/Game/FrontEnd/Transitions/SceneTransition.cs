@@ -1,11 +1,11 @@
-using System.Collections;
-using VeltaEngine;
-
 // A front-end scene's opening and closing: as the component starts it plays the transition from
 // the scene's transition camera to its own camera; the scene later sends one of the three closing
 // routines by name, which plays the transition back and asks for the next scene in the
 // background. Every transition runs on the scene's single screen transition controller, and each
 // routine waits for it. A scene without a transition camera plays none and loads at once.
+using System.Collections;
+using VeltaEngine;
+
 public class SceneTransition : MonoBehaviour
 {
     const int kLargeScreenHeight = 768;

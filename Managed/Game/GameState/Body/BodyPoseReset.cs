@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Keeps the second body parked on its pose marker until the level manager launches it with the
 // main body's motion; after the launch the marker follows the body instead.
+using VeltaEngine;
+
 public partial class BodyPoseReset : MonoBehaviour
 {
     public Transform poseSource;

@@ -1,6 +1,6 @@
+// Switches the level's view projector and its camera off, when the projector is still on.
 using VeltaEngine;
 
-// Switches the level's view projector and its camera off, when the projector is still on.
 public class ComponentSwitcher : MonoBehaviour
 {
     public virtual void SwitchViews()

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The level's extra particle effect at one of four intensities, with the fill sprite that shows
 // the two stronger ones.
+using VeltaEngine;
+
 public partial class ParticleEmitterSwitch : MonoBehaviour
 {
     public UIFillSprite fillSprite;

@@ -1,12 +1,12 @@
+// Turns the level's trick and steering inputs into the body model's visible rotation while the
+// body is in the air, and keeps the rig around the model in step with the simulated body. On the
+// ground the rates and angles freeze and the rig takes the body's rotation. With recording on,
+// every frame leaves one line of the visible state in the pause screen's rewind list.
 using System.Collections;
 using System.Globalization;
 using System.Text;
 using VeltaEngine;
 
-// Turns the level's trick and steering inputs into the body model's visible rotation while the
-// body is in the air, and keeps the rig around the model in step with the simulated body. On the
-// ground the rates and angles freeze and the rig takes the body's rotation. With recording on,
-// every frame leaves one line of the visible state in the pause screen's rewind list.
 public partial class RotationDynamics : MonoBehaviour
 {
     // Rotation targets: the bank pivot, the yaw follower and its copy, the rig root, the body

@@ -1,6 +1,6 @@
+// Starts the level's simulation and turns itself into place with a one-second tween.
 using VeltaEngine;
 
-// Starts the level's simulation and turns itself into place with a one-second tween.
 public class SpinningObject : MonoBehaviour
 {
     void Start() { SpinAndTween(); }

@@ -1,9 +1,9 @@
-using VeltaEngine;
-
 // One wheel of the player's body: rays down from its anchor for the ground, tells the level
 // manager when it touches down, takes the sideways slip out of the body once at the landing, moves
 // its carrier like a suspension with a landing dip, places the strut and spins the wheel. While
 // paused the wheel turns by the recorded spin, which the rewind replay sets back.
+using VeltaEngine;
+
 public class WheelSuspension : MonoBehaviour
 {
     public float wheelRadius = 1;

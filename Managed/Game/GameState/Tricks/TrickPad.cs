@@ -1,12 +1,12 @@
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-
 // The on-screen trick pad: eight square buttons in a 2 x 4 grid carrying the tricks the player
 // chose and two tall buttons with fixed flips. A press starts the button's trick clip and raises
 // the time-bonus factor; the trick's points and name count at once or once the finger has stayed
 // until the clip has played out; a release plays the held clip backwards. The pad works only in
 // the air. Its shared state is class statics that the character animator and the level read.
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+
 public partial class TrickPad : MonoBehaviour
 {
     // The ten button rectangles in button order (screen points, origin top left).

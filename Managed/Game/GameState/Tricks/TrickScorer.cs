@@ -1,12 +1,12 @@
-using System.Globalization;
-using VeltaEngine;
-
 // Watches the body while a trick phase is armed (from take-off to landing): the rotation rates
 // add up into turn totals per sense, completed half turns about up, whole turns about right and
 // diagonal rolls are credited with their points, a steady time bonus accrues, and the trick text
 // the level manager shows is composed anew each frame. The attitude windows raise the
 // out-of-range flags. The score, the text and the flags are class statics that the level manager
 // and the trick pad read and write.
+using System.Globalization;
+using VeltaEngine;
+
 public partial class TrickScorer : MonoBehaviour
 {
     // Points of the current phase, points waiting to be added, points of the run.

@@ -1,7 +1,7 @@
+// An idle animation broken at random moments by short variations cross-faded over it.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// An idle animation broken at random moments by short variations cross-faded over it.
 public class AnimationCrossfader : MonoBehaviour
 {
     public List<AnimationClip> breakClips = new List<AnimationClip>();

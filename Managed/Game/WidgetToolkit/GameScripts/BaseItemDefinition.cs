@@ -1,8 +1,8 @@
+// One kind of item, kept by an item database.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
 
-// One kind of item, kept by an item database.
 [Serializable]
 public class BaseItemDefinition
 {

@@ -1,7 +1,7 @@
+// Tints the own widget by a colour name, such as the text a drop-down list reports.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// Tints the own widget by a colour name, such as the text a drop-down list reports.
 public class ColorValueHolder : MonoBehaviour
 {
     static Dictionary<string, Color> mColors;

@@ -1,8 +1,8 @@
+// A web image: downloads imageUrl and shows it on the own texture widget; a failed download
+// leaves the widget as it is.
 using System.Collections;
 using VeltaEngine;
 
-// A web image: downloads imageUrl and shows it on the own texture widget; a failed download
-// leaves the widget as it is.
 public class DestroyOnEvent : MonoBehaviour
 {
     public string imageUrl = GameLiterals.webImageUrl;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A typewriter: the label's text appears character by character, pausing after sentences and
 // lines, and the component goes once all of it shows.
+using VeltaEngine;
+
 public class FloatingTextFade : MonoBehaviour
 {
     public int charsPerSecond = 40;

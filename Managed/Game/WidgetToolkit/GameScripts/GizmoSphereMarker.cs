@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The waypoints of a patrol: the own transform and all below it, drawn as spheres in the
 // scene editor.
+using VeltaEngine;
+
 public class GizmoSphereMarker : MonoBehaviour
 {
     public static Transform[] waypoints;

@@ -1,6 +1,6 @@
+// One stat of an item: a kind, whether it adds or scales, and its amount.
 using System;
 
-// One stat of an item: a kind, whether it adds or scales, and its amount.
 [Serializable]
 public class InvStat
 {

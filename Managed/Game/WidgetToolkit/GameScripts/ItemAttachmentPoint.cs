@@ -1,6 +1,6 @@
+// A point on a character where the model of the item in its slot hangs.
 using VeltaEngine;
 
-// A point on a character where the model of the item in its slot hangs.
 public class ItemAttachmentPoint : MonoBehaviour
 {
     public ItemSlot slot;

@@ -1,8 +1,8 @@
+// The item definitions of one database; a definition's combined id is the database id in the
+// high 16 bits and its local id in the low ones.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// The item definitions of one database; a definition's combined id is the database id in the
-// high 16 bits and its local id in the low ones.
 public class ItemDatabase : MonoBehaviour
 {
     static ItemDatabase[] mDatabases;

@@ -1,6 +1,6 @@
+// The items a character wears, one per slot, with their models on the attachment points.
 using VeltaEngine;
 
-// The items a character wears, one per slot, with their models on the attachment points.
 public class ItemEquipment : MonoBehaviour
 {
     const int kSlotCount = 8;

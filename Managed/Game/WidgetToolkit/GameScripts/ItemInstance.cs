@@ -1,8 +1,8 @@
+// An owned item: a definition by combined id with a quality and a level.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
 
-// An owned item: a definition by combined id with a quality and a level.
 [Serializable]
 public class ItemInstance
 {

@@ -1,6 +1,6 @@
+// The quality of an owned item: its stat factor and its display colour.
 using VeltaEngine;
 
-// The quality of an owned item: its stat factor and its display colour.
 public enum ItemQuality
 {
     Broken = 0,

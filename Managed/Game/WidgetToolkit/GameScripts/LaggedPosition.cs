@@ -1,6 +1,6 @@
+// Trails the position its parent would give it, per axis at its own rate.
 using VeltaEngine;
 
-// Trails the position its parent would give it, per axis at its own rate.
 public class LaggedPosition : MonoBehaviour
 {
     public Vector3 speed = new Vector3(10f, 10f, 10f);

@@ -1,6 +1,6 @@
+// Trails the rotation its parent would give it.
 using VeltaEngine;
 
-// Trails the rotation its parent would give it.
 public class LaggedRotation : MonoBehaviour
 {
     public float speed = 10f;

@@ -1,6 +1,6 @@
+// Loads the named level when clicked.
 using VeltaEngine;
 
-// Loads the named level when clicked.
 public class LoadLevelOnClick : MonoBehaviour
 {
     public string levelName;

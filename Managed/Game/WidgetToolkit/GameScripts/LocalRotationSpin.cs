@@ -1,6 +1,6 @@
+// Dragging spins the target (or the own object) about the vertical axis; a drag never clicks.
 using VeltaEngine;
 
-// Dragging spins the target (or the own object) about the vertical axis; a drag never clicks.
 public class LocalRotationSpin : MonoBehaviour
 {
     public Transform target;

@@ -1,6 +1,6 @@
+// Turns smoothly to face its target.
 using VeltaEngine;
 
-// Turns smoothly to face its target.
 public class LookAtTargetSmooth : MonoBehaviour
 {
     public Transform target;

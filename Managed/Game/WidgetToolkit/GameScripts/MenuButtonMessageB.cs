@@ -1,6 +1,6 @@
+// A menu button that sends its message to the object of a fixed name when clicked.
 using VeltaEngine;
 
-// A menu button that sends its message to the object of a fixed name when clicked.
 public class MenuButtonMessageB : MonoBehaviour
 {
     public string messageName = "";

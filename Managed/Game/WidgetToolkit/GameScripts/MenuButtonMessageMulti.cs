@@ -1,6 +1,6 @@
+// A button that sends true on press and, when asked, false on release; or its message on click.
 using VeltaEngine;
 
-// A button that sends true on press and, when asked, false on release; or its message on click.
 public class MenuButtonMessageMulti : MonoBehaviour
 {
     public string messageName = "";

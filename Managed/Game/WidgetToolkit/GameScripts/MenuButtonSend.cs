@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // The send of the menu message buttons: the message with the argument when one is given, never
 // requiring a receiver; nothing without a target or a message name.
+using VeltaEngine;
+
 public static class MenuButtonSend
 {
     public static void Send(GameObject target, string messageName, object argument)

@@ -1,6 +1,6 @@
+// Forwards a named message to the object of a fixed name; the message needs its receiver.
 using VeltaEngine;
 
-// Forwards a named message to the object of a fixed name; the message needs its receiver.
 public class MessageToNamedObject : MonoBehaviour
 {
     public GameObject target;

@@ -1,6 +1,6 @@
+// Turns a view a little toward the mouse, on real time.
 using VeltaEngine;
 
-// Turns a view a little toward the mouse, on real time.
 public class MousePanRotation : UIRealTimeBehaviour
 {
     public Vector2 degrees = new Vector2(5f, 3f);

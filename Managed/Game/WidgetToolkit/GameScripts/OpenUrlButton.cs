@@ -1,6 +1,6 @@
+// An immediate-mode panel with a link that the system opens.
 using VeltaEngine;
 
-// An immediate-mode panel with a link that the system opens.
 public class OpenUrlButton : MonoBehaviour
 {
     void OnGUI()

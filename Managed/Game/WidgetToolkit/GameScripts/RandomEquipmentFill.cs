@@ -1,6 +1,6 @@
+// Equips one random item of the first database at a random quality and level.
 using VeltaEngine;
 
-// Equips one random item of the first database at a random quality and level.
 public class RandomEquipmentFill : MonoBehaviour
 {
     public ItemEquipment equipment;

@@ -1,6 +1,6 @@
+// Equips its object with the listed items at random qualities and levels, then goes.
 using VeltaEngine;
 
-// Equips its object with the listed items at random qualities and levels, then goes.
 public class RandomItemGrant : MonoBehaviour
 {
     public int[] itemIds;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // A drag-and-drop item: dragged by the mouse below the drag root, dropped into the container
 // under the pointer or back where it came from.
+using VeltaEngine;
+
 public class ReparentAndBroadcast : MonoBehaviour
 {
     public GameObject prefab;

@@ -1,6 +1,6 @@
+// Spins its object about its own axes; through the physics when it has a rigidbody.
 using VeltaEngine;
 
-// Spins its object about its own axes; through the physics when it has a rigidbody.
 public class RigidbodySpin : MonoBehaviour
 {
     public Vector3 rotationsPerSecond = new Vector3(0f, 0.1f, 0f);

@@ -1,6 +1,6 @@
+// Follows the quality setting with the shaders' global level of detail, set only on change.
 using VeltaEngine;
 
-// Follows the quality setting with the shaders' global level of detail, set only on change.
 public class ShaderLODByQuality : MonoBehaviour
 {
     public int currentLod = 600;

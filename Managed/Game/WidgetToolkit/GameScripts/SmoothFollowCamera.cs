@@ -1,6 +1,6 @@
+// A patrol along the waypoints of the markers: turns toward the next one and moves forward.
 using VeltaEngine;
 
-// A patrol along the waypoints of the markers: turns toward the next one and moves forward.
 public class SmoothFollowCamera : MonoBehaviour
 {
     public float rotateSpeed = 1f;

@@ -1,6 +1,6 @@
+// A drop surface: a dropped drag item leaves a copy of its prefab where it landed, and goes.
 using VeltaEngine;
 
-// A drop surface: a dropped drag item leaves a copy of its prefab where it landed, and goes.
 public class SpawnFacing : MonoBehaviour
 {
     public bool alignToSurface;

@@ -1,6 +1,6 @@
+// Starts a looping turn of its object at start.
 using VeltaEngine;
 
-// Starts a looping turn of its object at start.
 public class TweenOnEventA : MonoBehaviour
 {
     void Start()

@@ -1,6 +1,6 @@
+// Starts a looping bob of its object at start.
 using VeltaEngine;
 
-// Starts a looping bob of its object at start.
 public class TweenOnEventB : MonoBehaviour
 {
     void Start()

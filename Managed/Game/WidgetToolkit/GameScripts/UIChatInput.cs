@@ -1,6 +1,6 @@
+// A chat line: Return selects the field, submitting appends the line to the chat list.
 using VeltaEngine;
 
-// A chat line: Return selects the field, submitting appends the line to the chat list.
 public class UIChatInput : MonoBehaviour
 {
     const int kSampleLines = 30;

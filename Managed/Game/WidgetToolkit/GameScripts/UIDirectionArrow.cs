@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Window tilt: horizontal motion tilts the window about z, and it springs back upright.
 // Runs on real time.
+using VeltaEngine;
+
 public class UIDirectionArrow : MonoBehaviour
 {
     const float kSpringStrength = 20f;

@@ -1,6 +1,6 @@
+// Switches the second control scheme between its two settings on click.
 using VeltaEngine;
 
-// Switches the second control scheme between its two settings on click.
 public class UIEnabledGate : MonoBehaviour
 {
     public int mode;

@@ -1,8 +1,8 @@
+// A slot view: shows the item of the place it observes and lets the player carry items between
+// places by clicking or dragging. One item is carried for the whole program.
 using System.Text;
 using VeltaEngine;
 
-// A slot view: shows the item of the place it observes and lets the player carry items between
-// places by clicking or dragging. One item is carried for the whole program.
 public abstract class UIItemSlotBase : MonoBehaviour
 {
     public static ItemInstance draggedItem;

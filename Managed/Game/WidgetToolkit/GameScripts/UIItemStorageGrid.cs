@@ -1,7 +1,7 @@
+// A fixed number of item places shown as a grid of slot views made from a template.
 using System.Collections.Generic;
 using VeltaEngine;
 
-// A fixed number of item places shown as a grid of slot views made from a template.
 public class UIItemStorageGrid : MonoBehaviour
 {
     public GameObject template;

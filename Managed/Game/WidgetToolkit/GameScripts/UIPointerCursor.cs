@@ -1,6 +1,6 @@
+// A sprite that follows the mouse; it shows the icon of the carried item.
 using VeltaEngine;
 
-// A sprite that follows the mouse; it shows the icon of the carried item.
 public class UIPointerCursor : MonoBehaviour
 {
     const int kCursorDepth = 100;

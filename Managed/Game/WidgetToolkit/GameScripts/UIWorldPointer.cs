@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Window yaw: a window turns about the vertical axis with its place across the screen, from
 // -yawDegrees at the left edge to +yawDegrees at the right. Runs on real time.
+using VeltaEngine;
+
 public class UIWorldPointer : MonoBehaviour
 {
     public Camera uiCamera;

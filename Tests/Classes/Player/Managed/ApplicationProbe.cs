@@ -1,3 +1,5 @@
+// The first scene's script of the player tests: what it asks of Application is named by the
+// environment variable VELTA_PROBE; it prints one line per frame it runs ("probe: frame N").
 using System;
 using System.Collections;
 using System.Globalization;
@@ -6,8 +8,6 @@ using VeltaEngine;
 using VeltaEngine.SocialPlatforms;
 using VeltaEngine.SocialPlatforms.GameCenter;
 
-// The first scene's script of the player tests: what it asks of Application is named by the
-// environment variable VELTA_PROBE; it prints one line per frame it runs ("probe: frame N").
 public class ApplicationProbe : MonoBehaviour
 {
     int m_Frames;

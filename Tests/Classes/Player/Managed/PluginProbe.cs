@@ -1,9 +1,9 @@
-using System;
-using VeltaEngine;
-
 // The first scene's script of the plug-in runs: on its second frame it shows a native alert with
 // three buttons, subscribes to the button event, asks the music library for its picker and
 // reads and writes the cloud store; each answer is one printed line.
+using System;
+using VeltaEngine;
+
 public class PluginProbe : MonoBehaviour
 {
     int m_Frames;

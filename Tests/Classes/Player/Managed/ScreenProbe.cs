@@ -1,13 +1,13 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // The first scene's script of the runs that hold one backend against another. It prints, one
 // "screen:" line each, what a game lays itself out by and what input reaches it as: the screen
 // and the main camera's pixel rectangle whenever they change, every touch, the GUI's mouse-down
 // positions and each press of a button a quarter of the screen in size at its centre (counted in
 // a saved value with the layout it was pressed in). Its frame 14 asks for portrait, frame 20 for
 // a screenshot "probe.png", frame 22 reads the whole screen into a texture.
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class ScreenProbe : MonoBehaviour
 {
     int m_Frame;

@@ -1,10 +1,10 @@
+// The particle asset's columns: adding, removing, resizing, bad indices, play mode, and an
+// asset written as content text.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The particle asset's columns: adding, removing, resizing, bad indices, play mode, and an
-    // asset written as content text.
     public static class CloudAssetTests
     {
         public static void Clear() { CloudScene.Clear(); }

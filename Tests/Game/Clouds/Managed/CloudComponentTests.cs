@@ -1,10 +1,10 @@
+// The particle records and the cloud component over a recording writer.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The particle records and the cloud component over a recording writer.
     public static class CloudComponentTests
     {
         public static void Clear() { CloudScene.Clear(); }

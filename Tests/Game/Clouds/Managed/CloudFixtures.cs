@@ -1,3 +1,4 @@
+// What the cloud fixtures make, destroyed again by Clear; and their comparisons.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -7,7 +8,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // What the cloud fixtures make, destroyed again by Clear; and their comparisons.
     public static class CloudScene
     {
         static List<Object> s_Made = new List<Object>();

@@ -1,9 +1,9 @@
+// The height and light gradients: evaluation, spans, ordering, sorting and their faults.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The height and light gradients: evaluation, spans, ordering, sorting and their faults.
     public static class CloudGradientTests
     {
         public static void Clear() { CloudScene.Clear(); }

@@ -1,9 +1,9 @@
+// The particle component's cloud lookup, light tracking and the two storage bases.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The particle component's cloud lookup, light tracking and the two storage bases.
     public static class CloudParticleComponentTests
     {
         public static void Clear() { CloudScene.Clear(); }

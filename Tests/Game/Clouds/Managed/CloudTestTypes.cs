@@ -1,9 +1,9 @@
+// The closed cloud of the tests: its particle asset, its shape asset and the cloud itself.
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The closed cloud of the tests: its particle asset, its shape asset and the cloud itself.
     public class TestCloudAsset : TypedCloudAsset<TestCloud> {}
 
     public class TestCloudShape : CloudShapeAsset<TestCloud> {}

@@ -1,9 +1,9 @@
+// The cloud of bench/CloudViewUpdate: 16383 particles under a camera that turns a little
+// before every view update, so that every update rebuilds.
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The cloud of bench/CloudViewUpdate: 16383 particles under a camera that turns a little
-    // before every view update, so that every update rebuilds.
     public static class CloudViewUpdateBench
     {
         public const int kParticles = 16383;

@@ -1,11 +1,11 @@
+// The coloured mesh writer's colour phase, the particle-system writer and the legacy-emitter
+// writer.
 using System;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The coloured mesh writer's colour phase, the particle-system writer and the legacy-emitter
-    // writer.
     public static class CloudWriterFamilyTests
     {
         public static void Clear() { CloudWriterTests.Clear(); }

@@ -1,3 +1,4 @@
+// The writers closed over the test cloud, one per family and colouring.
 using System;
 using System.Reflection;
 using System.Runtime.CompilerServices;
@@ -5,7 +6,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // The writers closed over the test cloud, one per family and colouring.
     public class TestMeshRendererLightGradient : CloudMeshRendererLightGradient<TestCloud, TestCloudAsset, TestCloudShape> {}
     public class TestMeshRendererTintOnly : CloudMeshRendererTintOnly<TestCloud, TestCloudAsset, TestCloudShape> {}
     public class TestMeshRendererHeightGradient : CloudMeshRendererHeightGradient<TestCloud, TestCloudAsset, TestCloudShape> {}

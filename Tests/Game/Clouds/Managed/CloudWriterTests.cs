@@ -1,3 +1,5 @@
+// The four writer families over the test cloud, in edit mode (the writers make their helper
+// objects there), served by a camera made current by the test as the render loop would.
 using System;
 using System.Threading;
 using VeltaEngine;
@@ -5,8 +7,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The four writer families over the test cloud, in edit mode (the writers make their helper
-    // objects there), served by a camera made current by the test as the render loop would.
     public static class CloudWriterTests
     {
         public static void Clear()

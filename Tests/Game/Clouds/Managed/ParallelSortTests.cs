@@ -1,3 +1,4 @@
+// The parallel particle sort with 1, 2 and 4 pretended processors.
 using System;
 using System.Reflection;
 using System.Threading;
@@ -5,7 +6,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // The parallel particle sort with 1, 2 and 4 pretended processors.
     public static class ParallelSortTests
     {
         public static void Clear() { CloudProcessorInfo.SetProcessorCountForTesting(0); }

@@ -1,3 +1,4 @@
+// Native helpers of ImageEffectTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Reflection;
@@ -7,7 +8,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of ImageEffectTests.cpp.
     public static class ImageEffectNative
     {
         // The texel's four bytes of a 32-bit texture, alpha highest: 0xAARRGGBB; -1 outside.

@@ -1,3 +1,4 @@
+// The mesh combiners' results, vertex by vertex and index by index, on small hand-made meshes.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
@@ -5,7 +6,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The mesh combiners' results, vertex by vertex and index by index, on small hand-made meshes.
     public static class MeshCombineTests
     {
         static readonly List<Object> made = new List<Object>();

@@ -1,3 +1,4 @@
+// Native helpers of PostEffectTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
@@ -6,7 +7,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of PostEffectTests.cpp.
     public static class PostEffectNative
     {
         // Names the texture in the request log ("src", "dst").

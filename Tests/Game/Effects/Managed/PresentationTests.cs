@@ -1,3 +1,4 @@
+// Native helpers of PresentationTests.cpp.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -8,7 +9,6 @@ using Random = VeltaEngine.Random;
 
 namespace BindingTests
 {
-    // Native helpers of PresentationTests.cpp.
     public static class PresentationNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

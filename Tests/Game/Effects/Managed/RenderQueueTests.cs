@@ -1,3 +1,4 @@
+// The render-queue setters and the tag helpers.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
@@ -5,7 +6,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The render-queue setters and the tag helpers.
     public static class RenderQueueTests
     {
         static readonly List<Object> s_Made = new List<Object>();

@@ -1,3 +1,4 @@
+// Native helpers of SceneHelperTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
@@ -6,7 +7,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of SceneHelperTests.cpp.
     public static class HelperNative
     {
         // The mesh a skinned renderer draws (scripts can only set it).

@@ -1,10 +1,10 @@
+// The screen transitions' resources, stepped by hand without frames: each transition's
+// enumerator is advanced directly, so a step that waits for the fade goes on at once.
 using System.Collections;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The screen transitions' resources, stepped by hand without frames: each transition's
-    // enumerator is advanced directly, so a step that waits for the fade goes on at once.
     public static class ScreenTransitionFixtures
     {
         static GameObject s_Holder;

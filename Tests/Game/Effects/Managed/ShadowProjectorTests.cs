@@ -1,3 +1,4 @@
+// Native helpers of ShadowProjectorTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
@@ -6,7 +7,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of ShadowProjectorTests.cpp.
     public static class ShadowNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,9 +1,9 @@
+// Tolerant comparisons of the shadow and water fixtures.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Tolerant comparisons of the shadow and water fixtures.
     public static class ShadowWaterCheck
     {
         // The text of a GameLiterals constant.

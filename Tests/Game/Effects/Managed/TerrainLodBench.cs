@@ -1,11 +1,11 @@
+// The terrain object master over many decoration objects for bench/TerrainLodCheck.cpp: a grid
+// of objects with their three renderers, and checks with a moving or a still viewer.
 using System.Collections.Generic;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The terrain object master over many decoration objects for bench/TerrainLodCheck.cpp: a grid
-    // of objects with their three renderers, and checks with a moving or a still viewer.
     public static class TerrainLodBench
     {
         static readonly List<Object> s_Made = new List<Object>();

@@ -1,3 +1,4 @@
+// Native helpers of TerrainObjectTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Reflection;
@@ -7,7 +8,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of TerrainObjectTests.cpp.
     public static class TerrainNative
     {
         // Component i (0 to 3) of the global vector or colour of that name, NaN when unset.

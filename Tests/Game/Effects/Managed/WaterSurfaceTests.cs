@@ -1,3 +1,4 @@
+// Native helpers of WaterSurfaceTests.cpp.
 using System;
 using System.Collections.Generic;
 using System.Reflection;
@@ -7,7 +8,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Native helpers of WaterSurfaceTests.cpp.
     public static class WaterNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,12 +1,12 @@
-using System;
-using VeltaEngine;
-
 // Added to the scene helpers' test scene by the helper scene tests. HELPERS_SETUP "uncombined"
 // takes the three mesh combiners off before they start and puts the row's copies in as objects
 // of their own, so the frame shows the same objects uncombined. Every frame it logs one
 // "Helpers FRAME ..." line with the crate's drag values, the dragger's joint, the drag item's
 // parent and place, and the trigger markers; recorder copies on the slot listener, the drag item
 // and marker C log the messages they get as "HelpersMessage FRAME OBJECT MESSAGE ARGUMENT".
+using System;
+using VeltaEngine;
+
 public class HelperSceneProbe : MonoBehaviour
 {
     static bool s_AddingRecorder;

@@ -1,8 +1,3 @@
-using System;
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the screen transitions' test scene by the transition tests. At 30 frames a second it
 // runs the transitions that SCREEN_TRANSITION_SCENARIO names from its own coroutine, as the
 // game's callers do, and logs one "STP" line per frame with the cameras' and the controller's
@@ -10,6 +5,11 @@ using VeltaEngine;
 // Events are "STP mark <n> <name>" (a request, the frame a caller resumes), single values
 // "STP value <n> <name> <text>". While "gui" is set it draws a white square at GUI depth
 // -9999998 in the lower left quarter, which the overlay must cover.
+using System;
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+
 public class ScreenTransitionProbe : MonoBehaviour
 {
     const float kSeconds = 0.5f;

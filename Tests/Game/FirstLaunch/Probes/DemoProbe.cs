@@ -1,5 +1,3 @@
-using VeltaEngine;
-
 // Added to the game's first scene by the first-launch tests and kept across loads. It only
 // watches (the demo-seen preference is the game's own to write): it logs one "DemoProbe scene
 // NAME frame F" line for each scene it sees, "DemoProbe step S frame F" each time the scene's
@@ -8,6 +6,8 @@ using VeltaEngine;
 // a level, once play has begun, "DemoProbe ride FRAME key=value ..." every 10 frames: the body's
 // place (down the course and across it), whether the run has succeeded, and the level's result title and value
 // (spaces as '_').
+using VeltaEngine;
+
 public class DemoProbe : MonoBehaviour
 {
     string m_Scene;

@@ -1,3 +1,4 @@
+// Script tests of the audio controller: fields and defaults, the sound table and the music loop.
 using System;
 using System.Collections.Generic;
 using System.Globalization;

@@ -1,11 +1,11 @@
+// The loading scene's component and the direct loader on objects of the scene. The C++ side
+// records the loads (name and whether the load completes at the next frame) in place of the
+// engine's loader and steps the frames.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The loading scene's component and the direct loader on objects of the scene. The C++ side
-    // records the loads (name and whether the load completes at the next frame) in place of the
-    // engine's loader and steps the frames.
     public static class LoadingTests
     {
         static readonly List<GameObject> s_Made = new List<GameObject>();

@@ -1,3 +1,4 @@
+// Script tests of the front end's scene behaviours: relays, linkers, camera rotations and more.
 using System;
 using System.Collections;
 using System.Collections.Generic;

@@ -1,3 +1,4 @@
+// Script tests of the splash scene, whose engine calls the C++ side records in order.
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Adds, by class name, behaviours that no scene of the content uses (the tween engine adds
 // itself that way) and logs what it got, then quits.
+using VeltaEngine;
+
 public class AddByNameProbe : MonoBehaviour
 {
     int frame;

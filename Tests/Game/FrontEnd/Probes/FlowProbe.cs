@@ -1,14 +1,14 @@
+// Added to the game's first scene by the front-end flow tests and kept across loads: it asks
+// for the scene of FLOW_NEXT through the loading scene 1.5 s after launch (with the demo-seen
+// value of FLOW_DEMO_SEEN stored first, unless it is empty) and logs, one frame after each scene
+// change, the scene, the time of its first frame, the audio objects and the per-level state,
+// one "FlowProbe ..." line each; and the first time the audio object's shake lock is set.
 using System;
 using System.Collections;
 using System.Globalization;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
-// Added to the game's first scene by the front-end flow tests and kept across loads: it asks
-// for the scene of FLOW_NEXT through the loading scene 1.5 s after launch (with the demo-seen
-// value of FLOW_DEMO_SEEN stored first, unless it is empty) and logs, one frame after each scene
-// change, the scene, the time of its first frame, the audio objects and the per-level state,
-// one "FlowProbe ..." line each; and the first time the audio object's shake lock is set.
 public class FlowProbe : MonoBehaviour
 {
     string m_Level;

@@ -1,3 +1,8 @@
+// Opponents on a flat course: a ground box whose top is at y = 0, each opponent a box body on
+// the layer rays ignore with its rig objects named by its number, the models and vehicles in
+// the resource table under their paths (scene objects far off the course, each with a marker
+// child that tells which one a copy came from). The C++ side runs the frames with the physics
+// step between the calls.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
@@ -5,11 +10,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // Opponents on a flat course: a ground box whose top is at y = 0, each opponent a box body on
-    // the layer rays ignore with its rig objects named by its number, the models and vehicles in
-    // the resource table under their paths (scene objects far off the course, each with a marker
-    // child that tells which one a copy came from). The C++ side runs the frames with the physics
-    // step between the calls.
     public static class AnimatedPhysicsBodyTests
     {
         static readonly Dictionary<int, AnimatedPhysicsBody> s_Bodies = new Dictionary<int, AnimatedPhysicsBody>();

@@ -1,12 +1,12 @@
+// The character animator on a rider built the way the level scene holds it: the body object
+// with the level manager, the persistent audio object, the rider with a clip under every state
+// name (one second long), its two pivots and the companion vehicle. The C++ side runs the
+// frames between the steps; the level flags are set here.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The character animator on a rider built the way the level scene holds it: the body object
-    // with the level manager, the persistent audio object, the rider with a clip under every state
-    // name (one second long), its two pivots and the companion vehicle. The C++ side runs the
-    // frames between the steps; the level flags are set here.
     public static class CharacterAnimatorTests
     {
         static CharacterAnimator s_Animator;

@@ -1,9 +1,9 @@
+// The texts of the game's literal table by their names, for the native tests' keys and rows.
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The texts of the game's literal table by their names, for the native tests' keys and rows.
     public static class GameLiteralTexts
     {
         public static string Get(string name)

@@ -1,3 +1,5 @@
+// Script tests of the level manager on a level scene: clocks, slots, the body, views, lights and
+// panels.
 using System;
 using System.Collections.Generic;
 using System.Globalization;

@@ -1,3 +1,4 @@
+// What the level's partners were asked, in order, one entry per call.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -6,7 +7,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // What the level's partners were asked, in order, one entry per call.
     public static class SequenceJournal
     {
         public static readonly List<string> entries = new List<string>();

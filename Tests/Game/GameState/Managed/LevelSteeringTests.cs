@@ -1,3 +1,5 @@
+// Script tests of the level's steering: tilt and touch, gestures in the air and on the ground, the
+// count-down and the rider's rig.
 using System;
 using System.Globalization;
 using System.Runtime.CompilerServices;

@@ -1,12 +1,12 @@
+// The rotation integrator on a rig built the way the level scene holds it. The C++ side runs
+// one frame of 1/32 s to start it; every step after that calls the integrator here, with the
+// level's statics set between the calls, so each step is one exact frame.
 using System;
 using VeltaEngine;
 using VeltaScript.Lang;
 
 namespace BindingTests
 {
-    // The rotation integrator on a rig built the way the level scene holds it. The C++ side runs
-    // one frame of 1/32 s to start it; every step after that calls the integrator here, with the
-    // level's statics set between the calls, so each step is one exact frame.
     public static class RotationDynamicsTests
     {
         const float kFrame = 1f / 32;

@@ -1,11 +1,11 @@
+// The scene poser on objects made here: an animated rider with the pose clip and another
+// one playing, a turned stand, the two parents and the chosen model and skin as resources.
 using System.Collections.Generic;
 using VeltaEngine;
 using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // The scene poser on objects made here: an animated rider with the pose clip and another
-    // one playing, a turned stand, the two parents and the chosen model and skin as resources.
     public static class SceneAttachmentTests
     {
         static SceneAttachmentSetup s_Setup;

@@ -1,10 +1,10 @@
+// A level manager that only counts the fast-hit message.
 using System;
 using System.Collections;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // A level manager that only counts the fast-hit message.
     public class NotifiedLevelManager : LevelManager
     {
         public static int s_Notified;

@@ -1,12 +1,12 @@
+// The trick scorer on a body of its own. The C++ side runs one frame of 1/30 s to start it;
+// every step after that calls the scorer here with the rates and level flags set by the
+// fixture, so each step is one exact frame. Rates are chosen so that no threshold falls on a
+// frame's end: 600 a second is 20 degrees a frame.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The trick scorer on a body of its own. The C++ side runs one frame of 1/30 s to start it;
-    // every step after that calls the scorer here with the rates and level flags set by the
-    // fixture, so each step is one exact frame. Rates are chosen so that no threshold falls on a
-    // frame's end: 600 a second is 20 degrees a frame.
     public static class TrickScorerTests
     {
         const float kFrame = 1f / 30;

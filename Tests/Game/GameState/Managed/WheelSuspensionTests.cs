@@ -1,12 +1,12 @@
+// One wheel on a body without gravity above a ground whose top is y = 0: body, mount, and
+// under the mount the anchor and the carrier with the wheel script (disabled, so the fixture
+// calls it once per step); the strut and the wheel found by name. The C++ side runs the
+// frames of 1/32 s in which the physics applies the landing correction.
 using System;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // One wheel on a body without gravity above a ground whose top is y = 0: body, mount, and
-    // under the mount the anchor and the carrier with the wheel script (disabled, so the fixture
-    // calls it once per step); the strut and the wheel found by name. The C++ side runs the
-    // frames of 1/32 s in which the physics applies the landing correction.
     public static class WheelSuspensionTests
     {
         static WheelSuspension s_Wheel;

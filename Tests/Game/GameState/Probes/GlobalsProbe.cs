@@ -1,3 +1,9 @@
+// Added to the game's first scene by the game-state tests: once every awake callback of the
+// scene has run, it logs each class-wide variable of GameGlobals and the quality level, one
+// "GlobalsProbe <phase> <name> <value>" line each. With GLOBALS_PROBE_REENTER set it then
+// changes every variable, empties the store and loads the first scene again, and logs the same
+// lines a frame after the second copy woke, with the variables that no longer hold what it set
+// and the objects the reload left.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -5,12 +11,6 @@ using System.Globalization;
 using System.Reflection;
 using VeltaEngine;
 
-// Added to the game's first scene by the game-state tests: once every awake callback of the
-// scene has run, it logs each class-wide variable of GameGlobals and the quality level, one
-// "GlobalsProbe <phase> <name> <value>" line each. With GLOBALS_PROBE_REENTER set it then
-// changes every variable, empties the store and loads the first scene again, and logs the same
-// lines a frame after the second copy woke, with the variables that no longer hold what it set
-// and the objects the reload left.
 public class GlobalsProbe : MonoBehaviour
 {
     static int s_Starts;

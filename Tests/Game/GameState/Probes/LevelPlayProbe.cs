@@ -1,9 +1,3 @@
-using System;
-using System.Collections;
-using System.Globalization;
-using VeltaEngine;
-using VeltaScript.Lang;
-
 // Added to the first level by the level tests: it plays the part of the neighbours a run needs
 // that the level does not hold yet. The body starts at rest on its wheels, which confirm the
 // ground only on their second frame (and clear the contact on the first), so until both have
@@ -18,6 +12,12 @@ using VeltaScript.Lang;
 // screen makes it; at the end of every tenth frame it logs the list's count, its last line and
 // what that line should hold), "trick" (that run with a manoeuvre in the air, logging the
 // manoeuvre's angle, the rider's and the body's heading every frame).
+using System;
+using System.Collections;
+using System.Globalization;
+using VeltaEngine;
+using VeltaScript.Lang;
+
 public class LevelPlayProbe : MonoBehaviour
 {
     string m_Mode;

@@ -1,7 +1,3 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the level template by the heads-up display tests. The scene's copy takes the level
 // state from HUD_SETUP (comma-separated words, below) on its first update, after the HUD's layout,
 // and logs at the end of every frame one "HudFrame FRAME key=value ..." line with the HUD's
@@ -21,6 +17,10 @@ using VeltaEngine;
 // alternate state), areas (the message texts gone, as in play, and at frame 8, 11 in the air, one "HudArea STATE
 // NAME RECEIVER X0 Y0 X1 Y1 SPRITE" line for every touch area of the state, in pixels from the
 // bottom-left, and one "HudDrawn NAME SPRITE X0 Y0 X1 Y1" line for every control image drawn).
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class HudProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.hudPauseTargetObject, GameLiterals.hudLevelPromptObject, GameLiterals.hudAutoRunObject,

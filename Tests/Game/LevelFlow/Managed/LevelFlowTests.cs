@@ -1,11 +1,11 @@
+// The level flow controller's shape: its operations in the order of their slots, and the
+// result-view mark clear at load.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The level flow controller's shape: its operations in the order of their slots, and the
-    // result-view mark clear at load.
     public static class LevelFlowTests
     {
         public static void SlotsAndStatics()

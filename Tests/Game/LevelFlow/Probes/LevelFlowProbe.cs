@@ -1,9 +1,3 @@
-using System;
-using System.Collections;
-using System.Globalization;
-using System.Reflection;
-using VeltaEngine;
-
 // Added to the level template by the level flow tests. The scene's copy takes the run's settings
 // from FLOW_SETUP (comma-separated words, below) at awake, plays the timed steps of FLOW_STEPS
 // ("TIME STEP;TIME STEP", a step being a handler name sent to the flow's object, or
@@ -24,6 +18,12 @@ using VeltaEngine;
 // transition camera renamed away), profile=NAME (the profile name), word45=NAME and value46=V
 // (the scene and choice of an automatic run), missing=NAME (an object renamed away), plain (the
 // intro camera draws its background colour only).
+using System;
+using System.Collections;
+using System.Globalization;
+using System.Reflection;
+using VeltaEngine;
+
 public class LevelFlowProbe : MonoBehaviour
 {
     static readonly string[] kRecorded = { GameLiterals.flowLevelManagerObject, GameLiterals.flowPausableObjectA, GameLiterals.audioSceneObjectName,

@@ -1,9 +1,9 @@
+// The camera the menu keeps across loads, over visits of the menu: each visit's scene brings a
+// copy named as the kept one. The hub sits on an inactive object (it never wakes).
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The camera the menu keeps across loads, over visits of the menu: each visit's scene brings a
-    // copy named as the kept one. The hub sits on an inactive object (it never wakes).
     public static class MenuCameraTests
     {
         static GameObject s_Hub;

@@ -1,11 +1,11 @@
+// The menu hub with its screen work left out (no layout, no touches, no labels or model
+// loads: those calls are only noted), so that its progress operations run against the
+// preference store, the cloud store and the game services alone.
 using System.Collections;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The menu hub with its screen work left out (no layout, no touches, no labels or model
-    // loads: those calls are only noted), so that its progress operations run against the
-    // preference store, the cloud store and the game services alone.
     public class ProgressProbeMenu : MenuController
     {
         public static string calls = "";

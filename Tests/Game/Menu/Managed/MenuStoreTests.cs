@@ -1,10 +1,10 @@
+// The menu hub's saving operations against a preference store whose writes the C++ side can
+// refuse: the hub sits on an inactive object (it never wakes), the sound toggle beside it.
 using System.Globalization;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The menu hub's saving operations against a preference store whose writes the C++ side can
-    // refuse: the hub sits on an inactive object (it never wakes), the sound toggle beside it.
     public static class MenuStoreTests
     {
         static GameObject s_Hub;

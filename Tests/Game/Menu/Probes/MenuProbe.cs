@@ -1,8 +1,3 @@
-using System;
-using System.Collections.Generic;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the menu scene by the menu tests. As the scene wakes it removes the object named by
 // MENU_REMOVE (a missing scene object). After every frame's updates it runs the actions of
 // MENU_ACTIONS meant for that frame ("F:action", separated by ";") and logs one line:
@@ -10,6 +5,11 @@ using VeltaEngine;
 // page <p> thrust <t>". After frame 1's line it logs the start-up's results once ("MenuProbe
 // start ..."); the action "report" logs the settings ("MenuProbe settings ..."). Without
 // MENU_ENTRY the menu's entry routine is stopped at frame 1.
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using VeltaEngine;
+
 public class MenuProbe : MonoBehaviour
 {
     int m_Frame;

@@ -1,3 +1,5 @@
+// A rider whose animation calls are written down instead of played; its own start and frame
+// work does nothing.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -8,8 +10,6 @@ using Object = VeltaEngine.Object;
 
 namespace BindingTests
 {
-    // A rider whose animation calls are written down instead of played; its own start and frame
-    // work does nothing.
     public class RecordingAnimator : CharacterAnimator
     {
         public static readonly List<string> calls = new List<string>();

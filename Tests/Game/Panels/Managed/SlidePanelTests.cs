@@ -1,3 +1,4 @@
+// Script tests of the sliding panels: their steps, showing, the filter and their rotations.
 using System;
 using System.Collections;
 using System.Collections.Generic;

@@ -1,14 +1,14 @@
+// Added to the first level by the pause screen's frame test: once the level has started it
+// writes a recorded run of 40 frames into the replay list (the body rig rolling forward and
+// turning, its model pitching, the crash body beside it), marks the run as over, asks the replay
+// marker for the pause and, once the controls are in, presses play. Every frame it logs
+// "PauseProbe <frame> <time> <replay index> <rig x,y,z>".
 using System.Collections;
 using System.Globalization;
 using System.Text;
 using VeltaEngine;
 using VeltaScript.Lang;
 
-// Added to the first level by the pause screen's frame test: once the level has started it
-// writes a recorded run of 40 frames into the replay list (the body rig rolling forward and
-// turning, its model pitching, the crash body beside it), marks the run as over, asks the replay
-// marker for the pause and, once the controls are in, presses play. Every frame it logs
-// "PauseProbe <frame> <time> <replay index> <rig x,y,z>".
 public class PauseProbe : MonoBehaviour
 {
     const int kRecords = 40;

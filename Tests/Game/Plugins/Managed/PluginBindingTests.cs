@@ -1,3 +1,5 @@
+// The plug-in bindings of GamePlugins.dll, called as the menu and the level call them; the
+// native runner sets the platform code and checks what reached the kits.
 using System;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -6,8 +8,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // The plug-in bindings of GamePlugins.dll, called as the menu and the level call them; the
-    // native runner sets the platform code and checks what reached the kits.
     public static class PluginBindingTests
     {
         sealed class Receiver

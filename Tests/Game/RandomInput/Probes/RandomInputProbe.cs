@@ -1,7 +1,3 @@
-using System.Globalization;
-using System.Reflection;
-using VeltaEngine;
-
 // Added to the game's first scene by the random-input tests and kept across loads. It only
 // watches (every touch, tilt, pause and turn of the device comes from the input script, and the
 // game writes its own preferences): it logs one "RandomProbe scene NAME frame F" line for each
@@ -16,6 +12,10 @@ using VeltaEngine;
 //   tap anywhere on the screen.
 // A "RandomProbe reset frame F" line tells that the menu's reset notice came up: the progress was
 // erased by the reset alert's answer.
+using System.Globalization;
+using System.Reflection;
+using VeltaEngine;
+
 public class RandomInputProbe : MonoBehaviour
 {
     const BindingFlags kMethods = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;

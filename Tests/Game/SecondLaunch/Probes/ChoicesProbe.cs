@@ -1,6 +1,3 @@
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the game's first scene by the play-through of two launches and kept across loads; it
 // plays nothing (the touches come from the input script) and only reads. It logs one
 // "ChoicesProbe scene NAME frame F" line for each scene and, every 30 frames and in the frame of
@@ -9,6 +6,9 @@ using VeltaEngine;
 // first child of each mounted copy) and the records panel's three goal sprites. On quit it logs
 // "ChoicesProbe quit FRAME" with the state and stores a marker value, so that the saved file
 // tells whether the store was written after the quit message went round.
+using System.Globalization;
+using VeltaEngine;
+
 public class ChoicesProbe : MonoBehaviour
 {
     string m_Scene;

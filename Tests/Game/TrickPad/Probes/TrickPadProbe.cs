@@ -1,7 +1,3 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the level template by the trick pad tests. It keeps the body in the air (held high
 // above the course, so the wheels find no ground and the level's own tick clears the ground
 // flag) with touch play on, and
@@ -13,6 +9,10 @@ using VeltaEngine;
 // Words of PAD_SETUP (comma-separated): choices=A/B/C/D/E/F/G/H (the eight saved choices),
 // land=N (the wheels report ground contact for frame N on), scorer (the scorer's trick phase is started in
 // the first frame, as the level does at take-off), flag73, flag74, flag42.
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class TrickPadProbe : MonoBehaviour
 {
     static string[] s_Words = new string[0];

@@ -1,7 +1,3 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the game's first scene by the whole-game walk and kept across loads. It stands in for
 // a player who has seen the demo (stored at launch: the walk is about the scenes after it; the
 // first launch's demo has tests of its own) and plays the steps of WALK_STEPS
@@ -15,6 +11,10 @@ using VeltaEngine;
 // "WalkProbe countdown FRAME TIME SPRITE" at each change of the countdown's image (SPRITE "-" when
 // it is hidden, "missing:NAME" for a name its atlas lacks) and "WalkProbe music FRAME TIME CLIP"
 // at each change of the music source's playing clip ("-" when it is silent).
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class WalkProbe : MonoBehaviour
 {
     string m_Scene;

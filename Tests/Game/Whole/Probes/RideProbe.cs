@@ -1,7 +1,3 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the game's first scene by the recorded play-throughs and kept across loads. It only
 // watches: it stands in for a player who has seen the demo (stored at launch: the play-throughs
 // are about the rides after it; the first launch's demo has tests of its own), unless the run's
@@ -23,6 +19,10 @@ using VeltaEngine;
 // with the records screen's first cell (World1-1's best time and points), whether the screen is
 // in and the cameras under the persistent camera's name and its copy's. Every touch and tilt
 // comes from the input script.
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class RideProbe : MonoBehaviour
 {
     string m_Scene;

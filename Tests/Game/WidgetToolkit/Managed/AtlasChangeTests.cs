@@ -1,11 +1,11 @@
+// The atlas's run-time changes (material, pixel size, replacement and the refresh of its
+// users) and the toolkit's widget creation and retargeting operations.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The atlas's run-time changes (material, pixel size, replacement and the refresh of its
-    // users) and the toolkit's widget creation and retargeting operations.
     public static class AtlasChangeTests
     {
         const string kAtlasShader = "Shader \"ToolkitTest/FontAtlas\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { Cull Off } } }";

@@ -1,11 +1,11 @@
+// The widget's pivots and pixel snapping, the interface camera list, the texture atlas and
+// the atlas sprite, as tables of cases.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The widget's pivots and pixel snapping, the interface camera list, the texture atlas and
-    // the atlas sprite, as tables of cases.
     public static class AtlasSpriteTests
     {
         const string kAtlasShader = "Shader \"ToolkitTest/Atlas\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { Cull Off } } }";

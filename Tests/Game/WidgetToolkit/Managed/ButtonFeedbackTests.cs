@@ -1,9 +1,9 @@
+// Writes down the messages that the button family sends it.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Writes down the messages that the button family sends it.
     public class ButtonMessageProbe : MonoBehaviour
     {
         public static string journal = "";

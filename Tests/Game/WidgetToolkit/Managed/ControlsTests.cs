@@ -1,10 +1,10 @@
+// Writes down the change messages of toggles, sliders and drop-down lists.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Writes down the change messages of toggles, sliders and drop-down lists.
     public class ControlsProbe : MonoBehaviour
     {
         public static string journal = "";

@@ -1,9 +1,9 @@
+// A widget that only has a rectangle: its scale from its pivot.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // A widget that only has a rectangle: its scale from its pivot.
     public class BoxWidget : UIWidget
     {
     }

@@ -1,10 +1,10 @@
+// UIDrawBatch on its own: indices, the two meshes, the vertex limit, the clip parameters and
+// the material variants; UIGeometryBuffer's projection.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // UIDrawBatch on its own: indices, the two meshes, the vertex limit, the clip parameters and
-    // the material variants; UIGeometryBuffer's projection.
     public static class DrawBatchTests
     {
         const string kBaseShader = "Shader \"ToolkitTest/Base\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} _ClipSharpness (\"Sharpness\", Vector) = (1000, 1000, 0, 0) } SubShader { Pass { Cull Off } } }";

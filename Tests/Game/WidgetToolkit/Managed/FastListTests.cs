@@ -1,11 +1,11 @@
+// UIFastList: storage growth, clearing without freeing, trimming into the array form, removal
+// keeping the order, and an enumeration that reads the size at every step.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // UIFastList: storage growth, clearing without freeing, trimming into the array form, removal
-    // keeping the order, and an enumeration that reads the size at every step.
     public static class FastListTests
     {
         static UIFastList<int> Counting(int count)

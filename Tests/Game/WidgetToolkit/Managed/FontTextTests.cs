@@ -1,12 +1,12 @@
+// Bitmap font data, the bitmap font's measuring, wrapping and printing, and the text widget,
+// over a fixture font whose letters advance 10 pixels (8 x 12 pictures), whose space advances
+// 5 and whose lines are 20 pixels high, on a 200 x 100 texture.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Bitmap font data, the bitmap font's measuring, wrapping and printing, and the text widget,
-    // over a fixture font whose letters advance 10 pixels (8 x 12 pictures), whose space advances
-    // 5 and whose lines are 20 pixels high, on a 200 x 100 texture.
     public static class FontTextTests
     {
         static List<Object> s_Made = new List<Object>();

@@ -1,9 +1,9 @@
+// Writes down the messages the game's interface behaviours send it.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Writes down the messages the game's interface behaviours send it.
     public class InterfaceReceiver : MonoBehaviour
     {
         public static string journal = "";

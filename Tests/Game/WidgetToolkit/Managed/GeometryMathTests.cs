@@ -1,11 +1,11 @@
+// UIGeometryMath as tables of cases: rectangles, springs, colour packing, angles and the
+// half-pixel corrections of the platforms that need them.
 using System;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // UIGeometryMath as tables of cases: rectangles, springs, colour packing, angles and the
-    // half-pixel corrections of the platforms that need them.
     public static class GeometryMathTests
     {
         public static void ConstrainRectPushesBackInsideOrKeepsCovering()

@@ -1,10 +1,10 @@
+// The inventory's data: stat arithmetic as tables, the databases' combined ids, equipment with
+// its attached models and the random grant, over frames the native test runs.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The inventory's data: stat arithmetic as tables, the databases' combined ids, equipment with
-    // its attached models and the random grant, over frames the native test runs.
     public static class ItemDataTests
     {
         static List<Object> s_Made = new List<Object>();

@@ -1,10 +1,10 @@
+// The inventory's slot views, storage grid and pointer cursor, driven by the interface
+// messages a touch would send, over frames the native test runs.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The inventory's slot views, storage grid and pointer cursor, driven by the interface
-    // messages a touch would send, over frames the native test runs.
     public static class ItemSlotTests
     {
         static List<Object> s_Made = new List<Object>();

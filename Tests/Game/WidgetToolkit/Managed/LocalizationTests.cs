@@ -1,3 +1,4 @@
+// Native help of the localization tests: a text asset of the given name and bytes.
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Text;
@@ -5,7 +6,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // Native help of the localization tests: a text asset of the given name and bytes.
     public static class LocalizationNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,9 +1,9 @@
+// Measures its real-time delta once per frame.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Measures its real-time delta once per frame.
     public class RealTimeProbe : UIRealTimeBehaviour
     {
         public static List<float> deltas = new List<float>();

@@ -1,9 +1,9 @@
+// Receives the roots' broadcasts.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Receives the roots' broadcasts.
     public class RootBroadcastProbe : MonoBehaviour
     {
         public static string journal = "";

@@ -1,10 +1,10 @@
+// The nine-slice and tiled sprites, checked on their vertex and texture-coordinate lists.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // The nine-slice and tiled sprites, checked on their vertex and texture-coordinate lists.
     public static class SlicedSpriteTests
     {
         const string kAtlasShader = "Shader \"ToolkitTest/Sliced\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } SubShader { Pass { Cull Off } } }";

@@ -1,10 +1,10 @@
+// Records what a text field sends to its own object: "changed TEXT " and "submit TEXT ".
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Records what a text field sends to its own object: "changed TEXT " and "submit TEXT ".
     public class TextInputRecorder : MonoBehaviour
     {
         public static string journal = "";

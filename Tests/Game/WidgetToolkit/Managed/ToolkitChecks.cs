@@ -1,3 +1,4 @@
+// Comparisons of the toolkit fixtures; every fixture runs under the invariant culture.
 using System;
 using System.Globalization;
 using System.Reflection;
@@ -6,7 +7,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // Comparisons of the toolkit fixtures; every fixture runs under the invariant culture.
     public static class ToolkitChecks
     {
         public static void InvariantCulture() { Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture; }

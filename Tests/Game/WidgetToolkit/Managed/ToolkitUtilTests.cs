@@ -1,3 +1,4 @@
+// Native set-up of the toolkit tests (Tests/Game/WidgetToolkit).
 using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
@@ -5,7 +6,6 @@ using VeltaEngine;
 
 namespace BindingTests
 {
-    // Native set-up of the toolkit tests (Tests/Game/WidgetToolkit).
     public static class ToolkitNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

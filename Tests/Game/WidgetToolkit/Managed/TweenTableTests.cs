@@ -1,9 +1,9 @@
+// Hears a tween's end; the first time it sends the tween back.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Hears a tween's end; the first time it sends the tween back.
     public class TweenEndProbe : MonoBehaviour
     {
         public static string journal = "";

@@ -1,9 +1,9 @@
+// Records the interface messages of its object: "MESSAGE ARGUMENT " each.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Records the interface messages of its object: "MESSAGE ARGUMENT " each.
     public class DispatchRecorder : MonoBehaviour
     {
         public static string journal = "";

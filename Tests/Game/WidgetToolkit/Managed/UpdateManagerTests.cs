@@ -1,9 +1,9 @@
+// An owner of update-manager callbacks; each logs its label and the time it was given.
 using System.Collections.Generic;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // An owner of update-manager callbacks; each logs its label and the time it was given.
     public class UpdateOwner : MonoBehaviour
     {
         public static string journal = "";

@@ -1,10 +1,10 @@
+// Native set-up of the panel tests: shaders that Shader.Find sees.
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // Native set-up of the panel tests: shaders that Shader.Find sees.
     public static class PanelNative
     {
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,7 +1,7 @@
-using VeltaEngine;
-
 // Added to the toolkit's test scene by the baked font test: logs what the player loaded of the
 // font the builder baked, one line the test reads back.
+using VeltaEngine;
+
 public class BakedFontProbe : MonoBehaviour
 {
     void Start()

@@ -1,11 +1,11 @@
-using System;
-using VeltaEngine;
-
 // Added to the interface events' test scene by the controls' scene tests. It takes the change
 // messages of the settings screen's toggles, slider and tint button, logging each as
 // "Controls FRAMES NAME MESSAGE VALUE". CONTROLS_SETUP holds comma-separated words: "paused"
 // sets the time scale to 0, "mouse" switches the cameras' mouse on, "keys" plays key presses
 // from frame 10 on, "dump=N" logs the controls' states after frame N.
+using System;
+using VeltaEngine;
+
 public class ControlsSceneProbe : MonoBehaviour
 {
     static readonly string[] kToggles = { "Low", "Mid", "High", "Table Check" };

@@ -1,13 +1,13 @@
-using System;
-using System.Reflection;
-using VeltaEngine;
-
 // Added to the dragging test scene by the drag tests. DRAG_SETUP (comma-separated words):
 // "paused" stops game time in Awake, "inverted" inverts the list's bar. At the end of every frame the probe writes one line
 // "Drag FRAMES list=Y,CLIPY,VALUE,SIZE,MOMENTUMY,ALPHA,PRESSES spring=X,CLIPX,MOMENTUMX
 // momentum=X,CLIPX,MOMENTUMX,Y window=X,Y,MOMENTUMX camera=X,Y,MOMENTUMX,MOMENTUMY grid=..."
 // with the scroll panels' offsets, clip centres and momentum, the list bar, the dragged window
 // and the map camera; the grid's cells once, on the first frame.
+using System;
+using System.Reflection;
+using VeltaEngine;
+
 public class DragScrollProbe : MonoBehaviour
 {
     int m_Frames;

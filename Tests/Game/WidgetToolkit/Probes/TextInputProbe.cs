@@ -1,12 +1,12 @@
-using System;
-using VeltaEngine;
-
 // Added to the interface events' test scene by the text input tests. TEXTINPUT_SETUP holds
 // comma-separated words: "chat" fills the chat list with nine entries, "tooltip" shows a tooltip
 // when Button B is pressed and hides it on the release, "cut" limits the saved field to four
 // characters after its text was loaded. Copies on the three fields log their selection and
 // submits and every change of their text or label, one "TextInput FRAMES OBJECT WHAT TEXT" line
 // each; the saved field's loaded text is logged at start.
+using System;
+using VeltaEngine;
+
 public class TextInputProbe : MonoBehaviour
 {
     static readonly string[] kFields = { "Name Field", "Password Field", "Saved Field" };

@@ -1,12 +1,12 @@
-using System;
-using VeltaEngine;
-
 // Added to the interface events' test scene by the event tests. The scene's copy sets the event
 // handler up from EVENTS_SETUP (comma-separated words: "mouse" switches the mouse on again,
 // "single" multi-touch off, "distance" makes every press click only within the click distance,
 // "callbacks" subscribes callbacks to A's press, "destroy" destroys A when it is pressed) and
 // adds a recorder copy to each button. Recorders log every interface message, one
 // "UIEvent FRAMES BUTTON MESSAGE ARGUMENT POINTER" line each.
+using System;
+using VeltaEngine;
+
 public class UIEventProbe : MonoBehaviour
 {
     static readonly string[] kButtons = { "Button A", "Button B", "Button C", "Button D" };

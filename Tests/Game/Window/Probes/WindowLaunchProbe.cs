@@ -1,6 +1,3 @@
-using System.Globalization;
-using VeltaEngine;
-
 // Added to the game's first scene by the window's first-launch test and kept across loads. It
 // only watches and asks the test for the mouse and keys a player would use, at the moments a
 // player would (the window takes no input script; the game writes its own preferences):
@@ -13,6 +10,9 @@ using VeltaEngine;
 // frame F", "WindowProbe step S frame F" at each step of the introduction, "WindowProbe play
 // frame F" when play begins, and in play every 15 frames and at each change of tilt
 // "WindowProbe ride F z Z tilt X".
+using System.Globalization;
+using VeltaEngine;
+
 public class WindowLaunchProbe : MonoBehaviour
 {
     static readonly float[] kMenuTimes = { 6, 0, 0, 0 };

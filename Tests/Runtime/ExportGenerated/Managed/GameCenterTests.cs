@@ -1,3 +1,5 @@
+// GameCenterPlatform against the backend over a simulator the test set up
+// (GameCenterBindingTests.cpp runs the frames in between).
 using System;
 using System.Collections.Generic;
 using System.Reflection;
@@ -7,8 +9,6 @@ using VeltaEngine.SocialPlatforms.GameCenter;
 
 namespace BindingTests
 {
-    // GameCenterPlatform against the backend over a simulator the test set up
-    // (GameCenterBindingTests.cpp runs the frames in between).
     public static class GameCenterTests
     {
         static GameCenterPlatform s_Platform = new GameCenterPlatform();

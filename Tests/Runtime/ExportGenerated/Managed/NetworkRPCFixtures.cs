@@ -1,3 +1,5 @@
+// Scripts for the remote-call tests: receivers of every parameter type, throwing, shared,
+// self-destroying and unmarked calls, a network-instantiated script, and the log of calls.
 using System;
 using System.Collections;
 using System.Globalization;

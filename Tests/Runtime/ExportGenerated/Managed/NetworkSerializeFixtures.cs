@@ -1,11 +1,11 @@
+// A script a network view observes: records each OnSerializeNetworkView call and its info,
+// and throws when asked.
 using System;
 using System.Globalization;
 using VeltaEngine;
 
 namespace BindingTests
 {
-    // A script a network view observes: records each OnSerializeNetworkView call and its info,
-    // and throws when asked.
     public class NetworkSerializeFixture : MonoBehaviour
     {
         static string s_Calls = "";

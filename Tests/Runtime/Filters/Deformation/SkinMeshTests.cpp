@@ -1,3 +1,4 @@
+// CPU skinning against vertices worked out by hand, and the skinning record.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>

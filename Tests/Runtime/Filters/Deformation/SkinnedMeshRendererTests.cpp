@@ -1,3 +1,4 @@
+// The skinned mesh renderer: its stored form, bone counts, quality, bad bones and bone weights.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,5 @@
+// Packed bit vectors, compressed rotation curves and compressed meshes, against bytes written by
+// hand.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cmath>

@@ -1,3 +1,4 @@
+// Combining meshes: strips joined, channels given defaults, matrices, bone indices and refusals.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Filters/Mesh/MeshCombiner.h"

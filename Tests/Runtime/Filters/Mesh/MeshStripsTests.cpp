@@ -1,3 +1,4 @@
+// Triangle strips: read back as lists, built from small lists, and the sorter and block list.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The mesh tests' fixture: the engine with mesh renderers, and the messages the meshes' users hear.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/GameObject.h"

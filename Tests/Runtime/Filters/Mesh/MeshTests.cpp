@@ -1,3 +1,5 @@
+// The Mesh: new and cleared, its users and their messages, copies, sizes, channels, triangles,
+// submeshes and normals.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <functional>

@@ -1,3 +1,4 @@
+// The Mesh's stored form against bytes written by hand, and damaged meshes refused.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 #include <cstring>

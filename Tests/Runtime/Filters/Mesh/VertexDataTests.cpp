@@ -1,3 +1,4 @@
+// Vertex data: layouts, channels added and removed, resizing and streams.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

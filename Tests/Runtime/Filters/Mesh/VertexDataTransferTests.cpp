@@ -1,3 +1,4 @@
+// Vertex data's stored form against bytes written by hand, and bad stored layouts refused.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

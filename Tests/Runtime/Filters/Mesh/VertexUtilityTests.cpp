@@ -1,3 +1,4 @@
+// Normals from triangles and vertices transformed by a matrix, against the per-vertex formula.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Welding vertices of equal positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Fonts read from bytes written out by hand, over textures made in the test.
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -7,7 +8,6 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestUtilities.h"
 
-// Fonts read from bytes written out by hand, over textures made in the test.
 namespace FontTestSupport
 {
 // Little-endian hex of a 32-bit value (for instance IDs only known at run time).

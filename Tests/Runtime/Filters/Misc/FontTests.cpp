@@ -1,3 +1,4 @@
+// Fonts read from bytes written by hand: grid and rectangle fonts, sizes, glyphs and case.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

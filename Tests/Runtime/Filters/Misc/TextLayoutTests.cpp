@@ -1,3 +1,4 @@
+// The text layout of 3D texts and GUI texts: line widths, bounds and quads.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

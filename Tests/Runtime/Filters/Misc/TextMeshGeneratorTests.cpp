@@ -1,3 +1,4 @@
+// The GUI text mesh generator: layout, glyph quads, its cache, long texts, cursors and drawing.
 #include <gtest/gtest.h>
 #include "Tests/TestSupport/ExpectedReports.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+// Legacy particle systems on game objects of their own, with the engine generators reseeded and a
+// delayed-call manager for auto-destruction; destroyed with their game objects afterwards.
 #include <gtest/gtest.h>
 #include <vector>
 #include <initializer_list>
@@ -12,8 +14,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
-// Legacy particle systems on game objects of their own, with the engine generators reseeded and a
-// delayed-call manager for auto-destruction; destroyed with their game objects afterwards.
 class LegacyParticleTest : public ::testing::Test
 {
 protected:

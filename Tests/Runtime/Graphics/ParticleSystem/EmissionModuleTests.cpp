@@ -1,3 +1,4 @@
+// The emission module: rates over sub-steps, bursts in wrapped intervals, distance and bad data.
 #include <gtest/gtest.h>
 #include <limits>
 #include "Runtime/Graphics/ParticleSystem/EmissionModule.h"

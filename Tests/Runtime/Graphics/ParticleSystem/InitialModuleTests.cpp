@@ -1,3 +1,4 @@
+// The initial module: validation, start values and seeds in awakening order.
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/ParticleSystem/InitialModule.h"
 #include "Runtime/Graphics/ParticleSystem/ShapeModule.h"

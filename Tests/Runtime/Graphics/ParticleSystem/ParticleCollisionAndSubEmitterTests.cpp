@@ -1,3 +1,4 @@
+// Particle collisions with planes, local velocity and sub-emitter events.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>

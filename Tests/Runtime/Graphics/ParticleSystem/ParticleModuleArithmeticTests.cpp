@@ -1,3 +1,4 @@
+// The optional modules' per-particle arithmetic, and sorting particles.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModules.h"

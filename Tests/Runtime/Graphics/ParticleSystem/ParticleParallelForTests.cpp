@@ -1,3 +1,4 @@
+// The particle loops' parallel run over workers, segments, shares and blocks.
 #include <gtest/gtest.h>
 
 #include <atomic>

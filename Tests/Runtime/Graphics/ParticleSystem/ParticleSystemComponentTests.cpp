@@ -1,3 +1,4 @@
+// The particle system component: playing, seeds, frames and their sub-steps, and more.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

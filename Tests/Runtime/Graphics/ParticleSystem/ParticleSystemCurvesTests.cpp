@@ -1,3 +1,4 @@
+// Particle curves and gradients: constants, random picks and polynomial forms.
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 

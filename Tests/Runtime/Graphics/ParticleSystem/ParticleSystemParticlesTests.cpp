@@ -1,3 +1,4 @@
+// The particle store and the script's particle record.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>

@@ -1,3 +1,5 @@
+// Billboards drawn by the renderer through the device's streaming buffer on real Mesa (the host's
+// headless context), into a 16 x 16 render texture read back exactly.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
@@ -18,8 +20,6 @@
 #include "Tests/Runtime/Mono/ObjectTransferSupport.h"
 #include "Tests/TestSupport/MesaTargets.h"
 
-// Billboards drawn by the renderer through the device's streaming buffer on real Mesa (the host's
-// headless context), into a 16 x 16 render texture read back exactly.
 namespace
 {
 const int kSize = 16;

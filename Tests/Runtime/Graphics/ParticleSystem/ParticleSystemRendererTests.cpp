@@ -1,3 +1,5 @@
+// The particle system renderer: bounds, its stored form, chunks, sorting, mesh particles and the
+// billboard geometry.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>

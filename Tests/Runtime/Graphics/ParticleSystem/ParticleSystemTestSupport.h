@@ -1,4 +1,7 @@
 #pragma once
+// Particle systems on game objects of their own, created in order (so their seeds follow the
+// order too) from fresh seed counters, destroyed with their game objects afterwards. Frames run
+// on the calling thread unless a test installs a scheduler.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -7,9 +10,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
-// Particle systems on game objects of their own, created in order (so their seeds follow the
-// order too) from fresh seed counters, destroyed with their game objects afterwards. Frames run
-// on the calling thread unless a test installs a scheduler.
 class ParticleSystemTest : public ::testing::Test
 {
 protected:

@@ -1,3 +1,4 @@
+// A particle system's clock: step lengths, loaded settings, sub-steps, delay, looping.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

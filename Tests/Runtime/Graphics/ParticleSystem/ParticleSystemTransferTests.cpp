@@ -1,3 +1,4 @@
+// The particle system's stored form against bytes written by hand, and damaged data refused.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <iterator>

@@ -1,3 +1,4 @@
+// The store's simulation step, bounds and the particles a script sets.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>

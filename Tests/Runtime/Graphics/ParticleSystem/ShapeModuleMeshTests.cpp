@@ -1,3 +1,4 @@
+// The shape module on a mesh: triangles by area, the mesh's messages, meshes without triangles.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/BaseClasses/MessageIdentifier.h"

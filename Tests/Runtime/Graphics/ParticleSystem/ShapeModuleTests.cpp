@@ -1,3 +1,4 @@
+// The shape module: validation and where new particles start in each shape.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Graphics/ParticleSystem/ShapeModule.h"

@@ -1,8 +1,8 @@
+// On both views of the network test's prefab: prints its instantiation, the remote calls that
+// reach its view (with the view's ID) and its end, each view by its number; the call Leave quits the player.
 using System;
 using VeltaEngine;
 
-// On both views of the network test's prefab: prints its instantiation, the remote calls that
-// reach its view (with the view's ID) and its end, each view by its number; the call Leave quits the player.
 public class NetPrefabProbe : MonoBehaviour
 {
     // Instantiated views are numbered from 1 in the order their OnNetworkInstantiate ran.

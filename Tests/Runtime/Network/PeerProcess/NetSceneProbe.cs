@@ -1,8 +1,8 @@
+// The first scene's object in the player that a network test runs as its second peer: prints the
+// connection messages it gets, one "probe: " line each.
 using System;
 using VeltaEngine;
 
-// The first scene's object in the player that a network test runs as its second peer: prints the
-// connection messages it gets, one "probe: " line each.
 public class NetSceneProbe : MonoBehaviour
 {
     void OnConnectedToServer() { Console.WriteLine("probe: connected to server"); }

@@ -1,7 +1,7 @@
+// On the network-instantiated prefab: prints its instantiation and the pings that reach its view.
 using System;
 using VeltaEngine;
 
-// On the network-instantiated prefab: prints its instantiation and the pings that reach its view.
 public class NetInstanceProbe : MonoBehaviour
 {
     public static int pings;

@@ -1,9 +1,9 @@
-using System;
-using VeltaEngine;
-
 // Observed by its network view: the object's position is the script's own state, written by the
 // server's state rounds and read on the client, which puts it on the object. Counts the calls,
 // printing the first two.
+using System;
+using VeltaEngine;
+
 public class NetSerializeProbe : MonoBehaviour
 {
     int m_Calls;

@@ -1,12 +1,12 @@
-using System;
-using System.Globalization;
-using VeltaEngine;
-
 // Both players of the two-player network test run it. The peer that hears a player connect is the
 // server: it moves the three synchronised objects (two through their transforms, one through its
 // script's own state). Every frame each peer prints what it sees with the wall clock ("probe: at
 // MS ..."). The run ends itself: the client leaves once the test's kit client's instance reached
 // it moved and pinged, the server quits half a second after the client left.
+using System;
+using System.Globalization;
+using VeltaEngine;
+
 public class NetStateProbe : MonoBehaviour
 {
     const float kGiveUpSeconds = 60.0f;
