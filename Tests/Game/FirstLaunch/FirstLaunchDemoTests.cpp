@@ -27,6 +27,8 @@ struct DemoLog
     int play = -1;                                     // the frame play began in, -1 for none
     int end = -1, result = -1;                         // the frames the run ended and the result view opened in
     std::vector<std::pair<int, std::map<std::string, std::string>>> rides;   // frame -> key -> value
+    int start = -1;                                    // the frame the menu's start panel last opened in, -1 for none
+    std::map<std::string, std::string> startPanel;     // its world, level and title
 };
 
 DemoLog ReadDemoLog(const std::string& output)
@@ -52,6 +54,12 @@ DemoLog ReadDemoLog(const std::string& output)
             log.end = frame;
         else if (kind == "result" && words >> word >> frame && log.result < 0)
             log.result = frame;
+        else if (kind == "start" && words >> word >> frame)
+        {
+            log.start = frame;
+            log.startPanel.clear();
+            ReadProbePairs(words, log.startPanel);
+        }
         else if (kind == "ride" && words >> frame)
         {
             std::map<std::string, std::string> values;
@@ -220,10 +228,11 @@ DemoRun& EnglishFirstLaunch()
                 {"demo-panel-5", StepFrame(log, 7) + 80},
                 {"demo-level-start", StepFrame(log, 9) + 150},
                 {"demo-result", log.result + 60},
+                {"demo-return-start-panel", log.start + 60},
             };
         };
         PlayDemoRun(run, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
-                    {674, 772, 983, 1493, 1703, 2013, 3163}, moments);
+                    {674, 772, 983, 1493, 1703, 2013, 3163, 3538}, moments);
         return true;
     }();
     (void)played;
@@ -280,6 +289,12 @@ TEST(FirstLaunchDemo, TheDemosRideReachesTheFinishAndTheResultLeadsBackToTheMenu
         if (log.scenes[i].first == "Menu")
             menu = log.scenes[i].second;
     EXPECT_LT(log.result, menu) << output;
+    // The menu lands where the level the demo stood in for starts: the level screen, world 1
+    // focused and World1-1's start panel open, as the player's own taps there would leave it.
+    ASSERT_GT(log.start, menu) << output;
+    EXPECT_EQ("1", log.startPanel.at("world")) << output;
+    EXPECT_EQ("1", log.startPanel.at("level")) << output;
+    EXPECT_EQ("World_1_·_Level_1", log.startPanel.at("title")) << output;
 }
 
 // The launch after it, in the same home folder: the same level start goes straight to the level.

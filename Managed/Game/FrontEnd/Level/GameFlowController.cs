@@ -884,6 +884,8 @@ public class GameFlowController : MonoBehaviour
                 SendSoundEvent(9);
                 if (mode == 4)
                     GameGlobals.flag79 = true;
+                if (mode == 4 && DemoLeadsOn())
+                    MenuLevelChoice.startPanelOnReturn = demoStandIn;
                 GameGlobals.nextSceneName = GameLiterals.menuSceneName;
                 StartCoroutine_Auto(TransitionThenLoadRoutine());
                 break;
