@@ -35,7 +35,24 @@ public partial class SlidePanelDirector : MonoBehaviour
         GameLiterals.introPanel4Object, GameLiterals.introPanel5Object,
     };
 
-    void Awake() { FindPanelCamera(); }
+    void Awake() { FindPanelCamera(); FitInterface(); }
+
+    // The cards are laid out for 640 units over the screen's height, as the level's other
+    // interfaces (768 on the 4:3 screens): at one unit a pixel they would be twice too big on a
+    // screen of half the pixels. The places off screen are in the same units.
+    UIRootScaler interfaceRoot;
+
+    void FitInterface()
+    {
+        GameObject root = GameObject.Find(GameLiterals.introUIRootObject);
+        interfaceRoot = root != null ? root.GetComponent<UIRootScaler>() : null;
+        if (interfaceRoot != null && !interfaceRoot.automatic && GameGlobals.largeScreenDevice)
+            interfaceRoot.manualHeight = kLargeScreenHeight;
+    }
+
+    float UnitsHigh() { return interfaceRoot != null ? interfaceRoot.HeightInUnits() : Screen.height; }
+
+    float UnitsWide() { return interfaceRoot != null ? interfaceRoot.WidthInUnits() : Screen.width; }
 
     // The demo's introduction begins with its scene; the automatic run's (the language scenes')
     // once the heads-up display's start hand-over has ended, when its message places the panels.
@@ -61,7 +78,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         GameGlobals.flag43 = false;
         TrickScorer.value1075 = 0;
         TrickScorer.value1076 = 0;
-        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * Screen.height, kDropSeconds,
+        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * UnitsHigh(), kDropSeconds,
               GameLiterals.pausePanelOutEaseText, true, null);
         GameObject.Find(GameLiterals.pauseTargetObjectName).SendMessage(GameLiterals.introPlayPhaseMessage);
         PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
@@ -108,7 +125,7 @@ public partial class SlidePanelDirector : MonoBehaviour
                 ScreenTransitionController.instance.StartCaptureTransition(mainCamera, panelCamera, 1.0f));
 
         playCameraRig.camera.enabled = false;
-        SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
+        SetLocalY(GameLiterals.introDropInObject, kOffScreen * UnitsHigh());
         GameObject body = GameObject.Find(GameLiterals.levelObjectName);
         body.transform.position = GameObject.Find(GameLiterals.introBodyStartObject).transform.position;
         body.rigidbody.useGravity = false;
@@ -133,7 +150,7 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     public virtual void SlidePanel15()
     {
-        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * Screen.height, kDropSeconds,
+        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * UnitsHigh(), kDropSeconds,
               GameLiterals.pausePanelOutEaseText, true, null);
     }
 
@@ -300,7 +317,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         GameObject overlay = GameObject.Find(GameLiterals.introPlayOverlayObject);
         if (overlay != null)
             overlay.camera.enabled = true;
-        SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
+        SetLocalY(GameLiterals.introDropInObject, kOffScreen * UnitsHigh());
         ShowLevelMessage(false);
         ShowIntroText(true);
     }
@@ -368,7 +385,7 @@ public partial class SlidePanelDirector : MonoBehaviour
     void PlacePanels()
     {
         foreach (string panel in kPanels)
-            SetLocalX(panel, kOffScreen * Screen.width);
+            SetLocalX(panel, kOffScreen * UnitsWide());
         SetLocalX(GameLiterals.introSidePanelObject, kSideOut);
     }
 
@@ -380,7 +397,7 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     void PanelOut(int panel, string message)
     {
-        Slide(kPanels[panel], false, GameLiterals.hudTweenXArg, -kOffScreen * Screen.width, kPanelOut, GameLiterals.introPanelSlideEaseText,
+        Slide(kPanels[panel], false, GameLiterals.hudTweenXArg, -kOffScreen * UnitsWide(), kPanelOut, GameLiterals.introPanelSlideEaseText,
               true, message);
     }
 

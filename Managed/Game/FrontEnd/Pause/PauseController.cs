@@ -58,7 +58,7 @@ public partial class PauseController : MonoBehaviour
     const float kHideDelay = 4.0f;
     const float kDragBandHeight = 160;
     const float kPanelSeconds = 0.6f;
-    const int kWideScreenWidth = 2048;
+    const int kLargeScreenHeight = 768;
     const int kWrapOnce = 1;
     const int kWrapLoop = 2;
     const float kResumeClipFade = 0.2f;
@@ -236,15 +236,15 @@ public partial class PauseController : MonoBehaviour
     public virtual void SlidePauseOut()
     {
         controlsShown = false;
-        int h = Screen.height;
-        SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 + 120) : -(h / 2 + 120), GameLiterals.pausePanelOutEaseText);
+        int h = ControlsUnitsHigh();
+        SlidePanel(-(h / 2 + 120), GameLiterals.pausePanelOutEaseText);
     }
 
     public virtual void SlidePauseIn()
     {
         controlsShown = true;
-        int h = Screen.height;
-        SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 - 60) : -(h / 2 - 60), GameLiterals.pausePanelInEaseText);
+        int h = ControlsUnitsHigh();
+        SlidePanel(-(h / 2 - 60), GameLiterals.pausePanelInEaseText);
     }
 
     public virtual void ArmControlsTimeout(float delay)
@@ -297,6 +297,7 @@ public partial class PauseController : MonoBehaviour
         flag916 = false;
         flag917 = false;
         sequenceIdle = true;
+        ControlsUnitsHigh();
 
         bodyTransform = FoundTransform(GameLiterals.pauseBodyObject);
         secondBodyTransform = FoundTransform(GameLiterals.rigRecordedObjectName);
@@ -542,6 +543,24 @@ public partial class PauseController : MonoBehaviour
         Time.timeScale = flag933 ? slowMotionTimeScale : replayTimeScale;
         if (!playing)
             flag917 = false;
+    }
+
+    // The replay controls are laid out for 640 units over the screen's height, as the level's
+    // other interfaces (768 on the 4:3 screens), so the bar has the same share of every screen;
+    // at one unit a pixel it ran off both edges of a screen of half the pixels (and the largest
+    // screen needed a place of its own). Their places are in those units.
+    int ControlsUnitsHigh()
+    {
+        GameObject controls = GameObject.Find(GameLiterals.pauseControlsPanelObject);
+        Transform top = controls != null ? controls.transform : null;
+        while (top != null && top.parent != null)
+            top = top.parent;
+        UIRootScaler root = top != null ? top.GetComponent<UIRootScaler>() : null;
+        if (root == null)
+            return Screen.height;
+        if (!root.automatic && GameGlobals.largeScreenDevice)
+            root.manualHeight = kLargeScreenHeight;
+        return (int)root.HeightInUnits();
     }
 
     void SlidePanel(int y, string ease)
