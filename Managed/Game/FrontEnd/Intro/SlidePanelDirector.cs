@@ -29,6 +29,7 @@ public partial class SlidePanelDirector : MonoBehaviour
     const int kHintWide = 160;
     const float kHintEmission = 80;
     const int kLargeScreenHeight = 768;
+    const int kLayoutHeight = 640;
 
     static readonly string[] kPanels = {
         GameLiterals.introPanel1Object, GameLiterals.introPanel2Object, GameLiterals.introPanel3Object,
@@ -37,17 +38,21 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     void Awake() { FindPanelCamera(); FitInterface(); }
 
-    // The cards are laid out for 640 units over the screen's height, as the level's other
-    // interfaces (768 on the 4:3 screens): at one unit a pixel they would be twice too big on a
-    // screen of half the pixels. The places off screen are in the same units.
+    // The cards are laid out for a screen of at least 640 pixels' height, one unit a pixel: on a
+    // smaller one (the small phone) the interface takes 640 units over the screen's height, as
+    // the level's other interfaces do, or the cards would run off both edges. The places off
+    // screen are in the interface's units.
     UIRootScaler interfaceRoot;
 
     void FitInterface()
     {
         GameObject root = GameObject.Find(GameLiterals.introUIRootObject);
         interfaceRoot = root != null ? root.GetComponent<UIRootScaler>() : null;
-        if (interfaceRoot != null && !interfaceRoot.automatic && GameGlobals.largeScreenDevice)
-            interfaceRoot.manualHeight = kLargeScreenHeight;
+        if (interfaceRoot != null && Screen.height < kLayoutHeight)
+        {
+            interfaceRoot.automatic = false;
+            interfaceRoot.manualHeight = kLayoutHeight;
+        }
     }
 
     float UnitsHigh() { return interfaceRoot != null ? interfaceRoot.HeightInUnits() : Screen.height; }

@@ -58,7 +58,8 @@ public partial class PauseController : MonoBehaviour
     const float kHideDelay = 4.0f;
     const float kDragBandHeight = 160;
     const float kPanelSeconds = 0.6f;
-    const int kLargeScreenHeight = 768;
+    const int kWideScreenWidth = 2048;
+    const int kLayoutHeight = 640;
     const int kWrapOnce = 1;
     const int kWrapLoop = 2;
     const float kResumeClipFade = 0.2f;
@@ -237,14 +238,14 @@ public partial class PauseController : MonoBehaviour
     {
         controlsShown = false;
         int h = ControlsUnitsHigh();
-        SlidePanel(-(h / 2 + 120), GameLiterals.pausePanelOutEaseText);
+        SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 + 120) : -(h / 2 + 120), GameLiterals.pausePanelOutEaseText);
     }
 
     public virtual void SlidePauseIn()
     {
         controlsShown = true;
         int h = ControlsUnitsHigh();
-        SlidePanel(-(h / 2 - 60), GameLiterals.pausePanelInEaseText);
+        SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 - 60) : -(h / 2 - 60), GameLiterals.pausePanelInEaseText);
     }
 
     public virtual void ArmControlsTimeout(float delay)
@@ -545,10 +546,10 @@ public partial class PauseController : MonoBehaviour
             flag917 = false;
     }
 
-    // The replay controls are laid out for 640 units over the screen's height, as the level's
-    // other interfaces (768 on the 4:3 screens), so the bar has the same share of every screen;
-    // at one unit a pixel it ran off both edges of a screen of half the pixels (and the largest
-    // screen needed a place of its own). Their places are in those units.
+    // The replay controls are laid out for a screen of at least 640 pixels' height, one unit a
+    // pixel: on a smaller one (the small phone) their interface takes 640 units over the screen's
+    // height, as the level's other interfaces do, or the bar would run off both edges. Their
+    // places are in the interface's units.
     int ControlsUnitsHigh()
     {
         GameObject controls = GameObject.Find(GameLiterals.pauseControlsPanelObject);
@@ -558,8 +559,11 @@ public partial class PauseController : MonoBehaviour
         UIRootScaler root = top != null ? top.GetComponent<UIRootScaler>() : null;
         if (root == null)
             return Screen.height;
-        if (!root.automatic && GameGlobals.largeScreenDevice)
-            root.manualHeight = kLargeScreenHeight;
+        if (Screen.height < kLayoutHeight)
+        {
+            root.automatic = false;
+            root.manualHeight = kLayoutHeight;
+        }
         return (int)root.HeightInUnits();
     }
 
