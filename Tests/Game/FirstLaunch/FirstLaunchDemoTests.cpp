@@ -358,7 +358,7 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
 // folder (the second language's with that language chosen): within two seconds each shows the
 // level with what to do (the heads-up display's message to tap, the language scene's introduction
 // its own "tap to begin"); the second language's scene takes its first step by a tap, in its
-// language.
+// language, and the first language's on the small phone shows its first card whole.
 TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArrival)
 {
     struct Case
@@ -366,11 +366,14 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
         const char* scene;
         int taps;   // taps a step, two seconds apart from frame 200
         std::vector<Moment> moments;
+        const char* device = nullptr;   // the player's device and size, the default phone's when none
     };
     const Case cases[] = {
         {"IntroGerman", 1, {{"intro-german-arrival", 110}, {"intro-german-panel-1", 280}}},
         {"IntroEnglish", 0, {{"intro-english-arrival", 110}}},
         {"Training1", 0, {{"training-arrival", 110}}},
+        // The small phone's half the pixels: the first card whole on the screen, as on the others.
+        {"IntroEnglish", 1, {{"intro-small-phone-panel-1", 280}}, "iPhone2,1"},
     };
     for (const Case& row : cases)
     {
@@ -386,9 +389,10 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
             presents.push_back(moment.frame);
             frames = std::max(frames, moment.frame + 2);
         }
-        const PlayerProcessResult run = PlayGameScene(row.scene, frames, "960x640", folder.path,
+        const std::string device = row.device != nullptr ? std::string(" --device ") + row.device : std::string();
+        const PlayerProcessResult run = PlayGameScene(row.scene, frames, row.device != nullptr ? "480x320" : "960x640", folder.path,
                                                       "--backend headless --clock virtual --input " +
-                                                          QuoteArgument(folder.path + "/input.txt") + CaptureFramesArgument(presents));
+                                                          QuoteArgument(folder.path + "/input.txt") + CaptureFramesArgument(presents) + device);
         ExpectCleanRun(run);
         EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
         for (const Moment& moment : row.moments)
