@@ -44,6 +44,13 @@ public class UIRootScaler : MonoBehaviour
         }
     }
 
+    // The screen's height in this interface's units: its manual height, or the screen's pixels in
+    // automatic mode (also before the first update has written them).
+    public float HeightInUnits() { return automatic ? Mathf.Max(kMinimumHeight, Screen.height) : Mathf.Max(kMinimumHeight, manualHeight); }
+
+    // The screen's width in the same units.
+    public float WidthInUnits() { return HeightInUnits() * Screen.width / Mathf.Max(1, Screen.height); }
+
     void Awake()
     {
         cachedTransform = transform;

@@ -27,6 +27,8 @@ struct DemoLog
     int play = -1;                                     // the frame play began in, -1 for none
     int end = -1, result = -1;                         // the frames the run ended and the result view opened in
     std::vector<std::pair<int, std::map<std::string, std::string>>> rides;   // frame -> key -> value
+    int start = -1;                                    // the frame the menu's start panel last opened in, -1 for none
+    std::map<std::string, std::string> startPanel;     // its world, level and title
 };
 
 DemoLog ReadDemoLog(const std::string& output)
@@ -52,6 +54,12 @@ DemoLog ReadDemoLog(const std::string& output)
             log.end = frame;
         else if (kind == "result" && words >> word >> frame && log.result < 0)
             log.result = frame;
+        else if (kind == "start" && words >> word >> frame)
+        {
+            log.start = frame;
+            log.startPanel.clear();
+            ReadProbePairs(words, log.startPanel);
+        }
         else if (kind == "ride" && words >> frame)
         {
             std::map<std::string, std::string> values;
@@ -220,10 +228,11 @@ DemoRun& EnglishFirstLaunch()
                 {"demo-panel-5", StepFrame(log, 7) + 80},
                 {"demo-level-start", StepFrame(log, 9) + 150},
                 {"demo-result", log.result + 60},
+                {"demo-return-start-panel", log.start + 60},
             };
         };
         PlayDemoRun(run, ReadText(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/FirstLaunch/first-launch.txt"), 3700,
-                    {674, 772, 983, 1493, 1703, 2013, 3163}, moments);
+                    {674, 772, 983, 1493, 1703, 2013, 3163, 3538}, moments);
         return true;
     }();
     (void)played;
@@ -280,6 +289,12 @@ TEST(FirstLaunchDemo, TheDemosRideReachesTheFinishAndTheResultLeadsBackToTheMenu
         if (log.scenes[i].first == "Menu")
             menu = log.scenes[i].second;
     EXPECT_LT(log.result, menu) << output;
+    // The menu lands where the level the demo stood in for starts: the level screen, world 1
+    // focused and World1-1's start panel open, as the player's own taps there would leave it.
+    ASSERT_GT(log.start, menu) << output;
+    EXPECT_EQ("1", log.startPanel.at("world")) << output;
+    EXPECT_EQ("1", log.startPanel.at("level")) << output;
+    EXPECT_EQ("World_1_·_Level_1", log.startPanel.at("title")) << output;
 }
 
 // The launch after it, in the same home folder: the same level start goes straight to the level.
@@ -343,7 +358,7 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
 // folder (the second language's with that language chosen): within two seconds each shows the
 // level with what to do (the heads-up display's message to tap, the language scene's introduction
 // its own "tap to begin"); the second language's scene takes its first step by a tap, in its
-// language.
+// language, and the first language's on the small phone shows its first card whole.
 TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArrival)
 {
     struct Case
@@ -351,11 +366,14 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
         const char* scene;
         int taps;   // taps a step, two seconds apart from frame 200
         std::vector<Moment> moments;
+        const char* device = nullptr;   // the player's device and size, the default phone's when none
     };
     const Case cases[] = {
         {"IntroGerman", 1, {{"intro-german-arrival", 110}, {"intro-german-panel-1", 280}}},
         {"IntroEnglish", 0, {{"intro-english-arrival", 110}}},
         {"Training1", 0, {{"training-arrival", 110}}},
+        // The small phone's half the pixels: the first card whole on the screen, as on the others.
+        {"IntroEnglish", 1, {{"intro-small-phone-panel-1", 280}}, "iPhone2,1"},
     };
     for (const Case& row : cases)
     {
@@ -371,9 +389,10 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
             presents.push_back(moment.frame);
             frames = std::max(frames, moment.frame + 2);
         }
-        const PlayerProcessResult run = PlayGameScene(row.scene, frames, "960x640", folder.path,
+        const std::string device = row.device != nullptr ? std::string(" --device ") + row.device : std::string();
+        const PlayerProcessResult run = PlayGameScene(row.scene, frames, row.device != nullptr ? "480x320" : "960x640", folder.path,
                                                       "--backend headless --clock virtual --input " +
-                                                          QuoteArgument(folder.path + "/input.txt") + CaptureFramesArgument(presents));
+                                                          QuoteArgument(folder.path + "/input.txt") + CaptureFramesArgument(presents) + device);
         ExpectCleanRun(run);
         EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << run.output;
         for (const Moment& moment : row.moments)

@@ -29,13 +29,35 @@ public partial class SlidePanelDirector : MonoBehaviour
     const int kHintWide = 160;
     const float kHintEmission = 80;
     const int kLargeScreenHeight = 768;
+    const int kLayoutHeight = 640;
 
     static readonly string[] kPanels = {
         GameLiterals.introPanel1Object, GameLiterals.introPanel2Object, GameLiterals.introPanel3Object,
         GameLiterals.introPanel4Object, GameLiterals.introPanel5Object,
     };
 
-    void Awake() { FindPanelCamera(); }
+    void Awake() { FindPanelCamera(); FitInterface(); }
+
+    // The cards are laid out for a screen of at least 640 pixels' height, one unit a pixel: on a
+    // smaller one (the small phone) the interface takes 640 units over the screen's height, as
+    // the level's other interfaces do, or the cards would run off both edges. The places off
+    // screen are in the interface's units.
+    UIRootScaler interfaceRoot;
+
+    void FitInterface()
+    {
+        GameObject root = GameObject.Find(GameLiterals.introUIRootObject);
+        interfaceRoot = root != null ? root.GetComponent<UIRootScaler>() : null;
+        if (interfaceRoot != null && Screen.height < kLayoutHeight)
+        {
+            interfaceRoot.automatic = false;
+            interfaceRoot.manualHeight = kLayoutHeight;
+        }
+    }
+
+    float UnitsHigh() { return interfaceRoot != null ? interfaceRoot.HeightInUnits() : Screen.height; }
+
+    float UnitsWide() { return interfaceRoot != null ? interfaceRoot.WidthInUnits() : Screen.width; }
 
     // The demo's introduction begins with its scene; the automatic run's (the language scenes')
     // once the heads-up display's start hand-over has ended, when its message places the panels.
@@ -61,7 +83,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         GameGlobals.flag43 = false;
         TrickScorer.value1075 = 0;
         TrickScorer.value1076 = 0;
-        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * Screen.height, kDropSeconds,
+        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * UnitsHigh(), kDropSeconds,
               GameLiterals.pausePanelOutEaseText, true, null);
         GameObject.Find(GameLiterals.pauseTargetObjectName).SendMessage(GameLiterals.introPlayPhaseMessage);
         PlayerPrefs.SetFloat(GameLiterals.demoSeenKey, 1);
@@ -108,7 +130,7 @@ public partial class SlidePanelDirector : MonoBehaviour
                 ScreenTransitionController.instance.StartCaptureTransition(mainCamera, panelCamera, 1.0f));
 
         playCameraRig.camera.enabled = false;
-        SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
+        SetLocalY(GameLiterals.introDropInObject, kOffScreen * UnitsHigh());
         GameObject body = GameObject.Find(GameLiterals.levelObjectName);
         body.transform.position = GameObject.Find(GameLiterals.introBodyStartObject).transform.position;
         body.rigidbody.useGravity = false;
@@ -133,7 +155,7 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     public virtual void SlidePanel15()
     {
-        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * Screen.height, kDropSeconds,
+        Slide(GameLiterals.introDropInObject, false, GameLiterals.tweenYArg, kOffScreen * UnitsHigh(), kDropSeconds,
               GameLiterals.pausePanelOutEaseText, true, null);
     }
 
@@ -300,7 +322,7 @@ public partial class SlidePanelDirector : MonoBehaviour
         GameObject overlay = GameObject.Find(GameLiterals.introPlayOverlayObject);
         if (overlay != null)
             overlay.camera.enabled = true;
-        SetLocalY(GameLiterals.introDropInObject, kOffScreen * Screen.height);
+        SetLocalY(GameLiterals.introDropInObject, kOffScreen * UnitsHigh());
         ShowLevelMessage(false);
         ShowIntroText(true);
     }
@@ -368,7 +390,7 @@ public partial class SlidePanelDirector : MonoBehaviour
     void PlacePanels()
     {
         foreach (string panel in kPanels)
-            SetLocalX(panel, kOffScreen * Screen.width);
+            SetLocalX(panel, kOffScreen * UnitsWide());
         SetLocalX(GameLiterals.introSidePanelObject, kSideOut);
     }
 
@@ -380,7 +402,7 @@ public partial class SlidePanelDirector : MonoBehaviour
 
     void PanelOut(int panel, string message)
     {
-        Slide(kPanels[panel], false, GameLiterals.hudTweenXArg, -kOffScreen * Screen.width, kPanelOut, GameLiterals.introPanelSlideEaseText,
+        Slide(kPanels[panel], false, GameLiterals.hudTweenXArg, -kOffScreen * UnitsWide(), kPanelOut, GameLiterals.introPanelSlideEaseText,
               true, message);
     }
 

@@ -301,6 +301,8 @@ public partial class GameFlowController
                 SendSoundEvent(9);
                 if (mode == 4)
                     GameGlobals.flag79 = true;
+                if (mode == 4 && DemoLeadsOn())
+                    MenuLevelChoice.startPanelOnReturn = demoStandIn;
                 GameGlobals.nextSceneName = GameLiterals.menuSceneName;
                 StartCoroutine_Auto(TransitionThenLoadRoutine());
                 break;

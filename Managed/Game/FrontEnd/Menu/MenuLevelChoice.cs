@@ -46,6 +46,12 @@ public class MenuLevelChoice : MonoBehaviour
     string shownLanguage;
     float noteUntil = -1;
 
+    // The level whose start panel the menu opens once its level screen is back, as the player's
+    // own taps would (its world, then its start): set by the demo when it leaves for the menu, so
+    // a new player lands where the level the demo stood in for starts. Null when there is none.
+    public static string startPanelOnReturn;
+    int returnWorld, returnLevel;
+
     void Awake()
     {
         for (int w = 1; w <= kWorlds; w++)
@@ -77,10 +83,15 @@ public class MenuLevelChoice : MonoBehaviour
     {
         menu = hub != null ? hub.GetComponent<MenuController>() : null;
         ShowNote(0, null);
+        string level = startPanelOnReturn;
+        startPanelOnReturn = null;
+        if (level == null || !ParseLevelName(level, out returnWorld, out returnLevel))
+            returnWorld = returnLevel = 0;
     }
 
     void Update()
     {
+        OpenReturnStartPanel();
         MarkLevels();
         PlaceRows();
         ShowStartPanel();
@@ -232,6 +243,53 @@ public class MenuLevelChoice : MonoBehaviour
     static string LevelButtonName(int world, int level)
     {
         return level == 1 ? GameLiterals.menuFirstLevelButtonPrefix + world : GameLiterals.menuPageButtonPrefix + world + GameLiterals.levelNameJoin + level;
+    }
+
+    // The hub's own steps, each once the one before it has come to rest: the level screen's
+    // arrival, the world's focus, then the start of the level (the records spot of level 1, the
+    // page of the others).
+    void OpenReturnStartPanel()
+    {
+        if (returnWorld == 0 || menu == null || menu.groupsAnimating)
+            return;
+        if (menu.screenOpen4 && !menu.screenOpen5 && (int)menu.focusedItem != returnWorld)
+        {
+            if (returnWorld == 1)
+                menu.FocusItem1();
+            else if (returnWorld == 2)
+                menu.FocusItem2();
+            else
+                menu.FocusItem3();
+        }
+        else if (menu.screenOpen5 && (int)menu.focusedItem == returnWorld)
+        {
+            if (returnLevel == 1)
+                menu.FocusItems();
+            else if (returnLevel == 2)
+                menu.ShowPageRecords1();
+            else if (returnLevel == 3)
+                menu.ShowPageRecords2();
+            else if (returnLevel == 4)
+                menu.ShowPageRecords3();
+            else
+                menu.ShowPageRecords4();
+            returnWorld = returnLevel = 0;
+        }
+    }
+
+    // "World" + world + "-" + level, for a world and level the screen has.
+    static bool ParseLevelName(string name, out int world, out int level)
+    {
+        world = level = 0;
+        for (int w = 1; w <= kWorlds; w++)
+            for (int n = 1; n <= kLevels; n++)
+                if (name == GameLiterals.levelNamePrefix + w + GameLiterals.levelNameJoin + n)
+                {
+                    world = w;
+                    level = n;
+                    return true;
+                }
+        return false;
     }
 
     static bool ParseLevel(string name, out int world, out int level)

@@ -59,6 +59,7 @@ public partial class PauseController : MonoBehaviour
     const float kDragBandHeight = 160;
     const float kPanelSeconds = 0.6f;
     const int kWideScreenWidth = 2048;
+    const int kLayoutHeight = 640;
     const int kWrapOnce = 1;
     const int kWrapLoop = 2;
     const float kResumeClipFade = 0.2f;
@@ -236,14 +237,14 @@ public partial class PauseController : MonoBehaviour
     public virtual void SlidePauseOut()
     {
         controlsShown = false;
-        int h = Screen.height;
+        int h = ControlsUnitsHigh();
         SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 + 120) : -(h / 2 + 120), GameLiterals.pausePanelOutEaseText);
     }
 
     public virtual void SlidePauseIn()
     {
         controlsShown = true;
-        int h = Screen.height;
+        int h = ControlsUnitsHigh();
         SlidePanel(Screen.width == kWideScreenWidth ? -(h / 4 - 60) : -(h / 2 - 60), GameLiterals.pausePanelInEaseText);
     }
 
@@ -297,6 +298,7 @@ public partial class PauseController : MonoBehaviour
         flag916 = false;
         flag917 = false;
         sequenceIdle = true;
+        ControlsUnitsHigh();
 
         bodyTransform = FoundTransform(GameLiterals.pauseBodyObject);
         secondBodyTransform = FoundTransform(GameLiterals.rigRecordedObjectName);
@@ -542,6 +544,27 @@ public partial class PauseController : MonoBehaviour
         Time.timeScale = flag933 ? slowMotionTimeScale : replayTimeScale;
         if (!playing)
             flag917 = false;
+    }
+
+    // The replay controls are laid out for a screen of at least 640 pixels' height, one unit a
+    // pixel: on a smaller one (the small phone) their interface takes 640 units over the screen's
+    // height, as the level's other interfaces do, or the bar would run off both edges. Their
+    // places are in the interface's units.
+    int ControlsUnitsHigh()
+    {
+        GameObject controls = GameObject.Find(GameLiterals.pauseControlsPanelObject);
+        Transform top = controls != null ? controls.transform : null;
+        while (top != null && top.parent != null)
+            top = top.parent;
+        UIRootScaler root = top != null ? top.GetComponent<UIRootScaler>() : null;
+        if (root == null)
+            return Screen.height;
+        if (Screen.height < kLayoutHeight)
+        {
+            root.automatic = false;
+            root.manualHeight = kLayoutHeight;
+        }
+        return (int)root.HeightInUnits();
     }
 
     void SlidePanel(int y, string ease)

@@ -5,7 +5,8 @@
 // frame F" when the run is over and "DemoProbe result frame F" when the result view opens; and in
 // a level, once play has begun, "DemoProbe ride FRAME key=value ..." every 10 frames: the body's
 // place (down the course and across it), whether the run has succeeded, and the level's result title and value
-// (spaces as '_').
+// (spaces as '_'). In the menu, "DemoProbe start frame F world=W level=L title=T" when the level
+// screen's start panel opens: the hub's focused world and level and the panel's title.
 using VeltaEngine;
 
 public class DemoProbe : MonoBehaviour
@@ -14,7 +15,7 @@ public class DemoProbe : MonoBehaviour
     int m_Frame;
     float m_Step = -1;
     SlidePanelDirector m_Director;
-    bool m_Play, m_End, m_Result, m_Rode;
+    bool m_Play, m_End, m_Result, m_Rode, m_Start;
 
     void Awake() { DontDestroyOnLoad(gameObject); }
 
@@ -26,7 +27,7 @@ public class DemoProbe : MonoBehaviour
             m_Scene = Application.loadedLevelName;
             m_Step = -1;
             m_Director = null;
-            m_Play = m_End = m_Result = m_Rode = false;
+            m_Play = m_End = m_Result = m_Rode = m_Start = false;
             Debug.Log("DemoProbe scene " + m_Scene + " frame " + m_Frame);
         }
         // Held once found: the end of the sequence puts the introduction's objects away.
@@ -38,6 +39,12 @@ public class DemoProbe : MonoBehaviour
             m_Step = director.panelStep;
             Debug.Log("DemoProbe step " + m_Step + " frame " + m_Frame);
         }
+        MenuController menu = (MenuController)Object.FindObjectOfType(typeof(MenuController));
+        bool start = menu != null && menu.screenOpen6;
+        if (start && !m_Start)
+            Debug.Log("DemoProbe start frame " + m_Frame + " world=" + menu.focusedItem + " level=" + menu.focusedPage +
+                      " title=" + Label(GameLiterals.menuStartTitleObject));
+        m_Start = start;
         GameObject body = GameObject.Find(GameLiterals.levelObjectName);
         bool play = body != null && LevelManager.flag593;
         if (play && !m_Play)
