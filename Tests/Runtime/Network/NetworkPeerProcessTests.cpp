@@ -25,7 +25,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Tests/Runtime/Network/NetworkManagerTestSupport.h"
-#include "Tests/Runtime/Network/PlayerProcess.h"
+#include "Tests/Runtime/Network/LivePlayer.h"
 #include "Tests/Runtime/Network/RPCTestWriter.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 

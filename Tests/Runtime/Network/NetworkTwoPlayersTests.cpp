@@ -30,7 +30,7 @@
 
 #include "Kits/Network/NetPeer.h"
 #include "Runtime/Network/NetworkManager.h"
-#include "Tests/Runtime/Network/PlayerProcess.h"
+#include "Tests/Runtime/Network/LivePlayer.h"
 #include "Tests/Runtime/Network/RPCTestWriter.h"
 
 namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A loopback UDP port nobody holds right now (0 when none could be had).
 inline int FreeLoopbackPort()
@@ -46,6 +48,18 @@ public:
         if (pipe(pipes) != 0)
             return;
         const std::string frameCount = std::to_string(frames);
+        // The child's environment is made here: between fork and exec only async-signal-safe
+        // calls are sound, and setenv is not (another thread may hold the allocator's lock).
+        std::vector<std::string> environment = {"LP_NATIVE_VECTOR_WIDTH=128", "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "LP_NATIVE_VECTOR_WIDTH=", 23) != 0 && std::strncmp(*variable, "ASAN_OPTIONS=", 13) != 0)
+                environment.push_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const char* const argv[] = {VELTA_PLAYER_PATH, "--data", data.c_str(), "--home", home.c_str(), "--backend", "nogfx", "--clock", "real",
+                                    "--frames", frameCount.c_str(), "--input", inputPath.c_str(), nullptr};
         m_Pid = fork();
         if (m_Pid == 0)
         {
@@ -53,10 +67,7 @@ public:
             dup2(pipes[1], 2);
             close(pipes[0]);
             close(pipes[1]);
-            setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            execl(VELTA_PLAYER_PATH, VELTA_PLAYER_PATH, "--data", data.c_str(), "--home", home.c_str(), "--backend", "nogfx", "--clock",
-                  "real", "--frames", frameCount.c_str(), "--input", inputPath.c_str(), (char*)nullptr);
+            execve(VELTA_PLAYER_PATH, const_cast<char* const*>(argv), envp.data());
             _exit(127);
         }
         close(pipes[1]);
