@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/RenderSurface.h"
+#include "Kits/Host/HostKit.h"
 #include "Runtime/Camera/CameraRenderTimes.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLayers/GUITextureDrawing.h"
@@ -143,7 +144,8 @@ void EndFrame()
 {
     if (!g_Times.enabled)
         return;
-    ++g_Times.frame;
+    // Numbered as --frames counts them: the launch's two come before the first display-link frame.
+    g_Times.frame = static_cast<int>(HostKit::FrameCount());
     if (g_Times.frame == g_Times.firstFrame - 1)
     {
         std::copy(PlayerLoopStepNanoseconds(), PlayerLoopStepNanoseconds() + kLoopStepCount, g_Times.stepsAtStart);

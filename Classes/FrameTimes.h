@@ -1,14 +1,14 @@
 #pragma once
 // The player's --bench report: the real time of every display-link frame (input, the player
 // loop with its rendering, present) from the 61st to the 360th (or the frames --bench-frames
-// names), and at the end of the run one line with the median and the 90th percentile. Main
+// names; numbered as --frames counts them, the launch's two frames first), and at the end of the run one line with the median and the 90th percentile. Main
 // thread only.
 namespace FrameTimes
 {
 const int kDefaultFirstFrame = 61;
 const int kDefaultLastFrame = 360;
-// Frames are counted from 1; first is at least 2 (frame first - 1 starts the step totals) and
-// last at least first.
+// Frames are counted from 1 and the first display-link frame is the third; first is at least 4
+// (frame first - 1 starts the step totals) and last at least first.
 void Enable(int firstFrame = kDefaultFirstFrame, int lastFrame = kDefaultLastFrame);
 bool IsEnabled();
 // After the first frame of the run: "bench start-up: first frame, cpu X ms" (the process's

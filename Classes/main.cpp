@@ -111,8 +111,8 @@ int main(int argc, char** argv)
             int first = 0, last = 0;
             char tail = 0;
             const std::string& range = others[++i];
-            if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &tail) != 2 || first < 2 || last < first || last > 1000000)
-                return StartFailure("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '" + range + "'");
+            if (std::sscanf(range.c_str(), "%d-%d%c", &first, &last, &tail) != 2 || first < 4 || last < first || last > 1000000)
+                return StartFailure("--bench-frames needs FIRST-LAST (4 <= FIRST <= LAST), not '" + range + "'");
             FrameTimes::Enable(first, last);
         }
         else if (others[i] == "--verbose")

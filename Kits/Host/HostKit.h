@@ -244,8 +244,14 @@ void SetDisplayLinkPaused(bool paused);
 bool IsDisplayLinkPaused();
 void StopDisplayLink();
 bool HasDisplayLink();
-// Display-link callbacks run so far: the frame number that input script lines name.
+// Frames run so far, counted from 1: the number input script lines name and `--frames` counts.
+// A frame is an update the application notes (NoteFrame); a display-link callback whose
+// application notes none is one frame of its own. The first update a callback notes is that
+// callback's frame; updates noted outside a callback (the launch's) or after the first in one (a
+// rotation's surface rebuild) are frames of their own.
 uint32_t FrameCount();
+// The application ran one frame (one update of its engine).
+void NoteFrame();
 
 // ---- Touches, accelerometer, gyroscope --------------------------------------------------------
 

@@ -70,6 +70,8 @@ struct DisplayLinkState
     double base = 0;
     uint64_t ticks = 0;
     uint32_t frameCount = 0;
+    bool inTick = false;       // a callback is running
+    bool tickNoted = false;    // and its application noted its first update
 };
 
 struct TouchRecord

@@ -48,6 +48,8 @@ void AdvanceTo(double time)
     }
 }
 
+void StopAtFrameLimit();
+
 void FireTick()
 {
     KitState& g = G();
@@ -66,10 +68,19 @@ void FireTick()
     QueueScriptEvents(g.link.frameCount);
     PollBackend(true);
     std::function<void()> callback = g.link.callback;
+    g.link.inTick = true;
+    g.link.tickNoted = false;
     if (callback)
         callback();
+    g.link.inTick = false;
     while (RunOnePending())
     {}
+    StopAtFrameLimit();
+}
+
+void StopAtFrameLimit()
+{
+    KitState& g = G();
     if (g.options.frames != 0 && g.link.frameCount >= g.options.frames)
         g.loop.terminateRequested = true;
 }
@@ -119,10 +130,13 @@ int RunApplication(ApplicationDelegate* delegate)
     if (delegate)
         delegate->DidFinishLaunching();
     SetActive(true);
-    QueueScriptEvents(0);
+    // The launch's own frames have run; the events of the frames up to here come before the
+    // first callback's.
+    QueueScriptEvents(g.link.frameCount);
     PollBackend();
     while (RunOnePending())
     {}
+    StopAtFrameLimit();
     while (!g.loop.stopRequested && !g.loop.terminateRequested)
     {
         double next = 0;
@@ -289,6 +303,15 @@ void StopDisplayLink()
 
 bool HasDisplayLink() { return G().link.active; }
 uint32_t FrameCount() { return G().link.frameCount; }
+
+void NoteFrame()
+{
+    DisplayLinkState& link = G().link;
+    if (link.inTick && !link.tickNoted)
+        link.tickNoted = true;
+    else
+        ++link.frameCount;
+}
 
 void HostBackendImpl::WaitForEvents(double seconds) { SleepReal(seconds); }
 }

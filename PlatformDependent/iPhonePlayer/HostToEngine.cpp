@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Host/HostKit.h"
 #include "PlatformDependent/iPhonePlayer/HostAudio.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManager.h"
@@ -114,6 +115,8 @@ void HostPlayerLoopStep()
 {
     if (GetPlayerPauseState() != kPlayerRunning)
         return;
+    // The host counts frames by updates: what --frames and input scripts number.
+    HostKit::NoteFrame();
     PlayerLoop(false, true, nullptr);
     HostAudioRenderFrame();
     if (GetInputManagerInterface().GetQuitRequested())

@@ -49,7 +49,7 @@ BackendRun Play(const ScreenProbeBundle& bundle, const char* backend, const std:
     BackendRun result;
     result.home = bundle.folder.path + "/home-" + backend;
     const std::string arguments = "--data " + QuoteArgument(bundle.data) + " --backend " + backend + " " + device +
-                                  " --clock virtual --frames 26 --home " + QuoteArgument(result.home) + " --input " + QuoteArgument(input);
+                                  " --clock virtual --frames 28 --home " + QuoteArgument(result.home) + " --input " + QuoteArgument(input);
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments);
     return result;
 }
@@ -107,22 +107,22 @@ TEST(BackendParity, NoGraphicsGivesTheScriptsTheScreenTouchesAndSavedValuesOfAHe
         SCOPED_TRACE(c.device);
         const int w = c.width, h = c.height, s = c.scale;
         // Landscape: a drag from (3/4, 1/4) to (1/4, 1/4) of the screen from the top left, then a
-        // tap on the button. The probe turns to portrait in between (its frame 14, two after the
-        // input's frame 12); then a tap on the button and one at (1/4, 1/4) of the portrait screen.
+        // tap on the button. The probe turns to portrait in between (at frame 14); then a tap on the
+        // button and one at (1/4, 1/4) of the portrait screen.
         std::string script;
         auto touch = [&](int frame, const char* phase, int finger, int x, int y) {
             script += std::to_string(frame) + " touch " + phase + " " + std::to_string(finger) + " " + std::to_string(x / s) + " " +
                       std::to_string(y / s) + "\n";
         };
-        touch(4, "began", 0, 3 * w / 4, h / 4);
-        touch(5, "moved", 0, w / 4, h / 4);
-        touch(6, "ended", 0, w / 4, h / 4);
-        touch(8, "began", 1, w / 2, h / 2);
-        touch(9, "ended", 1, w / 2, h / 2);
-        touch(16, "began", 0, h / 2, w / 2);
-        touch(17, "ended", 0, h / 2, w / 2);
-        touch(18, "began", 2, h / 4, w / 4);
-        touch(19, "ended", 2, h / 4, w / 4);
+        touch(6, "began", 0, 3 * w / 4, h / 4);
+        touch(7, "moved", 0, w / 4, h / 4);
+        touch(8, "ended", 0, w / 4, h / 4);
+        touch(10, "began", 1, w / 2, h / 2);
+        touch(11, "ended", 1, w / 2, h / 2);
+        touch(18, "began", 0, h / 2, w / 2);
+        touch(19, "ended", 0, h / 2, w / 2);
+        touch(20, "began", 2, h / 4, w / 4);
+        touch(21, "ended", 2, h / 4, w / 4);
         const std::string input = bundle.folder.path + "/input.txt";
         HostTest::WriteFile(input, script);
         std::filesystem::remove_all(bundle.folder.path + "/home-headless");
@@ -164,4 +164,28 @@ TEST(BackendParity, NoGraphicsGivesTheScriptsTheScreenTouchesAndSavedValuesOfAHe
             }
         }
     }
+}
+
+// An input line's event is first seen by the update its frame names (updates count from 1, as
+// --frames does), or, where no input reaches that update (the launch's two frames come before the
+// first display-link callback, a turn's surface rebuild runs two frames inside one callback), by
+// the first one after it that can: lines at frames 1, 6, 15 and 20 are seen by updates 3, 6, 17
+// and 20 (the probe turns to portrait at frame 14, so 15 and 16 are the rebuild's).
+TEST(BackendParity, AnInputLinesEventIsFirstSeenByTheUpdateItsFrameNames)
+{
+    ScreenProbeBundle bundle;
+    const std::string input = bundle.folder.path + "/input.txt";
+    HostTest::WriteFile(input, "1 touch began 0 10 10\n6 touch began 1 20 20\n15 touch began 2 30 30\n20 touch began 3 40 40\n");
+    const BackendRun run = Play(bundle, "nogfx", "--device iPhone3,1 --size 480x320", input);
+    ASSERT_EQ(0, run.run.status) << run.run.output;
+    std::vector<int> began;
+    std::istringstream lines(run.run.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        int frame = 0;
+        char phase[16] = {};
+        if (std::sscanf(line.c_str(), "screen: frame %d touch %15s", &frame, phase) == 2 && std::string(phase) == "Began")
+            began.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<int>{3, 6, 17, 20}), began) << run.run.output;
 }

@@ -89,8 +89,9 @@ TEST(PlayerRun, HeadlessTenFramesCaptureEveryPresentAndExitZero)
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"}))
         << run.output;
     EXPECT_NE(run.output.find("-> registered mono modules 0x"), std::string::npos);
-    // Two frames at once after the first level, then one per display-link callback, at scale 2.
-    ExpectFrames(bundle.capture, 12, 960, 640);
+    // Ten frames, ten presents: two at once after the first level, then one per display-link
+    // callback, at scale 2.
+    ExpectFrames(bundle.capture, 10, 960, 640);
     // The sound of the run, mixed on the virtual clock: a float stereo WAV at 44100 Hz.
     std::ifstream wav(bundle.capture + "/audio.wav", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
@@ -111,14 +112,14 @@ TEST(PlayerRun, InputScriptPausesResumesAndTerminates)
 {
     Bundle bundle;
     const std::string script = bundle.folder.path + "/input.txt";
-    HostTest::WriteFile(script, "# pause for frames 3 to 5\n3 pause\n6 resume\n7 background\n7 foreground\n8 terminate\n");
+    HostTest::WriteFile(script, "# pause for frames 5 to 7\n5 pause\n8 resume\n9 background\n9 foreground\n10 terminate\n");
     PlayerResult run = RunPlayer("--data " + Quote(bundle.data) + " --frames 20 --input " + Quote(script) + " --capture " + Quote(bundle.capture));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "-> applicationDidBecomeActive()",
                                           "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",
                                           "-> applicationWillTerminate()"}))
         << run.output;
-    // Frames 1, 2 and 6 to 8 after the two at start: the paused frames present nothing.
+    // Frames 1 to 4 and 8 to 10: the paused frames present nothing.
     ExpectFrames(bundle.capture, 7, 960, 640);
 }
 
@@ -143,7 +144,7 @@ TEST(PlayerRun, WindowBackendUnderAVirtualDisplay)
                         "xvfb-run -a -s '-screen 0 1024x1024x24' ");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesInOrder(run.output, {"-> applicationDidFinishLaunching()", "-> applicationWillTerminate()"})) << run.output;
-    ExpectFrames(bundle.capture, 6, 960, 640);
+    ExpectFrames(bundle.capture, 4, 960, 640);
 }
 
 // The sample Data of "VeltaData build": its behaviour on the first scene prints the fields the
@@ -353,7 +354,7 @@ TEST(PlayerRun, TheFirstScenesFramesMatchTheirReferences)
     const std::array<uint8_t, 3> kFirstSceneClear = {49, 77, 123};   // (0.19, 0.3, 0.47) on the 5-6-5 surface
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    PlayerResult run = RunPlayer("--frames 39 --size 240x160 --capture " + Quote(capture));
+    PlayerResult run = RunPlayer("--frames 41 --size 240x160 --capture " + Quote(capture));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Spinner: 41 updates\n"), std::string::npos) << run.output;
     // Every error and warning report names its source file.
@@ -394,7 +395,7 @@ TEST(PlayerRun, TheBenchmarkScenesFirstFrameMatchesItsReferenceAndRunsRepeat)
     for (int i = 0; i < 2; ++i)
     {
         const std::string capture = folder.path + "/frames" + std::to_string(i);
-        PlayerResult run = RunPlayer("--level 1 --frames 3 --size 240x160 --capture " + Quote(capture));
+        PlayerResult run = RunPlayer("--level 1 --frames 5 --size 240x160 --capture " + Quote(capture));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
         frames[i] = CapturedFrames(capture);
@@ -473,11 +474,11 @@ TEST(PlayerRun, TheBenchFramesOptionTimesTheFramesItNames)
         EXPECT_NE(run.output.find("\nbench floor: median frame "), std::string::npos) << options << "\n" << run.output;
         EXPECT_NE(run.output.find(" ms, 90 frames (a clear and one full-screen textured quad)\n"), std::string::npos) << run.output;
     }
-    for (const char* bad : {"9-5", "1-5", "5", "5-x", "5-9x"})
+    for (const char* bad : {"9-5", "3-5", "5", "5-x", "5-9x"})
     {
         run = RunPlayer(std::string("--backend nogfx --frames 2 --bench-frames ") + bad);
         EXPECT_EQ(run.status, 1) << bad;
-        EXPECT_NE(run.output.find(std::string("--bench-frames needs FIRST-LAST (2 <= FIRST <= LAST), not '") + bad + "'"), std::string::npos)
+        EXPECT_NE(run.output.find(std::string("--bench-frames needs FIRST-LAST (4 <= FIRST <= LAST), not '") + bad + "'"), std::string::npos)
             << run.output;
     }
 }
@@ -511,7 +512,7 @@ TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
     for (int i = 0; i < 2; ++i)
     {
         const std::string capture = folder.path + "/frames" + std::to_string(i);
-        PlayerResult run = RunPlayer("--level 2 --frames 47 --size 240x160 --capture " + Quote(capture));
+        PlayerResult run = RunPlayer("--level 2 --frames 49 --size 240x160 --capture " + Quote(capture));
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
         const size_t lit = run.output.find(trigger);
@@ -537,7 +538,7 @@ TEST(PlayerRun, TheShowcaseScenesFramesMatchTheirReferencesAndRunsRepeat)
     // shows the picture of the run that drew every one, the image effect's too.
     {
         const std::string capture = folder.path + "/last-frame";
-        PlayerResult run = RunPlayer("--level 2 --frames 47 --size 240x160 --capture " + Quote(capture) + " --capture-frames 49");
+        PlayerResult run = RunPlayer("--level 2 --frames 49 --size 240x160 --capture " + Quote(capture) + " --capture-frames 49");
         EXPECT_EQ(run.status, 0) << run.output;
         const std::vector<std::string> last = CapturedFrames(capture);
         ASSERT_EQ(last.size(), 1u);

@@ -66,19 +66,18 @@ int Count(const std::string& text, const std::string& what)
 }
 
 // The alert is shown in the script's second update; the input script first presses a button it
-// does not have (a warning, nothing changes), then the second button before display-link frame 5,
-// whose message delivery raises the event right after that frame's update: the seventh, as the
-// player runs two frames before it starts the display link.
+// does not have (a warning, nothing changes), then the second button before frame 7, whose message
+// delivery raises the event right after that frame's update, the seventh.
 TEST(PluginRun, AnInputScriptAnswersANativeAlertAndTheEventCarriesThePressedTitle)
 {
     PluginBundle bundle;
     CloudStoreKit::State cloud;
     cloud.values["seeded"] = 0.5;
     HostTest::WriteFile(bundle.home + "/Library/CloudStore", CloudStoreKit::WriteStateText(cloud));
-    HostTest::WriteFile(bundle.folder.path + "/input.txt", "4 alert 3\n5 alert 1\n");
+    HostTest::WriteFile(bundle.folder.path + "/input.txt", "6 alert 3\n7 alert 1\n");
 
     int status = -1;
-    const std::string output = bundle.Run("--backend nogfx --frames 8 --input " + Quote(bundle.folder.path + "/input.txt"), status);
+    const std::string output = bundle.Run("--backend nogfx --frames 10 --input " + Quote(bundle.folder.path + "/input.txt"), status);
     EXPECT_EQ(0, status) << output;
     EXPECT_EQ(1, Count(output, "input line 1: no alert with that button is shown")) << output;
     EXPECT_EQ(1, Count(output, "probe: pressed ")) << output;

@@ -42,7 +42,7 @@ TEST(CloudScene, FramesOfTheTurningCameraMatchTheirReferences)
 {
     HostTest::TempFolder folder;
     const std::string capture = folder.path + "/frames";
-    PlayerProcessResult run = PlayGameScene("CloudTest", 30, "240x160", folder.path, CaptureFramesArgument({4, 31}));
+    PlayerProcessResult run = PlayGameScene("CloudTest", 31, "240x160", folder.path, CaptureFramesArgument({4, 31}));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("(Filename: "), std::string::npos) << run.output;
     ASSERT_TRUE(std::filesystem::exists(CapturedFrame(capture, 31))) << "no present 31";

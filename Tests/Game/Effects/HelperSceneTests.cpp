@@ -137,8 +137,8 @@ std::string Shifted(const std::string& input)
 // off; on release it gets its own 0.25 and 0.125 back and the joint lets go of it.
 TEST(HelperScene, TheDraggerPullsTheCrateAndGivesItsDragBackOnRelease)
 {
-    const HelperRun run = RunScene("", Shifted("1 touch began 0 51 94\n2 touch moved 0 100 60\n3 touch moved 0 230 10\n4 touch moved 0 235 5\n"
-                                               "6 touch ended 0 235 5\n"),
+    const HelperRun run = RunScene("", Shifted("3 touch began 0 51 94\n4 touch moved 0 100 60\n5 touch moved 0 230 10\n6 touch moved 0 235 5\n"
+                                               "8 touch ended 0 235 5\n"),
                                    kSettle + 10, "480x320");
     ASSERT_GE(run.states.size(), (size_t)kSettle + 9) << run.output;
     EXPECT_EQ("0.25 0.125", Field(run.states[kSettle - 2], "crate", 2));
@@ -169,8 +169,8 @@ TEST(HelperScene, TheDraggerPullsTheCrateAndGivesItsDragBackOnRelease)
 // A kinematic block, a collider without a body and empty sky are no picks: no joint is made.
 TEST(HelperScene, TheDraggerIgnoresKinematicBodiesBareCollidersAndMisses)
 {
-    const HelperRun run = RunScene("", Shifted("1 touch began 0 85 94\n2 touch ended 0 85 94\n4 touch began 0 120 94\n5 touch ended 0 120 94\n"
-                                               "7 touch began 0 150 20\n8 touch ended 0 150 20\n"),
+    const HelperRun run = RunScene("", Shifted("3 touch began 0 85 94\n4 touch ended 0 85 94\n6 touch began 0 120 94\n7 touch ended 0 120 94\n"
+                                               "9 touch began 0 150 20\n10 touch ended 0 150 20\n"),
                                    kSettle + 10, "480x320");
     ASSERT_GE(run.states.size(), (size_t)kSettle + 10) << run.output;
     for (size_t frame = 0; frame < run.states.size(); frame++)
@@ -184,11 +184,11 @@ TEST(HelperScene, TheDraggerIgnoresKinematicBodiesBareCollidersAndMisses)
 TEST(HelperScene, TheItemDropsIntoAFreeSlotAndGoesHomeFromATakenSlotOrFromNothing)
 {
     const HelperRun run = RunScene("",
-                                   Shifted("1 touch began 0 45 137\n2 touch moved 0 50 137\n3 touch moved 0 80 137\n4 touch moved 0 110 137\n"
-                                           "5 touch moved 0 120 137\n6 touch ended 0 120 137\n"
-                                           "40 touch began 0 120 137\n41 touch moved 0 130 137\n42 touch moved 0 170 137\n43 touch moved 0 195 137\n"
-                                           "44 touch ended 0 195 137\n"
-                                           "80 touch began 0 120 137\n81 touch moved 0 125 130\n82 touch moved 0 140 60\n83 touch ended 0 140 60\n"),
+                                   Shifted("3 touch began 0 45 137\n4 touch moved 0 50 137\n5 touch moved 0 80 137\n6 touch moved 0 110 137\n"
+                                           "7 touch moved 0 120 137\n8 touch ended 0 120 137\n"
+                                           "42 touch began 0 120 137\n43 touch moved 0 130 137\n44 touch moved 0 170 137\n45 touch moved 0 195 137\n"
+                                           "46 touch ended 0 195 137\n"
+                                           "82 touch began 0 120 137\n83 touch moved 0 125 130\n84 touch moved 0 140 60\n85 touch ended 0 140 60\n"),
                                    kSettle + 90, "480x320");
     ASSERT_GE(run.states.size(), (size_t)kSettle + 90) << run.output;
     EXPECT_EQ("Shelf 0,0,-10", Field(run.states[kSettle - 1], "item", 2));
@@ -216,8 +216,8 @@ TEST(HelperScene, TheItemMovesHalfThePointerDeltaOnlyOnA2048WideScreen)
         const bool wide = std::string(size) == "2048x1536";
         // The shelf at points (45, 137) of the small screen; (152, 660) of the large one, where
         // the interface's 320 units span 1536 pixels.
-        const std::string input = wide ? "1 touch began 0 152 660\n2 touch moved 0 157 660\n3 touch moved 0 167 660\n4 touch moved 0 182 655\n"
-                                       : "1 touch began 0 45 137\n2 touch moved 0 50 137\n3 touch moved 0 60 137\n4 touch moved 0 75 132\n";
+        const std::string input = wide ? "3 touch began 0 152 660\n4 touch moved 0 157 660\n5 touch moved 0 167 660\n6 touch moved 0 182 655\n"
+                                       : "3 touch began 0 45 137\n4 touch moved 0 50 137\n5 touch moved 0 60 137\n6 touch moved 0 75 132\n";
         const HelperRun run = RunScene("", Shifted(input), kSettle + 6, size);
         ASSERT_GE(run.states.size(), (size_t)kSettle + 5) << run.output;
         EXPECT_EQ(wide ? "0.5" : "1", Field(run.states.back(), "scale")) << size;

@@ -112,7 +112,7 @@ std::string Tap(int frame, int x = 240, int y = 160)
 
 // The menu as a new player finds it: the level button on the main screen, world 1, its records
 // panel, the timed start of its first level (the loading scene, then the level or the demo).
-std::string MenuToFirstLevel() { return Tap(300, 115, 150) + Tap(400, 165, 160) + Tap(480, 240, 210) + Tap(620, 202, 260); }
+std::string MenuToFirstLevel() { return Tap(302, 115, 150) + Tap(402, 165, 160) + Tap(482, 240, 210) + Tap(622, 202, 260); }
 
 // Taps in the middle of the screen every two seconds, each after the last step's slide.
 std::string TapsFrom(int first, int count)
@@ -327,7 +327,7 @@ TEST(FirstLaunchDemo, TheSecondLanguagesDemoSpeaksItAndALeftAloneDemoSaysWhatToD
     // Ten seconds alone, then a tap a step (two seconds apart) to the fourth panel's end (counter
     // 6), then alone again past the badge's eight seconds.
     const int firstTap = 660, lastTap = firstTap + 5 * 120;
-    HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(firstTap, 6));
+    HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(firstTap + 2, 6));
     const Moment moments[] = {
         {"demo-german-left-alone", firstTap - 60},
         {"demo-german-panel-1", firstTap + 80},
@@ -379,7 +379,7 @@ TEST(FirstLaunchDemo, TheLanguageAndLoaderScenesAreLevelsThatSayWhatToDoOnArriva
     {
         SCOPED_TRACE(row.scene);
         HostTest::TempFolder folder;
-        HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(200, row.taps));
+        HostTest::WriteFile(folder.path + "/input.txt", TapsFrom(202, row.taps));
         if (std::string(row.scene) == "IntroGerman")
             SecondLanguageHome(folder.path);
         std::vector<int> presents;
@@ -420,7 +420,7 @@ TEST(FirstLaunchDemo, TheMainScreensStartButtonRunsTheLanguageScenesIntroduction
     };
     // The start button at the main screen's lower right, then the start tap, the nine steps and
     // the message tap, two seconds apart.
-    PlayDemoRun(run, Tap(300, 185, 200) + TapsFrom(700, 11), 2000, {452, 1413}, moments);
+    PlayDemoRun(run, Tap(302, 185, 200) + TapsFrom(702, 11), 2000, {452, 1413}, moments);
     const DemoLog& log = run.log;
     const std::string& output = run.game.run.output;
     ASSERT_EQ("Launch Menu Loading IntroEnglish ", SceneNames(log)) << output;

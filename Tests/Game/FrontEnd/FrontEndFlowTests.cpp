@@ -149,7 +149,7 @@ TEST(FrontEndFlow, AShakeFromTheInputScriptSkipsTheTrack)
 {
     ASSERT_EQ("", Probe().error);
     Flow flow = MakeFlow("Training1", "1");
-    flow.input = "# a still device, then one jolt on all three axes\n10 accel 0 0 0\n70 accel 1.5 1.5 1.5\n";
+    flow.input = "# a still device, then one jolt on all three axes\n12 accel 0 0 0\n72 accel 1.5 1.5 1.5\n";
     const FlowResult result = RunFlow(flow);
     ASSERT_EQ(0, result.run.status) << result.run.output;
     ASSERT_FALSE(result.shake.empty()) << result.run.output;

@@ -22,8 +22,8 @@ namespace
 {
 // Flat colours of the 5-6-5 surface within one step of the reference.
 const int kTolerance = 8;
-const int kFrames = 30;
-// The run's last present (two past its frames), seen from runs capturing every present.
+const int kFrames = 32;
+// The run's last present, seen from runs capturing every present.
 const int kLastPresent = 32;
 
 GameProbeData& Probe()
@@ -147,7 +147,7 @@ TEST(SplashFrames, EachScreenAndDeviceShowsItsPictureThenTheMenuArrivesWithTheSp
         // splash still drawn over it.
         // The range captured reaches past the run's end, so its last frame is the run's last present.
         ASSERT_EQ(kLastPresent, run.last) << "the run ended elsewhere";
-        ASSERT_GE(run.last, kFrames - 2);
+        ASSERT_GE(run.last, kFrames);
         ExpectFrameMatches(CapturedFrame(run.capture, 4), row.step, row.splashReference ? row.splashReference : row.reference);
         ExpectFrameMatches(CapturedFrame(run.capture, run.last), row.step, row.reference);
     }

@@ -116,7 +116,7 @@ Played Play(const std::string& mode, const std::string& input, int frames, const
 TEST(LevelPlay, TheAcceleratedBodyRunsStraightThenTurnsRightByTiltWithTheClockTheGaugeAndTheRigFollowing)
 {
     // Level, then tilted to the right from frame 100.
-    const Played played = Play("tilt", "1 accel 0 0 0\n100 accel 0 -0.5 0\n", 200);
+    const Played played = Play("tilt", "3 accel 0 0 0\n102 accel 0 -0.5 0\n", 200);
     ASSERT_EQ(0, played.run.status) << played.run.output;
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
 
@@ -213,7 +213,7 @@ TEST(LevelPlay, AMissingSelectedModelTakesTheDefaultsWithOneWarningAndTheShortFr
 
 TEST(LevelPlay, WithRecordingOnEveryFrameLeavesOneRewindLineOfTheBodyTheWheelsAndTheCrashBody)
 {
-    const Played played = Play("record", "1 accel 0 0 0\n", 64);
+    const Played played = Play("record", "3 accel 0 0 0\n", 64);
     ASSERT_EQ(0, played.run.status) << played.run.output;
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
 
@@ -279,7 +279,7 @@ TEST(LevelPlay, WithRecordingOnEveryFrameLeavesOneRewindLineOfTheBodyTheWheelsAn
 // turning with it while the body's stays.
 TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
 {
-    const Played played = Play("trick", "1 accel 0 0 0\n", 70);
+    const Played played = Play("trick", "3 accel 0 0 0\n", 70);
     ASSERT_EQ(0, played.run.status) << played.run.output;
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
     EXPECT_EQ("True", played.At(23, "airborne"));
@@ -319,7 +319,7 @@ TEST(LevelPlay, AManoeuvreInTheAirTurnsTheRiderOnTheBodyRigOneLoop)
 // ground) climbs it, leaves its lip in the air and comes down again beyond it.
 TEST(LevelPlay, TheBodyRidesUpARampOfALevelThatHasOneAndComesDownBeyondIt)
 {
-    const Played played = Play("tilt", "1 accel 0 0 0\n", 300, "240x160", "Practice1");
+    const Played played = Play("tilt", "3 accel 0 0 0\n", 302, "240x160", "Practice1");
     ASSERT_EQ(0, played.run.status) << played.run.output;
     EXPECT_EQ(std::string::npos, played.run.output.find("Exception")) << played.run.output;
     float highest = 0, highestZ = 0;

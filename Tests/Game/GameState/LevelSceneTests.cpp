@@ -33,7 +33,7 @@ int CountNear(const std::vector<uint8_t>& rgba, float r, float g, float b)
     }
     return count;
 }
-// The last present of a level's 120-frame run, seen from runs capturing every present.
+// The last present of a level's run.
 const int kLastPresent = 122;
 }   // namespace
 
@@ -44,7 +44,7 @@ TEST(LevelScene, TheRiderAndTheFourOpponentsStandOnTheCourseWithTheirModels)
     // Only the presents about the run's end: the range reaches past it, so the last one captured
     // is the run's last (seen from runs capturing every present).
     const PlayerProcessResult run =
-        PlayGameScene("Level1", 120, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
+        PlayGameScene("Level1", kLastPresent, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_EQ(kLastPresent, LastCapturedPresent(capture)) << "the run ended elsewhere";
     // No report: every name the level's scripts look up was there, and no stored model drew.
@@ -88,7 +88,7 @@ TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
     {
         HostTest::TempFolder folder;
         const PlayerProcessResult run =
-            PlayGameScene(world.scene, 120, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
+            PlayGameScene(world.scene, kLastPresent, "240x160", folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
         ASSERT_EQ(0, run.status) << world.scene << run.output;
         ASSERT_EQ(kLastPresent, LastCapturedPresent(folder.path + "/frames")) << world.scene << ": the run ended elsewhere";
         EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
@@ -130,7 +130,7 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
     {
         HostTest::TempFolder folder;
         const PlayerProcessResult run =
-            PlayGameScene(world.scene, 120, world.size, folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
+            PlayGameScene(world.scene, kLastPresent, world.size, folder.path, CaptureRangeArgument(kLastPresent - 2, kLastPresent + 20));
         ASSERT_EQ(0, run.status) << world.scene << run.output;
         ASSERT_EQ(kLastPresent, LastCapturedPresent(folder.path + "/frames")) << world.scene << ": the run ended elsewhere";
         EXPECT_EQ(std::string::npos, run.output.find("(Filename: ")) << world.scene << run.output;
@@ -169,9 +169,9 @@ TEST(LevelScene, OnADeviceWithShadowsTheRidersBodyCastsItsShadowOnTheTrack)
     {
         SCOPED_TRACE(world.scene);
         HostTest::TempFolder folder;
-        HostTest::WriteFile(folder.path + "/input.txt", "200 touch began 0 120 80\n202 touch ended 0 120 80\n");
-        const int lastPresent = 302;   // of a 300-frame run, seen from runs capturing every present
-        const PlayerProcessResult run = PlayGameScene(world.scene, 300, "480x320", folder.path,
+        HostTest::WriteFile(folder.path + "/input.txt", "202 touch began 0 120 80\n204 touch ended 0 120 80\n");
+        const int lastPresent = 302;   // the run's last
+        const PlayerProcessResult run = PlayGameScene(world.scene, lastPresent, "480x320", folder.path,
                                                       "--device iPhone3,1 --input " + QuoteArgument(folder.path + "/input.txt") +
                                                           CaptureRangeArgument(lastPresent, lastPresent + 20));
         ASSERT_EQ(0, run.status) << run.output;

@@ -107,7 +107,7 @@ struct HudCase
 // x >= 750, y >= 560. 1024 x 768 (iPad1,1, one pixel a point) and 2048 x 1536 (iPad3,1).
 const HudCase kCases[] = {
     {"scheme 1: the lower button holds flag828 until the finger lifts; the next touch-less frame resets once",
-     "iPhone3,1", "scheme=1,play", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 10,
+     "iPhone3,1", "scheme=1,play", "5 touch began 0 400 250\n7 touch ended 0 400 250\n", 10,
      {{4, "right=0 rightId=-111 leftId=-222 stickId=-333 idle=1 flag673=1"},
       {5, "b828=1 b829=0 lower=1 lowerSprite=LowerButtonDown right=1 rightId=0 idle=0 touchAt=0:800,140:Began"},
       {6, "b828=1 right=1 rightId=0"},
@@ -116,27 +116,27 @@ const HudCase kCases[] = {
       {9, "idle=1"}},
      {}},
     {"scheme 1: the upper button above speed 5 sets flag829, plays its clip and sound event 3",
-     "iPhone3,1", "scheme=1,play,speed=6", "3 touch began 0 400 100\n4 touch ended 0 400 100\n", 8,
+     "iPhone3,1", "scheme=1,play,speed=6", "5 touch began 0 400 100\n6 touch ended 0 400 100\n", 8,
      {{5, "b829=1 b828=0 upper=1 upperSprite=UpperButtonDown clip=ExtraA"}, {6, "b829=0 upper=0 upperSprite=UpperButtonUp"}},
      {"4 SelectTrackForState 3"}},
     {"scheme 1: the upper button at exactly speed 5 plays nothing",
-     "iPhone3,1", "scheme=1,play,speed=5", "3 touch began 0 400 100\n4 touch ended 0 400 100\n", 8,
+     "iPhone3,1", "scheme=1,play,speed=5", "5 touch began 0 400 100\n6 touch ended 0 400 100\n", 8,
      {{5, "b829=1 upper=1 clip=-"}},
      {}},
     {"scheme 1: right of the buttons' edge above both bands holds the right control without an action",
-     "iPhone3,1", "scheme=1,play,speed=6,choiceA", "3 touch began 0 340 20\n5 touch ended 0 340 20\n", 8,
+     "iPhone3,1", "scheme=1,play,speed=6,choiceA", "5 touch began 0 340 20\n7 touch ended 0 340 20\n", 8,
      {{5, "right=1 rightId=0 b828=0 b829=0 upper=0 lower=0 clip=- action=0,0,0"}},
      {}},
     {"a touch exactly on the middle starts the right control, its action included, and releases it in the same step",
-     "iPhone3,1", "scheme=1,play,choiceA", "3 touch began 0 240 100\n5 touch ended 0 240 100\n", 8,
+     "iPhone3,1", "scheme=1,play,choiceA", "5 touch began 0 240 100\n7 touch ended 0 240 100\n", 8,
      {{4, "nudge=-"}, {5, "right=0 rightId=-111 left=0 leftId=-222 idle=0 clip=ExtraB nudge=1.2/0.2/QuadOut/True/NudgeHudElement@HUD touchAt=0:480,440:Began"}},
      {}},
     {"a left touch in the jump zone jumps and shows the pressed button until it lifts",
-     "iPhone3,1", "scheme=1,play", "3 touch began 0 60 250\n5 touch ended 0 60 250\n", 8,
+     "iPhone3,1", "scheme=1,play", "5 touch began 0 60 250\n7 touch ended 0 60 250\n", 8,
      {{5, "jump=1 jumpSprite=JumpButtonDown left=1 leftId=0 right=0"}, {7, "jump=0 jumpSprite=JumpButtonUp left=0 leftId=-222"}},
      {}},
     {"a left touch beyond the jump zone with choice A is the left action, no jump",
-     "iPhone3,1", "scheme=1,play,choiceA", "3 touch began 0 200 250\n5 touch ended 0 200 250\n", 8,
+     "iPhone3,1", "scheme=1,play,choiceA", "5 touch began 0 200 250\n7 touch ended 0 200 250\n", 8,
      {{5, "jump=0 left=1 leftId=0 clip=ExtraC nudge=-1.2/0.2/QuadOut/True/NudgeHudElement@HUD"}},
      {}},
     {"the nudge's completion message puts the action object back to x 0, y and z kept",
@@ -144,23 +144,23 @@ const HudCase kCases[] = {
      {{4, "action=0,0.5,0.25"}},
      {}},
     {"without choice A the action objects are gone and the middle touch acts not",
-     "iPhone3,1", "scheme=1,play", "3 touch began 0 240 100\n4 touch ended 0 240 100\n", 6,
+     "iPhone3,1", "scheme=1,play", "5 touch began 0 240 100\n6 touch ended 0 240 100\n", 6,
      {{5, "action=none clip=- nudge=-"}},
      {}},
     {"a left finger sliding right releases at the middle and does not start the right control",
      "iPhone3,1", "scheme=1,play",
-     "3 touch began 0 100 250\n4 touch moved 0 200 250\n5 touch moved 0 240 250\n6 touch moved 0 300 250\n7 touch ended 0 300 250\n", 10,
+     "5 touch began 0 100 250\n6 touch moved 0 200 250\n7 touch moved 0 240 250\n8 touch moved 0 300 250\n9 touch ended 0 300 250\n", 10,
      {{6, "left=1 leftId=0 jump=1"}, {7, "left=0 leftId=-222 jump=0 right=0 rightId=-111"}, {8, "left=0 right=0 rightId=-111 b828=0"}},
      {}},
     {"two fingers hold the two controls, each released by its own finger",
      "iPhone3,1", "scheme=1,play",
-     "3 touch began 0 60 250\n3 touch began 1 400 250\n5 touch ended 1 400 250\n7 touch ended 0 60 250\n", 10,
+     "5 touch began 0 60 250\n5 touch began 1 400 250\n7 touch ended 1 400 250\n9 touch ended 0 60 250\n", 10,
      {{5, "left=1 leftId=0 right=1 rightId=1 jump=1 b828=1"}, {7, "left=1 leftId=0 right=0 rightId=-111 b828=0"},
       {9, "left=0 leftId=-222 jump=0"}},
      {}},
     {"scheme 2: the drag runs from where the finger landed, unclamped, into the steering with option 3",
      "iPhone3,1", "scheme=2,play,opt3",
-     "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch moved 0 300 0\n6 touch ended 0 300 0\n", 10,
+     "5 touch began 0 300 200\n6 touch moved 0 400 200\n7 touch moved 0 300 0\n8 touch ended 0 300 0\n", 10,
      {{5, "right=1 b830=1 knobShown=1 drag=0,0 base=600,240 knob=600,240"},
       {6, "drag=1.2,0 steerY=1.2 steerX=0 knob=800,240 base=600,240"},
       {7, "drag=0,2.4 steerY=0 steerX=2.4 knob=600,640"},
@@ -168,16 +168,16 @@ const HudCase kCases[] = {
       {9, "b830=0 drag=0,0 steerX=0 steerY=0 knob=770,170 base=770,170"}},
      {}},
     {"scheme 3: the drag runs from the rest point wherever the finger lands",
-     "iPhone3,1", "scheme=3,play,opt3", "3 touch began 0 300 200\n6 touch ended 0 300 200\n", 9,
+     "iPhone3,1", "scheme=3,play,opt3", "5 touch began 0 300 200\n8 touch ended 0 300 200\n", 9,
      {{5, "right=1 drag=0,0 base=770,170"}, {6, "drag=-1.02,0.42 steerY=-1.02 steerX=0.42 base=770,170 knob=600,240"}},
      {}},
     {"scheme 2 without option 3 keeps the drag to itself",
-     "iPhone3,1", "scheme=2,play", "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch ended 0 400 200\n", 8,
+     "iPhone3,1", "scheme=2,play", "5 touch began 0 300 200\n6 touch moved 0 400 200\n7 touch ended 0 400 200\n", 8,
      {{6, "drag=1.2,0 steerY=0 steerX=0"}},
      {}},
     {"stick: 200 pixels right is 1.2 raw, 1.2051 after the dead zone; the clamp holds 2.1; below the dead zone is 0",
      "iPhone3,1", "scheme=1,play,alt",
-     "3 touch began 0 300 200\n4 touch moved 0 400 200\n5 touch moved 0 479 200\n6 touch moved 0 302 200\n7 touch ended 0 302 200\n", 10,
+     "5 touch began 0 300 200\n6 touch moved 0 400 200\n7 touch moved 0 479 200\n8 touch moved 0 302 200\n9 touch ended 0 302 200\n", 10,
      {{5, "b839=1 b830=1 stickId=0 stick=0,0 right=0 left=0"},
       {6, "stick=1.2051,0 inputB=1.2051 inputA=0"},
       {7, "stick=2.1282,0 inputB=2.1282"},
@@ -186,81 +186,81 @@ const HudCase kCases[] = {
      {}},
     {"stick: a second finger on the screen does not shrink the steering",
      "iPhone3,1", "scheme=1,play,alt",
-     "3 touch began 0 300 200\n4 touch moved 0 400 200\n4 touch began 1 100 100\n6 touch ended 0 400 200\n6 touch ended 1 100 100\n", 9,
+     "5 touch began 0 300 200\n6 touch moved 0 400 200\n6 touch began 1 100 100\n8 touch ended 0 400 200\n8 touch ended 1 100 100\n", 9,
      {{6, "stick=1.2051,0 stickId=0"}, {7, "stick=1.2051,0 stickId=0 touches=2"}},
      {}},
     {"the stick takes over from the two controls in the alternate play state",
-     "iPhone3,1", "scheme=2,play,alt,opt3", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 8,
+     "iPhone3,1", "scheme=2,play,alt,opt3", "5 touch began 0 400 250\n7 touch ended 0 400 250\n", 8,
      {{5, "right=0 b839=1 stickId=0 knobShown=0 knob=800,140 base=800,140"}},
      {}},
     {"pause corner: a tap begun and ended in it pauses, then music command 3; a second tap does nothing",
      "iPhone3,1", "scheme=1,play",
-     "3 touch began 0 450 10\n4 touch ended 0 450 10\n6 touch began 0 450 10\n7 touch ended 0 450 10\n", 10,
+     "5 touch began 0 450 10\n6 touch ended 0 450 10\n8 touch began 0 450 10\n9 touch ended 0 450 10\n", 10,
      {{6, "pause=1"}, {9, "pause=1"}},
      {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
     {"pause corner: a touch that began outside it does not pause",
-     "iPhone3,1", "scheme=1,play", "3 touch began 0 300 10\n4 touch moved 0 450 10\n5 touch ended 0 450 10\n", 8,
+     "iPhone3,1", "scheme=1,play", "5 touch began 0 300 10\n6 touch moved 0 450 10\n7 touch ended 0 450 10\n", 8,
      {{7, "pause=0"}},
      {}},
     {"start tap: two touches ending in one frame start the set-up once",
-     "iPhone3,1", "armed,notify", "3 touch began 0 100 100\n3 touch began 1 400 100\n4 touch ended 0 100 100\n4 touch ended 1 400 100\n", 8,
+     "iPhone3,1", "armed,notify", "5 touch began 0 100 100\n5 touch began 1 400 100\n6 touch ended 0 100 100\n6 touch ended 1 400 100\n", 8,
      {{5, "b849=1 started=0"}, {6, "b849=0 started=1 setupDone=0"}},
      {"5 HudSetupStarted -"}},
     {"the start tap waits for the level flow to arm it",
-     "iPhone3,1", "notify", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 8,
+     "iPhone3,1", "notify", "5 touch began 0 100 100\n6 touch ended 0 100 100\n", 8,
      {{6, "b849=1 started=0"}},
      {}},
     {"message tap: two touches ending in one frame dismiss the message and start the countdown once",
-     "iPhone3,1", "ready,prompt", "3 touch began 0 100 100\n3 touch began 1 400 100\n4 touch ended 0 100 100\n4 touch ended 1 400 100\n",
+     "iPhone3,1", "ready,prompt", "5 touch began 0 100 100\n5 touch began 1 400 100\n6 touch ended 0 100 100\n6 touch ended 1 400 100\n",
      8,
      {{5, "prompt=1"}, {6, "prompt=0 playOn=0"}},
      {"5 PromptTapped -", "5 SelectTrackForState 10"}},
     {"message tap in the pause corner pauses and leaves the message waiting",
-     "iPhone3,1", "ready,prompt", "3 touch began 0 450 10\n4 touch ended 0 450 10\n", 8,
+     "iPhone3,1", "ready,prompt", "5 touch began 0 450 10\n6 touch ended 0 450 10\n", 8,
      {{6, "prompt=1 pause=1"}},
      {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
     {"an automatic run's waiting frame with a touch skips the frame tail and the message tap",
-     "iPhone3,1", "ready,prompt,flag37,sentinel", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 8,
+     "iPhone3,1", "ready,prompt,flag37,sentinel", "5 touch began 0 100 100\n6 touch ended 0 100 100\n", 8,
      {{4, "inputA=0 inputB=0"}, {5, "inputA=7 inputB=7 prompt=1"}, {6, "inputA=7 prompt=1"}, {7, "inputA=0 inputB=0"}},
      {}},
     {"a control setting other than 1, 2 or 3 turns the controls off and still runs the frame tail",
-     "iPhone3,1", "scheme=4,play,sentinel", "3 touch began 0 400 250\n3 touch began 1 60 250\n5 touch ended 0 400 250\n5 touch ended 1 60 250\n",
+     "iPhone3,1", "scheme=4,play,sentinel", "5 touch began 0 400 250\n5 touch began 1 60 250\n7 touch ended 0 400 250\n7 touch ended 1 60 250\n",
      8,
      {{5, "right=0 left=0 b828=0 jump=0 inputA=0 inputB=0"}, {6, "right=0 left=0 inputA=0"}},
      {}},
     {"the gauge grows with the rotation rate while the stick is held",
-     "iPhone3,1", "scheme=1,play,alt,gauge,opt2,turn=-0.5", "3 touch began 0 400 250\n5 touch ended 0 400 250\n", 8,
+     "iPhone3,1", "scheme=1,play,alt,gauge,opt2,turn=-0.5", "5 touch began 0 400 250\n7 touch ended 0 400 250\n", 8,
      {{4, "gauge=0/14/70 trail=0 rate=0"}, {5, "gauge=0/11/55 b839=1 trail=1 rate=0 markerAt=800,140"}, {6, "rate=80"}, {7, "b839=0 rate=0"}},
      {}},
     {"releasing the stick with flag663 clear hides the warning and the gauge",
-     "iPhone3,1", "scheme=1,play,warn", "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8,
+     "iPhone3,1", "scheme=1,play,warn", "5 touch began 0 400 250\n6 touch ended 0 400 250\n", 8,
      {{4, "warning=1/WarningOn gauge=1/14/70 heading=30"}, {7, "warning=0/WarningOn gauge=0/14/70"}},
      {}},
     {"releasing the stick with flag663 set keeps them and switches the warning off",
-     "iPhone3,1", "scheme=1,play,warn,flag663", "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8,
+     "iPhone3,1", "scheme=1,play,warn,flag663", "5 touch began 0 400 250\n6 touch ended 0 400 250\n", 8,
      {{4, "warning=1/WarningOn gauge=1/14/70"}, {7, "warning=1/WarningOff gauge=1/14/70"}},
      {}},
     // 1024 x 768 large: drag scale 1.5, zones by quarters, rest (W - 150, H - 522), knob x 0.75.
     {"1024 x 768: the large layout and its lower button",
-     "iPad1,1", "scheme=1,play", "3 touch began 0 900 600\n5 touch ended 0 900 600\n", 8,
+     "iPad1,1", "scheme=1,play", "5 touch began 0 900 600\n7 touch ended 0 900 600\n", 8,
      {{4, "layout=1.5/1/210x80/256/768/360/560/512 rest=874,246 knobScale=48,48"}, {5, "b828=1 lower=1 touchAt=0:900,168:Began"}},
      {}},
     {"1024 x 768: the stick at drag scale 1.5",
-     "iPad1,1", "scheme=1,play,alt", "3 touch began 0 600 400\n4 touch moved 0 750 400\n5 touch ended 0 750 400\n", 8,
+     "iPad1,1", "scheme=1,play,alt", "5 touch began 0 600 400\n6 touch moved 0 750 400\n7 touch ended 0 750 400\n", 8,
      {{6, "stick=1.2051,0"}},
      {}},
     // 2048 x 1536 large: drag scale 3, HUD scale 0.5, corner 420 x 160, buttons 0..720 and 720..1120.
     {"2048 x 1536: the large layout, its upper button and the jump zone to 512",
-     "iPad3,1", "scheme=1,play", "3 touch began 0 900 318\n3 touch began 1 250 600\n5 touch ended 0 900 318\n5 touch ended 1 250 600\n", 8,
+     "iPad3,1", "scheme=1,play", "5 touch began 0 900 318\n5 touch began 1 250 600\n7 touch ended 0 900 318\n7 touch ended 1 250 600\n", 8,
      {{4, "layout=3/0.5/420x160/512/1536/720/1120/1024 rest=1748,492 knobScale=48,48"},
       {5, "b829=1 upper=1 jump=1 touchAt=0:1800,900:Began;1:500,336:Began"}},
      {}},
     {"2048 x 1536: the stick at drag scale 3 and the marker in half pixels",
-     "iPad3,1", "scheme=1,play,alt,opt2", "3 touch began 0 600 400\n4 touch moved 0 750 400\n5 touch ended 0 750 400\n", 8,
+     "iPad3,1", "scheme=1,play,alt,opt2", "5 touch began 0 600 400\n6 touch moved 0 750 400\n7 touch ended 0 750 400\n", 8,
      {{6, "stick=1.2051,0 markerAt=600,368"}, {7, "markerAt=750,368 b839=0"}},
      {}},
     {"2048 x 1536: the pause corner is 420 x 160",
-     "iPad3,1", "scheme=1,play", "3 touch began 0 830 50\n4 touch ended 0 830 50\n6 touch began 0 810 50\n7 touch ended 0 810 50\n", 10,
+     "iPad3,1", "scheme=1,play", "5 touch began 0 830 50\n6 touch ended 0 830 50\n8 touch began 0 810 50\n9 touch ended 0 810 50\n", 10,
      {{9, "pause=1"}},
      {"5 PauseFromCorner -", "5 MusicLibraryRoutine 3"}},
 };
@@ -331,7 +331,7 @@ const double kOneFrame = 1.0 / 30;
 TEST(HudRoutines, TheCountdownFollowsItsTimeline)
 {
     ASSERT_EQ("", Probe().error);
-    const HudRun run = PlayHud("iPhone3,1", "ready,prompt", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 150);
+    const HudRun run = PlayHud("iPhone3,1", "ready,prompt", "5 touch began 0 100 100\n6 touch ended 0 100 100\n", 150);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(Joined({"PromptTapped -", "SelectTrackForState 10", "SelectTrackForState 11", "SelectTrackForState 12",
                       "SelectTrackForState 13", "CountdownEnded -"}),
@@ -369,7 +369,7 @@ TEST(HudRoutines, TheCountdownFollowsItsTimeline)
 TEST(HudRoutines, ChoiceEAndTheAutomaticRunSkipTheCountdown)
 {
     ASSERT_EQ("", Probe().error);
-    const char* tap = "3 touch began 0 100 100\n4 touch ended 0 100 100\n";
+    const char* tap = "5 touch began 0 100 100\n6 touch ended 0 100 100\n";
     const HudRun choice = PlayHud("iPhone3,1", "ready,prompt,choiceE", tap, 20);
     EXPECT_EQ("5 PromptTapped -\n", Joined(choice.messages));
     EXPECT_EQ("", Mismatch(choice, 5, "playOn=0"));
@@ -388,7 +388,7 @@ TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
 {
     ASSERT_EQ("", Probe().error);
     const HudRun run = PlayHud("iPhone3,1", "armed,notify,prompt,flag37,flag38",
-                               "3 touch began 0 100 100\n4 touch ended 0 100 100\n70 touch began 0 100 100\n71 touch ended 0 100 100\n", 80);
+                               "5 touch began 0 100 100\n6 touch ended 0 100 100\n72 touch began 0 100 100\n73 touch ended 0 100 100\n", 80);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(Joined({"HudSetupStarted -", "HidePanels -", "PromptTapped -", "SlideAllPanels -"}), Joined(Names(run)));
     const double start = MessageTime(run, "HudSetupStarted -");
@@ -408,7 +408,7 @@ TEST(HudRoutines, TheSetupHandsOverThenTheMessageTapIsTaken)
 TEST(HudRoutines, TheSetupWithoutTheIntroCameraSkipsItsTransition)
 {
     ASSERT_EQ("", Probe().error);
-    const HudRun run = PlayHud("iPhone3,1", "armed,notify,nointro", "3 touch began 0 100 100\n4 touch ended 0 100 100\n", 40);
+    const HudRun run = PlayHud("iPhone3,1", "armed,notify,nointro", "5 touch began 0 100 100\n6 touch ended 0 100 100\n", 40);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
     const double start = MessageTime(run, "HudSetupStarted -");
@@ -426,7 +426,7 @@ TEST(HudLayout, AMissingObjectIsReportedByName)
     for (const char* name : {"HudGauge", "HudStickKnob", "HudCountdown"})
     {
         const HudRun run = PlayHud("iPhone3,1", std::string("scheme=1,play,missing=") + name,
-                                   "3 touch began 0 400 250\n4 touch ended 0 400 250\n", 8);
+                                   "5 touch began 0 400 250\n6 touch ended 0 400 250\n", 8);
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_NE(std::string::npos, run.run.output.find(std::string("Heads-up display: the level scene has no object ") + name))
             << run.run.output;
@@ -448,7 +448,7 @@ TEST(HudFrame, TheLaidOutHudMatchesItsReference)
     // is the run's last (seen from runs capturing every present).
     const int last = 14;
     const HudRun run =
-        PlayHud("iPhone3,1", "scheme=2,play,opt3,hudonly", "3 touch began 0 330 220\n3 touch began 1 60 250\n4 touch moved 0 380 190\n", 12,
+        PlayHud("iPhone3,1", "scheme=2,play,opt3,hudonly", "5 touch began 0 330 220\n5 touch began 1 60 250\n6 touch moved 0 380 190\n", last,
                 " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 10));
     ASSERT_EQ(0, run.run.status) << run.run.output;
     ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
@@ -525,7 +525,7 @@ AreaRun PlayAreas(const char* device, const std::string& setup)
     AreaRun result;
     HostTest::TempFolder folder;
     const int last = 14;
-    result.hud = PlayHud(device, setup, "", 12, " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 10));
+    result.hud = PlayHud(device, setup, "", last, " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 10));
     std::istringstream lines(result.hud.run.output);
     for (std::string line; std::getline(lines, line);)
     {

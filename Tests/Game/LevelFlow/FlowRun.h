@@ -64,7 +64,7 @@ inline FlowRun PlayFlow(const std::string& device, const std::string& setup, con
         std::ofstream(path) << input;
         inputArgument = " --input " + QuoteArgument(path);
     }
-    const int frames = (int)(seconds * 60) + 2;
+    const int frames = (int)(seconds * 60) + 4;
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH,
                                   "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
                                       " --frames " + std::to_string(frames) + " --device " + device + " --home " + QuoteArgument(home.path) +

@@ -161,10 +161,10 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
 {
     ASSERT_EQ("", Probe().error);
     const char* input =
-        "130 touch began 0 240 160\n131 touch ended 0 240 160\n"       // options, at the main panel's middle
-        "200 touch began 0 300 100\n201 touch ended 0 300 100\n"       // the sound toggle, (120, 120) on the options panel
-        "240 touch began 0 290 250\n241 touch ended 0 290 250\n"       // back, (100, -180)
-        "320 touch began 0 172 160\n321 touch ended 0 172 160\n";      // resume, (-135, 0) on the main panel
+        "132 touch began 0 240 160\n133 touch ended 0 240 160\n"       // options, at the main panel's middle
+        "202 touch began 0 300 100\n203 touch ended 0 300 100\n"       // the sound toggle, (120, 120) on the options panel
+        "242 touch began 0 290 250\n243 touch ended 0 290 250\n"       // back, (100, -180)
+        "322 touch began 0 172 160\n323 touch ended 0 172 160\n";      // resume, (-135, 0) on the main panel
     const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 6.5, input);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
@@ -182,10 +182,10 @@ TEST(LevelFlowButtons, TouchesOnThePanelsReachTheFlowHandlers)
 TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndTheLevelAgain)
 {
     ASSERT_EQ("", Probe().error);
-    const std::string opening = "130 touch began 0 40 300\n131 touch ended 0 40 300\n";
+    const std::string opening = "132 touch began 0 40 300\n133 touch ended 0 40 300\n";
     {
         SCOPED_TRACE("main menu");
-        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "200 touch began 0 205 200\n201 touch ended 0 205 200\n");
+        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "202 touch began 0 205 200\n203 touch ended 0 205 200\n");
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
         EXPECT_EQ("", Mismatch(run, 3.5, "f79=0 next=Menu f590=0"));
@@ -194,7 +194,7 @@ TEST(LevelFlowButtons, TheMainPanelsOtherWaysOutReachTheMenusMainScreenAndTheLev
     }
     {
         SCOPED_TRACE("restart");
-        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "200 touch began 0 275 200\n201 touch ended 0 275 200\n");
+        const FlowRun run = PlayFlow("iPhone3,1", "", kOpen, 4.0, opening + "202 touch began 0 275 200\n203 touch ended 0 275 200\n");
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
         EXPECT_EQ("", Mismatch(run, 3.5, "f79=0 next=Level1 f590=0"));
@@ -218,7 +218,7 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
     const char* steps = "1.0 send=LevelTracking:OnRunEnd;1.0 LevelManager.levelKeyPrefix=Level1";
     {
         SCOPED_TRACE("restart");
-        const FlowRun run = PlayFlow("iPhone3,1", "", steps, 4.0, "130 touch began 0 195 260\n131 touch ended 0 195 260\n");
+        const FlowRun run = PlayFlow("iPhone3,1", "", steps, 4.0, "132 touch began 0 195 260\n133 touch ended 0 195 260\n");
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Result view: ")) << run.run.output;
@@ -241,7 +241,7 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
         SCOPED_TRACE("next");
         // A tap beside the panels first starts the level's opening, as the restart's tap does.
         const FlowRun run = PlayFlow("iPhone3,1", "", steps, 4.0,
-                                     "130 touch began 0 40 300\n131 touch ended 0 40 300\n200 touch began 0 285 260\n201 touch ended 0 285 260\n");
+                                     "132 touch began 0 40 300\n133 touch ended 0 40 300\n202 touch began 0 285 260\n203 touch ended 0 285 260\n");
         ASSERT_EQ(0, run.run.status) << run.run.output;
         EXPECT_EQ(std::string::npos, run.run.output.find("Exception")) << run.run.output;
         EXPECT_EQ("PersistentAudio SelectTrackForState 9\n", From(run.messages, 0.9));

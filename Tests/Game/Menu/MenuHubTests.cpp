@@ -113,7 +113,7 @@ TEST(MenuHub, ADragTurnsTheModelAndTheSpinSettlesAfterTheRelease)
     MenuRunOptions options;
     options.actions = "2:open1";
     options.frames = 90;
-    options.input = "5 touch began 0 200 160\n6 touch moved 0 320 160\n12 touch ended 0 320 160\n";
+    options.input = "7 touch began 0 200 160\n8 touch moved 0 320 160\n14 touch ended 0 320 160\n";
     const MenuRun run = RunMenu(folder, options);
     ExpectCleanRun(run);
     const float dragged = (240 - 0.1f) / 0.9f / 2;
@@ -158,13 +158,13 @@ TEST(MenuHub, OnlyAFingerThatBeginsInsideTheAreaTurnsTheModelAndTheLatestTakesOv
     };
     const Row rows[] = {
         // The area's left edge is at 20 pixels (10 points): a finger at 5 points is outside.
-        {"a finger beginning outside the area", "960x640", "5 touch began 0 5 160\n6 touch moved 0 125 160\n", 0},
+        {"a finger beginning outside the area", "960x640", "7 touch began 0 5 160\n8 touch moved 0 125 160\n", 0},
         {"a second finger beginning inside takes over: its own displacement counts", "960x640",
-         "5 touch began 0 200 160\n6 touch moved 0 260 160\n8 touch began 1 100 100\n9 touch moved 0 400 160\n", 0},
+         "7 touch began 0 200 160\n8 touch moved 0 260 160\n10 touch began 1 100 100\n11 touch moved 0 400 160\n", 0},
         {"the second finger's drag, whatever the first does", "960x640",
-         "5 touch began 0 200 160\n8 touch began 1 100 100\n9 touch moved 1 160 100\n10 touch moved 0 400 160\n",
+         "7 touch began 0 200 160\n10 touch began 1 100 100\n11 touch moved 1 160 100\n12 touch moved 0 400 160\n",
          (120 - 0.1f) / 0.9f / 2},
-        {"480 x 320: the empty area never turns the model", "480x320", "5 touch began 0 100 100\n6 touch moved 0 200 100\n", 0},
+        {"480 x 320: the empty area never turns the model", "480x320", "7 touch began 0 100 100\n8 touch moved 0 200 100\n", 0},
     };
     for (const Row& row : rows)
     {
@@ -229,7 +229,7 @@ TEST(MenuHub, HoldsOfFourAndOfTwoFingersOnTheGestureScreen)
         MenuRunOptions options;
         options.actions = "2:open7";
         options.frames = 700;
-        options.input = "5 touch began 0 100 100\n5 touch began 1 150 100\n5 touch began 2 200 100\n5 touch began 3 250 100\n";
+        options.input = "7 touch began 0 100 100\n7 touch began 1 150 100\n7 touch began 2 200 100\n7 touch began 3 250 100\n";
         const MenuRun run = RunMenu(folder, options);
         ExpectCleanRun(run);
         double down = -1, first = -1;
@@ -256,8 +256,8 @@ TEST(MenuHub, HoldsOfFourAndOfTwoFingersOnTheGestureScreen)
     MenuRunOptions options;
     options.actions = "2:open7";
     options.frames = 420;
-    options.input = "5 touch began 0 100 100\n5 touch began 1 150 100\n10 touch ended 0 100 100\n10 touch ended 1 150 100\n"
-                    "400 touch began 0 100 100\n400 touch began 1 150 100\n";
+    options.input = "7 touch began 0 100 100\n7 touch began 1 150 100\n12 touch ended 0 100 100\n12 touch ended 1 150 100\n"
+                    "402 touch began 0 100 100\n402 touch began 1 150 100\n";
     const MenuRun run = RunMenu(folder, options);
     ExpectCleanRun(run);
     int shown = -1;
@@ -384,7 +384,7 @@ TEST(MenuHub, TheMenuFramesForTheDeviceAndTheScreen)
         options.device = row.device;
         options.size = row.size;
         options.actions = row.actions;
-        options.frames = 8;
+        options.frames = kLastMenuPresent;
         options.capture = true;
         // Only the presents about the run's end: the range reaches past it, so the last one
         // captured is the run's last.
@@ -646,7 +646,7 @@ TEST(MenuStarts, AStartButtonLeadsThroughTheLoadingSceneIntoTheLevel)
         options.follow = true;
         options.frames = 200;
         options.actions = "1:demoSeen:1;1:item:2;1:focusedPage:3;2:MoveMenuGroup12";
-        options.input = std::string("60 touch began 0 ") + row.tap + "\n61 touch ended 0 " + row.tap + "\n";
+        options.input = std::string("62 touch began 0 ") + row.tap + "\n63 touch ended 0 " + row.tap + "\n";
         const MenuRun run = RunMenu(folder, options);
         ExpectCleanRun(run);
         ASSERT_EQ(2u, run.scenes.size()) << run.run.output;
@@ -711,7 +711,7 @@ TEST(MenuProgressRun, AVisitMergesWithTheCloudAndTheAlertsResetBringsTheCloudsPr
     options.frames = 130;
     options.actions = "2:lockItems:1;2:storedLanguage:German;2:prefWorld2-2TimeRecord:50;2:prefWorld1-3Unlocked:1;2:prefWorld2-1PointsRecord:900;"
                       "3:SyncProgressWithCloud;4:AnimateMenuGroups7;5:levelTextures;90:progress;92:ShowAlert";
-    options.input = "95 alert 1\n";
+    options.input = "97 alert 1\n";
     MenuRun run = RunMenu(folder, options);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_NE(std::string::npos, run.run.output.find("MenuProbe progress items OLLOLLLLOL levels LevelStartTex,LevelOpen2Tex,LevelOpen3Tex,"

@@ -191,7 +191,7 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
         MenuRunOptions options;
         options.device = buttons.device;
         options.size = buttons.size;
-        options.input = tap(240, 115, 150) + tap(320, 240, 160) + tap(380, 90, 60);
+        options.input = tap(242, 115, 150) + tap(322, 240, 160) + tap(382, 90, 60);
         RunRigRow({buttons.what, "2:AnimateMenuGroups1",
                    {{235, {"busy 0 open 000000001"}},
                     {310, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}},
@@ -209,7 +209,7 @@ TEST(MenuScreens, TheFocusOpensAWorldAndItsRecordsAndBackStepsOutAgain)
     launch.throughLaunch = true;
     launch.entry = true;
     launch.frames = 540;
-    launch.input = "400 touch began 0 115 150\n401 touch ended 0 115 150\n";
+    launch.input = "402 touch began 0 115 150\n403 touch ended 0 115 150\n";
     RunRigRow({"the level button after the entry at 480 x 320", "",
                {{330, {"busy 0 open 000000001"}}, {480, {"busy 0 open 000100000 times 1,1 holder 0,0,-18", "hidden 1000010"}}}},
               "", launch);

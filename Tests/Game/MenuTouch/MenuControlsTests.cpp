@@ -43,9 +43,9 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
     // the board's button, the star, its board's button; back; the riders button; the previous
     // suit (the last suit, locked on a first launch) and the next (the first again, since the
     // item screen opens only with an open suit); the item button; item button 1 (locked).
-    options.input = Tap(400, 193, 122) + Tap(520, 115, 150) + Tap(650, 145, 60) + Tap(690, 240, 207) + Tap(710, 178, 60) +
-                    Tap(750, 240, 190) + Tap(770, 90, 60) + Tap(900, 61, 150) + Tap(1030, 55, 280) + Tap(1130, 175, 280) +
-                    Tap(1280, 365, 140) + Tap(1380, 65, 265);
+    options.input = Tap(402, 193, 122) + Tap(522, 115, 150) + Tap(652, 145, 60) + Tap(692, 240, 207) + Tap(712, 178, 60) +
+                    Tap(752, 240, 190) + Tap(772, 90, 60) + Tap(902, 61, 150) + Tap(1032, 55, 280) + Tap(1132, 175, 280) +
+                    Tap(1282, 365, 140) + Tap(1382, 65, 265);
     const MenuRun run = RunMenu(folder, options);
     ExpectCleanRun(run);
     for (const Shot& shot : shots)

@@ -37,7 +37,7 @@ const std::vector<Tour>& Tours()
     // Each listing waits for the screen's arrival and for its panels' slides (up to a second).
     static const std::vector<Tour> tours = {
         {"2:AnimateMenuGroups1;270:areas;275:AnimateMenuGroups2;410:areas;490:areas",
-         415,
+         417,
          492,
          {{"main screen", "000000001", 270, "menu-main"}, {"model screen", "100000000", 410, "menu-model"},
           {"item screen", "110000000", 490, "menu-items"}}},
@@ -53,7 +53,7 @@ const std::vector<Tour>& Tours()
         // Four fingers held on the controls screen open everything: the item screen's ten buttons
         // take touches, each with its item's picture.
         {"2:AnimateMenuGroups5;660:AnimateMenuGroups1;770:AnimateMenuGroups2;985:areas;995:items;1060:items",
-         910,
+         912,
          1062,
          {{"item screen, all items usable", "110000000", 985, "menu-items-open"}},
          true},
@@ -81,9 +81,9 @@ std::string FourFingerHold()
     std::string input;
     const char* points[] = {"20 20", "40 20", "20 40", "40 40"};
     for (int finger = 0; finger < 4; finger++)
-        input += std::string("280 touch began ") + std::to_string(finger) + " " + points[finger] + "\n";
+        input += std::string("282 touch began ") + std::to_string(finger) + " " + points[finger] + "\n";
     for (int finger = 0; finger < 4; finger++)
-        input += std::string("640 touch ended ") + std::to_string(finger) + " " + points[finger] + "\n";
+        input += std::string("642 touch ended ") + std::to_string(finger) + " " + points[finger] + "\n";
     return input;
 }
 
@@ -120,7 +120,7 @@ void CheckTours(const Layout& layout, const char* language)
             options.input += std::to_string(tour.itemsTap) + " touch began 0 " + layout.itemsButton + "\n" + std::to_string(tour.itemsTap + 1) +
                              " touch ended 0 " + layout.itemsButton + "\n";
         if (tour.allOpen)
-            options.input += std::string("1000 touch began 0 ") + layout.itemButton9 + "\n1001 touch ended 0 " + layout.itemButton9 + "\n";
+            options.input += std::string("1002 touch began 0 ") + layout.itemButton9 + "\n1003 touch ended 0 " + layout.itemButton9 + "\n";
         const bool framed = std::string(layout.size) == "960x640";
         if (framed)
         {

@@ -151,8 +151,8 @@ const PanelsRun& FullRun()
 {
     static const PanelsRun run =
         PlayPanels("--size 480x320", "",
-                   Press(50, kNextButton) + Press(100, kNextButton) + Press(150, kNextButton) + Press(200, kNextButton) +
-                       Press(250, kNextButton) + Press(340, kNextButton) + Press(350, kNextButton),
+                   Press(52, kNextButton) + Press(102, kNextButton) + Press(152, kNextButton) + Press(202, kNextButton) +
+                       Press(252, kNextButton) + Press(342, kNextButton) + Press(352, kNextButton),
                    460, {kPage3Present});
     return run;
 }
@@ -349,8 +349,8 @@ TEST(InfoPanels, WithoutTheSequenceCameraThePanelsRunWithNoTransitionAndNoFinish
 {
     ASSERT_EQ("", Probe().error);
     const PanelsRun run = PlayPanels("--size 480x320", "nocamera",
-                                     Press(60, kNextButton) + Press(110, kNextButton) + Press(160, kNextButton) +
-                                         Press(210, kNextButton) + Press(412, kNextButton),
+                                     Press(62, kNextButton) + Press(112, kNextButton) + Press(162, kNextButton) +
+                                         Press(212, kNextButton) + Press(414, kNextButton),
                                      480);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     // Page 1 comes in at once.
@@ -395,7 +395,7 @@ TEST(InfoPanels, WithoutTheSequenceCameraThePanelsRunWithNoTransitionAndNoFinish
 TEST(InfoPanels, WithoutThePointerTheFirstArrivalFailsAndTheSequenceStaysOnPageOne)
 {
     ASSERT_EQ("", Probe().error);
-    const PanelsRun run = PlayPanels("--size 480x320", "nopointer", Press(90, kNextButton) + Press(120, kNextButton), 150);
+    const PanelsRun run = PlayPanels("--size 480x320", "nopointer", Press(92, kNextButton) + Press(122, kNextButton), 150);
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_NE(std::string::npos, run.run.output.find("NullReferenceException")) << run.run.output;
     EXPECT_EQ("0", Value(run, 80, "p1"));
@@ -414,7 +414,7 @@ const int kLargePage1Present = 95;
 TEST(InfoPanels, AFourByThreeDeviceShowsTheInterfaceAt768AndParksByItsWidth)
 {
     ASSERT_EQ("", Probe().error);
-    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(100, kNextButtonLarge), 180, {kLargePage1Present});
+    const PanelsRun run = PlayPanels("--device iPad1,1", "", Press(102, kNextButtonLarge), 180, {kLargePage1Present});
     ASSERT_EQ(0, run.run.status) << run.run.output;
     EXPECT_EQ("768", Value(run, 1, "height"));
     EXPECT_EQ("1126.4", Value(run, 1, "p1"));

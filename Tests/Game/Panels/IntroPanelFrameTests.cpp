@@ -16,12 +16,12 @@ TEST(IntroPanelFrame, OneTapSlidesTheFirstCardAndTheSideStripIn)
 {
     HostTest::TempFolder folder;
     HostTest::WriteFile(folder.path + "/input.txt",
-                        "3 touch began 0 300 200\n4 touch ended 0 300 200\n10 touch began 0 300 200\n11 touch ended 0 300 200\n");
+                        "5 touch began 0 300 200\n6 touch ended 0 300 200\n12 touch began 0 300 200\n13 touch ended 0 300 200\n");
     // Only the presents about the run's end: the range reaches past it, so the last one captured
     // is the run's last (seen from runs capturing every present).
     const int last = 62;
     const PlayerProcessResult run =
-        PlayGameScene("IntroPanelsTest", 60, "960x640", folder.path,
+        PlayGameScene("IntroPanelsTest", last, "960x640", folder.path,
                       "--input " + QuoteArgument(folder.path + "/input.txt") + CaptureRangeArgument(last - 2, last + 20));
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";

@@ -23,11 +23,11 @@ std::string Tap(int frame, const char* point)
 const char* const kTipsButton = "193 150";
 const char* const kGuideButton = "240 222";
 const char* const kNextButton = "420 285";
-// The input's frames count from the launch; the guide opens at 560, its pages are stepped at
+// The input's frames count from the launch; the guide opens at 562, its pages are stepped at
 // kSteps (each after the page before has come in), and it opens again at kReopen.
-const int kGuideTap = 560;
-const int kSteps[] = {760, 860, 960, 1060, 1160};
-const int kReopen = 1400;
+const int kGuideTap = 562;
+const int kSteps[] = {762, 862, 962, 1062, 1162};
+const int kReopen = 1402;
 const int kFrames = 1560;
 // The presents captured: the frame after the guide button's tap, page 1 and page 5 at rest, the
 // tips screen again.
@@ -89,7 +89,7 @@ TEST_P(MenuInfoPanels, TheGuideButtonPlaysThePagesToTheirFinishAndBackAndAgain)
     std::string actions;
     for (int frame = 300; frame < kFrames; frame += 10)
         actions += std::to_string(frame) + ":panels;";
-    std::string input = Tap(400, kTipsButton) + Tap(kGuideTap, kGuideButton);
+    std::string input = Tap(402, kTipsButton) + Tap(kGuideTap, kGuideButton);
     for (int step : kSteps)
         input += Tap(step, kNextButton);
     input += Tap(kReopen, kGuideButton);

@@ -53,7 +53,7 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     const int last = 52;
     const PlayerProcessResult run = RunPlayerProcess(
         VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
-                               " --frames 50 --size 960x640 --home " + QuoteArgument(folder.path) + " --capture " +
+                               " --frames " + std::to_string(last) + " --size 960x640 --home " + QuoteArgument(folder.path) + " --capture " +
                                QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";

@@ -40,25 +40,25 @@ const GameProbeData& Probe()
 // button on the main screen's left panel, the next model and the next skin on the model
 // screen's panel, the back button, then the sound toggle, the music toggle and the language flag
 // of the settings row; the run quits 70 frames later.
-const char* const kFirstLaunch = "300 touch began 0 45 150\n301 touch ended 0 45 150\n"
-                                 "400 touch began 0 175 235\n401 touch ended 0 175 235\n"
-                                 "430 touch began 0 175 280\n431 touch ended 0 175 280\n"
-                                 "520 touch began 0 90 60\n521 touch ended 0 90 60\n"
-                                 "610 touch began 0 355 65\n611 touch ended 0 355 65\n"
-                                 "630 touch began 0 390 65\n631 touch ended 0 390 65\n"
-                                 "650 touch began 0 425 65\n651 touch ended 0 425 65\n"
-                                 "720 terminate\n";
+const char* const kFirstLaunch = "302 touch began 0 45 150\n303 touch ended 0 45 150\n"
+                                 "402 touch began 0 175 235\n403 touch ended 0 175 235\n"
+                                 "432 touch began 0 175 280\n433 touch ended 0 175 280\n"
+                                 "522 touch began 0 90 60\n523 touch ended 0 90 60\n"
+                                 "612 touch began 0 355 65\n613 touch ended 0 355 65\n"
+                                 "632 touch began 0 390 65\n633 touch ended 0 390 65\n"
+                                 "652 touch began 0 425 65\n653 touch ended 0 425 65\n"
+                                 "722 terminate\n";
 const int kFirstFrames = 800;   // beyond the terminate line: the script ends the run
 // The second launch: the level button, world 1 and its records panel, the back button twice (to
 // world 1's close-up, then to the level screen), world 2, its records panel and the timed start.
-const char* const kSecondLaunch = "300 touch began 0 115 150\n301 touch ended 0 115 150\n"
-                                  "400 touch began 0 165 160\n401 touch ended 0 165 160\n"
-                                  "480 touch began 0 240 210\n481 touch ended 0 240 210\n"
-                                  "560 touch began 0 90 60\n561 touch ended 0 90 60\n"
-                                  "640 touch began 0 90 60\n641 touch ended 0 90 60\n"
-                                  "740 touch began 0 240 160\n741 touch ended 0 240 160\n"
-                                  "820 touch began 0 240 210\n821 touch ended 0 240 210\n"
-                                  "960 touch began 0 202 260\n961 touch ended 0 202 260\n";
+const char* const kSecondLaunch = "302 touch began 0 115 150\n303 touch ended 0 115 150\n"
+                                  "402 touch began 0 165 160\n403 touch ended 0 165 160\n"
+                                  "482 touch began 0 240 210\n483 touch ended 0 240 210\n"
+                                  "562 touch began 0 90 60\n563 touch ended 0 90 60\n"
+                                  "642 touch began 0 90 60\n643 touch ended 0 90 60\n"
+                                  "742 touch began 0 240 160\n743 touch ended 0 240 160\n"
+                                  "822 touch began 0 240 210\n823 touch ended 0 240 210\n"
+                                  "962 touch began 0 202 260\n963 touch ended 0 202 260\n";
 const int kSecondFrames = 1200;
 
 typedef std::map<std::string, std::string> State;

@@ -47,9 +47,9 @@ const char* const kMenuSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Men
 // The taps, in view points (half the pixels of the 960 x 640 screen) from the top left: the start
 // tap and the message tap in the middle of the screen, then the menu button of the result panel
 // (its middle 50 units under the panel's, one unit a pixel).
-const char* const kTaps = "210 touch began 0 240 160\n211 touch ended 0 240 160\n"
-                          "270 touch began 0 240 160\n271 touch ended 0 240 160\n"
-                          "360 touch began 0 240 185\n361 touch ended 0 240 185\n";
+const char* const kTaps = "212 touch began 0 240 160\n213 touch ended 0 240 160\n"
+                          "272 touch began 0 240 160\n273 touch ended 0 240 160\n"
+                          "362 touch began 0 240 185\n363 touch ended 0 240 185\n";
 // The same taps in the window, as clicks at window pixels, at the level's times of the frames above.
 const char* const kWindowTaps = ";World1-1+3 tap 480 320;World1-1+5 tap 480 320;World1-1+8 tap 480 370";
 const int kFrames = 560;
@@ -417,13 +417,13 @@ namespace
 // resume button above the replay bar, left of the menu button (the bar 60 pixels over the bottom,
 // one unit a pixel: play 45 left of the middle, back to the start 225, resume 85).
 const char* const kPauseSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Menu+2 menu:ChooseAndStartRoutine9";
-const char* const kPauseTaps = "210 touch began 0 240 160\n211 touch ended 0 240 160\n"
-                               "270 touch began 0 240 160\n271 touch ended 0 240 160\n"
-                               "420 touch began 1 192 240\n640 touch ended 1 192 240\n"
-                               "660 touch began 0 385 16\n661 touch ended 0 385 16\n"
-                               "760 touch began 0 217 290\n761 touch ended 0 217 290\n"
-                               "860 touch began 0 127 290\n861 touch ended 0 127 290\n"
-                               "900 touch began 0 197 247\n901 touch ended 0 197 247\n";
+const char* const kPauseTaps = "212 touch began 0 240 160\n213 touch ended 0 240 160\n"
+                               "272 touch began 0 240 160\n273 touch ended 0 240 160\n"
+                               "422 touch began 1 192 240\n642 touch ended 1 192 240\n"
+                               "662 touch began 0 385 16\n663 touch ended 0 385 16\n"
+                               "762 touch began 0 217 290\n763 touch ended 0 217 290\n"
+                               "862 touch began 0 127 290\n863 touch ended 0 127 290\n"
+                               "902 touch began 0 197 247\n903 touch ended 0 197 247\n";
 const int kPauseFrames = 1060;
 
 // The state logged at the last logged frame at or before frame ("key=value" pairs of want), or
@@ -648,8 +648,8 @@ int CountdownSize(const std::string& sprite)
 // arrives about frame 232 and takes the start tap from about 100 frames later; the message tap
 // comes two seconds after the start tap, and the countdown's 4.4 s end near frame 808.
 const char* const kSoundSteps = "Menu+2 menu:item=1;Menu+2 menu:focusedPage=1;Menu+2 menu:ChooseAndStartRoutine9";
-const char* const kSoundTaps = "420 touch began 0 240 160\n421 touch ended 0 240 160\n"
-                               "540 touch began 0 240 160\n541 touch ended 0 240 160\n";
+const char* const kSoundTaps = "422 touch began 0 240 160\n423 touch ended 0 240 160\n"
+                               "542 touch began 0 240 160\n543 touch ended 0 240 160\n";
 const int kSoundFrames = 830;
 // The music source's volume (the audio controller's own) and the share of the window a tone of
 // the expected clip must reach.

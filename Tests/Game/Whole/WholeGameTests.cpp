@@ -468,11 +468,11 @@ TEST(WholeGamePlayThrough, TheResetAlertIsDrawnWithBothAnswersAndEachDoesWhatItS
     };
     // The level button, the toolbar's reset (its middle at (210, 60)), the alert's cancel (its
     // upper button) and, the second time, its reset (the lower one).
-    const char* const script = "300 touch began 0 115 150\n301 touch ended 0 115 150\n"
-                               "400 touch began 0 210 60\n401 touch ended 0 210 60\n"
-                               "430 touch began 0 240 182\n431 touch ended 0 240 182\n"
-                               "460 touch began 0 210 60\n461 touch ended 0 210 60\n"
-                               "480 touch began 0 240 218\n481 touch ended 0 240 218\n";
+    const char* const script = "302 touch began 0 115 150\n303 touch ended 0 115 150\n"
+                               "402 touch began 0 210 60\n403 touch ended 0 210 60\n"
+                               "432 touch began 0 240 182\n433 touch ended 0 240 182\n"
+                               "462 touch began 0 210 60\n463 touch ended 0 210 60\n"
+                               "482 touch began 0 240 218\n483 touch ended 0 240 218\n";
     PlayThrough run;
     PlayRecordedRun(run, script, 510, {410, 440, 500}, moments);
     const std::string& output = run.game.run.output;

@@ -14,7 +14,7 @@ std::string Tap(int frame, int x, int y)
 
 // The menu's way to a world's first level on the clock: the level button on the main screen, the
 // world (1 to 3, left to right on the level screen), its records panel and the timed start.
-std::string MenuToWorld(int world) { return Tap(300, 115, 150) + Tap(400, 90 + 75 * world, 160) + Tap(480, 240, 210) + Tap(620, 202, 260); }
+std::string MenuToWorld(int world) { return Tap(302, 115, 150) + Tap(402, 90 + 75 * world, 160) + Tap(482, 240, 210) + Tap(622, 202, 260); }
 
 // From frame first on, periods of 80 frames until frame last: the drive finger held on the thrust
 // button for 75 frames of each, the device tilted one way, then the other, about the axis that
@@ -112,10 +112,10 @@ std::string FirstLaunchThroughTheDemo()
 {
     std::string input = MenuToWorld(1);
     for (int step = 0; step < 10; ++step)
-        input += Tap(900 + 120 * step, 240, 160);
-    input += Tap(2100, 240, 160) + Tap(2180, 240, 160);
-    input += "2260 touch began 1 400 250\n" + LeanAt(2400, 0.3f, 60) + "3240 touch ended 1 400 250\n";
-    return input + Tap(3420, 285, 260);
+        input += Tap(902 + 120 * step, 240, 160);
+    input += Tap(2102, 240, 160) + Tap(2182, 240, 160);
+    input += "2262 touch began 1 400 250\n" + LeanAt(2402, 0.3f, 60) + "3242 touch ended 1 400 250\n";
+    return input + Tap(3422, 285, 260);
 }
 
 // After World1-5's result: its menu button (the loading scene, then the menu's level screen), the
@@ -206,7 +206,7 @@ TEST(WholeGamePlayThrough, AFirstLaunchRidesTheDemoThenWorldOnesLevelsInOrderEac
         };
     };
     PlayThrough run;
-    const std::string input = FirstLaunchThroughTheDemo() + ChainGrid(3960, 10280, {{9640, -0.3f, 5}}) + BackToTheMenusModels(kMenu);
+    const std::string input = FirstLaunchThroughTheDemo() + ChainGrid(3962, 10282, {{9642, -0.3f, 5}}) + BackToTheMenusModels(kMenu + 2);
     PlayRecordedRun(run, input, kMenu + 1010, {4905, 6105, 7385, 8825, 10355, 11360}, moments, std::string(), "RIDE_FIRST_LAUNCH=1 ");
     const RideLog& log = run.log;
     const std::string& output = run.game.run.output;
@@ -306,7 +306,7 @@ TEST(WholeGamePlayThrough, ARideInWorldTwoAndOneInWorldThreeChosenInTheMenu)
                                                    return {{"play-through-world3-ride", EventFrame(log, "play") + 300}};
                                                });
         PlayThrough run;
-        PlayRecordedRun(run, MenuToWorld(world) + RideGrid(760, 1500) + "1500 terminate\n", 1600, {1306}, moments,
+        PlayRecordedRun(run, MenuToWorld(world) + RideGrid(762, 1502) + "1502 terminate\n", 1600, {1306}, moments,
                         ProgressBefore(world));
         const RideLog& log = run.log;
         ASSERT_EQ("Launch Menu Loading " + level + " ", Names(log.scenes)) << run.game.run.output;

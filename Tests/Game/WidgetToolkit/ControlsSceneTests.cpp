@@ -127,8 +127,8 @@ TEST(ControlsScene, TouchesWhilePausedSwitchTheGroupGrowTheTableDragTheSliderAnd
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const std::string input = Tap(3, kTapHigh) + Tap(6, kTapHigh) + Tap(9, kTapGrow) +
-                              "12 touch began 0 30 110\n13 touch moved 0 80 110\n14 touch ended 0 80 110\n" + Tap(17, kTapTint);
+    const std::string input = Tap(5, kTapHigh) + Tap(8, kTapHigh) + Tap(11, kTapGrow) +
+                              "14 touch began 0 30 110\n15 touch moved 0 80 110\n16 touch ended 0 80 110\n" + Tap(19, kTapTint);
     const ControlsRun run = RunControls(home.path, "paused,dump=30", input, 32);
     EXPECT_EQ(std::string(kStartLines) +
                   "Low OnToggle False\nHigh OnToggle True\n"
@@ -167,10 +167,10 @@ TEST(ControlsScene, PickingALanguageInTheDropDownSwitchesItAndRelabelsTheScreen)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const ControlsRun first = RunControls(home.path, "dump=10", Tap(3, kTapList), 12);
+    const ControlsRun first = RunControls(home.path, "dump=10", Tap(5, kTapList), 12);
     EXPECT_EQ("Language-Label Text English\nLanguage-List Open True\nOptions-Title Text Options\nCamera Selected Language-List\n",
               Only(first, "Lang") + Only(first, "Options") + Only(first, "Camera"));
-    const ControlsRun run = RunControls(home.path, "dump=20", Tap(3, kTapList) + Tap(12, kTapSecondOption), 22);
+    const ControlsRun run = RunControls(home.path, "dump=20", Tap(5, kTapList) + Tap(14, kTapSecondOption), 22);
     EXPECT_EQ("Language-Label Text German\nLanguage-List Open False\n", Only(run, "Lang"));
     EXPECT_EQ("Options-Title Text Einstellungen\n", Only(run, "Options"));
 }
@@ -182,7 +182,7 @@ TEST(ControlsScene, SavedTogglesComeBackInTheNextRunWithTheSameHome)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const ControlsRun first = RunControls(home.path, "", Tap(3, kTapMid) + Tap(6, kTapCheck), 10);
+    const ControlsRun first = RunControls(home.path, "", Tap(5, kTapMid) + Tap(8, kTapCheck), 10);
     EXPECT_EQ("Low OnToggle False\nMid OnToggle True\nTable-Check OnToggle False\n",
               Only(first, "Low OnToggle False") + Only(first, "Mid OnToggle True") + Only(first, "Table-Check OnToggle False"));
     const ControlsRun second = RunControls(home.path, "dump=3", "", 5);
@@ -198,7 +198,7 @@ TEST(ControlsSceneFrames, AHoveredTintButtonShowsItsHoverColourAndScale)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const ControlsRun run = RunControls(home.path, "mouse", Tap(3, kTapTint), 20, home.path + "/frames");
+    const ControlsRun run = RunControls(home.path, "mouse", Tap(5, kTapTint), 20, home.path + "/frames");
     ExpectFrameMatches(run, 20, "controls-hovered");
 }
 
@@ -208,7 +208,7 @@ TEST(ControlsSceneFrames, PressedButtonsShowTheirPressedColourOffsetScaleAndTurn
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const std::string input = std::string("3 touch began 0 ") + kTapTint + "\n3 touch began 1 " + kTapState + "\n";
+    const std::string input = std::string("5 touch began 0 ") + kTapTint + "\n5 touch began 1 " + kTapState + "\n";
     const ControlsRun run = RunControls(home.path, "", input, 20, home.path + "/frames");
     ExpectFrameMatches(run, 20, "controls-pressed");
 }
@@ -218,6 +218,6 @@ TEST(ControlsSceneFrames, TheOpenDropDownListsTheLanguagesWithTheCurrentOneHighl
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const ControlsRun run = RunControls(home.path, "", Tap(3, kTapList), 20, home.path + "/frames");
+    const ControlsRun run = RunControls(home.path, "", Tap(5, kTapList), 20, home.path + "/frames");
     ExpectFrameMatches(run, 20, "controls-drop-down");
 }

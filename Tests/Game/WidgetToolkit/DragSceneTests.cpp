@@ -153,8 +153,8 @@ std::string Joined(const DragRun& run)
 // A touch on the list at (35, 90) moved 10 points (20 units) up in each of five frames, then
 // lifted.
 const char* const kListDrag =
-    "3 touch began 0 35 90\n4 touch moved 0 35 80\n5 touch moved 0 35 70\n6 touch moved 0 35 60\n7 touch moved 0 35 50\n"
-    "8 touch moved 0 35 40\n9 touch ended 0 35 40\n";
+    "5 touch began 0 35 90\n6 touch moved 0 35 80\n7 touch moved 0 35 70\n8 touch moved 0 35 60\n9 touch moved 0 35 50\n"
+    "10 touch moved 0 35 40\n11 touch ended 0 35 40\n";
 
 // 300 units of list in a 100-unit window: the content follows the finger, the bar's value is the
 // part of the hidden 200 scrolled past and its size a third; the window stays still on screen.
@@ -211,9 +211,9 @@ TEST(DragScene, TheListFollowsTheFingerCoastsAndStopsTheSameWithGameTimeStopped)
 TEST(DragScene, PulledPastItsTopTheListSpringsBackAndACancelledTouchEndsTheDragAlike)
 {
     ASSERT_EQ("", Probe().error);
-    const std::string drag = "3 touch began 0 35 70\n4 touch moved 0 35 80\n5 touch moved 0 35 90\n6 touch moved 0 35 100\n";
+    const std::string drag = "5 touch began 0 35 70\n6 touch moved 0 35 80\n7 touch moved 0 35 90\n8 touch moved 0 35 100\n";
     HostTest::TempFolder home, cancelledHome;
-    const DragRun run = RunDrag(drag + "7 touch ended 0 35 100\n", 80, "", home, false);
+    const DragRun run = RunDrag(drag + "9 touch ended 0 35 100\n", 80, "", home, false);
     ASSERT_GE(run.frames.size(), 100u) << run.output;
     for (int moved = 1; moved <= 3; ++moved)
     {
@@ -235,7 +235,7 @@ TEST(DragScene, PulledPastItsTopTheListSpringsBackAndACancelledTouchEndsTheDragA
     EXPECT_EQ(end, Value(run.frames[run.frames.size() - 5], "list", kOffset));
     ExpectWindowStays(run, "list", 2.0);
 
-    const DragRun cancelled = RunDrag(drag + "7 touch cancelled 0 35 100\n", 80, "", cancelledHome, false);
+    const DragRun cancelled = RunDrag(drag + "9 touch cancelled 0 35 100\n", 80, "", cancelledHome, false);
     EXPECT_EQ(Joined(run), Joined(cancelled));
 }
 
@@ -246,7 +246,7 @@ TEST(DragScene, TheBarsTrackAndThumbScrollTheList)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder tapHome, thumbHome;
-    const DragRun tap = RunDrag("3 touch began 0 65 102\n4 touch ended 0 65 102\n", 10, "", tapHome, false);
+    const DragRun tap = RunDrag("5 touch began 0 65 102\n6 touch ended 0 65 102\n", 10, "", tapHome, false);
     EXPECT_NEAR(0.0, Value(At(tap, 2), "list", kOffset), 1e-4);
     EXPECT_NEAR(1.0, Value(At(tap, 3), "list", kBarValue), 1e-4);
     EXPECT_NEAR(200.0, Value(At(tap, 3), "list", kOffset), 1e-3);
@@ -254,7 +254,7 @@ TEST(DragScene, TheBarsTrackAndThumbScrollTheList)
     ExpectWindowStays(tap, "list", 2.0);
 
     const DragRun thumb =
-        RunDrag("3 touch began 0 65 59\n4 touch moved 0 65 69\n5 touch moved 0 65 79\n6 touch ended 0 65 79\n", 10, "", thumbHome, false);
+        RunDrag("5 touch began 0 65 59\n6 touch moved 0 65 69\n7 touch moved 0 65 79\n8 touch ended 0 65 79\n", 10, "", thumbHome, false);
     EXPECT_NEAR(0.3, Value(At(thumb, 4), "list", kBarValue), 1e-3);
     EXPECT_NEAR(60.0, Value(At(thumb, 4), "list", kOffset), 1e-2);
     // The thumb is snapped to whole units between the ends: its travel is 66 units, not 66.7.
@@ -268,7 +268,7 @@ TEST(DragScene, TheBarsTrackAndThumbScrollTheList)
     // Inverted, the bar reads the other way: its thumb rests at the bottom of the track, a tap
     // there leaves the list at its top and a tap at the track's top shows the end.
     HostTest::TempFolder invertedHome;
-    const DragRun inverted = RunDrag("3 touch began 0 65 102\n4 touch ended 0 65 102\n8 touch began 0 65 56\n9 touch ended 0 65 56\n", 12,
+    const DragRun inverted = RunDrag("5 touch began 0 65 102\n6 touch ended 0 65 102\n10 touch began 0 65 56\n11 touch ended 0 65 56\n", 12,
                                      "inverted", invertedHome, false);
     EXPECT_NEAR(0.0, Value(At(inverted, 3), "list", kBarValue), 1e-4);
     EXPECT_NEAR(0.0, Value(At(inverted, 7), "list", kOffset), 1e-4);
@@ -286,7 +286,7 @@ TEST(DragScene, TheSpringStripSpringsBackAndTheMomentumStripHoldsAtItsEdges)
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder springHome, momentumHome;
     const DragRun spring =
-        RunDrag("3 touch began 0 90 15\n4 touch moved 0 100 13\n5 touch moved 0 110 11\n6 touch moved 0 120 9\n7 touch ended 0 120 9\n", 80,
+        RunDrag("5 touch began 0 90 15\n6 touch moved 0 100 13\n7 touch moved 0 110 11\n8 touch moved 0 120 9\n9 touch ended 0 120 9\n", 80,
                 "", springHome, false);
     ASSERT_GE(spring.frames.size(), 100u) << spring.output;
     for (int moved = 1; moved <= 3; ++moved)
@@ -302,9 +302,9 @@ TEST(DragScene, TheSpringStripSpringsBackAndTheMomentumStripHoldsAtItsEdges)
     EXPECT_GE(Value(spring.frames.back(), "spring", kOffset), 0.0);
     ExpectWindowStays(spring, "spring", 0.0);
 
-    const DragRun momentum = RunDrag("3 touch began 0 90 37\n4 touch moved 0 100 37\n5 touch moved 0 110 37\n6 touch ended 0 110 37\n"
-                                     "10 touch began 0 160 37\n11 touch moved 0 140 36\n12 touch moved 0 120 35\n13 touch moved 0 100 34\n"
-                                     "14 touch ended 0 100 34\n",
+    const DragRun momentum = RunDrag("5 touch began 0 90 37\n6 touch moved 0 100 37\n7 touch moved 0 110 37\n8 touch ended 0 110 37\n"
+                                     "12 touch began 0 160 37\n13 touch moved 0 140 36\n14 touch moved 0 120 35\n15 touch moved 0 100 34\n"
+                                     "16 touch ended 0 100 34\n",
                                      60, "", momentumHome, false);
     ASSERT_GE(momentum.frames.size(), 80u) << momentum.output;
     for (int frame = 3; frame <= 9; ++frame)
@@ -332,11 +332,11 @@ TEST(DragScene, TheWindowAndTheMapCameraStayWithinTheirBounds)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const DragRun run = RunDrag("3 touch began 0 180 120\n4 touch moved 0 190 120\n5 touch moved 0 200 121\n6 touch moved 0 210 122\n"
-                                "7 touch moved 0 220 123\n8 touch ended 0 220 123\n"
-                                "12 touch began 0 48 130\n13 touch moved 0 38 130\n14 touch moved 0 28 130\n15 touch moved 0 18 125\n"
-                                "16 touch ended 0 18 125\n"
-                                "22 touch began 0 48 130\n23 touch moved 0 88 130\n24 touch moved 0 128 130\n25 touch ended 0 128 130\n",
+    const DragRun run = RunDrag("5 touch began 0 180 120\n6 touch moved 0 190 120\n7 touch moved 0 200 121\n8 touch moved 0 210 122\n"
+                                "9 touch moved 0 220 123\n10 touch ended 0 220 123\n"
+                                "14 touch began 0 48 130\n15 touch moved 0 38 130\n16 touch moved 0 28 130\n17 touch moved 0 18 125\n"
+                                "18 touch ended 0 18 125\n"
+                                "24 touch began 0 48 130\n25 touch moved 0 88 130\n26 touch moved 0 128 130\n27 touch ended 0 128 130\n",
                                 40, "", home, false);
     ASSERT_GE(run.frames.size(), 60u) << run.output;
     const double windowX[] = {140, 160, 180, 180};
@@ -403,9 +403,9 @@ TEST(DragScene, TheListAtItsTopMidScrollAndAfterItsSpringBack)
 {
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
-    const DragRun run = RunDrag("3 touch began 0 35 90\n4 touch moved 0 35 80\n5 touch moved 0 35 70\n6 touch moved 0 35 60\n"
-                                "7 touch moved 0 35 50\n8 touch moved 0 35 40\n13 touch moved 0 35 60\n14 touch moved 0 35 80\n"
-                                "15 touch moved 0 35 100\n16 touch moved 0 35 120\n17 touch ended 0 35 120\n",
+    const DragRun run = RunDrag("5 touch began 0 35 90\n6 touch moved 0 35 80\n7 touch moved 0 35 70\n8 touch moved 0 35 60\n"
+                                "9 touch moved 0 35 50\n10 touch moved 0 35 40\n15 touch moved 0 35 60\n16 touch moved 0 35 80\n"
+                                "17 touch moved 0 35 100\n18 touch moved 0 35 120\n19 touch ended 0 35 120\n",
                                 80, "", home, true);
     ASSERT_GE(run.frames.size(), 100u) << run.output;
     // No report but the probe's lines: each names its source file.
@@ -432,7 +432,7 @@ TEST(DragScene, TheMapCameraCoastsUntilItsMomentumFallsToAHundredth)
     ASSERT_EQ("", Probe().error);
     HostTest::TempFolder home;
     const DragRun run =
-        RunDrag("3 touch began 0 48 130\n4 touch moved 0 43 130\n5 touch moved 0 38 130\n6 touch ended 0 38 130\n", 70, "", home, false);
+        RunDrag("5 touch began 0 48 130\n6 touch moved 0 43 130\n7 touch moved 0 38 130\n8 touch ended 0 38 130\n", 70, "", home, false);
     ASSERT_GE(run.frames.size(), 90u) << run.output;
     EXPECT_NEAR(920.0, Value(At(run, 5), "camera", 0), 1e-3);
     size_t lastMoving = 0;

@@ -19,9 +19,9 @@ namespace
 const int kTolerance = 8;
 
 // The weapon slot, the first storage slot and the colour button, in points.
-const char* const kInput = "31 touch began 0 145 25\n32 touch ended 0 145 25\n"
-                           "35 touch began 0 19 29\n36 touch ended 0 19 29\n"
-                           "39 touch began 0 175 127\n40 touch ended 0 175 127\n";
+const char* const kInput = "33 touch began 0 145 25\n34 touch ended 0 145 25\n"
+                           "37 touch began 0 19 29\n38 touch ended 0 19 29\n"
+                           "41 touch began 0 175 127\n42 touch ended 0 175 127\n";
 
 void ExpectFrameMatches(const std::string& frame, const std::string& referenceName)
 {
@@ -41,7 +41,7 @@ TEST(GameInterfaceScene, TheGrantedSwordMovesFromTheWeaponSlotToStorageAndTheBut
     // Present 30 and those about the run's end: the range reaches past it, so the last one
     // captured is the run's last (seen from runs capturing every present).
     const int last = 46;
-    const PlayerProcessResult run = PlayGameScene("GameInterfaceTest", 44, "480x320", home.path,
+    const PlayerProcessResult run = PlayGameScene("GameInterfaceTest", last, "480x320", home.path,
                                                   "--input " + QuoteArgument(home.path + "/input.txt") + " --capture-frames 30," +
                                                       std::to_string(last - 2) + "-" + std::to_string(last + 14));
     ASSERT_EQ(0, run.status) << run.output;

@@ -69,7 +69,7 @@ protected:
 TEST_F(TextInputPlayer, TheKeyboardTypesIntoTheSelectedFieldAndDoneSubmits)
 {
     const std::vector<std::string> events =
-        RunFields(home.path, "", "3 touch began 0 60 12\n4 touch ended 0 60 12\n6 key text Ada\n8 key done\n", 12);
+        RunFields(home.path, "", "5 touch began 0 60 12\n6 touch ended 0 60 12\n8 key text Ada\n10 key done\n", 12);
     const std::vector<std::string> expected = {
         "Name-Field label Your name", "Name-Field OnSelect True keyboard", "Name-Field label |",
         "Name-Field text Ada",        "Name-Field label Ada|",             "Name-Field OnSubmit Ada current True",
@@ -85,7 +85,7 @@ TEST_F(TextInputPlayer, TheKeyboardTypesIntoTheSelectedFieldAndDoneSubmits)
 TEST_F(TextInputPlayer, PressingElsewhereHidesTheKeyboardAndSubmitsTheTypedText)
 {
     const std::vector<std::string> events = RunFields(
-        home.path, "", "3 touch began 0 60 12\n4 touch ended 0 60 12\n6 key text Ada\n8 touch began 0 180 80\n9 touch ended 0 180 80\n", 14);
+        home.path, "", "5 touch began 0 60 12\n6 touch ended 0 60 12\n8 key text Ada\n10 touch began 0 180 80\n11 touch ended 0 180 80\n", 14);
     const std::vector<std::string> expected = {
         "Name-Field label Your name", "Name-Field OnSelect True keyboard",   "Name-Field label |",
         "Name-Field text Ada",        "Name-Field label Ada|",               "Name-Field OnSelect False keyboard",
@@ -98,7 +98,7 @@ TEST_F(TextInputPlayer, PressingElsewhereHidesTheKeyboardAndSubmitsTheTypedText)
 TEST_F(TextInputPlayer, DoneOnAnEmptyFieldBringsTheDefaultTextBack)
 {
     const std::vector<std::string> events =
-        RunFields(home.path, "", "3 touch began 0 60 30\n4 touch ended 0 60 30\n7 key done\n", 10);
+        RunFields(home.path, "", "5 touch began 0 60 30\n6 touch ended 0 60 30\n9 key done\n", 10);
     const std::vector<std::string> expected = {
         "Password-Field label Password",  "Password-Field OnSelect True keyboard", "Password-Field label |",
         "Password-Field OnSubmit  current True", "Password-Field OnSelect False",  "Password-Field label Password",
@@ -111,7 +111,7 @@ TEST_F(TextInputPlayer, DoneOnAnEmptyFieldBringsTheDefaultTextBack)
 // (the selection) and saves the cut text.
 TEST_F(TextInputPlayer, TheSavedFieldRestoresItsTextInTheNextRun)
 {
-    const std::string type = "3 touch began 0 60 47\n4 touch ended 0 60 47\n6 key text Kept words\n8 key done\n";
+    const std::string type = "5 touch began 0 60 47\n6 touch ended 0 60 47\n8 key text Kept words\n10 key done\n";
     std::vector<std::string> first = Only(RunFields(home.path, "", type, 12), "Saved-Field");
     ASSERT_FALSE(first.empty());
     EXPECT_EQ("Saved-Field loaded ", first.front());
@@ -123,7 +123,7 @@ TEST_F(TextInputPlayer, TheSavedFieldRestoresItsTextInTheNextRun)
     EXPECT_EQ(restored, second);
 
     const std::vector<std::string> cut =
-        Only(RunFields(home.path, "cut", "3 touch began 0 60 47\n4 touch ended 0 60 47\n8 key done\n", 12), "Saved-Field");
+        Only(RunFields(home.path, "cut", "5 touch began 0 60 47\n6 touch ended 0 60 47\n10 key done\n", 12), "Saved-Field");
     const std::vector<std::string> expected = {
         "Saved-Field loaded Kept words", "Saved-Field text Kept words", "Saved-Field label Kept words",
         "Saved-Field OnSelect True keyboard", "Saved-Field text Kept", "Saved-Field label Kept|",
@@ -173,12 +173,12 @@ void ExpectLastFrameMatches(const std::string& setup, const std::string& input, 
 TEST(TextInputFrames, TheChatListThePasswordAndTheTooltipMatchTheirReference)
 {
     ExpectLastFrameMatches("chat,tooltip",
-                           "3 touch began 0 60 30\n4 touch ended 0 60 30\n6 key text secret\n7 key done\n9 touch began 0 210 80\n", 40,
+                           "5 touch began 0 60 30\n6 touch ended 0 60 30\n8 key text secret\n9 key done\n11 touch began 0 210 80\n", 40,
                            "text-input-frame");
 }
 
 // Released, the tooltip fades out where it was: the same scene without it.
 TEST(TextInputFrames, ReleasedTheTooltipFadesOut)
 {
-    ExpectLastFrameMatches("chat,tooltip", "3 touch began 0 210 80\n6 touch ended 0 210 80\n", 40, "text-input-frame-hidden");
+    ExpectLastFrameMatches("chat,tooltip", "5 touch began 0 210 80\n8 touch ended 0 210 80\n", 40, "text-input-frame-hidden");
 }

@@ -100,7 +100,7 @@ TEST(ToolkitSceneFrames, AfterTheDeviceTurnsTheNextFrameShowsTheLayoutOfTheNewSi
 {
     static GameProbeData probe("Tests/Game/WidgetToolkit/Probes/AutoRotationProbe.cs", "GameProbes", "ToolkitTest", "AutoRotationProbe");
     ASSERT_EQ("", probe.error);
-    SceneRun scene{probe.data, "480x320", "4 orientation 1\n", 6};
+    SceneRun scene{probe.data, "480x320", "6 orientation 1\n", 6};
     ExpectFrameMatches(scene, "toolkit-scene-frame-upright");
 }
 

@@ -49,10 +49,10 @@ TEST(WorldsLanguage, AFirstLaunchSwitchesToTheSecondLanguageByATapAndReachesItsD
     const std::string actions = "340:areas;400:areas;570:areas;660:areas;780:areas";
     // The input's frames count from the launch: the flag, then the menu's way to the first level,
     // then a tap every two seconds through the demo's steps and the level's message.
-    std::string input = Tap(400, 423, 66) + Tap(480, 115, 150) + Tap(600, 165, 160) + Tap(700, 240, 210) + Tap(840, 202, 260);
+    std::string input = Tap(402, 423, 66) + Tap(482, 115, 150) + Tap(602, 165, 160) + Tap(702, 240, 210) + Tap(842, 202, 260);
     for (int i = 0; i < 10; ++i)
-        input += Tap(1120 + 120 * i, 240, 160);
-    input += Tap(2320, 240, 160) + Tap(2400, 240, 160);
+        input += Tap(1122 + 120 * i, 240, 160);
+    input += Tap(2322, 240, 160) + Tap(2402, 240, 160);
 
     HostTest::TempFolder folder;
     MenuRun run;

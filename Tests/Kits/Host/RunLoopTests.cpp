@@ -479,3 +479,49 @@ TEST(Devices, ScreenFactsOfTheDefaultPhone)
     Shutdown();
 }
 }
+
+// An application that notes its updates: two at launch, then one a callback, three in the
+// callback of frame 6 (a rebuild's two more). Frames follow the updates; a script line of a frame
+// no callback begins with comes before the next callback; the limit counts the launch's frames.
+TEST(VirtualClock, NotedUpdatesAreTheFramesScriptsAndTheLimitCount)
+{
+    struct Noting : ApplicationDelegate
+    {
+        std::vector<std::string> log;
+        void Update()
+        {
+            NoteFrame();
+            log.push_back("update " + std::to_string(FrameCount()));
+        }
+        void DidFinishLaunching() override
+        {
+            Update();
+            Update();
+            StartDisplayLink([this]() {
+                while (RunLoopRunOnce(0))
+                {}
+                Update();
+                if (FrameCount() == 6)
+                {
+                    Update();
+                    Update();
+                }
+            }, 1);
+        }
+        void DidReceiveMemoryWarning() override { log.push_back("event after " + std::to_string(FrameCount())); }
+    };
+    HostTest::TempFolder temp;
+    Options options;
+    options.backend = BackendKind::kNoGfx;
+    options.frames = 10;
+    options.inputPath = temp.path + "/input.txt";
+    HostTest::WriteFile(options.inputPath, "1 memorywarning\n4 memorywarning\n7 memorywarning\n9 memorywarning\n");
+    ASSERT_TRUE(Start(options));
+    Noting app;
+    RunApplication(&app);
+    EXPECT_EQ((std::vector<std::string>{"update 1", "update 2", "event after 2", "update 3", "event after 4", "update 4", "update 5",
+                                        "update 6", "update 7", "update 8", "event after 9", "event after 9", "update 9", "update 10"}),
+              app.log);
+    EXPECT_EQ(10u, FrameCount());
+    Shutdown();
+}

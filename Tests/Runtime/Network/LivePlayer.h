@@ -127,7 +127,7 @@ private:
     std::string m_Output;
 };
 
-// A player serving on a port of its own: its input script is "1 network server PORT" and then
+// A player serving on a port of its own: its input script is "3 network server PORT" and then
 // the further lines given. Answers the player once it listens, with port set, or null when five
 // ports in a row could not be had or a player ended without saying it listens (failure then holds
 // the last player's output).
@@ -143,7 +143,7 @@ inline std::unique_ptr<LivePlayer> StartServingPlayer(const std::string& data, c
             return nullptr;
         }
         const std::string input = (folder / ("server-" + std::to_string(attempt) + ".txt")).string();
-        std::ofstream(input) << "1 network server " << port << "\n" << furtherInput;
+        std::ofstream(input) << "3 network server " << port << "\n" << furtherInput;
         auto player = std::make_unique<LivePlayer>(data, home, input, frames);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end && !player->Has("Network server listening on port") &&

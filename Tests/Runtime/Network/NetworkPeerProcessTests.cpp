@@ -272,7 +272,7 @@ TEST_F(NetworkPeerProcessTest, APlayerJoiningAsClientGetsTheBufferedCallsTheInst
     ASSERT_EQ(2u, manager->GetRPCBuffer().size());
 
     const int port = manager->GetInternalPort();
-    PlayerRun player(data, "3 network connect 127.0.0.1 " + std::to_string(port) + "\n", 1200);
+    PlayerRun player(data, "5 network connect 127.0.0.1 " + std::to_string(port) + "\n", 1200);
     ASSERT_TRUE(ServeUntil([&] { return Heard("OnPlayerConnected(2)"); }, player)) << player.Output();
     ASSERT_EQ(2, manager->GetConnectionCount());
 
@@ -344,7 +344,7 @@ TEST_F(NetworkPeerServerProcessTest, AClientJoinsThePlayersServerAndHearsItDisco
     int port = 0;
     std::string failure;
     std::unique_ptr<LivePlayer> player =
-        StartServingPlayer(data.data, data.home, data.root, "150 network disconnect\n", 180, port, failure);
+        StartServingPlayer(data.data, data.home, data.root, "152 network disconnect\n", 180, port, failure);
     ASSERT_NE(nullptr, player) << failure;
     ASSERT_TRUE(manager->StartClientForTests(0));
 

@@ -262,7 +262,7 @@ TEST(NetworkTwoPlayers, AServerAndAClientPlayerSynchroniseTheirViewsShareCallsAn
     ASSERT_NE(nullptr, server) << failure;
 
     const std::string clientInput = (root / "client.txt").string();
-    std::ofstream(clientInput) << "1 network connect 127.0.0.1 " << port << "\n";
+    std::ofstream(clientInput) << "3 network connect 127.0.0.1 " << port << "\n";
     LivePlayer client(data, (root / "client-home").string(), clientInput, kFrameBound);
     ForeignClient foreign;
     ASSERT_TRUE(WaitFor([&] { return client.Has("probe: connected to server") || client.Exited(); }, foreign, 60)) << client.Output();
