@@ -1,8 +1,8 @@
 #pragma once
 // The player's --bench report: the real time of every display-link frame (input, the player
 // loop with its rendering, present) from the 61st to the 360th (or the frames --bench-frames
-// names; numbered as --frames counts them, the launch's two frames first), and at the end of the run one line with the median and the 90th percentile. Main
-// thread only.
+// names; numbered as --frames counts them, the launch's two frames first), and at the end of
+// the run one line with the median and the 90th percentile. Main thread only.
 namespace FrameTimes
 {
 const int kDefaultFirstFrame = 61;
