@@ -1,6 +1,7 @@
 // The component classes of the game's assemblies (the plug-in bindings, the widget toolkit,
 // the game, the clouds and the tween engine): every class derived from MonoBehaviour, by name,
-// sorted, separated by spaces; an abstract class carries ":abstract", an open generic one ":generic".
+// sorted, separated by spaces; an abstract class carries ":abstract", an open generic one
+// ":generic".
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
