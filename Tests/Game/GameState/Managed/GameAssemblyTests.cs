@@ -23,6 +23,24 @@ namespace BindingTests
         }
     }
 
+    // A game class's public instance fields, the ones its scenes store, in the built assembly's
+    // order (the compiler's: a partial class's files one after another), separated by spaces.
+    public static class GameFieldOrder
+    {
+        public static string Fields(string className)
+        {
+            Type type = typeof(GameLiterals).Assembly.GetType(className);
+            if (type == null)
+                return "<no class " + className + ">";
+            List<string> names = new List<string>();
+            foreach (System.Reflection.FieldInfo field in type.GetFields(System.Reflection.BindingFlags.Public |
+                                                                         System.Reflection.BindingFlags.Instance |
+                                                                         System.Reflection.BindingFlags.DeclaredOnly))
+                names.Add(field.Name);
+            return string.Join(" ", names.ToArray());
+        }
+    }
+
     // The game's assemblies load beside the engine's, each with its table of fixed texts.
     public static class GameAssemblyTests
     {
