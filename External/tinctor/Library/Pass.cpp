@@ -151,8 +151,8 @@ bool Pass::CanRun(const PropertySheet* sheet)
     const bool vertexColorOrLighting = m_State.lighting || m_State.programs[kPassProgramVertex] ||
                                        m_Channels.GetSourceForTarget(kShaderChannelColor) != kChannelUnbound ||
                                        m_State.colorMaterialMode != 0;
-    m_Combiners = device->CreateTextureCombiners((int)m_Stages.size(), m_Stages.data(), sheet, vertexColorOrLighting,
-                                                 m_State.separateSpecular != 0);
+    m_Combiners =
+        device->CreateTextureCombiners((int)m_Stages.size(), m_Stages.data(), sheet, vertexColorOrLighting, m_State.separateSpecular != 0);
     return m_Combiners != nullptr;
 }
 

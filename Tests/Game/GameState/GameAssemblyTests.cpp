@@ -103,8 +103,8 @@ std::vector<std::string> StoredFields(const std::string& scene, const std::strin
 struct SplitClass
 {
     const char* name;
-    const char* scene;      // where the game stores its behaviour
-    const char* oneFile;    // the public fields in the order the class had in one file
+    const char* scene;     // where the game stores its behaviour
+    const char* oneFile;   // the public fields in the order the class had in one file
 };
 
 // The orders the classes had in one file, which the game's stored scenes were written against.
