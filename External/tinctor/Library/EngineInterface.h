@@ -72,10 +72,6 @@ public:
     virtual void DestroySubProgram(SubProgram* program) = 0;
     virtual int GetRenderer() const = 0;
 
-    // Whether clip space maps to texture space with y up (a grab pass's projection).
-    virtual bool IsProjectionFlipped() const = 0;
-    virtual bool UsesOpenGLTextureCoords() const = 0;
-
     BuiltinShaderParamValues& GetBuiltinParamValues() const { return *m_BuiltinParamValues; }
 
 protected:

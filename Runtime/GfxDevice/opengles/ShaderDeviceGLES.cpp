@@ -71,9 +71,6 @@ public:
     void DestroySubProgram(Tinctor::SubProgram* program) override { m_Device.DestroySubProgram(program); }
     int GetRenderer() const override { return m_Device.GetRenderer(); }
 
-    bool IsProjectionFlipped() const override { return m_Device.IsProjectionFlipped(); }
-    bool UsesOpenGLTextureCoords() const override { return m_Device.UsesOpenGLTextureCoords(); }
-
     GfxDeviceGLES& GetDevice() const { return m_Device; }
 
 private:
