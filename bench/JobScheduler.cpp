@@ -1,5 +1,6 @@
 // Throughput of tiny jobs through the scheduler against running the same work inline. The time
-// per job (dispatch and completion included) is a counter of the scheduled rows; the ratios to the inline row are printed after the table.
+// per job (dispatch and completion included) is a counter of the scheduled rows; the ratios to the
+// inline row are printed after the table.
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include "Runtime/Allocator/MemoryManager.h"

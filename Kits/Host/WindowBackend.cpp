@@ -2,8 +2,9 @@
 // framebuffer object as on the device; presenting reads that picture back once and puts it into
 // the window's X image (shared memory where the server offers it). With a software rasteriser
 // this is the cheapest way onto the screen: a GL swap would make the rasteriser copy the picture
-// into a texture, draw it into the window's back buffer and read that back for the X server. The mouse is one finger, the arrow keys
-// tilt the device, losing the focus pauses the application and closing the window ends it.
+// into a texture, draw it into the window's back buffer and read that back for the X server. The
+// mouse is one finger, the arrow keys tilt the device, losing the focus pauses the application and
+// closing the window ends it.
 #include <SDL2/SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>

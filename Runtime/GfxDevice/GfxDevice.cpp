@@ -2,6 +2,7 @@
 // forwarding the player's calls reach.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureID.h"
+#include "Runtime/GfxDevice/opengles/ShaderDeviceGLES.h"
 
 #include <atomic>
 
@@ -29,7 +30,11 @@ void GfxDevice::SetInverseScale(float value) {
 
 GfxDeviceGLES &GetGfxDevice() { return *g_Slots.device; }
 bool IsGfxDevice() { return g_Slots.device != nullptr; }
-void SetGfxDevice(GfxDeviceGLES *device) { g_Slots.device = device; }
+void SetGfxDevice(GfxDeviceGLES *device) {
+  g_Slots.device = device;
+  // The shader library reaches the device through an adapter of its own.
+  InstallShaderDevice(device);
+}
 
 namespace {
 std::atomic<uint32_t> g_TextureIDCounter{0};

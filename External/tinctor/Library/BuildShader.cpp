@@ -4,6 +4,9 @@
 // problem goes into the caller's error set (each once, the set sees to that).
 #include "External/tinctor/Library/BuildShader.h"
 
+#include "External/tinctor/Library/FastPropertyName.h"
+#include "External/tinctor/Library/GpuProgram.h"
+#include "External/tinctor/Library/GraphicsCaps.h"
 #include "External/tinctor/Library/IntShader.h"
 #include "External/tinctor/Library/ParseContext.h"
 #include "External/tinctor/Library/ParseShader.h"
@@ -13,9 +16,6 @@
 #include "External/tinctor/Library/ShaderErrors.h"
 #include "External/tinctor/Library/SubShader.h"
 #include "External/tinctor/Library/TexEnv.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "External/tinctor/Library/FastPropertyName.h"
 #include "External/tinctor/Library/ParseContext.h"
 #include "External/tinctor/Library/ShaderErrors.h"
 #include "External/tinctor/Library/ShaderTags.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Word.h"
 
 using namespace Tinctor;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "External/tinctor/Library/FastPropertyName.h"
 #include "External/tinctor/Library/ParseContext.h"
 #include "External/tinctor/Library/ShaderErrors.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace Tinctor
 {

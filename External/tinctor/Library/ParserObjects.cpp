@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "External/tinctor/Library/ShaderErrors.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
+#include "External/tinctor/Library/ShaderKeywords.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace Tinctor

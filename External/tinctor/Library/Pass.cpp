@@ -5,15 +5,13 @@
 // stages and the sheets they read belong to this language.
 #include "External/tinctor/Library/Pass.h"
 
+#include "External/tinctor/Library/EngineInterface.h"
+#include "External/tinctor/Library/GraphicsCaps.h"
 #include "External/tinctor/Library/Program.h"
 #include "External/tinctor/Library/PropertyLookup.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/ShaderTags.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureStages.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "External/tinctor/Library/TextureStages.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -95,8 +93,9 @@ Pass::Pass(int kind) : m_Kind(kind) {}
 
 Pass::~Pass()
 {
-    if (m_Combiners && IsGfxDevice())
-        GetGfxDevice().DeleteTextureCombiners(m_Combiners);
+    if (m_Combiners)
+        if (ShaderDevice* device = GetShaderDevice())
+            device->DeleteTextureCombiners(m_Combiners);
 }
 
 void Pass::Release()
@@ -139,20 +138,21 @@ bool Pass::CanRun(const PropertySheet* sheet)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (m_Kind == kPassGrab)
-        return RenderTexture::IsEnabled() && caps.npotSupport > 0;
+        return AreRenderTexturesEnabled() && caps.npotSupport > 0;
     if (!caps.hasFixedFunction && !(m_State.programs[kPassProgramVertex] && m_State.programs[kPassProgramFragment]))
         return false;
     if (!m_State.CanRunBlend())
         return false;
     if (m_Combiners)
         return true;
-    if (!IsGfxDevice())
+    ShaderDevice* device = GetShaderDevice();
+    if (!device)
         return false;
     const bool vertexColorOrLighting = m_State.lighting || m_State.programs[kPassProgramVertex] ||
                                        m_Channels.GetSourceForTarget(kShaderChannelColor) != kChannelUnbound ||
                                        m_State.colorMaterialMode != 0;
-    m_Combiners = GetGfxDevice().CreateTextureCombiners((int)m_Stages.size(), m_Stages.data(), sheet, vertexColorOrLighting,
-                                                        m_State.separateSpecular != 0);
+    m_Combiners =
+        device->CreateTextureCombiners((int)m_Stages.size(), m_Stages.data(), sheet, vertexColorOrLighting, m_State.separateSpecular != 0);
     return m_Combiners != nullptr;
 }
 
@@ -201,7 +201,7 @@ int Pass::GetChannelMask(const PropertySheet* sheet)
 
 int Pass::ApplyRenderState(const PassState& s, const PropertySheet* sheet)
 {
-    GfxDeviceGLES& device = GetGfxDevice();
+    ShaderDevice& device = *GetShaderDevice();
     const int fogMode = s.fogMode == kPassFogGlobal ? GetGlobalFogMode() : s.fogMode;
     if (fogMode != kFogDisabled)
         device.SetFogFromProperties(fogMode, s.fogColor, s.fogStart, s.fogEnd, s.fogDensity, sheet);
@@ -222,8 +222,14 @@ const ChannelAssigns* Pass::ApplyPass(const PropertySheet* sheet)
     if (m_Kind == kPassGrab)
         return ApplyGrabPass();
     ApplyRenderState(m_State, sheet);
-    GetGfxDevice().SetTextureCombiners(m_Combiners, sheet);
+    GetShaderDevice()->SetTextureCombiners(m_Combiners, sheet);
     return &m_Channels;
+}
+
+const ChannelAssigns* Pass::ApplyGrabPass()
+{
+    GrabCurrentCamera(m_GrabTextureName);
+    return nullptr;
 }
 
 void Pass::GetStageTextureInfo(int stage, const PropertySheet* sheet, int& dimension, int& texGen) const

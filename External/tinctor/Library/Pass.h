@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "External/tinctor/Library/ChannelAssigns.h"
 #include "External/tinctor/Library/PassState.h"
 #include "External/tinctor/Library/TexEnv.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
 
 struct TextureCombinersGLES;
 
@@ -121,8 +121,8 @@ private:
     int m_GrabTextureName = -1;
 };
 
-// The render loop gives a camera's grab textures back to the temporary
-// texture manager after the camera has rendered.
+// The grab textures are the runtime's (Runtime/Shaders/GrabPass.cpp). The render loop gives a
+// camera's grab textures back to the temporary texture manager after the camera has rendered.
 void ReleaseGrabPassTextures();
 // A level change discarded every temporary texture: forget them unreturned.
 void ResetGrabPassTextures();

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 
+#include "External/tinctor/Library/EngineInterface.h"
+#include "External/tinctor/Library/GfxDeviceTypes.h"
+#include "External/tinctor/Library/GraphicsCaps.h"
 #include "External/tinctor/Library/ParseContext.h"
 #include "External/tinctor/Library/ParserObjects.h"
 #include "External/tinctor/Library/Program.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 namespace Tinctor
 {
@@ -112,9 +111,10 @@ void BuildPassState(PassState& s, const ParserState& p, std::vector<int>& proper
     AddVectorProperties(properties, s.fogColor);
     AddProperty(properties, s.alphaRef.nameIndex);
 
-    if (!IsGfxDevice())
+    ShaderDevice* found = GetShaderDevice();
+    if (!found)
         return;
-    GfxDeviceGLES& device = GetGfxDevice();
+    ShaderDevice& device = *found;
     GfxBlendState blend;
     blend.srcBlend = p.blendSource;
     blend.dstBlend = p.blendDestination;

@@ -4,11 +4,10 @@
 // variants are destroyed through the device, which owns their device programs.
 #include "External/tinctor/Library/Program.h"
 
+#include "External/tinctor/Library/EngineInterface.h"
 #include "External/tinctor/Library/ParserObjects.h"
 #include "External/tinctor/Library/PropertyLookup.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
+#include "External/tinctor/Library/ShaderKeywords.h"
 
 namespace Tinctor
 {
@@ -40,8 +39,8 @@ uint64_t ShadowKeywordMask()
 
 void DestroyVariant(SubProgram* variant)
 {
-    if (IsGfxDevice())
-        GetGfxDevice().DestroySubProgram(variant);
+    if (ShaderDevice* device = GetShaderDevice())
+        device->DestroySubProgram(variant);
     else
         delete variant;
 }
@@ -52,8 +51,8 @@ SubProgram::SubProgram(const ParserProgram& parsed, ShaderErrors& errors) : m_Pa
 {
     for (GpuProgramParameters*& ref : m_ParamRefs)
         ref = &m_ParamSets[0];
-    if (IsGfxDevice())
-        m_GpuProgram = GetGfxDevice().CreateGpuProgram(parsed.text.c_str(), errors);
+    if (ShaderDevice* device = GetShaderDevice())
+        m_GpuProgram = device->CreateGpuProgram(parsed.text.c_str(), errors);
 }
 
 SubProgram::~SubProgram() { delete m_GpuProgram; }
@@ -75,8 +74,9 @@ void Program::AddSubProgram(SubProgram* variant, uint64_t keywordMask)
     if (!variant)
         return;
     m_HasVariants = true;
-    const bool deviceRuns = variant->GetGpuProgram() && IsGfxDevice() && GetGfxDevice().CanUseGpuPrograms();
-    const bool anyRenderer = IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererAcceptsAnyProgram;
+    ShaderDevice* device = GetShaderDevice();
+    const bool deviceRuns = variant->GetGpuProgram() && device && device->CanUseGpuPrograms();
+    const bool anyRenderer = device && device->GetRenderer() == kGfxRendererAcceptsAnyProgram;
     if (deviceRuns || anyRenderer)
     {
         m_SubPrograms.push_back(variant);

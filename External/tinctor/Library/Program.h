@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
+#include "External/tinctor/Library/ChannelAssigns.h"
+#include "External/tinctor/Library/GpuProgram.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 namespace Tinctor

@@ -4,14 +4,13 @@
 // built-in sees the value of the moment it is applied. Main thread only.
 #include "External/tinctor/Library/PropertyLookup.h"
 
+#include "External/tinctor/Library/BuiltinShaderParams.h"
+#include "External/tinctor/Library/EngineInterface.h"
+#include "External/tinctor/Library/FastPropertyName.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/ShaderValues.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace Tinctor
 {
@@ -38,9 +37,10 @@ void Report(int* source, int value)
 // no device is installed.
 Vector4f BuiltinVector(int number)
 {
-    if (number < 0 || number >= kShaderVecCount || !IsGfxDevice())
+    const ShaderDevice* device = GetShaderDevice();
+    if (number < 0 || number >= kShaderVecCount || !device)
         return Vector4f(0, 0, 0, 0);
-    return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(number);
+    return device->GetBuiltinParamValues().GetVectorParam(number);
 }
 
 Matrix4x4f Identity()
@@ -59,7 +59,8 @@ bool Fits(const TexEnv* env, int wanted)
 
 TexEnv* GetBuiltinTexEnv(int builtinNumber)
 {
-    return IsGfxDevice() ? GetGfxDevice().GetBuiltinParamValues().GetTexEnvParam(builtinNumber) : nullptr;
+    const ShaderDevice* device = GetShaderDevice();
+    return device ? device->GetBuiltinParamValues().GetTexEnvParam(builtinNumber) : nullptr;
 }
 
 float GetFloatProperty(const PropertySheet* sheet, int32_t index, int* source)
@@ -101,9 +102,10 @@ Matrix4x4f GetMatrixProperty(const PropertySheet* sheet, int32_t index, int* sou
     {
         Report(source, kPropertySourceBuiltin);
         const int number = BuiltinNumber(index);
-        if (number >= kShaderMatCount || !IsGfxDevice())
+        const ShaderDevice* device = GetShaderDevice();
+        if (number >= kShaderMatCount || !device)
             return Identity();
-        return GetGfxDevice().GetBuiltinParamValues().GetMatrixParam(number);
+        return device->GetBuiltinParamValues().GetMatrixParam(number);
     }
     if (const Matrix4x4f* found = sheet ? sheet->FindMatrix(name) : nullptr)
         return Report(source, kPropertySourceSheet), *found;

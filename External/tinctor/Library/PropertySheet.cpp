@@ -3,10 +3,9 @@
 // built-in values, so environments can keep "_ST" current without a lookup.
 #include "External/tinctor/Library/PropertySheet.h"
 
+#include "External/tinctor/Library/BuiltinShaderParams.h"
+#include "External/tinctor/Library/EngineInterface.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -74,8 +73,9 @@ Vector4f* PropertySheet::CompanionVector(FastPropertyName name, const char* suff
 {
     const std::string text = std::string(name.GetName()) + suffix;
     int builtin = 0;
-    if (FindBuiltinVectorParam(text.c_str(), builtin) && IsGfxDevice())
-        return &GetGfxDevice().GetBuiltinParamValues().GetWritableVectorParam(builtin);
+    const ShaderDevice* device = GetShaderDevice();
+    if (FindBuiltinVectorParam(text.c_str(), builtin) && device)
+        return &device->GetBuiltinParamValues().GetWritableVectorParam(builtin);
     return &m_Vectors.try_emplace(FastPropertyName(text.c_str()), initial).first->second;
 }
 
@@ -124,36 +124,37 @@ TexEnv* PropertySheet::ClearTexture(FastPropertyName name)
     return property.texEnv;
 }
 
-TexEnv* PropertySheet::BindTexture(FastPropertyName name, Texture* texture, TextureProperty*& property)
+TexEnv* PropertySheet::BindTexture(FastPropertyName name, Texture& texture, const TextureDescription& description,
+                                   TextureProperty*& property)
 {
     property = &GetOrCreateTextureProperty(name);
     MakeCompanionVectors(name, *property, nullptr);
-    property->texEnv->SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, property->scaleOffset);
+    property->texEnv->SetTexture(texture, description, property->scaleOffset);
     return property->texEnv;
 }
 
-void PropertySheet::FinishTexture(FastPropertyName name, Texture* texture, TextureProperty& property)
+void PropertySheet::FinishTexture(FastPropertyName name, const TextureDescription& description, TextureProperty& property)
 {
     const TexEnv& env = *property.texEnv;
     *property.scaleOffset = Vector4f(env.GetScaleX() * env.GetUVScaleX(), env.GetScaleY() * env.GetUVScaleY(), env.GetOffsetX(),
                                      env.GetOffsetY());
-    *property.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), (float)texture->GetGLWidth(),
-                                   (float)texture->GetGLHeight());
+    *property.texelSize = description.texelSize;
     // After binding the environment's own dimension is the texture's; the
     // property's declared dimension is the one that must match.
     const int wanted = env.GetWantedDimension();
-    if (wanted != kTexDimAny && wanted != texture->GetDimension())
+    if (wanted != kTexDimAny && wanted != description.dimension)
         ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                           GetTextureDimensionName(texture->GetDimension()), GetTextureDimensionName(wanted), name.GetName()));
+                           GetTextureDimensionName(description.dimension), GetTextureDimensionName(wanted), name.GetName()));
 }
 
 TexEnv* PropertySheet::SetTexture(FastPropertyName name, Texture* texture)
 {
     if (!texture)
         return ClearTexture(name);
+    const TextureDescription description = DescribeTexture(*texture);
     TextureProperty* property = nullptr;
-    TexEnv* env = BindTexture(name, texture, property);
-    FinishTexture(name, texture, *property);
+    TexEnv* env = BindTexture(name, *texture, description, property);
+    FinishTexture(name, description, *property);
     return env;
 }
 
@@ -162,13 +163,14 @@ TexEnv* PropertySheet::SetTextureWithPlacement(FastPropertyName name, Texture* t
 {
     if (!texture)
         return ClearTexture(name);
+    const TextureDescription description = DescribeTexture(*texture);
     TextureProperty* property = nullptr;
-    TexEnv* env = BindTexture(name, texture, property);
+    TexEnv* env = BindTexture(name, *texture, description, property);
     env->SetOffset(offset.x, offset.y);
     env->SetScale(scale.x, scale.y);
     env->SetRotationPivot(pivot.x, pivot.y);
     env->SetRotation(rotation);
-    FinishTexture(name, texture, *property);
+    FinishTexture(name, description, *property);
     return env;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The property sheet: run-time shader property values by property index.
+#include "External/tinctor/Library/FastPropertyName.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
 #include <map>
@@ -14,6 +14,8 @@ class Texture;
 
 namespace Tinctor
 {
+
+struct TextureDescription;
 
 // The run-time store of shader property values, keyed by property index: the
 // shader's defaults, each material's live values and the language's global
@@ -105,8 +107,8 @@ protected:
 
 private:
     void MakeCompanionVectors(FastPropertyName name, TextureProperty& property, const TextureProperty* source);
-    TexEnv* BindTexture(FastPropertyName name, Texture* texture, TextureProperty*& property);
-    void FinishTexture(FastPropertyName name, Texture* texture, TextureProperty& property);
+    TexEnv* BindTexture(FastPropertyName name, Texture& texture, const TextureDescription& description, TextureProperty*& property);
+    void FinishTexture(FastPropertyName name, const TextureDescription& description, TextureProperty& property);
     Vector4f* CompanionVector(FastPropertyName name, const char* suffix, const Vector4f& initial);
 
     Floats m_Floats;

@@ -4,10 +4,10 @@
 // device never draws (dropped).
 #include "External/tinctor/Library/SubShader.h"
 
+#include "External/tinctor/Library/GraphicsCaps.h"
 #include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/Program.h"
 #include "External/tinctor/Library/ShaderTags.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace Tinctor
 {

@@ -4,15 +4,12 @@
 // keeps the identity matrix and the device skips the texture transform.
 #include "External/tinctor/Library/TexEnv.h"
 
+#include "External/tinctor/Library/EngineInterface.h"
+#include "External/tinctor/Library/FastPropertyName.h"
+#include "External/tinctor/Library/GraphicsCaps.h"
 #include "External/tinctor/Library/PropertyLookup.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -93,6 +90,22 @@ TexEnv::TexEnv(const TexEnv& other)
 
 void TexEnv::SetTexture(uint32_t textureID, int dimension, Texture* texture, Vector4f* scaleOffset)
 {
+    if (!texture)
+    {
+        Bind(textureID, dimension, nullptr, nullptr, scaleOffset);
+        return;
+    }
+    const TextureDescription description = DescribeTexture(*texture);
+    Bind(textureID, dimension, texture, &description, scaleOffset);
+}
+
+void TexEnv::SetTexture(Texture& texture, const TextureDescription& description, Vector4f* scaleOffset)
+{
+    Bind(description.id, description.dimension, &texture, &description, scaleOffset);
+}
+
+void TexEnv::Bind(uint32_t textureID, int dimension, Texture* texture, const TextureDescription* description, Vector4f* scaleOffset)
+{
     m_Texture = textureID;
     m_ScaleOffset = scaleOffset;
     m_EffectiveTexture = textureID != 0 ? textureID : EffectiveTextureOfDefault(m_DefaultTexture);
@@ -105,11 +118,11 @@ void TexEnv::SetTexture(uint32_t textureID, int dimension, Texture* texture, Vec
         m_UserNode.RemoveFromList();
         return;
     }
-    m_UVScale[0] = texture->GetUVScaleX();
-    m_UVScale[1] = texture->GetUVScaleY();
-    m_MipBias = texture->GetSettings().m_MipBias;
-    texture->AddTexEnvUser(m_UserNode);
-    CheckDimension(texture->GetDimension(), m_WantedDimension);
+    m_UVScale[0] = description->uvScaleX;
+    m_UVScale[1] = description->uvScaleY;
+    m_MipBias = description->mipBias;
+    AddTextureUser(*texture, m_UserNode);
+    CheckDimension(description->dimension, m_WantedDimension);
 }
 
 void TexEnv::SetTextureWithTexelSize(Texture* texture, Vector4f* texelSize, int builtinVector)
@@ -119,13 +132,14 @@ void TexEnv::SetTextureWithTexelSize(Texture* texture, Vector4f* texelSize, int 
         SetTexture(0, kTexDimNone, nullptr, nullptr);
         return;
     }
-    SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
-    const Vector4f size(texture->GetTexelSizeX(), texture->GetTexelSizeY(), (float)texture->GetGLWidth(),
-                        (float)texture->GetGLHeight());
+    const TextureDescription description = DescribeTexture(*texture);
+    SetTexture(*texture, description, nullptr);
+    const Vector4f size = description.texelSize;
     if (texelSize)
         *texelSize = size;
-    if (builtinVector != -1 && builtinVector >= 0 && builtinVector < kShaderVecCount && IsGfxDevice())
-        GetGfxDevice().GetBuiltinParamValues().SetVectorParam(builtinVector, size);
+    ShaderDevice* device = GetShaderDevice();
+    if (builtinVector != -1 && builtinVector >= 0 && builtinVector < kShaderVecCount && device)
+        device->GetBuiltinParamValues().SetVectorParam(builtinVector, size);
 }
 
 void TexEnv::SetTextureDirect(uint32_t textureID, float uvScaleX, float uvScaleY)
@@ -314,7 +328,7 @@ void PrepareBinding(TexEnv& env, int nameIndex, const PropertySheet* sheet, Text
 
 void ApplyBinding(int unit, const TextureBinding& binding)
 {
-    GfxDeviceGLES& device = GetGfxDevice();
+    ShaderDevice& device = *GetShaderDevice();
     device.SetTexture(unit, (int)binding.textureID, binding.GetDimension());
     if (unit < kMaxTextureMatrixUnits)
         device.SetTextureTransform(unit, binding.GetDimension(), binding.GetTexGen(), binding.IsIdentity(), binding.matrix);

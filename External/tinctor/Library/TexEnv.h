@@ -1,7 +1,7 @@
 #pragma once
 // Texture environments: a texture property's texture, its matrix and stage settings.
 #include "External/tinctor/Library/ShaderValues.h"
-#include "Runtime/GfxDevice/TextureID.h"
+#include "External/tinctor/Library/TextureID.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -13,6 +13,7 @@ namespace Tinctor
 {
 
 class PropertySheet;
+struct TextureDescription;
 
 // The language's dimension names ("NONE", "1D", "2D", "3D", "cubemap", "any")
 // of the engine's texture dimensions (TextureDimension).
@@ -92,6 +93,8 @@ public:
     // texture's users and the texture's dimension is checked against the wanted
     // one. Without one the environment leaves any texture's users.
     void SetTexture(uint32_t textureID, int dimension, Texture* texture, Vector4f* scaleOffset);
+    // The same for a texture object whose description the caller has read (DescribeTexture).
+    void SetTexture(Texture& texture, const TextureDescription& description, Vector4f* scaleOffset);
     // Reports (texenv line 221) when wanted is neither "any" nor actual.
     static void CheckDimension(int actual, int wanted);
     // Binds the texture (null: nothing) and, for a texture, publishes its texel
@@ -159,6 +162,7 @@ public:
     ListNode<TexEnv>& GetUserNode() { return m_UserNode; }
 
 private:
+    void Bind(uint32_t textureID, int dimension, Texture* texture, const TextureDescription* description, Vector4f* scaleOffset);
     void RefreshScaleOffsetVector();
 
     int m_Dimension = kTexDimNone;

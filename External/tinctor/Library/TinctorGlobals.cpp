@@ -4,12 +4,13 @@
 // process (test programs do) gets a fresh global sheet and default table.
 #include "External/tinctor/Library/TinctorGlobals.h"
 
+#include "External/tinctor/Library/EngineInterface.h"
+#include "External/tinctor/Library/FastPropertyName.h"
 #include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/PropertySheet.h"
+#include "External/tinctor/Library/ShaderKeywords.h"
 #include "External/tinctor/Library/ShaderTags.h"
 #include "External/tinctor/Library/TexEnv.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <climits>
 #include <memory>
@@ -28,6 +29,9 @@ struct GlobalsState
     bool initialized = false;
 };
 GlobalsState g_Globals;
+// Installed with the engine's device, not by Initialize: a device outlives the language's
+// start-ups and clean-ups.
+ShaderDevice* g_ShaderDevice = nullptr;
 
 }   // namespace
 
@@ -63,6 +67,9 @@ void Cleanup()
     ClearShaderTags();
     g_Globals.initialized = false;
 }
+
+ShaderDevice* GetShaderDevice() { return g_ShaderDevice; }
+void SetShaderDevice(ShaderDevice* device) { g_ShaderDevice = device; }
 
 PropertySheet* GetGlobalProperties() { return g_Globals.globalSheet; }
 int32_t GetGlobalMaximumLOD() { return g_Globals.maximumLOD; }

@@ -1,6 +1,6 @@
 #pragma once
 // The one graphics device, fixed-function OpenGL ES 1.1, and the types of
-// its state: texture-coordinate generation and transform kinds.
+// its state: filtering, wrapping and transform kinds.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/TextureID.h"
@@ -27,16 +27,6 @@ struct TextureStage;
 class PropertySheet;
 } // namespace Tinctor
 
-// Texture coordinate generation of a unit, emulated through client arrays and
-// the texture matrix.
-enum TexGenMode {
-  kTexGenNone = 0,
-  kTexGenSphereMap,
-  kTexGenObject,
-  kTexGenEyeLinear,
-  kTexGenCubeReflect,
-  kTexGenCubeNormal
-};
 enum TextureFilterMode {
   kTexFilterNearest = 0,
   kTexFilterBilinear,

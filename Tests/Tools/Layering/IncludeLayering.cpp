@@ -121,6 +121,10 @@ std::vector<std::string> UpwardEntries(const Table& table)
             if (layerOf(target) > from)
                 upward.push_back(rule.from + " -> " + target);
     }
+    // An except line lets one file past the allow lines: it may not reach up either.
+    for (const ExceptRule& rule : table.exceptions)
+        if (layerOf(AreaOf(rule.include)) > layerOf(AreaOf(rule.file)))
+            upward.push_back(rule.file + " -> " + rule.include);
     return upward;
 }
 

@@ -54,8 +54,10 @@ struct Violation
     std::string ToString() const;
 };
 
-// The allow lines' targets that stand in a layer above their FROM, as "FROM -> TARGET": a pattern
-// or group counts in the first layer whose group matches it. Empty when the table has no layers.
+// The allow lines' targets that stand in a layer above their FROM, as "FROM -> TARGET", then the
+// except lines whose include stands in a layer above their file's, as "FILE -> INCLUDE": a pattern
+// or group counts in the first layer whose group matches it (an except line's by their areas).
+// Empty when the table has no layers.
 std::vector<std::string> UpwardEntries(const Table& table);
 
 // Classes, or the first two folders of a path.

@@ -115,22 +115,27 @@ TEST_F(PlantedTree, PlantedBadIncludesFailAndAllowedOnesPass)
     EXPECT_EQ(expected, found);
 }
 
-TEST(IncludeLayering, NoAllowLineReachesALayerAboveItsOwn)
+TEST(IncludeLayering, NoAllowOrExceptLineReachesALayerAboveItsOwn)
 {
     IncludeLayering::Table repository = RepositoryTable();
     EXPECT_FALSE(repository.layers.empty());
     std::vector<std::string> upward = IncludeLayering::UpwardEntries(repository);
     EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
 
-    // The same table with the runtime allowed back into the device layer, by group and by pattern.
+    // The same table with the runtime allowed back into the device layer, by group and by pattern,
+    // and a file of the base let up into the runtime (a file of the runtime let into another
+    // runtime area is no upward entry).
     const char* const text = "group base Runtime/Math\ngroup runtime Runtime/*\ngroup device PlatformDependent/*\n"
                              "layers base runtime device\n"
                              "allow Runtime/Math -> base\nallow Runtime/* -> runtime device PlatformDependent/iPhonePlayer\n"
-                             "allow PlatformDependent/* -> runtime base\n";
+                             "allow PlatformDependent/* -> runtime base\n"
+                             "except Runtime/Math/Planted.cpp -> Runtime/Shaders/Shader.h : planted\n"
+                             "except Runtime/Graphics/* -> Runtime/Misc/Player.h : planted\n";
     IncludeLayering::Table table;
     std::string error;
     ASSERT_TRUE(IncludeLayering::ParseTable(text, table, error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"Runtime/* -> device", "Runtime/* -> PlatformDependent/iPhonePlayer"}),
+    EXPECT_EQ((std::vector<std::string>{"Runtime/* -> device", "Runtime/* -> PlatformDependent/iPhonePlayer",
+                                        "Runtime/Math/Planted.cpp -> Runtime/Shaders/Shader.h"}),
               IncludeLayering::UpwardEntries(table));
 }
 

@@ -1,8 +1,8 @@
-// An item button of the menu's item screen: a tap (its button sends ChooseItem) puts the button's item into the equipment slot
-// of its column (the item table lays the buttons out in rows of eight under the slots), through
-// the hub's slot operation, and builds the screen again so the item shows in its slot. An item
-// already held by another slot changes places with the one it replaces; a replaced item goes
-// back below the screen.
+// An item button of the menu's item screen: a tap (its button sends ChooseItem) puts the button's
+// item into the equipment slot of its column (the item table lays the buttons out in rows of eight
+// under the slots), through the hub's slot operation, and builds the screen again so the item shows
+// in its slot. An item already held by another slot changes places with the one it replaces; a
+// replaced item goes back below the screen.
 using VeltaEngine;
 
 public class MenuItemChoice : MonoBehaviour

@@ -4,9 +4,10 @@
 // introduction takes a step, "DemoProbe play frame F" when play begins in a level, "DemoProbe end
 // frame F" when the run is over and "DemoProbe result frame F" when the result view opens; and in
 // a level, once play has begun, "DemoProbe ride FRAME key=value ..." every 10 frames: the body's
-// place (down the course and across it), whether the run has succeeded, and the level's result title and value
-// (spaces as '_'). In the menu, "DemoProbe start frame F world=W level=L title=T" when the level
-// screen's start panel opens: the hub's focused world and level and the panel's title.
+// place (down the course and across it), whether the run has succeeded, and the level's result
+// title and value (spaces as '_'). In the menu, "DemoProbe start frame F world=W level=L title=T"
+// when the level screen's start panel opens: the hub's focused world and level and the panel's
+// title.
 using VeltaEngine;
 
 public class DemoProbe : MonoBehaviour

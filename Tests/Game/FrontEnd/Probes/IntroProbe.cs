@@ -1,6 +1,6 @@
 // Added to the scene transition's stage by the scene-transition test and kept across loads. At
-// 30 frames a second it logs, one line a frame, the frame's time, the scene and whether the two cameras'
-// objects are active: "IntroProbe frame <n> time <t> level <scene> scene <bool> transition
+// 30 frames a second it logs, one line a frame, the frame's time, the scene and whether the two
+// cameras' objects are active: "IntroProbe frame <n> time <t> level <scene> scene <bool> transition
 // <bool>". Half a second after the opening transition has ended it asks for INTRO_NEXT through the
 // plain closing routine, run from its own coroutine, and logs "IntroProbe closed <time>" once the
 // routine has ended.

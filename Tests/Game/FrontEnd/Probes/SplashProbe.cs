@@ -1,7 +1,7 @@
 // Added to the start-up scene by the splash tests and kept across loads: it logs the time of its
-// own start (the frame the splash is shown in), then one line a frame with the frame's number (from 1), its time, the
-// scene and the splash root's camera: "SplashProbe start <time>", "SplashProbe frame <n> time <t>
-// level <scene> splash <none|off|on>".
+// own start (the frame the splash is shown in), then one line a frame with the frame's number (from
+// 1), its time, the scene and the splash root's camera: "SplashProbe start <time>", "SplashProbe
+// frame <n> time <t> level <scene> splash <none|off|on>".
 using System.Globalization;
 using VeltaEngine;
 

@@ -4,7 +4,8 @@
 // confirmed it at the end of a frame the probe keeps the contact set, as the level would have it
 // at the start of a run; from then on the wheels report it. Once the level is built it starts a
 // run as the flow controller would (play begun, steering live, the clock running) and holds the
-// accelerator as the heads-up display would. The input script's accelerometer lines tilt. Every tenth frame it logs "LevelPlayProbe <frame> <name> <value>" lines.
+// accelerator as the heads-up display would. The input script's accelerometer lines tilt. Every
+// tenth frame it logs "LevelPlayProbe <frame> <name> <value>" lines.
 // LEVEL_PLAY_PROBE picks the run: "tilt" (tilt control, counting up), "countdown" (a 1.5 s
 // countdown of a race, choice A, that runs out), "missing" (a selected model that does not exist),
 // "record" (the tilt run with the simulation running and recording on, as the level's start and

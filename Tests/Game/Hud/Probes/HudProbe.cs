@@ -14,9 +14,10 @@
 // x = 1.2 and the nudge's completion message sent to the HUD), hudonly (the main camera off and
 // the HUD drawn over a plain background), missing=NAME (that object renamed before the layout),
 // nointro (the intro camera put away before the start tap), air (the body in the air without the
-// alternate state), areas (the message texts gone, as in play, and at frame 8, 11 in the air, one "HudArea STATE
-// NAME RECEIVER X0 Y0 X1 Y1 SPRITE" line for every touch area of the state, in pixels from the
-// bottom-left, and one "HudDrawn NAME SPRITE X0 Y0 X1 Y1" line for every control image drawn).
+// alternate state), areas (the message texts gone, as in play, and at frame 8, 11 in the air, one
+// "HudArea STATE NAME RECEIVER X0 Y0 X1 Y1 SPRITE" line for every touch area of the state, in
+// pixels from the bottom-left, and one "HudDrawn NAME SPRITE X0 Y0 X1 Y1" line for every control
+// image drawn).
 using System;
 using System.Globalization;
 using VeltaEngine;

@@ -1,9 +1,9 @@
 // Added to the information panels scene by the panel tests. It wakes before the sequencer starts:
 // it classes a 4:3 screen as a large-screen device (as the start-up scene does), raises flag78
 // and puts a recorder of the finish message on the finish target; PANELS_SETUP "nocamera" removes
-// the sequence camera object first, "nopointer" the pointer. Then one line a frame: "PanelsFrame <n> time=<t> step=<s>
-// busy=<0|1> p1..p5=<x> hint=<x> pointer=<z> a=<y> b=<x> emitA=<rate> emitB=<rate> height=<h>
-// root=<0|1> seq=<0|1> flag78=<0|1>".
+// the sequence camera object first, "nopointer" the pointer. Then one line a frame: "PanelsFrame
+// <n> time=<t> step=<s> busy=<0|1> p1..p5=<x> hint=<x> pointer=<z> a=<y> b=<x> emitA=<rate>
+// emitB=<rate> height=<h> root=<0|1> seq=<0|1> flag78=<0|1>".
 using System.Globalization;
 using VeltaEngine;
 

@@ -7,8 +7,8 @@
 // (name:code, '-' for none).
 //
 // Words of PAD_SETUP (comma-separated): choices=A/B/C/D/E/F/G/H (the eight saved choices),
-// land=N (the wheels report ground contact for frame N on), scorer (the scorer's trick phase is started in
-// the first frame, as the level does at take-off), flag73, flag74, flag42.
+// land=N (the wheels report ground contact for frame N on), scorer (the scorer's trick phase is
+// started in the first frame, as the level does at take-off), flag73, flag74, flag42.
 using System;
 using System.Globalization;
 using VeltaEngine;

@@ -5,12 +5,12 @@
 // the menu hub's focus fields (what its world and page buttons set), menu:NAME sends the hub an
 // operation by name as its buttons do, end forces the end of the run (the run clock stopped, the
 // level manager's own result routine), tap X Y asks the test for a click at that window pixel
-// ("WalkProbe tap X Y": the window takes no input script), and state logs the state. It logs one "WalkProbe scene
-// NAME frame F time T" line for each scene and "WalkProbe state FRAME key=value ..." lines: at each
-// step and every 15 frames in a level. Touches come from the input script. For the sound it logs
-// "WalkProbe countdown FRAME TIME SPRITE" at each change of the countdown's image (SPRITE "-" when
-// it is hidden, "missing:NAME" for a name its atlas lacks) and "WalkProbe music FRAME TIME CLIP"
-// at each change of the music source's playing clip ("-" when it is silent).
+// ("WalkProbe tap X Y": the window takes no input script), and state logs the state. It logs one
+// "WalkProbe scene NAME frame F time T" line for each scene and "WalkProbe state FRAME key=value
+// ..." lines: at each step and every 15 frames in a level. Touches come from the input script. For
+// the sound it logs "WalkProbe countdown FRAME TIME SPRITE" at each change of the countdown's image
+// (SPRITE "-" when it is hidden, "missing:NAME" for a name its atlas lacks) and "WalkProbe music
+// FRAME TIME CLIP" at each change of the music source's playing clip ("-" when it is silent).
 using System;
 using System.Globalization;
 using VeltaEngine;

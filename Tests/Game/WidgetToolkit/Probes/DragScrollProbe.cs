@@ -1,9 +1,10 @@
 // Added to the dragging test scene by the drag tests. DRAG_SETUP (comma-separated words):
-// "paused" stops game time in Awake, "inverted" inverts the list's bar. At the end of every frame the probe writes one line
-// "Drag FRAMES list=Y,CLIPY,VALUE,SIZE,MOMENTUMY,ALPHA,PRESSES spring=X,CLIPX,MOMENTUMX
-// momentum=X,CLIPX,MOMENTUMX,Y window=X,Y,MOMENTUMX camera=X,Y,MOMENTUMX,MOMENTUMY grid=..."
-// with the scroll panels' offsets, clip centres and momentum, the list bar, the dragged window
-// and the map camera; the grid's cells once, on the first frame.
+// "paused" stops game time in Awake, "inverted" inverts the list's bar. At the end of every frame
+// the probe writes one line "Drag FRAMES list=Y,CLIPY,VALUE,SIZE,MOMENTUMY,ALPHA,PRESSES
+// spring=X,CLIPX,MOMENTUMX momentum=X,CLIPX,MOMENTUMX,Y window=X,Y,MOMENTUMX
+// camera=X,Y,MOMENTUMX,MOMENTUMY grid=..." with the scroll panels' offsets, clip centres and
+// momentum, the list bar, the dragged window and the map camera; the grid's cells once, on the
+// first frame.
 using System;
 using System.Reflection;
 using VeltaEngine;

@@ -2,8 +2,8 @@
 // transform or a parent's is written, even with the value it already holds, and then falls. In
 // frame 2 the probe gives a corner anchor, the stretched bar and a plain widget (all below the
 // root) a child with a body, and its own object one too, whose position it writes back unchanged
-// from frame 4 on; in frame 4, once the layouts have done their first work, the bodies sleep. From then
-// on it logs each sleeper's height, one "LayoutWriteProbe NAME Y" line each.
+// from frame 4 on; in frame 4, once the layouts have done their first work, the bodies sleep. From
+// then on it logs each sleeper's height, one "LayoutWriteProbe NAME Y" line each.
 using VeltaEngine;
 
 public class LayoutWriteProbe : MonoBehaviour

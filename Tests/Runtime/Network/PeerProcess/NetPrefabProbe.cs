@@ -1,5 +1,6 @@
 // On both views of the network test's prefab: prints its instantiation, the remote calls that
-// reach its view (with the view's ID) and its end, each view by its number; the call Leave quits the player.
+// reach its view (with the view's ID) and its end, each view by its number; the call Leave quits
+// the player.
 using System;
 using VeltaEngine;
 

@@ -1,11 +1,13 @@
-// Grab passes and their registry. A grab copies the current camera's
-// rectangle of the framebuffer into a temporary render texture and publishes
-// it as a global texture projected through the camera, so later geometry
-// samples what lies behind it. Named grabs are copied once per camera and
-// shared by every pass of that name; the default grab is copied anew by each
-// pass. The render loop hands the textures back after the camera
+// Grab passes and their registry, the runtime's side of the shader library's grab pass
+// (GrabCurrentCamera, External/tinctor/Library/EngineInterface.h). A grab copies the current
+// camera's rectangle of the framebuffer into a temporary render texture and publishes it as a
+// global texture projected through the camera, so later geometry samples what lies behind it.
+// Named grabs are copied once per camera and shared by every pass of that name; the default grab
+// is copied anew by each pass. The render loop hands the textures back after the camera
 // (ReleaseGrabPassTextures). Main thread only.
+#include "External/tinctor/Library/EngineInterface.h"
 #include "External/tinctor/Library/Pass.h"
+#include "External/tinctor/Library/TexEnv.h"
 
 #include <cmath>
 #include <utility>
@@ -90,14 +92,14 @@ FastPropertyName DefaultGrabName()
 
 }   // namespace
 
-const ChannelAssigns* Pass::ApplyGrabPass()
+void GrabCurrentCamera(int grabTextureName)
 {
     CurrentCameraInfo camera;
     if (!GetRenderManagerInterface().GetCurrentCamera(camera))
-        return nullptr;
+        return;
 
     RenderTexture* texture = nullptr;
-    if (m_GrabTextureName == -1)
+    if (grabTextureName == -1)
     {
         if (g_Grabs.defaultTexture)
             GetRenderBufferManager().ReleaseTempBuffer(g_Grabs.defaultTexture);
@@ -108,25 +110,25 @@ const ChannelAssigns* Pass::ApplyGrabPass()
     else
     {
         for (const auto& entry : g_Grabs.named)
-            if (entry.first == m_GrabTextureName)
+            if (entry.first == grabTextureName)
                 texture = entry.second;
         if (!texture)
         {
             texture = TakeTemporary(camera);
             if (texture)
             {
-                g_Grabs.named.emplace_back(m_GrabTextureName, texture);
+                g_Grabs.named.emplace_back(grabTextureName, texture);
                 FillGrab(texture, camera);
             }
         }
     }
     if (!texture)
-        return nullptr;
+        return;
 
     texture->SetFilterMode(kFilterBilinear);
     FastPropertyName name;
-    name.index = m_GrabTextureName;
-    if (m_GrabTextureName == -1)
+    name.index = grabTextureName;
+    if (grabTextureName == -1)
         name = DefaultGrabName();
     TexEnv* env = SetGlobalTextureProperty(texture, name);
     if (env)
@@ -134,7 +136,6 @@ const ChannelAssigns* Pass::ApplyGrabPass()
         env->SetMatrix(ScreenProjection(camera.projection));
         env->SetTexGen(kTexGenEyeLinear);
     }
-    return nullptr;
 }
 
 void ReleaseGrabPassTextures()
