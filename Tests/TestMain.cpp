@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/TestSupport/ExpectedReports.h"
@@ -47,13 +48,20 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    // A test that ends the process itself (exit from the code under test) leaves it too; a
+    // forked child (a death test) leaves it to its parent.
+    static std::string s_DataHome = dataHome;
+    static const pid_t s_Owner = getpid();
+    std::atexit([] {
+        std::error_code ignored;
+        if (getpid() == s_Owner)
+            std::filesystem::remove_all(s_DataHome, ignored);
+    });
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);
     VeltaTest::InstallReportListener();
     int result = RUN_ALL_TESTS();
     MemoryManager::ThreadCleanup();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataHome, ignored);
     return result;
 }

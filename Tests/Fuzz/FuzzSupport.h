@@ -18,16 +18,21 @@ namespace FuzzSupport
 {
 inline void QuietConsole(const char*) {}
 
-// The target's own folder below the temporary folder (made once); it is its home folder too.
+// The target's own folder below the temporary folder (made once, removed when the process exits);
+// it is its home folder too. Never destroyed, so the exit handler still finds its name.
 inline const std::string& HomeFolder()
 {
-    static const std::string folder = [] {
-        std::string path = std::filesystem::temp_directory_path().string() + "/velta-fuzz-XXXXXX";
-        if (mkdtemp(path.data()) == nullptr)
+    static const std::string* folder = [] {
+        std::string* path = new std::string(std::filesystem::temp_directory_path().string() + "/velta-fuzz-XXXXXX");
+        if (mkdtemp(path->data()) == nullptr)
             std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(HomeFolder(), ignored);
+        });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 inline void StartOnce()
