@@ -119,6 +119,8 @@ void NetworkView::AwakeAfterLoad(int mode)
         SetupSceneViewID();
     if ((mode & kAwakeDidLoadFromFileBit) != 0 && m_ViewID.IsSceneID())
         m_ViewID.SetLevelPrefix((uint32_t)manager->GetLevelPrefix());
+    // A view already in the managers may have read another mode.
+    FollowModeInManager();
 }
 
 void NetworkView::SetupSceneViewID()
@@ -141,13 +143,26 @@ void NetworkView::AddToManager()
     if (manager == nullptr)
         return;
     m_EnabledNode.RemoveFromList();
-    if (m_StateSynchronization != kNoStateSynchronization)
+    m_ListedAsSynchronized = m_StateSynchronization != kNoStateSynchronization;
+    if (m_ListedAsSynchronized)
         manager->AddSyncView(m_EnabledNode);
     else
         manager->AddNonSyncView(m_EnabledNode);
 }
 
 void NetworkView::RemoveFromManager() { m_EnabledNode.RemoveFromList(); }
+
+void NetworkView::SetStateSynchronization(int mode)
+{
+    m_StateSynchronization = mode;
+    FollowModeInManager();
+}
+
+void NetworkView::FollowModeInManager()
+{
+    if (IsAddedToManager() && m_EnabledNode.IsInList() && m_ListedAsSynchronized != (m_StateSynchronization != kNoStateSynchronization))
+        AddToManager();
+}
 
 void NetworkView::SetViewID(const NetworkViewID& id)
 {
