@@ -87,7 +87,9 @@ public:
     };
 
     // Runs frames of the manager and receives on the peers until the condition holds; false
-    // after 5 s. Every packet the peers got is kept in received.
+    // after 5 s. Every packet the peers got is kept in received. A millisecond's sleep between
+    // frames: loopback traffic waits no longer than that, and a test waiting for a time-out does
+    // not spin.
     bool PumpUntil(const std::function<bool()>& condition, const std::vector<NetPeer*>& peers)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -102,7 +104,7 @@ public:
                 }
             if (condition())
                 return true;
-            NetSleep(0);
+            NetSleep(1);
         }
         return false;
     }
