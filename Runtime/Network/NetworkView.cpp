@@ -119,8 +119,6 @@ void NetworkView::AwakeAfterLoad(int mode)
         SetupSceneViewID();
     if ((mode & kAwakeDidLoadFromFileBit) != 0 && m_ViewID.IsSceneID())
         m_ViewID.SetLevelPrefix((uint32_t)manager->GetLevelPrefix());
-    // A view already in the managers may have read another mode.
-    FollowModeInManager();
 }
 
 void NetworkView::SetupSceneViewID()
@@ -155,12 +153,8 @@ void NetworkView::RemoveFromManager() { m_EnabledNode.RemoveFromList(); }
 void NetworkView::SetStateSynchronization(int mode)
 {
     m_StateSynchronization = mode;
-    FollowModeInManager();
-}
-
-void NetworkView::FollowModeInManager()
-{
-    if (IsAddedToManager() && m_EnabledNode.IsInList() && m_ListedAsSynchronized != (m_StateSynchronization != kNoStateSynchronization))
+    // Joining again picks the list of the new mode; a view in neither list stays out.
+    if (IsAddedToManager() && m_EnabledNode.IsInList() && m_ListedAsSynchronized != (mode != kNoStateSynchronization))
         AddToManager();
 }
 

@@ -96,8 +96,6 @@ private:
     bool Serialize(BitstreamPacker& packer, Velta::Component& observed, const NetworkMessageInfo& info);
     void SendToRecords(const std::vector<int>& records, const NetBitStream& message, bool initial);
     void Error(const char* format, ...) const __attribute__((format(printf, 2, 3)));
-    // Joins the list of the current mode again when the view is listed under the other one.
-    void FollowModeInManager();
 
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Velta::Component> m_Observed;
