@@ -141,13 +141,22 @@ void NetworkView::AddToManager()
     if (manager == nullptr)
         return;
     m_EnabledNode.RemoveFromList();
-    if (m_StateSynchronization != kNoStateSynchronization)
+    m_ListedAsSynchronized = m_StateSynchronization != kNoStateSynchronization;
+    if (m_ListedAsSynchronized)
         manager->AddSyncView(m_EnabledNode);
     else
         manager->AddNonSyncView(m_EnabledNode);
 }
 
 void NetworkView::RemoveFromManager() { m_EnabledNode.RemoveFromList(); }
+
+void NetworkView::SetStateSynchronization(int mode)
+{
+    m_StateSynchronization = mode;
+    // Joining again picks the list of the new mode; a view in neither list stays out.
+    if (IsAddedToManager() && m_EnabledNode.IsInList() && m_ListedAsSynchronized != (mode != kNoStateSynchronization))
+        AddToManager();
+}
 
 void NetworkView::SetViewID(const NetworkViewID& id)
 {

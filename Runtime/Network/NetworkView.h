@@ -47,7 +47,9 @@ public:
     const SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
     void SetOwnerAddress(const SystemAddress& address) { m_OwnerAddress = address; }
     int GetStateSynchronization() const { return m_StateSynchronization; }
-    void SetStateSynchronization(int mode) { m_StateSynchronization = mode; }
+    // A view in the manager's lists moves to the one of its new mode: only the synchronised list
+    // is sent in state rounds.
+    void SetStateSynchronization(int mode);
     Velta::Component* GetObserved() const { return m_Observed.Get(); }
     void SetObserved(Velta::Component* component) { m_Observed = component; }
 
@@ -117,4 +119,6 @@ private:
     bool m_PackFailed = false;
     ListNode<NetworkView> m_AllNode;
     ListNode<NetworkView> m_EnabledNode;
+    // The list m_EnabledNode joined: the synchronised one (true) or the other.
+    bool m_ListedAsSynchronized = false;
 };

@@ -316,6 +316,11 @@ TEST_F(NetworkRPCScriptTest, AClientManagerRunsForwardedInstantiationsAndCallsWi
     MonoBehaviour* root = Receiver("NetworkInstantiateFixture", "Spawn", 0);
     ASSERT_NE(nullptr, root);
     ASSERT_NE(nullptr, AddScript(root->GetGameObject(), "RPCSharedFixture"));
+    // The prefab is a live object of the server here, unlike one stored in an asset: as a
+    // synchronised view, any state round once the client manager joined would send it a state of
+    // a view it does not have (ID 0). The clone inherits the mode; its state is not what this
+    // test is about.
+    root->GetGameObject().QueryComponent<NetworkView>()->SetStateSynchronization(NetworkView::kNoStateSynchronization);
     VeltaGUID guid;
     guid.data[0] = 78;
     NetworkManager::AssetToPrefab prefabs;

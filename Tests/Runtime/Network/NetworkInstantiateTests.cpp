@@ -288,6 +288,9 @@ NetworkView* ViewOf(NetworkManager& manager, uint32_t number)
 // destruction removes the instance everywhere.
 TEST_F(NetworkInstantiateTest, InstancesAndBufferedCallsReachClientManagersAndLeaveWithTheDestruction)
 {
+    // No state rounds: the prefab is a live view of the server here, which the client managers
+    // do not have.
+    manager->SetSendrate(0.0f);
     manager->RegisterRPC("Ping");
     std::vector<NetworkManager*> clients;
     auto connectClient = [&]() -> NetworkManager* {
@@ -343,4 +346,55 @@ TEST_F(NetworkInstantiateTest, InstancesAndBufferedCallsReachClientManagersAndLe
     EXPECT_EQ(2u, manager->GetRPCBuffer().size());
     for (NetworkManager* client : clients)
         DestroyTestObject(client);
+}
+
+namespace
+{
+// A clock that moves on a second at every reading: every frame of the manager is a state round.
+double g_InstanceRoundClock = 0.0;
+double InstanceRoundEveryFrame() { return g_InstanceRoundClock += 1.0; }
+}
+
+// The server sends an instance's state behind the instantiation it forwarded, on the same ordered
+// channel: with a state round in every frame, the frame that handles the instantiation included,
+// a client manager gets the clone and then its initial state, never a state of a view it lacks.
+TEST_F(NetworkInstantiateTest, AnInstancesStateReachesAClientManagerOnlyBehindItsInstantiation)
+{
+    // No rounds until the prefab is out of the client manager's scope.
+    manager->SetSendrate(0.0f);
+    NetworkManager* client = ObjectCast<NetworkManager>(ProduceObject(149, 0, kMemBaseObject, kCreateObjectDefault));
+    client->SetAssetToPrefab(manager->GetAssetToPrefab());
+    ASSERT_TRUE(client->StartClientForTests(0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", manager->GetInternalPort(), ""));
+    auto pump = [&](const std::function<bool()>& condition) {
+        return PumpUntil(
+            [&] {
+                FrameOf(*client);
+                return condition();
+            },
+            {&a.peer, &b.peer});
+    };
+    ASSERT_TRUE(pump([&] { return client->IsClient() && manager->GetConnectionCount() == 3; }));
+    // The prefab is a live object of the server here (one stored in an asset is in no round): it
+    // stays out of the client manager's scope, its clones do not.
+    const PlayerRecord* record = manager->FindPlayerByID(client->GetPlayerID());
+    ASSERT_NE(nullptr, record);
+    const int index = record->playerIndex;
+    m_Prefab->QueryComponent<NetworkView>()->SetScope(index, false);
+    GetTransformOf(*m_Prefab)->GetChild(0)->GetGameObject().QueryComponent<NetworkView>()->SetScope(index, false);
+    manager->SetSendrate(15.0f);
+    manager->SetRealtimeSourceForTests(InstanceRoundEveryFrame);
+    manager->SetLastSendTimeForTests(0.0f);
+
+    Send("__RPCNetworkInstantiate", InstantiateMessage(PrefabGuid(), 255, {60, 61}));
+    ASSERT_TRUE(pump([&] {
+        NetworkView* root = ViewOf(*client, 60);
+        NetworkView* child = ViewOf(*client, 61);
+        return root != nullptr && child != nullptr && root->HasReceivedInitialState() && child->HasReceivedInitialState();
+    }));
+    m_Created.push_back(ViewOf(*client, 60)->GetGameObject().GetInstanceID());
+    ASSERT_NE(nullptr, CloneWithView(60));
+    EXPECT_TRUE(manager->FindView(AllocatedViewID(60))->HasInitialStateSent(index));
+    client->Disconnect(0, true);
+    DestroyTestObject(client);
 }

@@ -87,12 +87,18 @@ public:
     };
 
     // Runs frames of the manager and receives on the peers until the condition holds; false
-    // after 5 s. Every packet the peers got is kept in received.
+    // after 5 s. Every packet the peers got is kept in received. Loopback traffic answers within
+    // a few frames: those follow at once for 2 ms after the start or the last packet a peer got,
+    // later frames a millisecond apart, so that a test waiting for a time-out does not spin.
     bool PumpUntil(const std::function<bool()>& condition, const std::vector<NetPeer*>& peers)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
+        using Clock = std::chrono::steady_clock;
+        const auto busy = std::chrono::milliseconds(2);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        auto busyUntil = Clock::now() + busy;
+        for (auto now = Clock::now(); now < deadline; now = Clock::now())
         {
+            const size_t before = received.size();
             manager->PerFrameUpdate();
             for (NetPeer* peer : peers)
                 while (Packet* packet = peer->Receive())
@@ -102,7 +108,9 @@ public:
                 }
             if (condition())
                 return true;
-            NetSleep(0);
+            if (received.size() != before)
+                busyUntil = now + busy;
+            NetSleep(now < busyUntil ? 0 : 1);
         }
         return false;
     }

@@ -397,6 +397,59 @@ TEST_F(NetworkViewTest, AssignedIDsNameTheirOwnerAndPutEverySlotInScope)
     m_Client->Disconnect(200, true);
 }
 
+// The server's rounds send the views of its synchronised list; a view's mode decides its list
+// also when it changes after the view joined the manager.
+TEST_F(NetworkViewTest, AModeSetAfterJoiningDecidesWhetherTheRoundsSendTheView)
+{
+    Connect();
+    struct Pair
+    {
+        const char* name;
+        NetworkView* server;
+        NetworkView* client;
+    };
+    Pair pairs[] = {{"Stopped"}, {"Started"}, {"Disabled"}};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        pairs[i].server = &ViewObject(pairs[i].name, *manager);
+        pairs[i].client = &ViewObject(pairs[i].name, *m_Client);
+        NetworkViewID id;
+        id.SetAllocatedID(20 + i);
+        pairs[i].server->SetViewIDValue(id);
+        pairs[i].client->SetViewIDValue(id);
+        TransformOf(*pairs[i].server).SetLocalPosition(Vector3f(1.0f + (float)i, 0.0f, 0.0f));
+    }
+    NetworkView& stopped = *pairs[0].server;
+    NetworkView& started = *pairs[1].server;
+    NetworkView& disabled = *pairs[2].server;
+    // Joined synchronised, then none.
+    stopped.SetStateSynchronization(NetworkView::kNoStateSynchronization);
+    // Joined with none, then unreliable.
+    started.SetEnabled(false);
+    started.SetStateSynchronization(NetworkView::kNoStateSynchronization);
+    started.SetEnabled(true);
+    started.SetStateSynchronization(NetworkView::kUnreliable);
+    // A disabled view is in neither list whatever its mode.
+    disabled.SetEnabled(false);
+    disabled.SetStateSynchronization(NetworkView::kNoStateSynchronization);
+    disabled.SetStateSynchronization(NetworkView::kReliableDeltaCompressed);
+    // A receiver reads a state by its own mode.
+    for (Pair& pair : pairs)
+        pair.client->SetStateSynchronization(pair.server->GetStateSynchronization());
+
+    // The rounds at the send rate: once the started view arrived, the others, listed before it,
+    // would have come first on the same ordered channel.
+    EXPECT_TRUE(Pump([&] { return Near(Vector3f(2, 0, 0), TransformOf(*pairs[1].client).GetLocalPosition()); }));
+    EXPECT_TRUE(Near(Vector3f(0, 0, 0), TransformOf(*pairs[0].client).GetLocalPosition()));
+    EXPECT_TRUE(Near(Vector3f(0, 0, 0), TransformOf(*pairs[2].client).GetLocalPosition()));
+    const int index = manager->GetPlayerRecords().at(0).playerIndex;
+    EXPECT_TRUE(started.HasInitialStateSent(index));
+    EXPECT_FALSE(stopped.HasInitialStateSent(index));
+    EXPECT_FALSE(disabled.HasInitialStateSent(index));
+    EXPECT_EQ(&stopped, manager->FindView(stopped.GetViewID()));
+    m_Client->Disconnect(200, true);
+}
+
 class NetworkViewSyncTest : public NetworkViewTest, public ::testing::WithParamInterface<int>
 {};
 
