@@ -2,8 +2,8 @@
 // The bench report's time of each camera: while on, the render manager times every camera of
 // its walks from its cull to the end of its drawing, and has the device finish the camera's
 // commands before the clock stops, so that the pixels a camera fills count for that camera and
-// not for the present. Totals are kept by camera name (the camera's GameObject), in the order
-// the cameras first rendered. Main thread only.
+// not for the present. Totals are kept by camera name (the camera's GameObject, with a target
+// texture's size after it), in the order the cameras first rendered. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
@@ -247,6 +248,20 @@ void RenderManager::ApplyPendingCameraChanges()
             AddCamera(camera);
 }
 
+namespace
+{
+// A camera that renders into a texture is timed with the texture's size after its name: cameras
+// of one name with pictures of different sizes (a shadow's large picture, the small ones) stay
+// apart.
+std::string TimedCameraName(const Camera& camera)
+{
+    std::string name = camera.GetName();
+    if (const RenderTexture* target = camera.GetTargetTexture())
+        name += " " + std::to_string(target->GetWidth()) + "x" + std::to_string(target->GetHeight());
+    return name;
+}
+}   // namespace
+
 void RenderManager::RenderCameraList(CameraContainer& cameras, bool screen)
 {
     Velta::Scene* scene = screen ? GetScenePtr() : nullptr;
@@ -262,7 +277,7 @@ void RenderManager::RenderCameraList(CameraContainer& cameras, bool screen)
         {
             // Timed for the bench report: the camera's name is taken before its hooks run.
             const bool timed = g_CameraTiming.on && IsGfxDevice();
-            const std::string name = timed ? camera->GetName() : std::string();
+            const std::string name = timed ? TimedCameraName(*camera) : std::string();
             const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
             const int32_t callsBefore = timed ? DrawCallsSoFar() : 0;
             camera->Cull();

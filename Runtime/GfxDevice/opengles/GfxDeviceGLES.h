@@ -241,6 +241,10 @@ private:
   void DrawImmediateList();
   void FlushPendingDepthClearForDraw();
   void NoteDrawForContent();
+  void ForgetContentClearedWith(const RenderSurfaceGLES *depth);
+  bool ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
+                           const float color[4], float depth) const;
+  void ClearOnly(const int32_t rect[4], uint32_t glBits);
   void RestoreScissorAfterDraw();
   void ApplyFrontFace();
   void SetBlendFactors(const GfxBlendState &desc);
@@ -326,6 +330,9 @@ public:
   RenderSurfaceGLES *GetActiveRenderColorSurface() const;
   // The colour surface that renders into the texture, or null.
   const RenderSurfaceGLES *FindRenderColorSurface(TextureID tid) const;
+  // Pixels sent into the texture from elsewhere: the device no longer knows
+  // what a colour surface rendering into it holds.
+  void ForgetRenderTextureContent(TextureID tid);
   RenderSurfaceGLES *GetActiveRenderDepthSurface() const;
   // The active colour surface's format, else the main framebuffer's, when the
   // capabilities allow it; else ARGB32 (0).

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESLocal.h"
+#include "Runtime/GfxDevice/opengles/GLESFrameDrawing.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -330,16 +331,26 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
   const bool scissored = s.scissor != 0;
   // A render texture cleared whole (the clear ignores the viewport) holds the
   // clear's colour and depth everywhere; a partial clear leaves it unknown.
+  // Where it already holds this very clear outside what was drawn since, only
+  // that rectangle is cleared again (a shadow's picture, cleared every frame,
+  // is mostly untouched white).
+  bool onlyDrawn = false;
+  int32_t drawn[4] = {0, 0, 0, 0};
   if (RenderSurfaceGLES *target = GetActiveRenderColorSurface()) {
     const uint32_t both = (uint32_t)kClearColor | (uint32_t)kClearDepth;
     const int32_t whole[4] = {0, 0, target->width, target->height};
     const bool everywhere =
         s.scissor == 0 || (s.scissor == 1 && RectCovers(s.scissorRect, whole));
     if ((flags & both) == both && everywhere) {
+      onlyDrawn = ClearsOnlyDrawnRect(*target, color, depth);
+      std::copy(target->contentRect, target->contentRect + 4, drawn);
       target->contentKnown = true;
       std::fill(target->contentRect, target->contentRect + 4, 0);
       std::copy(color, color + 4, target->clearColor);
       target->clearDepth = depth;
+      target->contentDepth = GetActiveRenderDepthSurface();
+      // A frame that is not drawn drops the clear.
+      target->clearDrawn = IsGLESFrameDrawn();
       m_ContentTracking = true;
     } else if ((flags & both) != 0)
       target->contentKnown = false;
@@ -392,7 +403,49 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
     GLES().ClearStencil(stencil);
     bits |= GL_STENCIL_BUFFER_BIT;
   }
-  GLES().Clear(bits);
+  if (onlyDrawn)
+    ClearOnly(drawn, bits);
+  else
+    GLES().Clear(bits);
+}
+
+// Whether a whole clear of colour and depth of the target may clear only what
+// was drawn since its last one: the last one reached GL with the same colour
+// and depth over the same depth surface, on a plain texture (no faces or
+// levels the record does not cover). A scissored clear may reach GL as a drawn
+// quad, whose rounding of a colour between the ends of a channel need not
+// match a whole clear's; each channel and the depth at 0 or 1 come out the
+// same either way.
+bool GfxDeviceGLES::ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
+                                        const float color[4],
+                                        float depth) const {
+  const auto exact = [](float v) { return v == 0.0f || v == 1.0f; };
+  if (!target.contentKnown || !target.clearDrawn || !IsGLESFrameDrawn() ||
+      target.contentDepth != GetActiveRenderDepthSurface() ||
+      (target.flags & (RenderSurfaceGLES::kFlagCubemap |
+                       RenderSurfaceGLES::kFlagMipMap)) != 0 ||
+      depth != target.clearDepth || !exact(depth))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (color[i] != target.clearColor[i] || !exact(color[i]))
+      return false;
+  return true;
+}
+
+// The clear cut to rect (nothing when it is empty), the scissor put back.
+void GfxDeviceGLES::ClearOnly(const int32_t rect[4], uint32_t glBits) {
+  if (rect[2] <= 0 || rect[3] <= 0)
+    return;
+  const DeviceStateGLES &s = *m_State;
+  if (s.scissor != 1)
+    GLES().Enable(GL_SCISSOR_TEST);
+  GLES().Scissor(rect[0], rect[1], rect[2], rect[3]);
+  GLES().Clear((GLbitfield)glBits);
+  if (s.scissor == 1)
+    GLES().Scissor(s.scissorRect[0], s.scissorRect[1], s.scissorRect[2],
+                   s.scissorRect[3]);
+  else
+    GLES().Disable(GL_SCISSOR_TEST);
 }
 
 // ---- What a render texture holds ----

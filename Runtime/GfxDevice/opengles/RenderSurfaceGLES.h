@@ -21,11 +21,20 @@ struct RenderSurfaceGLES {
   // outside contentRect (x, y, width, height; empty when width or height is 0)
   // still holds clearColor and the depth clearDepth: each draw since then said
   // where it could reach, or could pass its depth test only inside. Any other
-  // draw, a partial clear or a copy into the surface forgets it.
+  // draw, a partial clear, a copy or an upload into the surface forgets it, and
+  // so does a draw into contentDepth (the depth surface cleared with it) beside
+  // another colour surface.
   bool contentKnown = false;
   int32_t contentRect[4] = {0, 0, 0, 0};
   float clearColor[4] = {0, 0, 0, 0};
   float clearDepth = 1.0f;
+  const RenderSurfaceGLES *contentDepth = nullptr;
+  // The last whole clear reached GL (not dropped in a frame that is not
+  // drawn): only then do the pixels outside contentRect really hold it.
+  bool clearDrawn = false;
+  // Depth surfaces: the colour surface they were last bound beside (compared,
+  // never followed).
+  const RenderSurfaceGLES *boundColor = nullptr;
 };
 
 // Render texture formats the device knows.

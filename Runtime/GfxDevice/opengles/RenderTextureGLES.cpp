@@ -197,6 +197,8 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceGLES *&surface) {
     GLES().DeleteRenderbuffersOES(1, &surface->renderbuffer);
   std::vector<RenderSurfaceGLES *> &colors = g_Targets.colorSurfaces;
   colors.erase(std::remove(colors.begin(), colors.end(), surface), colors.end());
+  if (!surface->isColor)
+    ForgetContentClearedWith(surface);
   VELTA_DELETE(surface, kMemTexture);
   surface = nullptr;
   InvalidateState();
@@ -225,6 +227,12 @@ bool GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceGLES **colors,
     BindTextureForUpload(previous->textureID);
     GLES().GenerateMipmapOES(GL_TEXTURE_2D);
   }
+  // A depth surface drawn into beside another colour surface no longer holds
+  // what the colour surfaces cleared with it knew of it.
+  if (depth != nullptr && depth->boundColor != color) {
+    ForgetContentClearedWith(depth);
+    depth->boundColor = color;
+  }
   g_Targets.activeColor = color;
   g_Targets.activeDepth = depth;
   g_Targets.activeMipLevel = mipLevel;
@@ -244,6 +252,20 @@ GfxDeviceGLES::FindRenderColorSurface(TextureID tid) const {
     if (surface->textureID == tid)
       return surface;
   return nullptr;
+}
+
+void GfxDeviceGLES::ForgetRenderTextureContent(TextureID tid) {
+  if (tid == 0)
+    return;
+  for (RenderSurfaceGLES *surface : g_Targets.colorSurfaces)
+    if (surface->textureID == tid)
+      surface->contentKnown = false;
+}
+
+void GfxDeviceGLES::ForgetContentClearedWith(const RenderSurfaceGLES *depth) {
+  for (RenderSurfaceGLES *surface : g_Targets.colorSurfaces)
+    if (surface->contentDepth == depth)
+      surface->contentKnown = false;
 }
 
 RenderSurfaceGLES *GfxDeviceGLES::GetActiveRenderColorSurface() const {

@@ -256,6 +256,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID tid, const uint8_t *data,
   if (data == nullptr || width <= 0 || height <= 0 ||
       (size_t)CalculateImageSize(width, height, format) > dataSize)
     return;
+  ForgetRenderTextureContent(tid);
   BindTextureForUpload(tid);
   GLES().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (choice.format == format && !choice.decompress) {

@@ -1,5 +1,6 @@
 // The device's render targets on the recording GL: colour and depth surfaces, changes and grabs.
 #include "Tests/TestSupport/ExpectedReports.h"
+#include "Runtime/GfxDevice/opengles/GLESFrameDrawing.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -208,4 +209,101 @@ TEST_F(RenderTargetsOnFakeGL, ARenderTextureKnowsWhichPixelsStillHoldItsClear) {
   device->SetRenderTargets(0, nullptr, nullptr, -1);
   device->DestroyRenderSurface(color);
   device->DestroyRenderSurface(depth);
+}
+
+// A whole clear of a render texture that still holds the same white (or black) clear outside
+// what was drawn since clears only that rectangle, and nothing when nothing was drawn; a clear of
+// another colour, of a colour between the ends of a channel, after a frame that dropped its clear,
+// after the depth surface was drawn into beside another colour surface, or after pixels were sent
+// into the texture clears the whole surface again.
+TEST_F(RenderTargetsOnFakeGL, AWholeClearOfAKnownTextureClearsOnlyWhatWasDrawn) {
+  using Calls = std::vector<GLCall>;
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 64, 32, 0, 4);
+  RenderSurfaceGLES *other = device->CreateRenderColorSurface(11, 64, 32, 0, 4);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(0, 64, 32, 1);
+  ASSERT_NE(color, nullptr);
+  const auto bind = [&](RenderSurfaceGLES *target) {
+    device->SetRenderTargets(1, &target, depth, 0);
+    device->SetViewport(0, 0, 64, 32);
+    device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    Matrix4x4f pixels;
+    pixels.SetOrtho(0, 64, 0, 32, -1, 1);
+    device->SetProjectionMatrix(pixels.GetPtr());
+  };
+  const auto draw = [&] {
+    device->SetDrawBounds(Vector3f(10, 5, 0), Vector3f(20, 9, 0));
+    device->ImmediateBegin(kImmediateTriangles);
+    for (int i = 0; i < 3; ++i)
+      device->ImmediateVertex(12.0f + (float)i, 6.0f, 0.0f);
+    device->ImmediateEnd();
+    device->ClearDrawBounds();
+  };
+  const float white[4] = {1, 1, 1, 1}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  // The camera's clear: the scissor over the whole target.
+  const auto clear = [&](const float *rgba) {
+    gl.Clear();
+    device->SetScissorRect(0, 0, 64, 32);
+    device->Clear(kClearAll, rgba, 1.0f, 0);
+    device->DisableScissor();
+    return gl.Named("glClear").size();
+  };
+  const Calls cutOnly = {Call("glScissor", {8, 3, 14, 8}),
+                         Call("glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                          GL_STENCIL_BUFFER_BIT}),
+                         Call("glScissor", {0, 0, 64, 32})};
+  const auto cutClear = [&] {
+    gl.Clear();
+    device->SetScissorRect(0, 0, 64, 32);
+    gl.Clear();
+    device->Clear(kClearAll, white, 1.0f, 0);
+    const Calls calls = gl.calls;
+    device->DisableScissor();
+    Calls clears;
+    for (const GLCall &c : calls)
+      if (c.name == "glScissor" || c.name == "glClear")
+        clears.push_back(c);
+    return clears;
+  };
+
+  bind(color);
+  EXPECT_EQ(clear(white), 1u);
+  draw();
+  EXPECT_EQ(cutClear(), cutOnly);
+  EXPECT_EQ(clear(white), 0u); // nothing drawn since
+  draw();
+  EXPECT_EQ(clear(grey), 1u); // another colour, and one a drawn quad may round apart
+  EXPECT_EQ(gl.Named("glScissor").size(), 1u); // the camera's own
+  draw();
+  EXPECT_EQ(clear(grey), 1u);
+
+  // A frame that is not drawn drops its clear: the next drawn one clears everything.
+  EXPECT_EQ(clear(white), 1u);
+  draw();
+  SetGLESFrameDrawn(false);
+  clear(white);
+  SetGLESFrameDrawn(true);
+  draw();
+  EXPECT_EQ(clear(white), 1u);
+  EXPECT_EQ(gl.Named("glScissor").size(), 1u);
+  draw();
+  EXPECT_EQ(cutClear(), cutOnly);
+
+  // The depth surface drawn into beside another colour surface.
+  draw();
+  bind(other);
+  clear(white);
+  bind(color);
+  EXPECT_EQ(clear(white), 1u);
+  EXPECT_EQ(gl.Named("glScissor").size(), 1u);
+
+  // Pixels sent into the texture.
+  draw();
+  const uint8_t pixels[4 * 4 * 2] = {};
+  device->UploadTextureSubData2D(9, pixels, sizeof(pixels), 0, 0, 0, 4, 4, kTexFormatRGB565);
+  EXPECT_EQ(clear(white), 1u);
+  EXPECT_EQ(gl.Named("glScissor").size(), 1u);
+
+  device->SetRenderTargets(0, nullptr, nullptr, -1);
+  for (RenderSurfaceGLES *s : {color, other, depth})
+    device->DestroyRenderSurface(s);
 }
