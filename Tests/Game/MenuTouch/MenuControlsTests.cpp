@@ -2,7 +2,8 @@
 // of the menu: each tap is seen to change the picture. The web site says it opens in the browser;
 // the level screen's crown and star open the game services' boards, drawn over the game as the
 // platform's own screens, each closed by its button (the later taps reach the menu again); a
-// locked suit shows its lock and what opens it; a tap on a locked item says which wins open it.
+// locked suit shows its lock and what opens it, and the item button then refuses the item
+// screen, the model screen staying as it was; a tap on a locked item says which wins open it.
 // The level screen's rows of cubes say what they count. Frames against their references.
 #include <gtest/gtest.h>
 #include "Tests/Game/Menu/MenuRun.h"
@@ -28,12 +29,13 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
                           {675, "menu-controls-leaderboards"},
                           {730, "menu-controls-achievements"},
                           {1120, "menu-controls-locked-suit"},
-                          {1400, "menu-controls-locked-item"}};
+                          {1165, "menu-controls-locked-suit"},
+                          {1440, "menu-controls-locked-item"}};
     HostTest::TempFolder folder;
     MenuRunOptions options;
     options.throughLaunch = true;
     options.entry = true;
-    options.frames = 1410;
+    options.frames = 1450;
     options.capture = true;
     std::vector<int> presents;
     for (const Shot& shot : shots)
@@ -41,11 +43,12 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
     options.captureFrames = CaptureFramesArgument(presents);
     // In view points: the main screen's web site button; the level button; the toolbar's crown,
     // the board's button, the star, its board's button; back; the riders button; the previous
-    // suit (the last suit, locked on a first launch) and the next (the first again, since the
-    // item screen opens only with an open suit); the item button; item button 1 (locked).
+    // suit (the last suit, locked on a first launch); the item button, which refuses the item
+    // screen while a locked suit is on show and leaves the model screen as it was; the next suit
+    // (the first again); the item button; item button 1 (locked).
     options.input = Tap(400, 193, 122) + Tap(520, 115, 150) + Tap(650, 145, 60) + Tap(690, 240, 207) + Tap(710, 178, 60) +
-                    Tap(750, 240, 190) + Tap(770, 90, 60) + Tap(900, 61, 150) + Tap(1030, 55, 280) + Tap(1130, 175, 280) +
-                    Tap(1280, 365, 140) + Tap(1380, 65, 265);
+                    Tap(750, 240, 190) + Tap(770, 90, 60) + Tap(900, 61, 150) + Tap(1030, 55, 280) + Tap(1125, 365, 140) +
+                    Tap(1170, 175, 280) + Tap(1320, 365, 140) + Tap(1420, 65, 265);
     const MenuRun run = RunMenu(folder, options);
     ExpectCleanRun(run);
     for (const Shot& shot : shots)
