@@ -33,6 +33,7 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
                           {1440, "menu-controls-locked-item"}};
     HostTest::TempFolder folder;
     MenuRunOptions options;
+    options.device = "iPhone4,1";   // the default phone
     options.throughLaunch = true;
     options.entry = true;
     options.frames = 1450;

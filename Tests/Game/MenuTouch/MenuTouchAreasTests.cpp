@@ -70,7 +70,7 @@ struct Layout
 };
 
 const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297"},
-                           {"iPhone3,1", "960x640", "365 140", "65 297"},
+                           {"iPhone4,1", "960x640", "365 140", "65 297"},
                            {"iPad2,1", "1024x768", "766 343", "92 712"},
                            {"iPad3,1", "2048x1536", "766 343", "92 712"}};
 
@@ -183,7 +183,7 @@ TEST_P(MenuTouchAreasOnLayout, EveryScreenSaysWhatEachAreaDoesAndNoneOverlaps)
 INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasOnLayout, ::testing::Values(0, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string("at") + kLayouts[info.param].size; });
 
-// The phone's own screen in both languages: every text in the language shown, and the frames.
+// The default phone's own screen in both languages: every text in the language shown, and the frames.
 class MenuTouchAreasInLanguage : public ::testing::TestWithParam<const char*>
 {
 };
