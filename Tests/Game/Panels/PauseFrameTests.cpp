@@ -132,22 +132,35 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     EXPECT_TRUE(near(sample(60, 120), {199, 168, 117})) << "track";
 }
 
-// The small phone (480 x 320 at one pixel a point): the controls take the level's interface
-// units over its height, so the bar and its buttons lie wholly on the screen, as the frame shows.
-TEST(PauseFrame, TheReplayControlsFitTheSmallPhone)
+// The small phone (480 x 320 at one pixel a point) and the tablet: on the small phone the
+// controls take the level's interface units over its height, so on both the bar and its buttons
+// lie wholly on the screen, as the frames show.
+TEST(PauseFrame, TheReplayControlsFitTheSmallPhoneAndTheTablet)
 {
     ASSERT_EQ("", Probe().error);
-    HostTest::TempFolder folder;
-    // This generation rides at 60 frames a second: the same moment as the frame above.
-    const int last = 97;
-    const PlayerProcessResult run = RunPlayerProcess(
-        VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
-                               " --frames 95 --device iPhone2,1 --size 480x320 --home " + QuoteArgument(folder.path) + " --capture " +
-                               QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
-    ASSERT_EQ(0, run.status) << run.output;
-    ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
-    ExpectControlsOnScreen(run.output, 480, 320);
-    const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
-    ASSERT_FALSE(frames.empty());
-    ExpectFrameMatchesReference(frames.back(), 2, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/pause-replay-small-phone.xpm");
+    struct Screen
+    {
+        const char* device;
+        int width, height;
+        const char* reference;
+        int step;
+    };
+    for (const Screen& screen : {Screen{"iPhone2,1", 480, 320, "pause-replay-small-phone", 2}, Screen{"iPad2,1", 1024, 768, "pause-replay-tablet", 4}})
+    {
+        SCOPED_TRACE(screen.device);
+        HostTest::TempFolder folder;
+        // These generations ride at 60 frames a second: the same moment as the frame above.
+        const int last = 97;
+        const PlayerProcessResult run = RunPlayerProcess(
+            VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
+                                   " --frames 95 --device " + screen.device + " --size " + std::to_string(screen.width) + "x" +
+                                   std::to_string(screen.height) + " --home " + QuoteArgument(folder.path) + " --capture " +
+                                   QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
+        ASSERT_EQ(0, run.status) << run.output;
+        ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
+        ExpectControlsOnScreen(run.output, screen.width, screen.height);
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty());
+        ExpectFrameMatchesReference(frames.back(), screen.step, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/" + screen.reference + ".xpm");
+    }
 }
