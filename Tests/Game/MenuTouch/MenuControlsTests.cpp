@@ -3,7 +3,8 @@
 // the level screen's crown and star open the game services' boards, drawn over the game as the
 // platform's own screens, each closed by its button (the later taps reach the menu again); a
 // locked suit shows its lock and what opens it, and the item button then refuses the item
-// screen, the model screen staying as it was; a tap on a locked item says which wins open it.
+// screen with a line that says why, the model screen staying as it was; a tap on a locked item
+// says which wins open it.
 // The level screen's rows of cubes say what they count. Frames against their references.
 #include <gtest/gtest.h>
 #include "Tests/Game/Menu/MenuRun.h"
@@ -29,7 +30,7 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
                           {675, "menu-controls-leaderboards"},
                           {730, "menu-controls-achievements"},
                           {1120, "menu-controls-locked-suit"},
-                          {1165, "menu-controls-locked-suit"},
+                          {1165, "menu-controls-items-refused"},
                           {1440, "menu-controls-locked-item"}};
     HostTest::TempFolder folder;
     MenuRunOptions options;
@@ -45,7 +46,7 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
     // In view points: the main screen's web site button; the level button; the toolbar's crown,
     // the board's button, the star, its board's button; back; the riders button; the previous
     // suit (the last suit, locked on a first launch); the item button, which refuses the item
-    // screen while a locked suit is on show and leaves the model screen as it was; the next suit
+    // screen while a locked suit is on show, says why and leaves the model screen as it was; the next suit
     // (the first again); the item button; item button 1 (locked).
     options.input = Tap(400, 193, 122) + Tap(520, 115, 150) + Tap(650, 145, 60) + Tap(690, 240, 207) + Tap(710, 178, 60) +
                     Tap(750, 240, 190) + Tap(770, 90, 60) + Tap(900, 61, 150) + Tap(1030, 55, 280) + Tap(1125, 365, 140) +
@@ -57,4 +58,28 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
         SCOPED_TRACE(shot.reference);
         ExpectFrameMatches(CapturedFrame(folder.path + "/frames", shot.frame), 4, std::string("../MenuTouch/") + shot.reference);
     }
+    // The refusal changes nothing but its line under the item button: the frames before and
+    // after the tap agree elsewhere (in samples of 4 pixels).
+    std::vector<uint8_t> before, after;
+    for (const auto& [frame, samples] : {std::pair<int, std::vector<uint8_t>*>{1120, &before}, {1165, &after}})
+    {
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(HostTest::DecodePNG(CapturedFrame(folder.path + "/frames", frame), width, height, rgba)) << frame;
+        *samples = SamplePixels(rgba, width, height, 4);
+    }
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0, changedElsewhere = 0;
+    for (size_t i = 0; i < before.size() / 4; ++i)
+    {
+        bool same = true;
+        for (int c = 0; c < 3; ++c)
+            same = same && std::abs((int)before[i * 4 + c] - (int)after[i * 4 + c]) <= 8;
+        const int x = (int)(i % 240), y = (int)(i / 240);
+        const bool line = x >= 150 && x < 216 && y >= 84 && y < 94;
+        changed += !same;
+        changedElsewhere += !same && !line;
+    }
+    EXPECT_GT(changed, 0) << "the refusal shows no line";
+    EXPECT_EQ(0, changedElsewhere) << "the refusal changed the model screen";
 }
