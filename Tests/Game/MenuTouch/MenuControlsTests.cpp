@@ -46,8 +46,8 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
     // In view points: the main screen's web site button; the level button; the toolbar's crown,
     // the board's button, the star, its board's button; back; the riders button; the previous
     // suit (the last suit, locked on a first launch); the item button, which refuses the item
-    // screen while a locked suit is on show, says why and leaves the model screen as it was; the next suit
-    // (the first again); the item button; item button 1 (locked).
+    // screen while a locked suit is on show, says why and leaves the model screen as it was; the
+    // next suit (the first again); the item button; item button 1 (locked).
     options.input = Tap(400, 193, 122) + Tap(520, 115, 150) + Tap(650, 145, 60) + Tap(690, 240, 207) + Tap(710, 178, 60) +
                     Tap(750, 240, 190) + Tap(770, 90, 60) + Tap(900, 61, 150) + Tap(1030, 55, 280) + Tap(1125, 365, 140) +
                     Tap(1170, 175, 280) + Tap(1320, 365, 140) + Tap(1420, 65, 265);
