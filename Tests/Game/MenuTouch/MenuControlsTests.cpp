@@ -26,12 +26,8 @@ TEST(MenuControls, EachTapOfTheControlsWithoutAPictureOfTheirOwnChangesWhatThePl
         int frame;
         const char* reference;
     };
-    const Shot shots[] = {{430, "menu-controls-website"},
-                          {675, "menu-controls-leaderboards"},
-                          {730, "menu-controls-achievements"},
-                          {1120, "menu-controls-locked-suit"},
-                          {1165, "menu-controls-items-refused"},
-                          {1440, "menu-controls-locked-item"}};
+    const Shot shots[] = {{430, "menu-controls-website"},      {675, "menu-controls-leaderboards"},   {730, "menu-controls-achievements"},
+                          {1120, "menu-controls-locked-suit"}, {1165, "menu-controls-items-refused"}, {1440, "menu-controls-locked-item"}};
     HostTest::TempFolder folder;
     MenuRunOptions options;
     options.device = "iPhone4,1";   // the default phone

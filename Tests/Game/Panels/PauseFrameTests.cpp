@@ -60,7 +60,8 @@ void ExpectControlsOnScreen(const std::string& output, int width, int height)
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         ASSERT_EQ(4, std::sscanf(rect.c_str(), "%f,%f,%f,%f", &x0, &y0, &x1, &y1)) << line;
         EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), screen) << line;
-        EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height && x0 < x1 && y0 < y1) << name << " not wholly on the screen: " << rect;
+        EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height && x0 < x1 && y0 < y1)
+            << name << " not wholly on the screen: " << rect;
         ++widgets;
     }
     EXPECT_EQ(11, widgets) << output;
@@ -145,7 +146,8 @@ TEST(PauseFrame, TheReplayControlsFitTheSmallPhoneAndTheTablet)
         const char* reference;
         int step;
     };
-    for (const Screen& screen : {Screen{"iPhone2,1", 480, 320, "pause-replay-small-phone", 2}, Screen{"iPad2,1", 1024, 768, "pause-replay-tablet", 4}})
+    for (const Screen& screen :
+         {Screen{"iPhone2,1", 480, 320, "pause-replay-small-phone", 2}, Screen{"iPad2,1", 1024, 768, "pause-replay-tablet", 4}})
     {
         SCOPED_TRACE(screen.device);
         HostTest::TempFolder folder;
@@ -161,6 +163,7 @@ TEST(PauseFrame, TheReplayControlsFitTheSmallPhoneAndTheTablet)
         ExpectControlsOnScreen(run.output, screen.width, screen.height);
         const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
         ASSERT_FALSE(frames.empty());
-        ExpectFrameMatchesReference(frames.back(), screen.step, std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/" + screen.reference + ".xpm");
+        ExpectFrameMatchesReference(frames.back(), screen.step,
+                                    std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/" + screen.reference + ".xpm");
     }
 }
