@@ -1431,6 +1431,11 @@ public static class GameLiterals
     public const string menuSkinLockNoteObject = "MenuSkinLockNote";
     public const string menuModelLockedKey = "ModelLockedNote";
     public const string menuSkinLockedKey = "SkinLockedNote";
+    // The line under the item button when it refuses the item screen for a locked rider or suit,
+    // and the keys of its two texts.
+    public const string menuItemsRefusalNoteObject = "MenuItemsRefusalNote";
+    public const string menuItemsRefusedModelKey = "ItemsRefusedModelNote";
+    public const string menuItemsRefusedSkinKey = "ItemsRefusedSkinNote";
     // The item screen's notes: each item button's tap area while it is locked (prefix + button),
     // its name label (prefix + button), the note line, and the keys of the note's texts; the
     // buttons themselves by menuItemButtonPrefix.

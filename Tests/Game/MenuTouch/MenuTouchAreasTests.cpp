@@ -3,7 +3,8 @@
 // inside it, or a picture that carries its word or pictogram), sends a message its receiver
 // has, lies wholly on the screen and overlaps no other area of the same screen, on each screen
 // as a first launch shows it in either interface language. Frames of the main, model, item and
-// level screens in both languages are held against their references.
+// level screens are held against their references: the default phone's in both languages, the
+// small phone's in the first.
 #include <gtest/gtest.h>
 #include <map>
 #include "Tests/Game/MenuTouch/MenuScreenAreas.h"
@@ -18,7 +19,7 @@ struct Visit
     const char* what;
     const char* open;
     int frame;                         // the frame it is listed at
-    const char* reference = nullptr;   // its frame's reference at 960 x 640, by language
+    const char* reference = nullptr;   // its frame's reference, by layout and language
 };
 
 struct Tour
@@ -67,12 +68,13 @@ struct Layout
     const char* size;
     const char* itemsButton;   // the middle of the model screen's item button, in view points
     const char* itemButton9;   // the middle of the item screen's button 9, in view points
+    const char* references;    // the suffix of its frames' references ("" the default phone's), or none
 };
 
-const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297"},
-                           {"iPhone3,1", "960x640", "365 140", "65 297"},
-                           {"iPad2,1", "1024x768", "766 343", "92 712"},
-                           {"iPad3,1", "2048x1536", "766 343", "92 712"}};
+const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297", "-small-phone"},
+                           {"iPhone4,1", "960x640", "365 140", "65 297", ""},
+                           {"iPad2,1", "1024x768", "766 343", "92 712", nullptr},
+                           {"iPad3,1", "2048x1536", "766 343", "92 712", nullptr}};
 
 // The four fingers of the hidden hold, in the screen's empty top left corner, from frame 280
 // for six seconds.
@@ -101,8 +103,8 @@ std::vector<std::string> ItemLines(const std::string& output)
     return found;
 }
 
-// Every screen of one layout in one language: its touch areas listed and checked, and at 960 x 640
-// its frames held against their references.
+// Every screen of one layout in one language: its touch areas listed and checked, and on the
+// default phone and the small phone its frames held against their references.
 void CheckTours(const Layout& layout, const char* language)
 {
     for (const Tour& tour : Tours())
@@ -121,7 +123,8 @@ void CheckTours(const Layout& layout, const char* language)
                              " touch ended 0 " + layout.itemsButton + "\n";
         if (tour.allOpen)
             options.input += std::string("1002 touch began 0 ") + layout.itemButton9 + "\n1003 touch ended 0 " + layout.itemButton9 + "\n";
-        const bool framed = std::string(layout.size) == "960x640";
+        const bool framed = layout.references != nullptr;
+        const int step = std::string(layout.size) == "480x320" ? 2 : 4;   // samples of about 240 x 160
         if (framed)
         {
             std::vector<int> presents;
@@ -142,8 +145,8 @@ void CheckTours(const Layout& layout, const char* language)
             EXPECT_EQ(language, screens[i].language);
             CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language, true);
             if (framed && tour.visits[i].reference != nullptr)
-                ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), 4,
-                                   std::string("../MenuTouch/") + tour.visits[i].reference + "-" + language);
+                ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), step,
+                                   std::string("../MenuTouch/") + tour.visits[i].reference + layout.references + "-" + language);
             if (tour.allOpen)
                 for (int button = 1; button <= 10; button++)
                 {
@@ -183,7 +186,7 @@ TEST_P(MenuTouchAreasOnLayout, EveryScreenSaysWhatEachAreaDoesAndNoneOverlaps)
 INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasOnLayout, ::testing::Values(0, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string("at") + kLayouts[info.param].size; });
 
-// The phone's own screen in both languages: every text in the language shown, and the frames.
+// The default phone's own screen in both languages: every text in the language shown, and the frames.
 class MenuTouchAreasInLanguage : public ::testing::TestWithParam<const char*>
 {
 };

@@ -4,6 +4,7 @@
 // rig, with the replay controls slid in over the bottom of the heads-up display, is held against
 // the reference image next to this file.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -35,12 +36,35 @@ std::map<int, std::string> ProbeLines(const std::string& output)
         std::string tag, rest;
         int frame = 0;
         words >> tag >> frame;
-        if (tag != "PauseProbe")
+        if (tag != "PauseProbe" || !words)
             continue;
         std::getline(words, rest);
         lines[frame] = rest;
     }
     return lines;
+}
+// The replay controls as the probe lists them once they are in: each widget shown lies wholly
+// on the screen (the bar, its six buttons, resume and the menu with their words).
+void ExpectControlsOnScreen(const std::string& output, int width, int height)
+{
+    std::istringstream in(output);
+    int widgets = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        const size_t at = line.find("PauseProbe widget ");
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + 18));
+        std::string name, rect, word, screen;
+        words >> name >> rect >> word >> screen;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(4, std::sscanf(rect.c_str(), "%f,%f,%f,%f", &x0, &y0, &x1, &y1)) << line;
+        EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), screen) << line;
+        EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height && x0 < x1 && y0 < y1)
+            << name << " not wholly on the screen: " << rect;
+        ++widgets;
+    }
+    EXPECT_EQ(11, widgets) << output;
 }
 }   // namespace
 
@@ -57,6 +81,7 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
                                QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
+    ExpectControlsOnScreen(run.output, 960, 640);
     const std::map<int, std::string> lines = ProbeLines(run.output);
     ASSERT_FALSE(lines.empty()) << run.output;
     // The replay index after each frame: the first ten records as the pause begins, the view
@@ -106,4 +131,39 @@ TEST(PauseFrame, TheReplayShowsTheRecordedRigUnderTheReplayControls)
     }
     EXPECT_TRUE(near(sample(150, 115), {199, 168, 117})) << "track, beside the resume button";
     EXPECT_TRUE(near(sample(60, 120), {199, 168, 117})) << "track";
+}
+
+// The small phone (480 x 320 at one pixel a point) and the tablet: on the small phone the
+// controls take the level's interface units over its height, so on both the bar and its buttons
+// lie wholly on the screen, as the frames show.
+TEST(PauseFrame, TheReplayControlsFitTheSmallPhoneAndTheTablet)
+{
+    ASSERT_EQ("", Probe().error);
+    struct Screen
+    {
+        const char* device;
+        int width, height;
+        const char* reference;
+        int step;
+    };
+    for (const Screen& screen :
+         {Screen{"iPhone2,1", 480, 320, "pause-replay-small-phone", 2}, Screen{"iPad2,1", 1024, 768, "pause-replay-tablet", 4}})
+    {
+        SCOPED_TRACE(screen.device);
+        HostTest::TempFolder folder;
+        // These generations ride at 60 frames a second: the same moment as the frame above.
+        const int last = 97;
+        const PlayerProcessResult run = RunPlayerProcess(
+            VELTA_PLAYER_PATH, "--data " + QuoteArgument(Probe().data) + " --level " + std::to_string(GameLevelIndex("Level1")) +
+                                   " --frames " + std::to_string(last) + " --device " + screen.device + " --size " + std::to_string(screen.width) + "x" +
+                                   std::to_string(screen.height) + " --home " + QuoteArgument(folder.path) + " --capture " +
+                                   QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(last - 2, last + 20));
+        ASSERT_EQ(0, run.status) << run.output;
+        ASSERT_EQ(last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
+        ExpectControlsOnScreen(run.output, screen.width, screen.height);
+        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
+        ASSERT_FALSE(frames.empty());
+        ExpectFrameMatchesReference(frames.back(), screen.step,
+                                    std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Panels/" + screen.reference + ".xpm");
+    }
 }

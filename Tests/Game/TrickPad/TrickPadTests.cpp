@@ -291,6 +291,18 @@ const PadCase kCases[] = {
      "22 touch began 0 184 406\n",
      24,
      {{23, "armed=1 text=_Nose_Dive_ trail=Nose_Dive_"}}},
+    {"in German a pad trick's name reads from the language table",
+     "iPad3,1",
+     "choices=1/2/0/4/10/11/12/18,scorer,german",
+     "22 touch began 0 184 406\n",
+     26,
+     {{23, "text=_Sturzflug_ trail=Sturzflug_"}}},
+    {"in German a tall button's flip reads from the language table",
+     "iPad3,1",
+     "choices=1/2/0/4/10/11/12/18,scorer,german",
+     "22 touch began 0 270 600\n42 touch ended 0 270 600\n",
+     32,
+     {{28, "lead=Peitschenflip_ text=_Peitschenflip_"}}},
 };
 
 void PrintTo(const PadCase& c, std::ostream* out) { *out << c.name; }

@@ -106,6 +106,25 @@ std::map<std::string, std::set<std::string>> ReadPictureWords()
     return labels;
 }
 
+// The keys of each language file in Assets/Languages.yaml.
+std::map<std::string, std::set<std::string>> ReadKeys()
+{
+    std::map<std::string, std::set<std::string>> keys;
+    std::istringstream languages(ReadWholeText(std::string(VELTA_SOURCE_ROOT) + "/Content/Game/Assets/Languages.yaml"));
+    std::string language;
+    for (std::string line; std::getline(languages, line);)
+    {
+        const size_t name = line.find("m_Name: ");
+        const size_t equals = line.find(" = ");
+        const size_t start = line.find_first_not_of(' ');
+        if (name != std::string::npos)
+            language = line.substr(name + 8);
+        else if (equals != std::string::npos && line[start] != '#')
+            keys[language].insert(line.substr(start, equals - start));
+    }
+    return keys;
+}
+
 // What the probe logged: the scenes and events in their order, and each text or picture shown.
 struct LanguageLog
 {
@@ -247,4 +266,25 @@ TEST(LanguageEverywhere, AFirstLaunchSwitchedToEnglishShowsNoGermanOnAnyScreen)
                      "DemoEnglish Ready?", "DemoEnglish Riders: 5", "DemoEnglish Place 5 / 5", "DemoEnglish Resume",
                      "DemoEnglish Menu", "DemoEnglish Paused", "DemoEnglish Restart", "DemoEnglish Sound effects",
                      "DemoEnglish Done", "DemoEnglish Well done"}});
+}
+
+// The ride's trick names (the scorer's spins, flips, rolls and counts, the tall buttons' flips,
+// the pad's tricks) are joined into the trick text through the language tables under their
+// English words: each has an entry in both tables, or it would show in English in German. The
+// ride of the runs above does no trick, so the names are read from the literal table.
+TEST(LanguageEverywhere, EveryTrickNameOfTheRideHasAnEntryInBothLanguages)
+{
+    const std::string literals = ReadWholeText(std::string(VELTA_SOURCE_ROOT) + "/Managed/Game/GameState/GameLiterals.cs");
+    const std::regex name("const string (spinName|flipName|diagonalName|countPrefix|padFlipName|trickName)\\w* = \"([^\"]*)\";");
+    const std::map<std::string, std::set<std::string>> keys = ReadKeys();
+    int names = 0;
+    for (auto at = std::sregex_iterator(literals.begin(), literals.end(), name); at != std::sregex_iterator(); ++at, ++names)
+    {
+        std::string words = (*at)[2].str();
+        words.erase(words.find_last_not_of(' ') + 1);
+        for (const char* language : {"English", "German"})
+            EXPECT_EQ(1u, keys.at(language).count(words)) << "no " << language << " entry for the trick name \"" << words << "\"";
+    }
+    // 4 spins and flips, 4 rolls, 2 counts, 2 tall flips, 18 tricks and 4 variants.
+    EXPECT_EQ(34, names);
 }

@@ -507,7 +507,8 @@ public partial class MenuController
         MoveMenuGroup5();
     }
 
-    // The click plays before the busy test, so a refused request is heard all the same.
+    // The click plays before the busy test, so a refused request is heard all the same. The
+    // item strip comes in only with the item screen: a refusal leaves the model screen as it was.
     public virtual void AnimateMenuGroups7()
     {
         if (skinLocked || modelLocked)
@@ -524,6 +525,7 @@ public partial class MenuController
         LaunchRig(GameLiterals.menuStandardEase, GameLiterals.menuArrivalMessage7, modelTarget.y + 6, pivotPositionB, false);
         BuildMenuScreens();
         AnimateMenuGroups10();
+        MoveMenuGroup4();
     }
 
     public virtual void AnimateMenuGroups6()

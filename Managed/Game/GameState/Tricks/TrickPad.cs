@@ -436,14 +436,14 @@ public partial class TrickPad : MonoBehaviour
             yield break;
         TrickScorer.value1075 += 600;
         holdBonus = 0;
-        TrickScorer.word1112 = second ? GameLiterals.padFlipName1 : GameLiterals.padFlipName2;
+        TrickScorer.word1112 = TrickScorer.NameInLanguage(second ? GameLiterals.padFlipName1 : GameLiterals.padFlipName2);
     }
 
     // The name joins the front of the trailing text unless it is there already or was the last
     // one added.
     void AddTrickName()
     {
-        string entry = word979 + GameLiterals.trickSeparator;
+        string entry = TrickScorer.NameInLanguage(word979) + GameLiterals.trickSeparator;
         if (TrickScorer.word1104 == entry || word979 == word980)
             return;
         TrickScorer.word1104 = GameGlobals.flag42 ? entry : entry + TrickScorer.word1104;

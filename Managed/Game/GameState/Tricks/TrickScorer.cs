@@ -193,13 +193,13 @@ public partial class TrickScorer : MonoBehaviour
         {
             yawPlusCredit += 180;
             value1075 += kSpinPoints;
-            yawPlusName = GameLiterals.spinNamePlus;
+            yawPlusName = NameInLanguage(GameLiterals.spinNamePlus);
         }
         if (yawMinusTotal < spinBaseAngle - (90 + yawMinusCredit))
         {
             yawMinusCredit += 180;
             value1075 += kSpinPoints;
-            yawMinusName = GameLiterals.spinNameMinus;
+            yawMinusName = NameInLanguage(GameLiterals.spinNameMinus);
         }
         if (!LevelManager.flag659)
         {
@@ -207,13 +207,13 @@ public partial class TrickScorer : MonoBehaviour
             {
                 pitchPlusCredit += 360;
                 value1075 += kFlipPoints;
-                pitchPlusText = CountText(pitchPlusCredit, 360) + GameLiterals.flipNamePlus;
+                pitchPlusText = CountText(pitchPlusCredit, 360) + NameInLanguage(GameLiterals.flipNamePlus);
             }
             if (pitchMinusTotal < flipBaseAngle - (210 + pitchMinusCredit))
             {
                 pitchMinusCredit += 360;
                 value1075 += kFlipPoints;
-                pitchMinusText = CountText(pitchMinusCredit, 360) + GameLiterals.flipNameMinus;
+                pitchMinusText = CountText(pitchMinusCredit, 360) + NameInLanguage(GameLiterals.flipNameMinus);
             }
         }
         if (diagonalTotalA > flipBaseAngle + 180 + diagonalCreditA)
@@ -233,16 +233,16 @@ public partial class TrickScorer : MonoBehaviour
         value1075 += kDiagonalPoints;
         pitchPlusCredit = pitchMinusCredit = 0;
         pitchPlusTotal = pitchMinusTotal = 0;
-        return CountText(credit, 180) + name;
+        return CountText(credit, 180) + NameInLanguage(name);
     }
 
     // No prefix for one trick, the two words for two and three, the count itself above.
     static string CountText(float credit, float step)
     {
         if (credit == 2 * step)
-            return GameLiterals.countPrefix2;
+            return NameInLanguage(GameLiterals.countPrefix2);
         if (credit == 3 * step)
-            return GameLiterals.countPrefix3;
+            return NameInLanguage(GameLiterals.countPrefix3);
         if (credit >= 4 * step)
             return NumberText(credit / step) + GameLiterals.countSuffix;
         return "";
@@ -261,6 +261,20 @@ public partial class TrickScorer : MonoBehaviour
     }
 
     static string NumberText(float value) { return value.ToString(CultureInfo.InvariantCulture); }
+
+    // A name of the trick text as the player reads it: the language table's entry under its
+    // English words (with no language loaded, the words themselves); the name's trailing
+    // separator stays, so that the joined texts still read apart.
+    public static string NameInLanguage(string name)
+    {
+        if (string.IsNullOrEmpty(name))
+            return name;
+        UILocalization language = UILocalization.GetInstance();
+        if (string.IsNullOrEmpty(language.currentLanguage))
+            return name;
+        string words = name.TrimEnd(GameLiterals.trickSeparator[0]);
+        return language.Get(words) + name.Substring(words.Length);
+    }
 
     public virtual void Main() {}
 

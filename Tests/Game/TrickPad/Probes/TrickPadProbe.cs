@@ -48,6 +48,8 @@ public class TrickPadProbe : MonoBehaviour
         GameGlobals.flag73 = Has("flag73");
         GameGlobals.flag74 = Has("flag74");
         GameGlobals.flag42 = Has("flag42");
+        if (Has("german"))
+            UILocalization.GetInstance().currentLanguage = GameLiterals.alternativeLanguageName;
         LevelManager.flag682 = LevelManager.flag683 = false;
     }
 
