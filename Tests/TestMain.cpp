@@ -40,23 +40,31 @@ int main(int argc, char** argv)
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     // The player keeps its preferences (the stored quality level among them) below the data
     // home. Each test program, and every player it starts, gets a fresh one of its own, so no
-    // earlier run, test or game session on this machine changes what a test sees.
-    std::string dataHome = std::filesystem::temp_directory_path().string() + "/velta-test-home-XXXXXX";
-    if (mkdtemp(dataHome.data()) == nullptr)
+    // earlier run, test or game session on this machine changes what a test sees. A test's own
+    // child that runs this program again (a death test, a run with its own environment) keeps its
+    // parent's, which the parent removes.
+    const char* inherited = std::getenv("XDG_DATA_HOME");
+    const bool parentsHome = inherited != nullptr && std::filesystem::path(inherited).filename().string().rfind("velta-test-home-", 0) == 0 &&
+                             std::filesystem::is_directory(inherited);
+    if (!parentsHome)
     {
-        perror("velta tests: no data home");
-        return 1;
+        std::string dataHome = std::filesystem::temp_directory_path().string() + "/velta-test-home-XXXXXX";
+        if (mkdtemp(dataHome.data()) == nullptr)
+        {
+            perror("velta tests: no data home");
+            return 1;
+        }
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        // A test that ends the process itself (exit from the code under test) removes it too; a
+        // forked child (a death test's) leaves it to its parent.
+        static std::string s_DataHome = dataHome;
+        static const pid_t s_Owner = getpid();
+        std::atexit([] {
+            std::error_code ignored;
+            if (getpid() == s_Owner)
+                std::filesystem::remove_all(s_DataHome, ignored);
+        });
     }
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    // A test that ends the process itself (exit from the code under test) leaves it too; a
-    // forked child (a death test) leaves it to its parent.
-    static std::string s_DataHome = dataHome;
-    static const pid_t s_Owner = getpid();
-    std::atexit([] {
-        std::error_code ignored;
-        if (getpid() == s_Owner)
-            std::filesystem::remove_all(s_DataHome, ignored);
-    });
     MemoryManager::ThreadInitialize(0x40000);
     Thread::RecordMainThread();
     ::testing::InitGoogleTest(&argc, argv);

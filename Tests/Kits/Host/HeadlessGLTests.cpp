@@ -4,7 +4,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <cstring>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "Kits/Host/PngWriter.h"
@@ -153,23 +152,17 @@ TEST(HeadlessPresent, AFrameIsDrawnOnceTwoMoreArePresented)
     }
 
     // The child. It leaves by _exit: the leak check's tracer does not cope with the rasterizer
-    // thread (TestMain). So it removes the data home its TestMain made itself.
-    auto leave = [](int code) {
-        std::error_code ignored;
-        if (const char* home = getenv("XDG_DATA_HOME"))
-            std::filesystem::remove_all(home, ignored);
-        _exit(code);
-    };
+    // thread (TestMain).
     HostTest::PinRasterizer();
     std::string error;
     HostTest::Screen screen;
     if (!Start(Options(), &error) || !screen.Create(480, 320, 2.0f, true))
-        leave(2);
+        _exit(2);
     const EGLDisplay display = eglGetCurrentDisplay();
     auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
     auto syncStatus = reinterpret_cast<PFNEGLGETSYNCATTRIBKHRPROC>(eglGetProcAddress("eglGetSyncAttribKHR"));
     if (createSync == nullptr || syncStatus == nullptr)
-        leave(2);
+        _exit(2);
 
     // Blended quads over the whole screen: work for the rasterizer (a clear would only be noted).
     screen.Clear(0, 0, 0);
@@ -198,7 +191,7 @@ TEST(HeadlessPresent, AFrameIsDrawnOnceTwoMoreArePresented)
     }
     EGLint status = 0;
     const bool drawn = syncStatus(display, heavyFrame, EGL_SYNC_STATUS_KHR, &status) && status == EGL_SIGNALED_KHR;
-    leave(!presented ? 2 : drawn ? 0 : 1);
+    _exit(!presented ? 2 : drawn ? 0 : 1);
 }
 
 TEST_F(HeadlessGL, StorageNeedsASizedLayerAndABoundRenderbuffer)
