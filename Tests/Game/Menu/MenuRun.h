@@ -57,6 +57,9 @@ struct MenuRunOptions
     const char* device = "iPhone3,1";
     const char* size = "960x640";
     bool throughLaunch = false;
+    // Without the launch: the start-up scene's shared state and device class given to the menu
+    // scene as it wakes, so that it lays itself out as after a launch.
+    bool launchState = false;
     int frames = 12;
     std::string actions, remove, input;
     bool capture = false;
@@ -83,7 +86,7 @@ inline MenuRun RunMenu(HostTest::TempFolder& folder, const MenuRunOptions& optio
     }
     result.run = RunPlayerProcess(VELTA_PLAYER_PATH, arguments,
                                   "MENU_ACTIONS=" + QuoteArgument(options.actions) + " MENU_REMOVE=" + QuoteArgument(options.remove) +
-                                      (options.entry ? " MENU_ENTRY=1" : "") + (options.follow ? " MENU_FOLLOW=1 " : " ") + options.environment);
+                                      (options.entry ? " MENU_ENTRY=1" : "") + (options.launchState ? " MENU_LAUNCH=1" : "") + (options.follow ? " MENU_FOLLOW=1 " : " ") + options.environment);
     std::istringstream lines(result.run.output);
     for (std::string line; std::getline(lines, line);)
     {

@@ -2,7 +2,9 @@
 // them: each area that a player can reach says what it does (a text of the interface language
 // inside it, or a picture that carries its word or pictogram), sends a message its receiver
 // has, lies wholly on the screen and overlaps no other area of the same screen, on each screen
-// as a first launch shows it in either interface language. Frames of the main, model, item and
+// as a first launch shows it in either interface language. The menu scene starts without the
+// launch's scenes but with what they give it (the shared state, which sorts the device into its
+// class), so each device lays it out as a player sees it. Frames of the main, model, item and
 // level screens are held against their references: the default phone's in both languages, the
 // small phone's in the first.
 #include <gtest/gtest.h>
@@ -73,8 +75,8 @@ struct Layout
 
 const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297", "-small-phone"},
                            {"iPhone4,1", "960x640", "365 140", "65 297", ""},
-                           {"iPad2,1", "1024x768", "766 343", "92 712", nullptr},
-                           {"iPad3,1", "2048x1536", "766 343", "92 712", nullptr}};
+                           {"iPad2,1", "1024x768", "766 343", "192 634", nullptr},
+                           {"iPad3,1", "2048x1536", "766 343", "192 634", nullptr}};
 
 // The four fingers of the hidden hold, in the screen's empty top left corner, from frame 280
 // for six seconds.
@@ -115,7 +117,12 @@ void CheckTours(const Layout& layout, const char* language)
         options.device = layout.device;
         options.size = layout.size;
         options.frames = tour.frames;
-        options.actions = std::string("1:storedLanguage:") + language + ";1:launchValues;1:RefreshMenuLabels;" + tour.actions;
+        // The menu as a first launch on a device of that language lays it out; the labels are
+        // written as the entry (stopped here) writes them, and the background is the device's,
+        // which a player's first arrival at the main screen sets before any other screen.
+        options.launchState = true;
+        options.environment = std::string("LANGUAGE=") + (std::string(language) == "German" ? "de" : "en") + " ";
+        options.actions = std::string("1:RefreshMenuLabels;1:textures;") + tour.actions;
         if (tour.allOpen)
             options.input = FourFingerHold();
         if (tour.itemsTap != 0)

@@ -368,7 +368,16 @@ public partial class MenuController
 
     public virtual void MoveMenuGroup13() { Slide(panelBottomB, new Vector3(0, offscreenBottomY, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 
-    public virtual void MoveMenuGroup12() { Slide(panelBottomB, Vector3.zero, 0.6f, GameLiterals.menuCarouselInEase, null); }
+    // On 4:3 screens the camera puts the rows of level cubes higher, under the start panel's
+    // bottom edge: there the panel stops a little higher, so that the rows stay in sight beside
+    // their words, as on the other screens.
+    public virtual void MoveMenuGroup12()
+    {
+        Vector3 to = GameGlobals.largeScreenDevice ? new Vector3(0, kStartPanelRaise, 0) : Vector3.zero;
+        Slide(panelBottomB, to, 0.6f, GameLiterals.menuCarouselInEase, null);
+    }
+
+    const float kStartPanelRaise = 30;
 
     public virtual void MoveMenuGroup11() { Slide(panelLeftC, new Vector3(offscreenLeftX, 0, 0), 0.6f, GameLiterals.menuCarouselOutEase, null); }
 

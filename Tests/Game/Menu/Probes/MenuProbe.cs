@@ -1,5 +1,6 @@
 // Added to the menu scene by the menu tests. As the scene wakes it removes the object named by
-// MENU_REMOVE (a missing scene object). After every frame's updates it runs the actions of
+// MENU_REMOVE (a missing scene object) and with MENU_LAUNCH gives the scene what the launch
+// gives it. After every frame's updates it runs the actions of
 // MENU_ACTIONS meant for that frame ("F:action", separated by ";") and logs one line:
 // "MenuProbe frame <n> time <t> touches <k> spin <s> height <h> dragging <b> finger <f> yaw <y>
 // page <p> thrust <t>". After frame 1's line it logs the start-up's results once ("MenuProbe
@@ -24,6 +25,16 @@ public class MenuProbe : MonoBehaviour
 
     void Awake()
     {
+        // MENU_LAUNCH: what the start-up scene gives the menu, made as it makes it: the shared
+        // state's object, whose waking keeps it, picks the language, sorts the device into its
+        // class and loads the saved values. The menu hub woke before this object, without the
+        // class, so its waking's device work is done again (the frame rate and the shadows
+        // follow the class).
+        if (!string.IsNullOrEmpty(Environment.GetEnvironmentVariable("MENU_LAUNCH")))
+        {
+            new GameObject(GameLiterals.sceneObjectName).AddComponent<GameGlobals>();
+            ((MenuController)GameObject.Find("MenuHub").GetComponent(typeof(MenuController))).SetupFrameRateAndScreen();
+        }
         string remove = Environment.GetEnvironmentVariable("MENU_REMOVE");
         if (!string.IsNullOrEmpty(remove))
             DestroyImmediate(GameObject.Find(remove));
