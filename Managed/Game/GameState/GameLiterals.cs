@@ -1448,6 +1448,7 @@ public static class GameLiterals
     // caption over them.
     public const string menuProgressWorldPrefix = "MenuProgressWorld";
     public const string menuProgressCaptionObject = "MenuProgressCaption";
-    // The title's words, moved on the 4:3 screens.
+    // The title's words, moved on the 4:3 screens, and their plate there.
     public const string menuTitleObject = "MenuTitle";
+    public const string menuTitlePlateObject = "MenuTitlePlate";
 }

@@ -11,7 +11,6 @@ using VeltaEngine;
 public class MenuScreenFit : MonoBehaviour
 {
     const float kTitleShift = 100;
-    const string kTitlePlateObject = "MenuTitlePlate";
     bool done;
 
     void Update()
@@ -29,7 +28,7 @@ public class MenuScreenFit : MonoBehaviour
             return;
         Vector3 at = title.transform.localPosition;
         title.transform.localPosition = new Vector3(at.x + kTitleShift, at.y, at.z);
-        GameObject plate = GameObject.Find(kTitlePlateObject);
+        GameObject plate = GameObject.Find(GameLiterals.menuTitlePlateObject);
         UIAtlasSprite sprite = plate != null ? (UIAtlasSprite)plate.GetComponent(typeof(UIAtlasSprite)) : null;
         if (sprite == null)
             return;
