@@ -4,20 +4,20 @@
 // tablet), and its time is the median of the frames the run times, as the player's --bench
 // report gives it (input, the loop, the present that waits for the driver to finish the
 // picture). The device classes: the top generation (iPhone4,1: no projected shadows, 30 frames
-// a second as its Parts set it, timed unpaced like the others), the phone that casts the
-// shadows (iPhone3,1) and the tablet (iPad2,1, which casts them too). The scenes:
+// a second as the game sets it, timed unpaced like the others), the phone that casts the
+// shadows (iPhone3,1) and the tablet (iPad2,1, which casts them too), both at 60. The scenes:
 // - the menu hub: a first launch, frames 61 to 240 (the boot splash hands over to the menu,
 //   which flies in to its main screen and idles there, model turning);
 // - every level of the three worlds in play: its intro is skipped by a tap at frame 100 and its
 //   run starts with a tap at frame 180 (the count-down, then the race); from frame 190 the
 //   device is tilted (the rider steers, the opponents race), and frames 241 to 420 are timed.
-//   The taps fall by frame: on the classes that run at 60 frames a second (the shadows' phone and
-//   the tablet, half the game time per frame) the start tap comes before the start is armed, and
-//   the timed frames show the level at its start line, the five riders and their shadows close
-//   to the camera;
 // - the demo (the first language's demo scene) and the other language scenes (the second
 //   language's demo, both languages' introductions), whose panels are stepped by a tap every
 //   two seconds from frame 100 (sliding in and out over the level), frames 121 to 300.
+// Those frame numbers are the top generation's, which runs at 30 frames a second. The classes
+// that run at 60 (the shadows' phone and the tablet) step half the game time a frame: their runs
+// take every frame number twice over (the taps, the tilts, the length and the timed frames), so
+// each row times the same moments of the game, the race and not the start line.
 // Beside each scene the player times, in the same run, right after the scene's frames, its fill
 // floor: a clear and one full-screen textured quad of that screen through the same device. Each
 // scene's median is printed as a ratio to its floor: the absolute times move by half on a shared
@@ -58,11 +58,12 @@ struct DeviceClass
     const char* name;
     const char* model;
     bool top;   // the median goal holds on this class
+    int pace;   // frames a 30-frames-a-second frame takes: 2 on the classes that run at 60
 };
 const DeviceClass kDevices[] = {
-    {"top", "iPhone4,1", true},
-    {"shadows", "iPhone3,1", false},
-    {"tablet", "iPad2,1", false},
+    {"top", "iPhone4,1", true, 1},
+    {"shadows", "iPhone3,1", false, 2},
+    {"tablet", "iPad2,1", false, 2},
 };
 const int kDeviceCount = (int)(sizeof(kDevices) / sizeof(kDevices[0]));
 
@@ -156,6 +157,29 @@ std::string FromEnvironment(const char* name, const char* fallback)
     return value != nullptr && value[0] != '\0' ? value : fallback;
 }
 
+// The scene's input script with each line's frame number taken `pace` times over.
+std::string PacedInput(const char* input, int pace)
+{
+    std::string out;
+    const char* at = input;
+    while (*at != '\0')
+    {
+        const char* end = std::strchr(at, '\n');
+        const std::string line(at, end != nullptr ? end : at + std::strlen(at));
+        const size_t space = line.find(' ');
+        out += std::to_string(std::atoi(line.c_str()) * pace) + line.substr(space) + "\n";
+        at = end != nullptr ? end + 1 : at + line.size();
+    }
+    return out;
+}
+
+// "FIRST-LAST" of frames taken `pace` times over: the frames of the same stretch of game time.
+std::string PacedFrames(const char* frames, int pace)
+{
+    const int first = std::atoi(frames), last = std::atoi(std::strchr(frames, '-') + 1);
+    return std::to_string((first - 1) * pace + 1) + "-" + std::to_string(last * pace);
+}
+
 // Runs the player with a fixed argument list (no shell) pinned to the first core the benchmark
 // may use, and keeps its standard output.
 PlayerRun RunPlayer(const DeviceClass& device, const Scene& scene)
@@ -166,8 +190,8 @@ PlayerRun RunPlayer(const DeviceClass& device, const Scene& scene)
         return run;
     std::vector<std::string> arguments = {FromEnvironment("VELTA_GAME_FRAMES_PLAYER", VELTA_PLAYER_EXECUTABLE), "--data",
                                           FromEnvironment("VELTA_GAME_FRAMES_DATA", VELTA_GAME_DATA_DIR), "--backend", "headless", "--device",
-                                          device.model, "--home", home, "--frames", std::to_string(scene.frames), "--bench-frames",
-                                          scene.benchFrames};
+                                          device.model, "--home", home, "--frames", std::to_string(scene.frames * device.pace),
+                                          "--bench-frames", PacedFrames(scene.benchFrames, device.pace)};
     if (scene.level != nullptr)
     {
         const int level = GameLevelIndex(scene.level);
@@ -181,7 +205,7 @@ PlayerRun RunPlayer(const DeviceClass& device, const Scene& scene)
     if (scene.input[0] != '\0')
     {
         const std::string path = home + "/input.txt";
-        std::ofstream(path) << scene.input;
+        std::ofstream(path) << PacedInput(scene.input, device.pace);
         arguments.insert(arguments.end(), {"--input", path});
     }
     BenchProcess how;
