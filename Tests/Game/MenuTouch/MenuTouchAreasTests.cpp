@@ -6,8 +6,8 @@
 // launch's scenes but with what they give it (the shared state, which sorts the device into its
 // class), so each device lays it out as a player sees it. Frames of the main, model, item,
 // world and start panel screens are held against their references on each layout, in both
-// languages on the default phone and the tablet (whose second language plays only the tours that
-// show those).
+// languages but on the large tablet (the small phone's and the tablet's second language play only
+// the tours that show those).
 #include <gtest/gtest.h>
 #include <map>
 #include "Tests/Game/MenuTouch/MenuScreenAreas.h"
@@ -203,8 +203,8 @@ TEST_P(MenuTouchAreasInLanguage, TheScreensSpeakTheInterfaceLanguageAndLookAsThe
 INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInLanguage, ::testing::Values("English", "German"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// The tablet in the second language: the tours that show the framed screens (the other layouts'
-// are left out for the suite's time).
+// The small phone and the tablet in the second language: the tours that show the framed screens
+// (the large tablet's are left out for the suite's time).
 class MenuTouchAreasInSecondLanguage : public ::testing::TestWithParam<int>
 {
 };
@@ -213,5 +213,5 @@ TEST_P(MenuTouchAreasInSecondLanguage, TheFramedScreensLookAsTheirFrames)
     ASSERT_EQ("", Probe().error);
     CheckTours(kLayouts[GetParam()], "German", 2);
 }
-INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInSecondLanguage, ::testing::Values(2),
+INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInSecondLanguage, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string("at") + kLayouts[info.param].size; });
