@@ -5,7 +5,11 @@
 // word or pictogram), sends a message its receiver has, lies wholly on the screen and overlaps no
 // other area of the same screen. Every text shown ("MenuProbe text <object> <rect> in <frame>
 // <rect>") lies wholly on the screen and inside the frame of the panel it stands on; a text on no
-// panel covers none of the panels shown ("MenuProbe panel <object> <rect>").
+// panel covers none of the panels shown ("MenuProbe panel <object> <rect>", a frame or a plate:
+// a plain picture dense enough to carry words). Once the panels are at rest no panel covers
+// another (but where one is drawn over the other on purpose), no text or panel lies across a
+// level cube, and a text over a cloud ("MenuProbe solid <object> <rect> cube|cloud", the objects'
+// bounds in the menu camera) stands on a panel or plate or has an outline of its own.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
@@ -31,6 +35,20 @@ struct ShownText
 {
     std::string name, frame;
     Rect rect, frameRect;
+    bool outline = false;
+};
+
+struct Panel
+{
+    std::string name;
+    Rect rect;
+    bool plate = false;
+};
+
+struct Solid
+{
+    std::string name, kind;
+    Rect rect;
 };
 
 struct Screen
@@ -38,7 +56,8 @@ struct Screen
     std::string open, size, language;
     std::vector<Area> areas;
     std::vector<ShownText> texts;
-    std::vector<std::pair<std::string, Rect>> panels;
+    std::vector<Panel> panels;
+    std::vector<Solid> solids;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -85,9 +104,23 @@ std::vector<Screen> ReadScreens(const std::string& output)
         if (at != std::string::npos && !screens.empty())
         {
             std::istringstream words(line.substr(at + 16));
-            std::string name, rect;
-            words >> name >> rect;
-            screens.back().panels.push_back({name, ReadRect(rect)});
+            Panel panel;
+            std::string rect, kind;
+            words >> panel.name >> rect >> kind;
+            panel.rect = ReadRect(rect);
+            panel.plate = kind == "plate";
+            screens.back().panels.push_back(panel);
+            continue;
+        }
+        at = line.find("MenuProbe solid ");
+        if (at != std::string::npos && !screens.empty())
+        {
+            std::istringstream words(line.substr(at + 16));
+            Solid solid;
+            std::string rect;
+            words >> solid.name >> rect >> solid.kind;
+            solid.rect = ReadRect(rect);
+            screens.back().solids.push_back(solid);
             continue;
         }
         at = line.find("MenuProbe text ");
@@ -95,8 +128,9 @@ std::vector<Screen> ReadScreens(const std::string& output)
         {
             std::istringstream words(line.substr(at + 15));
             ShownText text;
-            std::string rect, word, frameRect;
-            words >> text.name >> rect >> word >> text.frame >> frameRect;
+            std::string rect, word, frameRect, outline;
+            words >> text.name >> rect >> word >> text.frame >> frameRect >> word >> outline;
+            text.outline = outline == "1";
             text.rect = ReadRect(rect);
             text.frameRect = ReadRect(frameRect);
             screens.back().texts.push_back(text);
@@ -172,6 +206,39 @@ std::set<std::string> LanguageTexts(const std::string& language)
     return texts;
 }
 
+// Whether two rectangles share more than slack pixels each way.
+inline bool Overlap(const Rect& a, const Rect& b, float slack)
+{
+    return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > slack && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > slack;
+}
+
+inline bool Inside(const Rect& inner, const Rect& outer, float slack)
+{
+    return inner.x0 >= outer.x0 - slack && inner.y0 >= outer.y0 - slack && inner.x1 <= outer.x1 + slack && inner.y1 <= outer.y1 + slack;
+}
+
+inline bool Same(const Rect& a, const Rect& b)
+{
+    return std::fabs(a.x0 - b.x0) < 1 && std::fabs(a.y0 - b.y0) < 1 && std::fabs(a.x1 - b.x1) < 1 && std::fabs(a.y1 - b.y1) < 1;
+}
+
+// " by <w> x <h> (<a> and <b>)": how far two rectangles overlap.
+inline std::string Extent(const Rect& a, const Rect& b)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, " by %.1f x %.1f (%.0f,%.0f-%.0f,%.0f and %.0f,%.0f-%.0f,%.0f)", std::min(a.x1, b.x1) - std::max(a.x0, b.x0),
+                  std::min(a.y1, b.y1) - std::max(a.y0, b.y0), a.x0, a.y0, a.x1, a.y1, b.x0, b.y0, b.x1, b.y1);
+    return text;
+}
+
+// The panels one of which the menu draws over the other: the start panel comes up over the
+// lower part of the level screens' frame.
+inline bool DrawnOverOnPurpose(const std::string& a, const std::string& b)
+{
+    static const std::set<std::pair<std::string, std::string>> pairs = {{"MenuPanelBottomBFrame", "MenuHiddenGroup6Frame"}};
+    return pairs.count({a, b}) != 0 || pairs.count({b, a}) != 0;
+}
+
 // panelsAtRest: the listing waited for the screen's panels to end their slides, so that a text
 // covering a panel is a fault of the layout and not a moment of a slide.
 void CheckScreen(const Screen& screen, const std::string& where, bool panelsAtRest = false)
@@ -229,15 +296,37 @@ void CheckScreen(const Screen& screen, const std::string& where, bool panelsAtRe
         const Rect& r = text.rect;
         EXPECT_TRUE(r.x0 >= -0.5f && r.y0 >= -0.5f && r.x1 <= width + 0.5f && r.y1 <= height + 0.5f)
             << "the text " << text.name << " runs off the screen: " << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1;
-        // A text outside every panel covers none.
+        // A text on no frame may stand on a plate; else, outside every panel, it covers none.
+        const Panel* plate = nullptr;
+        if (text.frame == "-")
+            for (const Panel& panel : screen.panels)
+                if (panel.plate && Inside(r, panel.rect, 1.5f))
+                    plate = &panel;
         if (panelsAtRest && text.frame == "-")
-            for (const auto& panel : screen.panels)
+            for (const Panel& panel : screen.panels)
             {
-                const Rect& p = panel.second;
-                if (!onScreen(p))
+                if (!onScreen(panel.rect) || &panel == plate)
                     continue;
-                const float w = std::min(r.x1, p.x1) - std::max(r.x0, p.x0), h = std::min(r.y1, p.y1) - std::max(r.y0, p.y0);
-                EXPECT_FALSE(w > 1.5f && h > 1.5f) << "the text " << text.name << " covers the panel " << panel.first << " by " << w << " x " << h;
+                EXPECT_FALSE(Overlap(r, panel.rect, 1.5f))
+                    << "the text " << text.name << " covers the " << (panel.plate ? "plate " : "panel ") << panel.name << Extent(r, panel.rect);
+            }
+        if (panelsAtRest)
+            for (const Solid& solid : screen.solids)
+            {
+                if (!onScreen(solid.rect))
+                    continue;
+                if (solid.kind == "cube")
+                {
+                    EXPECT_FALSE(Overlap(r, solid.rect, 1.5f)) << "the text " << text.name << " lies across the level cube " << solid.name << Extent(r, solid.rect);
+                }
+                else if (text.frame == "-" && plate == nullptr && !text.outline)
+                {
+                    // A cloud's edge grazing the words' line box leaves them readable: it counts
+                    // once it reaches a third of the line's height.
+                    EXPECT_FALSE(Overlap(r, solid.rect, 1.5f) && std::min(r.y1, solid.rect.y1) - std::max(r.y0, solid.rect.y0) > (r.y1 - r.y0) / 3)
+                        << "the text " << text.name << " stands over the " << solid.kind << " " << solid.name << " on no panel or plate and without an outline"
+                        << Extent(r, solid.rect);
+                }
             }
         if (!onScreen(text.frameRect))
             continue;
@@ -247,6 +336,29 @@ void CheckScreen(const Screen& screen, const std::string& where, bool panelsAtRe
             << "the text " << text.name << " (" << r.x0 << "," << r.y0 << "," << r.x1 << "," << r.y1 << ") leaves its panel " << text.frame << " ("
             << f.x0 << "," << f.y0 << "," << f.x1 << "," << f.y1 << ")";
     }
+    // Panels at rest: none hides a level cube, and none covers another but a pair drawn so on
+    // purpose, or one panel's two frames on the same rectangle.
+    if (panelsAtRest)
+        for (size_t i = 0; i < screen.panels.size(); i++)
+        {
+            const Panel& a = screen.panels[i];
+            if (!onScreen(a.rect))
+                continue;
+            for (const Solid& solid : screen.solids)
+            {
+                if (solid.kind == "cube" && onScreen(solid.rect))
+                {
+                    EXPECT_FALSE(Overlap(a.rect, solid.rect, 1.5f)) << "the panel " << a.name << " hides the level cube " << solid.name << Extent(a.rect, solid.rect);
+                }
+            }
+            for (size_t j = i + 1; j < screen.panels.size(); j++)
+            {
+                const Panel& b = screen.panels[j];
+                if (!onScreen(b.rect) || Same(a.rect, b.rect) || DrawnOverOnPurpose(a.name, b.name))
+                    continue;
+                EXPECT_FALSE(Overlap(a.rect, b.rect, 1.5f)) << "the panels " << a.name << " and " << b.name << " overlap" << Extent(a.rect, b.rect);
+            }
+        }
     // The listing of the screen's touch areas, in the test's output.
     std::cout << where << ":" << listing << std::endl;
 }

@@ -4,9 +4,10 @@
 // has, lies wholly on the screen and overlaps no other area of the same screen, on each screen
 // as a first launch shows it in either interface language. The menu scene starts without the
 // launch's scenes but with what they give it (the shared state, which sorts the device into its
-// class), so each device lays it out as a player sees it. Frames of the main, model, item and
-// level screens are held against their references: the default phone's in both languages, the
-// small phone's in the first.
+// class), so each device lays it out as a player sees it. Frames of the main, model, item,
+// world and start panel screens are held against their references on each layout, in both
+// languages but on the large tablet (the small phone's and the tablet's second language play only
+// the tours that show those).
 #include <gtest/gtest.h>
 #include <map>
 #include "Tests/Game/MenuTouch/MenuScreenAreas.h"
@@ -47,7 +48,7 @@ const std::vector<Tour>& Tours()
         {"4:AnimateMenuGroups4;270:areas;275:FocusItem2;340:areas;345:FocusItems;420:areas",
          0,
          422,
-         {{"level screen", "000100000", 270}, {"world 2", "000110000", 340, "menu-world2"}, {"world 2's records", "000101000", 420}}},
+         {{"level screen", "000100000", 270}, {"world 2", "000110000", 340, "menu-world2"}, {"world 2's records", "000101000", 420, "menu-start"}}},
         {"2:AnimateMenuGroups5;270:areas;275:AnimateMenuGroups1;380:AnimateMenuGroups6;510:areas;515:AnimateMenuGroups1;620:AnimateMenuGroups3;"
          "750:areas",
          0,
@@ -70,13 +71,14 @@ struct Layout
     const char* size;
     const char* itemsButton;   // the middle of the model screen's item button, in view points
     const char* itemButton9;   // the middle of the item screen's button 9, in view points
-    const char* references;    // the suffix of its frames' references ("" the default phone's), or none
+    const char* references;    // the suffix of its frames' references ("" the default phone's)
+    int step;                  // its frames sampled every step pixels, about 240 x 160 samples
 };
 
-const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297", "-small-phone"},
-                           {"iPhone4,1", "960x640", "365 140", "65 297", ""},
-                           {"iPad2,1", "1024x768", "766 343", "192 634", nullptr},
-                           {"iPad3,1", "2048x1536", "766 343", "192 634", nullptr}};
+const Layout kLayouts[] = {{"iPhone2,1", "480x320", "365 140", "65 297", "-small-phone", 2},
+                           {"iPhone4,1", "960x640", "365 140", "65 297", "", 4},
+                           {"iPad2,1", "1024x768", "766 343", "192 634", "-tablet", 4},
+                           {"iPad3,1", "2048x1536", "766 343", "192 634", "-large-tablet", 8}};
 
 // The four fingers of the hidden hold, in the screen's empty top left corner, from frame 280
 // for six seconds.
@@ -105,12 +107,13 @@ std::vector<std::string> ItemLines(const std::string& output)
     return found;
 }
 
-// Every screen of one layout in one language: its touch areas listed and checked, and on the
-// default phone and the small phone its frames held against their references.
-void CheckTours(const Layout& layout, const char* language)
+// Every screen of one layout in one language (of the first tours only, with tours): its touch
+// areas listed and checked, and its frames held against their references.
+void CheckTours(const Layout& layout, const char* language, size_t tours = 0)
 {
-    for (const Tour& tour : Tours())
+    for (size_t t = 0; t < Tours().size() && (tours == 0 || t < tours); t++)
     {
+        const Tour& tour = Tours()[t];
         SCOPED_TRACE(std::string(layout.size) + " " + language);
         HostTest::TempFolder folder;
         MenuRunOptions options;
@@ -130,17 +133,12 @@ void CheckTours(const Layout& layout, const char* language)
                              " touch ended 0 " + layout.itemsButton + "\n";
         if (tour.allOpen)
             options.input += std::string("1002 touch began 0 ") + layout.itemButton9 + "\n1003 touch ended 0 " + layout.itemButton9 + "\n";
-        const bool framed = layout.references != nullptr;
-        const int step = std::string(layout.size) == "480x320" ? 2 : 4;   // samples of about 240 x 160
-        if (framed)
-        {
-            std::vector<int> presents;
-            for (const Visit& visit : tour.visits)
-                if (visit.reference != nullptr)
-                    presents.push_back(visit.frame);
-            options.capture = !presents.empty();
-            options.captureFrames = CaptureFramesArgument(presents);
-        }
+        std::vector<int> presents;
+        for (const Visit& visit : tour.visits)
+            if (visit.reference != nullptr)
+                presents.push_back(visit.frame);
+        options.capture = !presents.empty();
+        options.captureFrames = CaptureFramesArgument(presents);
         const MenuRun run = RunMenu(folder, options);
         ExpectCleanRun(run);
         const std::vector<Screen> screens = ReadScreens(run.run.output);
@@ -151,8 +149,8 @@ void CheckTours(const Layout& layout, const char* language)
             EXPECT_EQ(layout.size, screens[i].size);
             EXPECT_EQ(language, screens[i].language);
             CheckScreen(screens[i], std::string(tour.visits[i].what) + " at " + layout.size + " in " + language, true);
-            if (framed && tour.visits[i].reference != nullptr)
-                ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), step,
+            if (tour.visits[i].reference != nullptr)
+                ExpectFrameMatches(CapturedFrame(folder.path + "/frames", tour.visits[i].frame), layout.step,
                                    std::string("../MenuTouch/") + tour.visits[i].reference + layout.references + "-" + language);
             if (tour.allOpen)
                 for (int button = 1; button <= 10; button++)
@@ -204,3 +202,16 @@ TEST_P(MenuTouchAreasInLanguage, TheScreensSpeakTheInterfaceLanguageAndLookAsThe
 }
 INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInLanguage, ::testing::Values("English", "German"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The small phone and the tablet in the second language: the tours that show the framed screens
+// (the large tablet's are left out for the suite's time).
+class MenuTouchAreasInSecondLanguage : public ::testing::TestWithParam<int>
+{
+};
+TEST_P(MenuTouchAreasInSecondLanguage, TheFramedScreensLookAsTheirFrames)
+{
+    ASSERT_EQ("", Probe().error);
+    CheckTours(kLayouts[GetParam()], "German", 2);
+}
+INSTANTIATE_TEST_SUITE_P(MenuTouchAreas, MenuTouchAreasInSecondLanguage, ::testing::Values(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string("at") + kLayouts[info.param].size; });

@@ -3,11 +3,12 @@
 // screen's flag, then played by taps through the menu's screens, the first level's start, the
 // introduction, the ride, the pause screen, the flow's panels and options, and on to the result
 // (language-everywhere.txt). The ride probe (Tests/Game/Whole/Probes/RideProbe.cs) lists each text
-// the screen draws, the first time a scene shows it; no picture is looked at, so the run draws
-// none. Each word of a listed text must be a word of the chosen language's tables (the interface's
-// language files and the level's two sets of texts): a text of the other language, or one written
-// in no table, fails and names its scene and frame. Each run also shows the texts that say it
-// reached every screen.
+// the screen draws, the first time a scene shows it. Each word of a listed text must be a word of
+// the chosen language's tables (the interface's language files and the level's two sets of
+// texts): a text of the other language, or one written in no table, fails and names its scene and
+// frame. Each run also shows the texts that say it reached every screen. The run draws only the
+// four frames held against their references: the pause screen, the flow's panel, its options and
+// the result, in the chosen language.
 #include <gtest/gtest.h>
 #include <regex>
 #include "Tests/Game/Whole/GameRun.h"
@@ -187,6 +188,11 @@ void PlayInLanguage(const LanguageRun& expected)
     GameRunOptions options;
     options.data = RideProbe().data;
     options.frames = 5370;
+    options.backend = "headless";
+    options.capture = true;
+    const std::vector<std::pair<int, std::string>> screens = {{4120, "pause"}, {4260, "paused-panel"}, {4380, "options"}, {5365, "result"}};
+    for (const auto& screen : screens)
+        options.captureFrames.push_back(screen.first);
     options.small = false;
     options.device = nullptr;
     options.inputPath = std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Worlds/language-everywhere.txt";
@@ -236,6 +242,10 @@ void PlayInLanguage(const LanguageRun& expected)
     }
     for (const char* text : expected.expected)
         EXPECT_EQ(1u, seen.count(text)) << "not shown: " << text;
+    // Sampled every 4 pixels.
+    for (const auto& screen : screens)
+        ExpectFrameMatchesReference(CapturedFrame(game.frames, screen.first), 4,
+                                    std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/Worlds/language-" + screen.second + "-" + expected.chosen + ".xpm");
 }
 }   // namespace
 

@@ -374,12 +374,75 @@ public class MenuProbe : MonoBehaviour
             if (frame.gameObject.active && frame.enabled)
                 Debug.Log("MenuProbe panel " + frame.gameObject.name + " " + ScreenRect(ui, frame));
         }
+        // The plates: plain pictures under texts that stand on no panel (the title's banner and
+        // plates), dense enough to carry them; a faint ornament is none.
+        foreach (VeltaEngine.Object found in FindObjectsOfType(typeof(UIAtlasSprite)))
+        {
+            UIAtlasSprite plate = (UIAtlasSprite)found;
+            if (IsPlate(plate))
+                Debug.Log("MenuProbe panel " + plate.gameObject.name + " " + ScreenRect(ui, plate) + " plate");
+        }
         foreach (UITextWidget text in texts)
         {
             UINineSliceSprite frame = PanelFrame(text.transform);
             Debug.Log("MenuProbe text " + text.gameObject.name + " " + ScreenRect(ui, text) + " in " +
-                      (frame != null && frame.enabled && frame.gameObject.active ? frame.gameObject.name + " " + ScreenRect(ui, frame) : "- -"));
+                      (frame != null && frame.enabled && frame.gameObject.active ? frame.gameObject.name + " " + ScreenRect(ui, frame) : "- -") +
+                      " outline " + (text.effectStyle != UITextWidget.Effect.None ? "1" : "0"));
         }
+        // The scene's objects the interface can hide or stand over: the rows of level cubes and the
+        // clouds, each as the menu camera draws it.
+        for (int w = 1; w <= 3; w++)
+            for (int n = 1; n <= 5; n++)
+                LogSolid(GameObject.Find(GameLiterals.menuLevelButtonPrefix + w + GameLiterals.levelNameJoin + n), "cube");
+        LogSolid(GameObject.Find("MenuCloudA"), "cloud");
+        LogSolid(GameObject.Find("MenuCloudB"), "cloud");
+    }
+
+    static bool IsPlate(UIAtlasSprite sprite)
+    {
+        if (!sprite.enabled || !sprite.gameObject.active || sprite.gameObject.layer != 8 || sprite.color.a < 0.5f)
+            return false;
+        if (sprite.spriteName != "White" && sprite.spriteName != "TitleBar")
+            return false;
+        for (Transform at = sprite.transform; at != null; at = at.parent)
+            if (at.GetComponent(typeof(BoxCollider)) != null)
+                return false;
+        return PanelFrame(sprite.transform) == null;
+    }
+
+    // "MenuProbe solid <object> <x0>,<y0>,<x1>,<y1> <kind>": the screen rectangle of a drawn
+    // object in the menu camera, in pixels: of its mesh's corners where it has a mesh (a cloud's
+    // sprites, a cube), else of its bounds.
+    void LogSolid(GameObject solid, string kind)
+    {
+        if (solid == null || !solid.active || solid.renderer == null || !solid.renderer.enabled)
+            return;
+        Camera view = m_Menu.menuCamera;
+        List<Vector3> points = new List<Vector3>();
+        MeshFilter filter = (MeshFilter)solid.GetComponent(typeof(MeshFilter));
+        Mesh mesh = filter != null ? filter.sharedMesh : null;
+        if (mesh != null && mesh.vertexCount > 0)
+            foreach (Vector3 vertex in mesh.vertices)
+                points.Add(solid.transform.TransformPoint(vertex));
+        else
+        {
+            Bounds bounds = solid.renderer.bounds;
+            for (int corner = 0; corner < 8; corner++)
+                points.Add(new Vector3((corner & 1) != 0 ? bounds.max.x : bounds.min.x, (corner & 2) != 0 ? bounds.max.y : bounds.min.y,
+                                       (corner & 4) != 0 ? bounds.max.z : bounds.min.z));
+        }
+        float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+        foreach (Vector3 at in points)
+        {
+            Vector3 p = view.WorldToScreenPoint(at);
+            if (p.z <= 0)
+                return;
+            x0 = Mathf.Min(x0, p.x);
+            y0 = Mathf.Min(y0, p.y);
+            x1 = Mathf.Max(x1, p.x);
+            y1 = Mathf.Max(y1, p.y);
+        }
+        Debug.Log("MenuProbe solid " + solid.name + " " + N(x0) + "," + N(y0) + "," + N(x1) + "," + N(y1) + " " + kind);
     }
 
     // The widget's rectangle on the screen, in pixels: "<x0>,<y0>,<x1>,<y1>".
