@@ -187,10 +187,12 @@ struct ScreenRect
 
 // A column seen at a slant crosses its rectangle as a narrow slanted strip: the rectangle is then
 // cut into bands of rows, each only as wide as the strip within it (the draws stay the same; only
-// the scissor shrinks), when that leaves less than this share of the rectangle to fill.
+// the scissor shrinks). Each band is a draw of its own, worth about as much as this many pixels
+// of a projected shadow in the software rasteriser: a band joins the one below it unless that
+// fills more, and the rectangle stays whole unless its bands save more.
 const int kMaxBands = 8;
 const int kMinBandRows = 16;
-const float kBandedShareWorthIt = 0.75f;
+const long kPixelsPerDraw = 2048;
 
 // The outline of the points' convex hull, counter-clockwise: the picture of the part of the box
 // that is left (a convex solid, whose corners all lie on the clipped faces).
@@ -310,8 +312,7 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
     {
         const std::vector<Vector2f> outline = ConvexHull(points);
         // A band's columns are those the parts reach from a row below it to a row above it (the
-        // rectangle's own pixel of room for rounding); a band with the same columns as the one
-        // below it joins it.
+        // rectangle's own pixel of room for rounding).
         long filled = 0;
         for (int top = y0; top < y1; top += rows)
         {
@@ -323,14 +324,24 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
             bx1 = std::min(bx1, x1);
             if (bx1 <= bx0)
                 continue;
-            ScreenRect band{bx0, top, bx1 - bx0, bottom - top};
-            if (!rects.empty() && rects.back().y + rects.back().height == top && rects.back().x == band.x && rects.back().width == band.width)
-                rects.back().height += band.height;
-            else
-                rects.push_back(band);
+            const ScreenRect band{bx0, top, bx1 - bx0, bottom - top};
             filled += (long)band.width * band.height;
+            if (!rects.empty() && rects.back().y + rects.back().height == top)
+            {
+                ScreenRect& below = rects.back();
+                const int jx0 = std::min(below.x, band.x), jx1 = std::max(below.x + below.width, band.x + band.width);
+                const long joined = (long)(jx1 - jx0) * (below.height + band.height);
+                const long apart = (long)below.width * below.height + (long)band.width * band.height;
+                if (joined - apart <= kPixelsPerDraw)
+                {
+                    filled += joined - apart;
+                    below = ScreenRect{jx0, below.y, jx1 - jx0, below.height + band.height};
+                    continue;
+                }
+            }
+            rects.push_back(band);
         }
-        if ((float)filled < kBandedShareWorthIt * (float)whole.width * (float)whole.height)
+        if ((long)whole.width * whole.height - filled > kPixelsPerDraw * (long)(rects.size() - 1))
             return;
         rects.clear();
     }

@@ -264,11 +264,11 @@ TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverO
 TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBandsAsWideAsTheColumn)
 {
     // The camera at the origin looks down +z over a 480 x 320 screen; the receiver is a unit box
-    // 2 ahead. A thin orthographic column along +z, turned 45 degrees about its axis, crosses the
-    // box as a diamond around the screen's middle: its rectangle is cut into bands of rows, each
-    // only as wide as the diamond within it (a pixel wider on each side), together covering the
-    // rectangle's rows once, widest in the middle. Turned square to the screen the column fills
-    // its rectangle, which stays one draw.
+    // 1.2 ahead. A thin orthographic column along +z, turned 45 degrees about its axis, crosses
+    // the box as a diamond around the screen's middle: its rectangle is cut into bands of rows,
+    // each only as wide as the diamond within it (a pixel wider on each side), together covering
+    // the rectangle's rows once, the two widest joined. Turned square to the screen the column
+    // fills its rectangle, which stays one draw.
     Camera* camera = MakeCamera("cam");
     Velta::Material* own = MakeMaterial(PassShader({"Always"}), 2000);
     Velta::Material* inside = MakeMaterial(MakeShader(
@@ -279,9 +279,9 @@ TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBan
         Events cut;
     } cases[] = {
         {45.0f,
-         {"box:222,93,36,17", "box:205,110,70,17", "box:188,127,104,17", "box:173,144,134,34", "box:190,178,100,17", "box:207,195,66,17",
-          "box:224,212,32,15"}},
-        {0.0f, {"box:192,112,96,96"}},
+         {"box:203,19,74,36", "box:167,55,146,36", "box:131,91,218,36", "box:99,127,282,72", "box:137,199,206,36", "box:173,235,134,36",
+          "box:209,271,62,30"}},
+        {0.0f, {"box:140,60,200,200"}},
     };
     for (const auto& c : cases)
     {
@@ -293,7 +293,7 @@ TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBan
         projector->SetFarClipPlane(100.0f);
         projector->SetMaterial(inside);
         projector->AddToManager();
-        DrawRenderer* receiver = new ScissorRenderer("box", Vector3f(0, 0, 2), gl);
+        DrawRenderer* receiver = new ScissorRenderer("box", Vector3f(0, 0, 1.2f), gl);
         receiver->materials = {own};
         renderers.push_back(receiver);
         receiver->AddTo(*scene);
