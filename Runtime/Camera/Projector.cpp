@@ -341,7 +341,8 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
             }
             rects.push_back(band);
         }
-        if ((long)whole.width * whole.height - filled > kPixelsPerDraw * (long)(rects.size() - 1))
+        // Bands that found nothing on screen leave the rectangle, which cannot miss anything.
+        if (!rects.empty() && (long)whole.width * whole.height - filled > kPixelsPerDraw * ((long)rects.size() - 1))
             return;
         rects.clear();
     }
