@@ -4,7 +4,8 @@
 // with its own planes, so each renderer it finds is checked again against the camera's planes
 // and cull distances (kept from the camera's parameters) before it is drawn. A material that
 // leaves the outside of the projector's column unchanged has each receiver redrawn only inside
-// the screen rectangle where the two meet; one that also says which of its textures leaves the
+// the screen rectangle where the two meet (band by band, where the column crosses it at a
+// slant); one that also says which of its textures leaves the
 // receiver unchanged where that texture is white has the column narrowed, for a render texture
 // whose pixels the device knows, to the part of the picture that is not its white clear.
 #include "Runtime/Camera/FrustumPlanes.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -158,8 +160,8 @@ void SetBuiltinMatrix(int index, const Matrix4x4f& matrix)
 
 // The part of a receiver such a material can change lies inside the projector's four side planes
 // and in front of the camera. The box's faces are clipped by those planes and what is left is
-// projected; the rectangle around it, one pixel wider and kept inside the viewport, is where the
-// receiver is redrawn. False when nothing of the box is left: the receiver needs no redraw at all.
+// projected; the rectangle around it, one pixel wider and kept inside the viewport (or bands of
+// it), is where the receiver is redrawn. Nothing of the box left: the receiver needs no redraw.
 typedef std::vector<Vector3f> Polygon;
 
 void ClipPolygon(const Polygon& in, const Plane& plane, Polygon& out)
@@ -178,9 +180,83 @@ void ClipPolygon(const Polygon& in, const Plane& plane, Polygon& out)
     }
 }
 
-bool ReceiverScissor(const AABB& bounds, const Plane* clipPlanes, int clipPlaneCount, const Matrix4x4f& worldToClip, const int viewport[4],
-                     int rect[4])
+struct ScreenRect
 {
+    int x, y, width, height;
+};
+
+// A column seen at a slant crosses its rectangle as a narrow slanted strip: the rectangle is then
+// cut into bands of rows, each only as wide as the strip within it (the draws stay the same; only
+// the scissor shrinks). Each band is a draw of its own, worth about as much as this many pixels
+// of a projected shadow in the software rasteriser: a band joins the one below it unless that
+// fills more, and the rectangle stays whole unless its bands save more.
+const int kMaxBands = 8;
+const int kMinBandRows = 16;
+const long kPixelsPerDraw = 2048;
+
+// The outline of the points' convex hull, counter-clockwise: the picture of the part of the box
+// that is left (a convex solid, whose corners all lie on the clipped faces).
+std::vector<Vector2f> ConvexHull(std::vector<Vector2f> points)
+{
+    std::sort(points.begin(), points.end(), [](const Vector2f& a, const Vector2f& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (points.size() < 3)
+        return points;
+    const auto turn = [](const Vector2f& o, const Vector2f& a, const Vector2f& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vector2f> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0f)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i)
+    {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// The columns x0..x1 (one pixel wider on each side, like the rectangle) that the convex outline
+// reaches between rows y0 and y1; false when it does not reach them.
+bool BandColumns(const std::vector<Vector2f>& outline, float y0, float y1, int& x0, int& x1)
+{
+    float minX = 0.0f, maxX = 0.0f;
+    bool any = false;
+    const auto add = [&](float x) {
+        minX = any ? std::min(minX, x) : x;
+        maxX = any ? std::max(maxX, x) : x;
+        any = true;
+    };
+    const size_t count = outline.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector2f& a = outline[i];
+        const Vector2f& b = outline[(i + 1) % count];
+        if (a.y >= y0 && a.y <= y1)
+            add(a.x);
+        for (float line : {y0, y1})
+            if ((a.y < line) != (b.y < line))
+                add(a.x + (b.x - a.x) * ((line - a.y) / (b.y - a.y)));
+    }
+    if (!any)
+        return false;
+    x0 = (int)std::floor(minX) - 1;
+    x1 = (int)std::ceil(maxX) + 1;
+    return true;
+}
+
+// Where the receiver is redrawn: the rectangle, or bands of it that together cover every pixel
+// whose centre lies in the projected part. Empty when no part is left.
+void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlaneCount, const Matrix4x4f& worldToClip,
+                      const int viewport[4], std::vector<ScreenRect>& rects)
+{
+    rects.clear();
     const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
     Vector3f corners[8];
     for (int i = 0; i < 8; ++i)
@@ -189,6 +265,7 @@ bool ReceiverScissor(const AABB& bounds, const Plane* clipPlanes, int clipPlaneC
     float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
     bool any = false;
     Polygon polygon, clipped;
+    std::vector<Vector2f> points;
     for (const int* face : kFaces)
     {
         polygon.assign({corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]});
@@ -203,11 +280,12 @@ bool ReceiverScissor(const AABB& bounds, const Plane* clipPlanes, int clipPlaneC
             if (c.w <= 0.0f)
             {
                 // Only rounding leaves a point at the camera's plane: the whole viewport then.
-                std::copy(viewport, viewport + 4, rect);
-                return true;
+                rects.push_back(ScreenRect{viewport[0], viewport[1], viewport[2], viewport[3]});
+                return;
             }
             const float x = viewport[0] + (c.x / c.w * 0.5f + 0.5f) * viewport[2];
             const float y = viewport[1] + (c.y / c.w * 0.5f + 0.5f) * viewport[3];
+            points.push_back(Vector2f(x, y));
             if (!any)
             {
                 minX = maxX = x;
@@ -221,18 +299,54 @@ bool ReceiverScissor(const AABB& bounds, const Plane* clipPlanes, int clipPlaneC
         }
     }
     if (!any)
-        return false;
+        return;
     const int x0 = std::max(viewport[0], (int)std::floor(minX) - 1);
     const int y0 = std::max(viewport[1], (int)std::floor(minY) - 1);
     const int x1 = std::min(viewport[0] + viewport[2], (int)std::ceil(maxX) + 1);
     const int y1 = std::min(viewport[1] + viewport[3], (int)std::ceil(maxY) + 1);
     if (x1 <= x0 || y1 <= y0)
-        return false;
-    rect[0] = x0;
-    rect[1] = y0;
-    rect[2] = x1 - x0;
-    rect[3] = y1 - y0;
-    return true;
+        return;
+    const ScreenRect whole{x0, y0, x1 - x0, y1 - y0};
+    const int rows = std::max(kMinBandRows, (whole.height + kMaxBands - 1) / kMaxBands);
+    if (whole.height >= 2 * rows)
+    {
+        const std::vector<Vector2f> outline = ConvexHull(points);
+        // A band's columns are those the parts reach from a row below it to a row above it (the
+        // rectangle's own pixel of room for rounding).
+        long filled = 0;
+        for (int top = y0; top < y1; top += rows)
+        {
+            const int bottom = std::min(y1, top + rows);
+            int bx0, bx1;
+            if (!BandColumns(outline, (float)top - 1.0f, (float)bottom + 1.0f, bx0, bx1))
+                continue;
+            bx0 = std::max(bx0, x0);
+            bx1 = std::min(bx1, x1);
+            if (bx1 <= bx0)
+                continue;
+            const ScreenRect band{bx0, top, bx1 - bx0, bottom - top};
+            filled += (long)band.width * band.height;
+            if (!rects.empty() && rects.back().y + rects.back().height == top)
+            {
+                ScreenRect& below = rects.back();
+                const int jx0 = std::min(below.x, band.x), jx1 = std::max(below.x + below.width, band.x + band.width);
+                const long joined = (long)(jx1 - jx0) * (below.height + band.height);
+                const long apart = (long)below.width * below.height + (long)band.width * band.height;
+                if (joined - apart <= kPixelsPerDraw)
+                {
+                    filled += joined - apart;
+                    below = ScreenRect{jx0, below.y, jx1 - jx0, below.height + band.height};
+                    continue;
+                }
+            }
+            rects.push_back(band);
+        }
+        // Bands that found nothing on screen leave the rectangle, which cannot miss anything.
+        if (!rects.empty() && (long)whole.width * whole.height - filled > kPixelsPerDraw * ((long)rects.size() - 1))
+            return;
+        rects.clear();
+    }
+    rects.push_back(whole);
 }
 }   // namespace
 
@@ -410,6 +524,7 @@ void Projector::RenderRenderable()
                 clipPlanes[clipPlaneCount++] = CoordinatePlane(texture, side < 2 ? 0 : 1, range[side], (side & 1) != 0);
     }
     bool scissored = false;
+    std::vector<ScreenRect> scissors;
     for (const FoundRenderer& entry : found)
     {
         if (!IntersectAABBFrustum(entry.bounds, cameraParameters.planes) ||
@@ -417,10 +532,9 @@ void Projector::RenderRenderable()
             continue;
         if (cut)
         {
-            int rect[4];
-            if (!ReceiverScissor(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, rect))
+            ReceiverScissors(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, scissors);
+            if (scissors.empty())
                 continue;
-            device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
             scissored = true;
         }
         BaseRenderer& renderer = *entry.renderer;
@@ -430,14 +544,22 @@ void Projector::RenderRenderable()
         SetBuiltinMatrix(g_Names.projector, Multiply(texture, info.worldMatrix));
         SetBuiltinMatrix(g_Names.distance, Multiply(distance, info.worldMatrix));
         SetBuiltinMatrix(g_Names.clip, Multiply(clip, info.worldMatrix));
-        for (int pass = 0; pass < passes; ++pass)
+        // Band by band when the receiver is cut into several: the passes keep their order on each
+        // pixel, and the bands do not overlap.
+        const size_t pieces = cut ? scissors.size() : 1;
+        for (size_t piece = 0; piece < pieces; ++piece)
         {
-            const ChannelAssigns* channels = material->SetPassWithShader(pass, shader, 0);
-            if (channels == nullptr)
-                continue;
-            for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
-                if (!IgnoresProjectors(renderer.GetMaterial(slot)))
-                    renderer.Render(renderer.GetSubsetIndex(slot), *channels);
+            if (cut)
+                device.SetScissorRect(scissors[piece].x, scissors[piece].y, scissors[piece].width, scissors[piece].height);
+            for (int pass = 0; pass < passes; ++pass)
+            {
+                const ChannelAssigns* channels = material->SetPassWithShader(pass, shader, 0);
+                if (channels == nullptr)
+                    continue;
+                for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
+                    if (!IgnoresProjectors(renderer.GetMaterial(slot)))
+                        renderer.Render(renderer.GetSubsetIndex(slot), *channels);
+            }
         }
     }
     if (scissored)

@@ -118,7 +118,8 @@ public:
   // depth in its area: a camera whose passes never test it (an interface laid
   // over the scene) then spends nothing on it, and a later clear that covers
   // it replaces it. Stencil is never tested by this device. Draws call this
-  // just before reaching GL; a change of target or the present settles it.
+  // just before reaching GL; leaving a render texture settles it, while the
+  // screen's waits for the screen to be the target again.
   //
   // The same call keeps what a render texture holds (RenderSurfaceGLES::
   // contentKnown) and lets a draw that tests depth with "greater" after such a
@@ -270,6 +271,8 @@ private:
     int32_t rect[4] = {0, 0, 0, 0};
   };
   PendingDepthClear m_PendingDepthClear;
+  // The screen's waiting clear while a render texture is the target.
+  PendingDepthClear m_ScreenDepthClear;
   // The active colour surface's content is known (a hint: the surface decides).
   bool m_ContentTracking = false;
   // A "greater" draw has its own scissor, put back after it.

@@ -211,8 +211,18 @@ bool GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceGLES **colors,
   if (color == g_Targets.activeColor && depth == g_Targets.activeDepth &&
       mipLevel == g_Targets.activeMipLevel)
     return false;
-  // A clear still waiting belongs to the target being left.
-  FlushPendingDepthClear();
+  // A clear still waiting belongs to the target being left. A render
+  // texture's is made now (its depth may be read as a texture); the screen's
+  // waits until the screen is drawn into again: its depth is never read, and
+  // the next frame's whole clear usually replaces it (an interface camera's
+  // clear of depth alone, last in a frame, before the shadow pictures of the
+  // next).
+  const bool leavingScreen = g_Targets.activeColor == nullptr || g_Targets.activeDepth == nullptr;
+  if (leavingScreen) {
+    m_ScreenDepthClear = m_PendingDepthClear;
+    m_PendingDepthClear.pending = false;
+  } else
+    FlushPendingDepthClear();
   MainFramebuffer();
   GetFrameStats().AddRenderTargetChange();
   if (color != nullptr && depth != nullptr)
@@ -236,6 +246,10 @@ bool GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceGLES **colors,
   g_Targets.activeColor = color;
   g_Targets.activeDepth = depth;
   g_Targets.activeMipLevel = mipLevel;
+  if (color == nullptr || depth == nullptr) {
+    m_PendingDepthClear = m_ScreenDepthClear;
+    m_ScreenDepthClear.pending = false;
+  }
   m_ContentTracking = color != nullptr && color->contentKnown;
   // A depth-only target writes no colour: the colour mask follows at the next
   // blend state.

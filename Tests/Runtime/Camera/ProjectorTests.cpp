@@ -200,8 +200,8 @@ TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverO
     // receiver is a unit box. An orthographic projector whose material leaves everything outside
     // its square column as it was redraws only the box's part inside the column and in front of
     // the camera's near plane (0.3), in the rectangle around its picture, one pixel wider on each
-    // side and kept on the screen; a box with no such part is not redrawn at all. A material
-    // without the tag redraws the whole box. Each recorded draw names the scissor rectangle in
+    // side and kept on the screen (cut into bands of rows where that leaves much less to fill); a
+    // box with no such part is not redrawn at all. A material without the tag redraws the whole box. Each recorded draw names the scissor rectangle in
     // force (for the camera's own draw, the clear's).
     struct Case
     {
@@ -215,8 +215,9 @@ TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverO
         {"a column wider than the box: the box's whole picture", {0, 0, -20}, {0, 0, 0}, {0, 0, 10}, 10.0f, "box:224,144,32,32"},
         {"a column a quarter of the box: its middle", {0, 0, -20}, {0, 0, 0}, {0, 0, 10}, 0.25f, "box:231,151,18,18"},
         {"a column over the box's right half", {0.5f, 0, -20}, {0, 0, 0}, {0, 0, 10}, 0.5f, "box:239,144,17,32"},
-        {"a box through the camera's plane: cut at the near plane and the screen's edge", {0.4f, 0, -20}, {0, 0, 0}, {0, 0, 0.5f}, 0.1f,
-         "box:322,66,158,188"},
+        {"a box through the camera's plane: cut at the near plane and the screen's edge, in bands of rows (the top and bottom rows "
+         "reach only past the screen's edge)",
+         {0.4f, 0, -20}, {0, 0, 0}, {0, 0, 0.5f}, 0.1f, "box:423,90,57,24|box:322,114,158,96|box:446,210,34,24"},
         {"a column across the box only behind the camera's near plane: not redrawn", {-20, 0, -0.1f}, {0, 90, 0}, {0, 0, 0.3f}, 0.1f, ""},
     };
     Camera* camera = MakeCamera("cam");
@@ -239,7 +240,15 @@ TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverO
             receiver->materials = {own};
             renderers.push_back(receiver);
             receiver->AddTo(*scene);
-            const Events drawn = thrown == inside ? (c.cut.empty() ? Events{whole} : Events{whole, c.cut}) : Events{whole, whole};
+            Events drawn = {whole};
+            if (thrown != inside)
+                drawn.push_back(whole);
+            for (size_t at = 0; thrown == inside && at < c.cut.size();)
+            {
+                const size_t bar = std::min(c.cut.find('|', at), c.cut.size());
+                drawn.push_back(c.cut.substr(at, bar - at));
+                at = bar + 1;
+            }
             EXPECT_EQ(Draw(camera), drawn) << c.what << (thrown == inside ? "" : ", without the tag");
             // Nothing drawn after the projector is cut: the scissor test's last switch turned it off.
             std::string lastSwitch;
@@ -250,4 +259,48 @@ TEST_F(ProjectorTest, AMaterialThatLeavesTheOutsideUnchangedRedrawsEachReceiverO
             receiver->RemoveFrom(*scene);
             projector->SetEnabled(false);
         }
+}
+
+TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBandsAsWideAsTheColumn)
+{
+    // The camera at the origin looks down +z over a 480 x 320 screen; the receiver is a unit box
+    // 1.2 ahead. A thin orthographic column along +z, turned 45 degrees about its axis, crosses
+    // the box as a diamond around the screen's middle: its rectangle is cut into bands of rows,
+    // each only as wide as the diamond within it (a pixel wider on each side), together covering
+    // the rectangle's rows once, the two widest joined. Turned square to the screen the column
+    // fills its rectangle, which stays one draw.
+    Camera* camera = MakeCamera("cam");
+    Velta::Material* own = MakeMaterial(PassShader({"Always"}), 2000);
+    Velta::Material* inside = MakeMaterial(MakeShader(
+        "Shader \"Test/Inside\" { SubShader { Tags { \"ProjectorOutside\" = \"Unchanged\" } Pass { Color (0.5, 0, 0, 1) } } }"));
+    const struct
+    {
+        float turn;
+        Events cut;
+    } cases[] = {
+        {45.0f,
+         {"box:203,19,74,36", "box:167,55,146,36", "box:131,91,218,36", "box:99,127,282,72", "box:137,199,206,36", "box:173,235,134,36",
+          "box:209,271,62,30"}},
+        {0.0f, {"box:140,60,200,200"}},
+    };
+    for (const auto& c : cases)
+    {
+        Projector* projector = MakeProjector(Vector3f(0, 0, -20));
+        projector->GetGameObject().QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, c.turn) * Deg2Rad(1.0f)));
+        projector->SetOrthographic(true);
+        projector->SetOrthographicSize(0.25f);
+        projector->SetNearClipPlane(0.1f);
+        projector->SetFarClipPlane(100.0f);
+        projector->SetMaterial(inside);
+        projector->AddToManager();
+        DrawRenderer* receiver = new ScissorRenderer("box", Vector3f(0, 0, 1.2f), gl);
+        receiver->materials = {own};
+        renderers.push_back(receiver);
+        receiver->AddTo(*scene);
+        Events drawn = {"box:0,0,480,320"};
+        drawn.insert(drawn.end(), c.cut.begin(), c.cut.end());
+        EXPECT_EQ(Draw(camera), drawn) << "turned " << c.turn;
+        receiver->RemoveFrom(*scene);
+        projector->SetEnabled(false);
+    }
 }

@@ -307,3 +307,62 @@ TEST_F(RenderTargetsOnFakeGL, AWholeClearOfAKnownTextureClearsOnlyWhatWasDrawn) 
   for (RenderSurfaceGLES *s : {color, other, depth})
     device->DestroyRenderSurface(s);
 }
+
+// The screen's clear of depth alone, still waiting when a render texture
+// becomes the target, is not made into the texture nor at the switch: back on
+// the screen a whole clear replaces it, or a draw that tests depth makes it
+// there. A render texture's waiting clear is made when it is left.
+TEST_F(RenderTargetsOnFakeGL, TheScreensWaitingDepthClearOutlastsARenderTextureInBetween) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 8, 8, 0, 0);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(0, 8, 8, 1);
+  const float white[4] = {1, 1, 1, 1};
+  GfxDepthState less;
+  less.depthFunc = kFuncLess;
+  less.depthWrite = 1;
+  const DeviceDepthState *lessState = device->CreateDepthState(less);
+  const auto screenWithWaitingClear = [&] {
+    device->SetRenderTargets(0, nullptr, nullptr, -1);
+    device->SetScissorRect(0, 0, 4, 4);
+    device->Clear(kClearDepth, white, 1.0f, 0);
+    device->DisableScissor();
+    gl.Clear();
+    device->SetRenderTargets(1, &color, depth, 0);
+    EXPECT_TRUE(gl.Named("glClear").empty());
+    device->Clear(kClearAll, white, 1.0f, 0);
+    device->SetDepthState(lessState);
+    device->BeforeDrawCall();
+    device->AfterDrawCall();
+    // Only the texture's own clear.
+    EXPECT_EQ(gl.Named("glClear"),
+              (Calls{Call("glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                      GL_STENCIL_BUFFER_BIT})}));
+    gl.Clear();
+    device->SetRenderTargets(0, nullptr, nullptr, -1);
+  };
+
+  screenWithWaitingClear();
+  device->Clear(kClearAll, white, 1.0f, 0);
+  device->BeforeDrawCall();
+  EXPECT_EQ(gl.Named("glClear"),
+            (Calls{Call("glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+                                    GL_STENCIL_BUFFER_BIT})}));
+
+  screenWithWaitingClear();
+  EXPECT_TRUE(gl.Named("glClear").empty());
+  device->BeforeDrawCall();
+  EXPECT_EQ(gl.Named("glScissor"), (Calls{Call("glScissor", {0, 0, 4, 4})}));
+  EXPECT_EQ(gl.Named("glClear"), (Calls{Call("glClear", {GL_DEPTH_BUFFER_BIT})}));
+
+  // A texture's waiting clear of depth alone is made as it is left.
+  device->SetRenderTargets(1, &color, depth, 0);
+  device->Clear(kClearDepth, white, 1.0f, 0);
+  gl.Clear();
+  device->SetRenderTargets(0, nullptr, nullptr, -1);
+  const Calls made = gl.Named("glClear");
+  ASSERT_FALSE(gl.Named("glBindFramebufferOES").empty());
+  EXPECT_EQ(made, (Calls{Call("glClear", {GL_DEPTH_BUFFER_BIT})}));
+  EXPECT_LT(std::find(gl.calls.begin(), gl.calls.end(), made[0]) - gl.calls.begin(),
+            std::find(gl.calls.begin(), gl.calls.end(), gl.Named("glBindFramebufferOES")[0]) - gl.calls.begin());
+  device->DestroyRenderSurface(color);
+  device->DestroyRenderSurface(depth);
+}
