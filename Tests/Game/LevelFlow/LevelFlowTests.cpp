@@ -42,6 +42,11 @@ const FlowCase kStartCases[] = {
      {{0.1, "rate=30 shadows=0/512/0 shadowMap=- off=2252.8,1689.6 fov=76 rig=1/0/0/0.83 rootHeight=768 shiftX=28.4151 shiftY=-84.2693,-84.2693 "
             "corner=0.6,0.6@40,-70"}},
      10},
+    {"the small phone (480 x 320): the panels' root spreads its 640 units over 320 pixels, so the panels wait a tenth past the "
+     "screen in those units, wholly off it",
+     "iPhone2,1", "", "", 0.2,
+     {{0.1, "off=1056,704 main=1056 second=-1056 third=1056 result=704 resultExtra=704 resultAlt=704 rootHeight=640"}},
+     10},
     {"mode 0 opens the panels: paused message, pause to the pausable object, panel rig on, the play camera off only 0.15 s later; "
      "the main panel arrives in 0.8 s (14 entries) and its callback makes the panels ready; the looping sound stops",
      "iPhone3,1", "", kOpen, 2.2,
@@ -253,26 +258,34 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
 
 // The open panels at 960 x 640, sampled every 4 pixels: the main panel with its five buttons over
 // the level, then the options panel with its toggles and labels; the heads-up display is put away
-// with the play overlay.
+// with the play overlay. The same on the small phone (480 x 320, every 2 pixels) and the tablet
+// (1024 x 768): each panel whole on the screen, the others out of sight.
 TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
 {
     ASSERT_EQ("", Probe().error);
     struct Shot
     {
+        const char* device;
         const char* reference;
         std::string steps;
         double seconds;
         int last;   // the run's last present, seen from runs capturing every present
     };
-    const Shot shots[] = {{"level-flow-main-panel.xpm", kOpen, 2.2, 136},
-                          {"level-flow-options-panel.xpm", std::string(kOpen) + ";2.0 ShowPanelsIfOver3", 3.2, 196}};
+    const std::string options = std::string(kOpen) + ";2.0 ShowPanelsIfOver3";
+    const Shot shots[] = {{"iPhone3,1", "level-flow-main-panel.xpm", kOpen, 2.2, 136},
+                          {"iPhone3,1", "level-flow-options-panel.xpm", options, 3.2, 196},
+                          {"iPhone2,1", "level-flow-main-panel-small-phone.xpm", kOpen, 2.2, 136},
+                          {"iPhone2,1", "level-flow-options-panel-small-phone.xpm", options, 3.2, 196},
+                          {"iPad2,1", "level-flow-main-panel-tablet.xpm", kOpen, 2.2, 136},
+                          {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196}};
     for (const Shot& shot : shots)
     {
+        SCOPED_TRACE(shot.reference);
         HostTest::TempFolder folder;
         // Only the presents about the run's end: the range reaches past it, so the last one
         // captured is the run's last.
         const FlowRun run =
-            PlayFlow("iPhone3,1", "plain", shot.steps, shot.seconds, "",
+            PlayFlow(shot.device, "plain", shot.steps, shot.seconds, "",
                      " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(shot.last - 2, shot.last + 20));
         ASSERT_EQ(0, run.run.status) << run.run.output;
         ASSERT_EQ(shot.last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
@@ -281,7 +294,7 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         uint32_t w = 0, h = 0;
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
-        const int step = 4;
+        const int step = w < 960 ? 2 : 4;
         std::vector<uint8_t> samples;
         samples = SamplePixels(rgba, w, h, step);
         ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/LevelFlow/" + shot.reference, w / step, h / step, samples);

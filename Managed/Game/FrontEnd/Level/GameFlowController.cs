@@ -322,7 +322,19 @@ public partial class GameFlowController : MonoBehaviour
             }
 
         mainCamera.enabled = false;
-        offscreenX = Screen.width * 1.1f;
-        offscreenY = Screen.height * 1.1f;
+        // The panels' places are in their root's units. Where the root spreads more units than
+        // the screen has pixels (the small phone: 640 over 320), a tenth past the screen's pixels
+        // would leave the panels half on it: there the distances are taken in the root's units.
+        float unitsPerPixel = Mathf.Max(1f, PanelRootHeight() / Mathf.Max(1, Screen.height));
+        offscreenX = Screen.width * 1.1f * unitsPerPixel;
+        offscreenY = Screen.height * 1.1f * unitsPerPixel;
+    }
+
+    // The panel root's height in its units, or the screen's pixels where the scene has no root.
+    static float PanelRootHeight()
+    {
+        GameObject root = GameObject.Find(GameLiterals.flowPanelRootObject);
+        UIRootScaler scaler = root != null ? root.GetComponent<UIRootScaler>() : null;
+        return scaler != null ? scaler.HeightInUnits() : Screen.height;
     }
 }
