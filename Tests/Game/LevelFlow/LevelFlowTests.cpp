@@ -259,7 +259,8 @@ TEST(LevelFlowResult, TheEndOfARunOpensTheResultViewAndItsButtonsReachTheirHandl
 // The open panels at 960 x 640, sampled every 4 pixels: the main panel with its five buttons over
 // the level, then the options panel with its toggles and labels; the heads-up display is put away
 // with the play overlay. The same on the small phone (480 x 320, every 2 pixels) and the tablet
-// (1024 x 768): each panel whole on the screen, the others out of sight.
+// (1024 x 768), and there the result view at the end of a run: each panel whole on the screen, the
+// others out of sight.
 TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
 {
     ASSERT_EQ("", Probe().error);
@@ -272,12 +273,15 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         int last;   // the run's last present, seen from runs capturing every present
     };
     const std::string options = std::string(kOpen) + ";2.0 ShowPanelsIfOver3";
+    const std::string result = "1.0 send=LevelTracking:OnRunEnd";
     const Shot shots[] = {{"iPhone3,1", "level-flow-main-panel.xpm", kOpen, 2.2, 136},
                           {"iPhone3,1", "level-flow-options-panel.xpm", options, 3.2, 196},
                           {"iPhone2,1", "level-flow-main-panel-small-phone.xpm", kOpen, 2.2, 136},
                           {"iPhone2,1", "level-flow-options-panel-small-phone.xpm", options, 3.2, 196},
                           {"iPad2,1", "level-flow-main-panel-tablet.xpm", kOpen, 2.2, 136},
-                          {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196}};
+                          {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196},
+                          {"iPhone2,1", "level-flow-result-small-phone.xpm", result, 2.2, 136},
+                          {"iPad2,1", "level-flow-result-tablet.xpm", result, 2.2, 136}};
     for (const Shot& shot : shots)
     {
         SCOPED_TRACE(shot.reference);
