@@ -109,7 +109,9 @@ TEST(LevelScene, TheSecondAndThirdWorldsShowTheirOwnSkiesGroundsAndRamps)
 // the marker posts along both edges and the trees (near crowns beside the start, plain crowns
 // further and boards far down the course). On a tablet's screen (device class 3) the first
 // world's water is reflective water, which shows the trees at its far shore mirrored in it; on
-// the small screens the mirror tiles show the sky. The third world's course lies in a cold mist
+// the small screens the mirror tiles show the sky; on the high-density phones (device class 4, a
+// screen 640 wide here) the water is one flat colour, the intro view's own over the course
+// camera's, as the reduced reflective water showed it. The third world's course lies in a cold mist
 // (the course and intro cameras are fogged, the interface is not): the far track, the tunnel and
 // the far trees fade to pale blue-grey. Every name the parts look up is there (no report), and
 // the frames hold against their references.
@@ -125,6 +127,7 @@ TEST(LevelScene, EachWorldsCourseShowsItsWaterTunnelTreesAndMarkerPosts)
         {"World1-2", "1024x768", 4, "course-world1-tablet.xpm"},
         {"World2-2", "240x160", 1, "course-world2.xpm"},
         {"World3-2", "240x160", 1, "course-world3.xpm"},
+        {"World2-2", "640x426", 2, "course-world2-high-density.xpm"},
     };
     for (const World& world : worlds)
     {
