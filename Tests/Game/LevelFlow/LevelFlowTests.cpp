@@ -270,10 +270,15 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
         const char* reference;
         std::string steps;
         double seconds;
-        int last;   // the run's last present, seen from runs capturing every present
+        int last;                       // the run's last present, seen from runs capturing every present
+        const char* language = "";      // the interface's language as stored, "" for the first
+        int early = 0;                  // a present before the last, held against earlyReference
+        const char* earlyReference = "";
     };
     const std::string options = std::string(kOpen) + ";2.0 ShowPanelsIfOver3";
     const std::string result = "1.0 send=LevelTracking:OnRunEnd";
+    // In German the words are longest: one run shows the main panel at rest (1.9 s) and then the
+    // options panel.
     const Shot shots[] = {{"iPhone3,1", "level-flow-main-panel.xpm", kOpen, 2.2, 136},
                           {"iPhone3,1", "level-flow-options-panel.xpm", options, 3.2, 196},
                           {"iPhone2,1", "level-flow-main-panel-small-phone.xpm", kOpen, 2.2, 136},
@@ -281,27 +286,39 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
                           {"iPad2,1", "level-flow-main-panel-tablet.xpm", kOpen, 2.2, 136},
                           {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196},
                           {"iPhone2,1", "level-flow-result-small-phone.xpm", result, 2.2, 136},
-                          {"iPad2,1", "level-flow-result-tablet.xpm", result, 2.2, 136}};
+                          {"iPad2,1", "level-flow-result-tablet.xpm", result, 2.2, 136},
+                          {"iPhone2,1", "level-flow-options-panel-small-phone-German.xpm", options, 3.2, 196, "German", 118,
+                           "level-flow-main-panel-small-phone-German.xpm"},
+                          {"iPad2,1", "level-flow-options-panel-tablet-German.xpm", options, 3.2, 196, "German", 118,
+                           "level-flow-main-panel-tablet-German.xpm"},
+                          {"iPhone2,1", "level-flow-result-small-phone-German.xpm", result, 2.2, 136, "German"},
+                          {"iPad2,1", "level-flow-result-tablet-German.xpm", result, 2.2, 136, "German"}};
     for (const Shot& shot : shots)
     {
         SCOPED_TRACE(shot.reference);
         HostTest::TempFolder folder;
         // Only the presents about the run's end: the range reaches past it, so the last one
         // captured is the run's last.
-        const FlowRun run =
-            PlayFlow(shot.device, "plain", shot.steps, shot.seconds, "",
-                     " --capture " + QuoteArgument(folder.path + "/frames") + CaptureRangeArgument(shot.last - 2, shot.last + 20));
+        std::string captures = CaptureRangeArgument(shot.last - 2, shot.last + 20);
+        if (shot.early > 0)
+            captures += "," + std::to_string(shot.early - 2) + "-" + std::to_string(shot.early);
+        const std::string setup = shot.language[0] != '\0' ? std::string("plain,language=") + shot.language : std::string("plain");
+        const FlowRun run = PlayFlow(shot.device, setup, shot.steps, shot.seconds, "", " --capture " + QuoteArgument(folder.path + "/frames") + captures);
         ASSERT_EQ(0, run.run.status) << run.run.output;
         ASSERT_EQ(shot.last, LastCapturedPresent(folder.path + "/frames")) << "the run ended elsewhere";
-        const std::vector<std::string> frames = CapturedFrames(folder.path + "/frames");
-        ASSERT_FALSE(frames.empty());
-        uint32_t w = 0, h = 0;
-        std::vector<uint8_t> rgba;
-        ASSERT_TRUE(HostTest::DecodePNG(frames.back(), w, h, rgba)) << frames.back();
-        const int step = w < 960 ? 2 : 4;
-        std::vector<uint8_t> samples;
-        samples = SamplePixels(rgba, w, h, step);
-        ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/LevelFlow/" + shot.reference, w / step, h / step, samples);
+        std::vector<std::pair<std::string, const char*>> held = {{CapturedFrames(folder.path + "/frames").back(), shot.reference}};
+        if (shot.early > 0)
+            held.push_back({CapturedFrame(folder.path + "/frames", shot.early), shot.earlyReference});
+        for (const auto& frame : held)
+        {
+            uint32_t w = 0, h = 0;
+            std::vector<uint8_t> rgba;
+            ASSERT_TRUE(HostTest::DecodePNG(frame.first, w, h, rgba)) << frame.first;
+            const int step = w < 960 ? 2 : 4;
+            std::vector<uint8_t> samples;
+            samples = SamplePixels(rgba, w, h, step);
+            ExpectPixelsMatchReference(std::string(VELTA_SOURCE_ROOT) + "/Tests/Game/LevelFlow/" + frame.second, w / step, h / step, samples);
+        }
     }
 }
 

@@ -58,6 +58,9 @@ public class LevelFlowProbe : MonoBehaviour
             PlayerPrefs.SetFloat(GameLiterals.flowForceUpgradeKey, Number("progress", 0));
         if (Word("tilt") != null)
             PlayerPrefs.SetFloat(GameLiterals.tiltKey, Number("tilt", 0));
+        // The interface's language as a choice in the menu would have stored it.
+        if (Word("language") != null)
+            PlayerPrefs.SetString(ToolkitLiterals.kLanguageKey, Word("language"));
         GameGlobals.soundSetting = Number("sound", 1);
         GameGlobals.musicSetting = Number("music", 1);
         GameGlobals.musicSourceSetting = Number("source", 2);
