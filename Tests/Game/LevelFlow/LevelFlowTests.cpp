@@ -277,14 +277,13 @@ TEST(LevelFlowFrames, TheOpenPanelsMatchTheirReferences)
     };
     const std::string options = std::string(kOpen) + ";2.0 ShowPanelsIfOver3";
     const std::string result = "1.0 send=LevelTracking:OnRunEnd";
-    // In German the words are longest: one run shows the main panel at rest (1.9 s) and then the
-    // options panel.
+    // On the small phone and the tablet one run shows the main panel at rest (1.9 s) and then the
+    // options panel; in German too, where the words are longest.
     const Shot shots[] = {{"iPhone3,1", "level-flow-main-panel.xpm", kOpen, 2.2, 136},
                           {"iPhone3,1", "level-flow-options-panel.xpm", options, 3.2, 196},
-                          {"iPhone2,1", "level-flow-main-panel-small-phone.xpm", kOpen, 2.2, 136},
-                          {"iPhone2,1", "level-flow-options-panel-small-phone.xpm", options, 3.2, 196},
-                          {"iPad2,1", "level-flow-main-panel-tablet.xpm", kOpen, 2.2, 136},
-                          {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196},
+                          {"iPhone2,1", "level-flow-options-panel-small-phone.xpm", options, 3.2, 196, "", 118,
+                           "level-flow-main-panel-small-phone.xpm"},
+                          {"iPad2,1", "level-flow-options-panel-tablet.xpm", options, 3.2, 196, "", 118, "level-flow-main-panel-tablet.xpm"},
                           {"iPhone2,1", "level-flow-result-small-phone.xpm", result, 2.2, 136},
                           {"iPad2,1", "level-flow-result-tablet.xpm", result, 2.2, 136},
                           {"iPhone2,1", "level-flow-options-panel-small-phone-German.xpm", options, 3.2, 196, "German", 118,
