@@ -216,7 +216,13 @@ void Camera::DoRender()
     device.SetSRGBWrite(active != nullptr ? active->GetSRGBReadWrite() : GetActiveColorSpace() == kLinearColorSpace);
     Clear(m_ClearFlags, GetCurrentTargetRect(), GammaToActiveColorSpace(m_BackGroundColor), GetSkyboxMaterial() != nullptr, 1.0f, 0);
     device.SetSRGBWrite(false);
-    DoRenderLoop(GetRenderLoop(), GetRenderingPath(), m_VisibleNodes);
+    if (Shader* replacement = GetReplacementShader())
+    {
+        RenderSceneShaderReplacement(m_VisibleNodes, replacement, m_ReplacementTag.c_str());
+        RenderSkyboxIfNeeded(*this);
+    }
+    else
+        DoRenderLoop(GetRenderLoop(), GetRenderingPath(), m_VisibleNodes);
     ResetNormalizationAndBackface();
     SendMessage(kPostRender);
 }

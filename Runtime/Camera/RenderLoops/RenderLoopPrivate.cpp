@@ -14,6 +14,7 @@
 #include "External/tinctor/Library/SubShader.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -127,12 +128,23 @@ const LightmapParamIndices& LightmapParams()
 
 struct ReplacementEntry
 {
+    int queue;
     float viewZ;
     int subShader;
     Velta::Material* material;
     const VisibleNode* node;
     int slot;
 };
+
+// Queue by queue; opaque entries by subshader and near to far, the others far to near.
+bool ReplacementBefore(const ReplacementEntry& a, const ReplacementEntry& b)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.queue > RenderLoop::kOpaqueQueueLimit && a.viewZ != b.viewZ)
+        return a.viewZ < b.viewZ;
+    return a.subShader != b.subShader ? a.subShader < b.subShader : a.viewZ > b.viewZ;
+}
 }   // namespace
 
 // --- Loop and lists ------------------------------------------------------------------------------
@@ -307,12 +319,10 @@ void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shade
                 if (subShader < 0)
                     continue;
             }
-            entries.push_back(ReplacementEntry{z, subShader, material, &node, i});
+            entries.push_back(ReplacementEntry{material->GetActualRenderQueue(), z, subShader, material, &node, i});
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const ReplacementEntry& a, const ReplacementEntry& b) {
-        return a.subShader != b.subShader ? a.subShader < b.subShader : a.viewZ > b.viewZ;
-    });
+    std::stable_sort(entries.begin(), entries.end(), &ReplacementBefore);
 
     GfxDeviceGLES& device = GetGfxDevice();
     device.SetViewMatrix(view.GetPtr());
@@ -325,8 +335,13 @@ void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shade
             const ChannelAssigns* channels = entry.material->SetPassWithShader(pass, shader, entry.subShader);
             if (channels == nullptr)
                 continue;
+            // As in the vertex-lit loop: the device learns where the draw can reach, so that a
+            // render texture keeps knowing which of its pixels still hold its clear.
+            const AABB& bounds = entry.node->renderer->GetWorldAABB();
+            device.SetDrawBounds(bounds.GetMin(), bounds.GetMax());
             SetupObjectMatrix(entry.node->worldMatrix, entry.node->transformType);
             entry.node->renderer->Render(entry.node->renderer->GetSubsetIndex(entry.slot), *channels);
         }
     }
+    device.ClearDrawBounds();
 }

@@ -53,6 +53,7 @@ public class ShadowProjectorA : MonoBehaviour
         shadowCameraObject = new GameObject(GameLiterals.shadowCameraName, typeof(Camera), typeof(Projector), typeof(ShadowCameraHookA));
         Camera shadowCamera = shadowCameraObject.camera;
         ShadowQuad.SetUpCamera(shadowCamera, cameraCullingMask);
+        ShadowQuad.DrawCastersAsDepth(shadowCamera);
         shadowCamera.depth = -10.0f;
         shadowCamera.orthographicSize = orthoSize;
         shadowCamera.targetTexture = shadowTexture;
