@@ -121,9 +121,10 @@ public:
     Velta::Material* GetSkyboxMaterial() const;
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     bool GetUseOcclusionCulling() const { return m_UseOcclusionCulling; }
-    // A shader that draws the camera's renderers in place of their own (the replacement path
-    // of the render loop); with a tag, only materials whose shader carries the tag, each with
-    // the replacement's subshader of the same tag value. Set by scripts, not saved.
+    // A shader that draws the camera's renderers in place of their own, through the render
+    // loop with their own order and batches; with a tag, only materials whose shader carries
+    // the tag, each with the replacement's subshader of the same tag value. Set by scripts, not
+    // saved.
     void SetReplacementShader(Shader* shader, const std::string& tag);
     void ResetReplacementShader();
     Shader* GetReplacementShader() const;

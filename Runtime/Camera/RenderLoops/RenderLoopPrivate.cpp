@@ -14,7 +14,6 @@
 #include "External/tinctor/Library/SubShader.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Math/AABB.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -70,8 +69,24 @@ void PrepareLoop(RenderLoop& loop)
     SetupShadowCullData(camera, loop.cameraPosition, loop.shadowCullData);
 }
 
+// The replacement's subshader for a material: its first without a tag, else the one carrying
+// the tag value of the material's own shader; -1 leaves the material out.
+int ReplacementSubShader(const RenderLoop& loop, Velta::Material& material)
+{
+    if (loop.replacementTag < 0)
+        return 0;
+    Shader* own = material.GetShader();
+    Tinctor::IntShader* parsed = own != nullptr ? own->GetParsedShader() : nullptr;
+    const int value = parsed != nullptr ? parsed->GetTag(loop.replacementTag, false) : -1;
+    return value < 0 ? -1 : loop.replacementShader->FindSubShaderWithTag(loop.replacementTag, value);
+}
+
 void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
 {
+    Shader* replacement = loop.replacementShader;
+    Tinctor::IntShader* parsedReplacement = replacement != nullptr ? replacement->GetParsedShader() : nullptr;
+    if (replacement != nullptr && (parsedReplacement == nullptr || parsedReplacement->GetSubShaders().empty()))
+        return;
     for (const VisibleNode& node : nodes)
     {
         if (node.renderer == nullptr)
@@ -86,6 +101,9 @@ void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
                 material = Velta::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
+            const int subShader = replacement != nullptr ? ReplacementSubShader(loop, *material) : -1;
+            if (replacement != nullptr && subShader < 0)
+                continue;
             RenderObjectData data;
             data.material = material;
             data.queue = (int16_t)material->GetActualRenderQueue();
@@ -94,7 +112,8 @@ void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
             data.staticBatchIndex = renderer.GetStaticBatchIndex();
             data.distance = key - renderer.GetSortingFudge();
             data.visibleNode = &node;
-            data.shader = material->GetShader();
+            data.shader = replacement != nullptr ? replacement : material->GetShader();
+            data.subShader = subShader;
             (data.queue <= RenderLoop::kOpaqueQueueLimit ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
         }
     }
@@ -128,23 +147,12 @@ const LightmapParamIndices& LightmapParams()
 
 struct ReplacementEntry
 {
-    int queue;
     float viewZ;
     int subShader;
     Velta::Material* material;
     const VisibleNode* node;
     int slot;
 };
-
-// Queue by queue; opaque entries by subshader and near to far, the others far to near.
-bool ReplacementBefore(const ReplacementEntry& a, const ReplacementEntry& b)
-{
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if (a.queue > RenderLoop::kOpaqueQueueLimit && a.viewZ != b.viewZ)
-        return a.viewZ < b.viewZ;
-    return a.subShader != b.subShader ? a.subShader < b.subShader : a.viewZ > b.viewZ;
-}
 }   // namespace
 
 // --- Loop and lists ------------------------------------------------------------------------------
@@ -319,10 +327,12 @@ void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shade
                 if (subShader < 0)
                     continue;
             }
-            entries.push_back(ReplacementEntry{material->GetActualRenderQueue(), z, subShader, material, &node, i});
+            entries.push_back(ReplacementEntry{z, subShader, material, &node, i});
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), &ReplacementBefore);
+    std::sort(entries.begin(), entries.end(), [](const ReplacementEntry& a, const ReplacementEntry& b) {
+        return a.subShader != b.subShader ? a.subShader < b.subShader : a.viewZ > b.viewZ;
+    });
 
     GfxDeviceGLES& device = GetGfxDevice();
     device.SetViewMatrix(view.GetPtr());
@@ -335,13 +345,8 @@ void RenderSceneShaderReplacement(const dynamic_array<VisibleNode>& nodes, Shade
             const ChannelAssigns* channels = entry.material->SetPassWithShader(pass, shader, entry.subShader);
             if (channels == nullptr)
                 continue;
-            // As in the vertex-lit loop: the device learns where the draw can reach, so that a
-            // render texture keeps knowing which of its pixels still hold its clear.
-            const AABB& bounds = entry.node->renderer->GetWorldAABB();
-            device.SetDrawBounds(bounds.GetMin(), bounds.GetMax());
             SetupObjectMatrix(entry.node->worldMatrix, entry.node->transformType);
             entry.node->renderer->Render(entry.node->renderer->GetSubsetIndex(entry.slot), *channels);
         }
     }
-    device.ClearDrawBounds();
 }

@@ -53,7 +53,6 @@ public class ShadowProjectorA : MonoBehaviour
         shadowCameraObject = new GameObject(GameLiterals.shadowCameraName, typeof(Camera), typeof(Projector), typeof(ShadowCameraHookA));
         Camera shadowCamera = shadowCameraObject.camera;
         ShadowQuad.SetUpCamera(shadowCamera, cameraCullingMask);
-        ShadowQuad.DrawCastersAsDepth(shadowCamera);
         shadowCamera.depth = -10.0f;
         shadowCamera.orthographicSize = orthoSize;
         shadowCamera.targetTexture = shadowTexture;
@@ -82,6 +81,7 @@ public class ShadowProjectorA : MonoBehaviour
             return;
         projector.material.SetTexture(GameLiterals.shadowTextureProperty, shadowTexture);
         quadMaterial.color = new Color(shadowStrength, shadowStrength, shadowStrength, shadowStrength);
+        ShadowQuad.DrawCastersAsDepth(shadowCamera, quadMaterial);
 
         lookAtPoint = lookAtObject.transform.position;
         shadowCameraObject.transform.LookAt(lookAtPoint);

@@ -9,6 +9,8 @@ static class ShadowQuad
     // The shader the shadow cameras draw their casters with, chosen by the casters' render type.
     const string kCasterShader = "Game/Silhouette Depth";
     const string kCasterTag = "RenderType";
+    const string kCoveredTag = "CasterColour";
+    const string kCoveredValue = "Covered";
 
     public static void Draw(Material material, int pass)
     {
@@ -73,11 +75,13 @@ static class ShadowQuad
         return target;
     }
 
-    // The tint quad decides the colour of every pixel a caster covers, so the casters can be
-    // drawn without colour: the camera takes the depth-only shader when the game has it (what
-    // blends keeps its own look).
-    public static void DrawCastersAsDepth(Camera camera)
+    // A tint quad whose shader says so paints every pixel a caster covers, whatever the caster
+    // drew there: the camera then draws its casters without colour, with the depth-only shader
+    // when the game has it (what blends keeps its own look). Other tints keep the casters' own.
+    public static void DrawCastersAsDepth(Camera camera, Material tint)
     {
+        if (tint == null || tint.GetTag(kCoveredTag, false) != kCoveredValue)
+            return;
         Shader casters = Shader.Find(kCasterShader);
         if (casters != null)
             camera.SetReplacementShader(casters, kCasterTag);
