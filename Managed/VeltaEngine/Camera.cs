@@ -104,6 +104,14 @@ namespace VeltaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Render();
 
+        // Draws the camera's renderers with the shader in place of their own; with a tag, only
+        // those whose shader has the tag, each with the shader's subshader of the same value.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetReplacementShader(Shader shader, string replacementTag);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void ResetReplacementShader();
+
         // 32 floats, one per layer (0: the far plane).
         public extern float[] layerCullDistances { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool layerCullSpherical { [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -104,6 +105,20 @@ void Camera::Reset()
     m_ClearFlags = kSkybox;
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = m_DirtyWorldToClipMatrix = true;
 }
+
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = tag;
+}
+
+void Camera::ResetReplacementShader()
+{
+    m_ReplacementShader = nullptr;
+    m_ReplacementTag.clear();
+}
+
+Shader* Camera::GetReplacementShader() const { return m_ReplacementShader; }
 
 void Camera::CheckConsistency()
 {

@@ -5,6 +5,7 @@
 // manager while enabled and active. Culling fills its visible list (Camera::CullScene); the
 // render sequence draws it. Main thread only.
 #include <cstdint>
+#include <string>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
@@ -18,6 +19,7 @@
 class Culler;
 class ImageFilters;
 class RenderTexture;
+class Shader;
 struct ImageFilter;
 struct RenderLoop;
 namespace Velta
@@ -119,6 +121,14 @@ public:
     Velta::Material* GetSkyboxMaterial() const;
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     bool GetUseOcclusionCulling() const { return m_UseOcclusionCulling; }
+    // A shader that draws the camera's renderers in place of their own, through the render
+    // loop with their own order and batches; with a tag, only materials whose shader carries
+    // the tag, each with the replacement's subshader of the same tag value. Set by scripts, not
+    // saved.
+    void SetReplacementShader(Shader* shader, const std::string& tag);
+    void ResetReplacementShader();
+    Shader* GetReplacementShader() const;
+    const std::string& GetReplacementTag() const { return m_ReplacementTag; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
 
     // The texture the camera draws into now (an intermediate texture, its target or null for
@@ -256,6 +266,8 @@ private:
     bool m_Orthographic;
     bool m_UseOcclusionCulling;
     PPtr<RenderTexture> m_TargetTexture;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
     bool m_HDR;
     bool m_UsingHDR;
     RenderTexture* m_CurrentTargetTexture;

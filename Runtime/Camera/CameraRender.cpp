@@ -9,6 +9,7 @@
 #include <cmath>
 #include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/PropertySheet.h"
+#include "External/tinctor/Library/ShaderTags.h"
 #include "External/tinctor/Library/TinctorGlobals.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Culler.h"
@@ -216,7 +217,11 @@ void Camera::DoRender()
     device.SetSRGBWrite(active != nullptr ? active->GetSRGBReadWrite() : GetActiveColorSpace() == kLinearColorSpace);
     Clear(m_ClearFlags, GetCurrentTargetRect(), GammaToActiveColorSpace(m_BackGroundColor), GetSkyboxMaterial() != nullptr, 1.0f, 0);
     device.SetSRGBWrite(false);
-    DoRenderLoop(GetRenderLoop(), GetRenderingPath(), m_VisibleNodes);
+    RenderLoop& loop = GetRenderLoop();
+    loop.replacementShader = GetReplacementShader();
+    loop.replacementTag = loop.replacementShader != nullptr && !m_ReplacementTag.empty() ? GetShaderTagID(m_ReplacementTag.c_str()) : -1;
+    DoRenderLoop(loop, GetRenderingPath(), m_VisibleNodes);
+    loop.replacementShader = nullptr;
     ResetNormalizationAndBackface();
     SendMessage(kPostRender);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoRuntimeTables.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -308,6 +309,20 @@ void Camera_Render(MonoObject* self)
         camera->RenderFromScript(Camera::kRenderFlagSetRenderTarget);
 }
 
+// void Camera.SetReplacementShader(Shader, string) -> Camera::SetReplacementShader (no shader: reset)
+void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoString* tag)
+{
+    if (Camera* camera = Self(self))
+        camera->SetReplacementShader(ScriptingArgument<Shader>(shader), tag != nullptr ? ScriptingStringArgument(tag) : std::string());
+}
+
+// void Camera.ResetReplacementShader() -> Camera::ResetReplacementShader
+void Camera_ResetReplacementShader(MonoObject* self)
+{
+    if (Camera* camera = Self(self))
+        camera->ResetReplacementShader();
+}
+
 // float[] Camera.layerCullDistances { get } -> a copy of the 32 distances
 MonoArray* Camera_get_layerCullDistances(MonoObject* self)
 {
@@ -403,6 +418,8 @@ void RegisterCameraBindings(InternalCallList& calls)
     calls.Add<&Camera_get_main>("VeltaEngine.Camera::get_main");
     calls.Add<&Camera_get_current>("VeltaEngine.Camera::get_current");
     calls.Add<&Camera_Render>("VeltaEngine.Camera::Render");
+    calls.Add<&Camera_SetReplacementShader>("VeltaEngine.Camera::SetReplacementShader");
+    calls.Add<&Camera_ResetReplacementShader>("VeltaEngine.Camera::ResetReplacementShader");
     calls.Add<&Camera_get_layerCullDistances>("VeltaEngine.Camera::get_layerCullDistances");
     calls.Add<&Camera_set_layerCullDistances>("VeltaEngine.Camera::set_layerCullDistances");
     calls.Add<&Camera_set_layerCullSpherical>("VeltaEngine.Camera::set_layerCullSpherical");

@@ -30,6 +30,9 @@ struct RenderObjectData
     float distance;
     const VisibleNode* visibleNode;
     Shader* shader;
+    // The subshader of shader to draw with: -1 for the vertex-lit choice, else the replacement
+    // shader's subshader that the material's tag value picked.
+    int32_t subShader;
 };
 
 // A camera's render loop, made with the camera and deleted with it. Its lists keep their
@@ -54,6 +57,10 @@ struct RenderLoop
     // The Renderable keys drawn with the list being drawn (end exclusive).
     int32_t queueRangeStart = 0;
     int32_t queueRangeEnd = 0;
+    // The camera's replacement shader for this render (null: the materials' own) and the ID
+    // of its tag (-1: every material takes its first subshader).
+    Shader* replacementShader = nullptr;
+    int replacementTag = -1;
     ShadowCullData shadowCullData;
     dynamic_array<RenderObjectData> opaqueObjects;
     dynamic_array<RenderObjectData> transparentObjects;
@@ -63,6 +70,9 @@ struct RenderLoop
 
 // The whole render loop of one camera: lists, the vertex-lit draw of the opaque list, the
 // skybox and the after-opaque image filters, the transparent list, then the lights released.
+// With the loop's replacement shader each material slot is drawn with the replacement's
+// subshader of the slot's tag value (slots without one are left out), in the same order,
+// batches and draw bounds as with its own shader.
 void DoRenderLoop(RenderLoop& loop, int renderingPath, const dynamic_array<VisibleNode>& nodes);
 // Draws the nodes with a replacement shader: with a tag only materials whose shader's value of
 // it some replacement subshader carries; no lights, lightmaps, batching or Renderables.

@@ -69,8 +69,24 @@ void PrepareLoop(RenderLoop& loop)
     SetupShadowCullData(camera, loop.cameraPosition, loop.shadowCullData);
 }
 
+// The replacement's subshader for a material: its first without a tag, else the one carrying
+// the tag value of the material's own shader; -1 leaves the material out.
+int ReplacementSubShader(const RenderLoop& loop, Velta::Material& material)
+{
+    if (loop.replacementTag < 0)
+        return 0;
+    Shader* own = material.GetShader();
+    Tinctor::IntShader* parsed = own != nullptr ? own->GetParsedShader() : nullptr;
+    const int value = parsed != nullptr ? parsed->GetTag(loop.replacementTag, false) : -1;
+    return value < 0 ? -1 : loop.replacementShader->FindSubShaderWithTag(loop.replacementTag, value);
+}
+
 void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
 {
+    Shader* replacement = loop.replacementShader;
+    Tinctor::IntShader* parsedReplacement = replacement != nullptr ? replacement->GetParsedShader() : nullptr;
+    if (replacement != nullptr && (parsedReplacement == nullptr || parsedReplacement->GetSubShaders().empty()))
+        return;
     for (const VisibleNode& node : nodes)
     {
         if (node.renderer == nullptr)
@@ -85,6 +101,9 @@ void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
                 material = Velta::Material::GetDefaultMaterial();
             if (material == nullptr)
                 continue;
+            const int subShader = replacement != nullptr ? ReplacementSubShader(loop, *material) : -1;
+            if (replacement != nullptr && subShader < 0)
+                continue;
             RenderObjectData data;
             data.material = material;
             data.queue = (int16_t)material->GetActualRenderQueue();
@@ -93,7 +112,8 @@ void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
             data.staticBatchIndex = renderer.GetStaticBatchIndex();
             data.distance = key - renderer.GetSortingFudge();
             data.visibleNode = &node;
-            data.shader = material->GetShader();
+            data.shader = replacement != nullptr ? replacement : material->GetShader();
+            data.subShader = subShader;
             (data.queue <= RenderLoop::kOpaqueQueueLimit ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
         }
     }

@@ -230,7 +230,7 @@ void VertexLitRenderLoop::CollectPasses(bool rgbmLightmaps, uint32_t qualityOpti
         const RenderObjectData& o = objects[k];
         const VisibleNode& node = *o.visibleNode;
         const bool lightmapped = LightmappedEntry(lightmaps, *node.renderer);
-        m_Records.push_back(ObjectRecord{0, VertexLitSubShader(o.shader, lightmapped)});
+        m_Records.push_back(ObjectRecord{0, o.subShader >= 0 ? o.subShader : VertexLitSubShader(o.shader, lightmapped)});
         ObjectRecord& record = m_Records.back();
         Tinctor::SubShader* subShader = SubShaderOf(o.shader, record.subShader);
         if (subShader == nullptr)

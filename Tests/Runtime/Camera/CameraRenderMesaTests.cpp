@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESDispatch.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
@@ -25,11 +26,17 @@ namespace
 const int kSize = 32;
 const float kDepth = 10.0f;
 
-// A square of half size h around its node's position, in immediate mode.
+// A square of half size h around its node's position, in immediate mode; its bounds are the
+// square's.
 class QuadRenderer : public TestRenderer
 {
 public:
-    QuadRenderer(float half) : TestRenderer("quad", Vector3f(0.0f, 0.0f, kDepth)), m_Half(half) {}
+    QuadRenderer(float half, float depth = kDepth) : TestRenderer("quad", Vector3f(0.0f, 0.0f, depth)), m_Half(half), m_At(depth) {}
+    void UpdateTransformInfo() override
+    {
+        TestRenderer::UpdateTransformInfo();
+        m_TransformInfo.worldAABB = AABB(Vector3f(0.0f, 0.0f, m_At), Vector3f(m_Half, m_Half, 0.01f));
+    }
     void Render(int, const ChannelAssigns&) override
     {
         GfxDeviceGLES& device = GetGfxDevice();
@@ -46,6 +53,7 @@ public:
 
 private:
     float m_Half;
+    float m_At;
 };
 
 class CameraRenderOnMesa : public CameraTest
@@ -53,6 +61,51 @@ class CameraRenderOnMesa : public CameraTest
 protected:
     MesaContext mesa;
     GfxDeviceGLES* device = nullptr;
+
+    Shader* MakeShader(const char* script)
+    {
+        Shader* shader = static_cast<Shader*>(objects.Produce(Shader::GetClassIDStatic()));
+        shader->Reset();
+        EXPECT_TRUE(shader->SetScript(script)) << script;
+        return shader;
+    }
+    Velta::Material* MakeMaterial(Shader* shader)
+    {
+        Velta::Material* material = static_cast<Velta::Material*>(objects.Produce(Velta::Material::GetClassIDStatic()));
+        material->SetShader(shader);
+        return material;
+    }
+    QuadRenderer* AddQuad(float half, float depth, Velta::Material* material)
+    {
+        QuadRenderer* quad = new QuadRenderer(half, depth);
+        quad->material = material;
+        renderers.push_back(quad);
+        quad->AddTo(*scene);
+        return quad;
+    }
+    // The target's pixels as letters: r, g, b, y for the pure colours, ? for anything else.
+    std::string Letters(const char* name)
+    {
+        const std::vector<uint8_t> top = ReadTargetTopFirst(*device, kSize, name);
+        std::string out;
+        for (size_t i = 0; i + 3 < top.size(); i += 4)
+        {
+            const uint8_t* p = &top[i];
+            const bool r = p[0] == 255, g = p[1] == 255, b = p[2] == 255;
+            const bool pure = (p[0] == 0 || r) && (p[1] == 0 || g) && (p[2] == 0 || b);
+            out += !pure ? '?' : r && g && !b ? 'y' : r && !g && !b ? 'r' : g && !r && !b ? 'g' : b && !r && !g ? 'b' : '?';
+        }
+        return out;
+    }
+    // Letters of a frame whose middle square (pixels 8 to 23 both ways) is `inside`, the rest `outside`.
+    static std::string Framed(char inside, char outside)
+    {
+        std::string out;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                out += x >= 8 && x < 24 && y >= 8 && y < 24 ? inside : outside;
+        return out;
+    }
 
     void SetUp() override
     {
@@ -116,6 +169,68 @@ TEST_F(CameraRenderOnMesa, AClearedTargetShowsAnUnlitQuadExactly)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)p[0] << " " << (int)p[1] << " " << (int)p[2] << " " << (int)p[3];
         }
     EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// What a shadow's picture relies on: with a depth-only replacement the casters leave the colour
+// as the clear made it but write their depth, so a quad behind them that passes only where
+// something is nearer paints exactly their silhouette; a material whose shader lacks the tag is
+// left out (neither colour nor depth). The drawn area stays known to the device, so the next
+// clear of the picture clears only that. Reset, the camera draws the materials' own colours.
+TEST_F(CameraRenderOnMesa, ADepthOnlyReplacementLeavesTheColourAndWritesTheCastersDepth)
+{
+    ProducedObjects textures;
+    RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize, true);
+    Camera* camera = MakeCamera("cam");
+    camera->SetTargetTexture(target);
+    camera->UpdateImplicitAspect();
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    const float half = 0.5f * kDepth * std::tan(30.0f * 3.14159265f / 180.0f);
+    AddQuad(half, kDepth,
+            MakeMaterial(MakeShader("Shader \"Test/Red\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Cull Off Color (1, 0, 0, 1) } } }")));
+    // Untagged, behind the red square and over the whole view.
+    AddQuad(4.0f * half, 2.0f * kDepth, MakeMaterial(MakeShader("Shader \"Test/Green\" { SubShader { Pass { Cull Off Color (0, 1, 0, 1) } } }")));
+    Shader* depthOnly = MakeShader("Shader \"Test/DepthOnly\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Cull Off ColorMask 0 } } }");
+    Velta::Material* tint =
+        MakeMaterial(MakeShader("Shader \"Test/Tint\" { SubShader { Pass { ZTest Greater ZWrite Off Cull Off Color (1, 1, 0, 1) } } }"));
+
+    camera->SetReplacementShader(depthOnly, "RenderType");
+    EXPECT_EQ(camera->GetReplacementShader(), depthOnly);
+    manager->RenderOffscreenCameras();
+    RenderTexture::SetActive(target);
+    EXPECT_EQ(Letters("replacement-depth-only"), Framed('b', 'b'));
+
+    const RenderSurfaceGLES* surface = device->GetActiveRenderColorSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->contentKnown);
+    // The red square's pixels and the device's two pixels of room, nothing of the green one.
+    EXPECT_LE(surface->contentRect[0], 8);
+    EXPECT_LE(surface->contentRect[1], 8);
+    EXPECT_GE(surface->contentRect[0] + surface->contentRect[2], 24);
+    EXPECT_GE(surface->contentRect[1] + surface->contentRect[3], 24);
+    EXPECT_LE(surface->contentRect[2], 16 + 6);
+    EXPECT_LE(surface->contentRect[3], 16 + 6);
+
+    // The tint quad at the far end of the depth range, over the whole target.
+    device->SetProjectionMatrix(Matrix4x4f::identity.GetPtr());
+    device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    ASSERT_NE(tint->SetPass(0), nullptr);
+    device->ImmediateBegin(kImmediateQuads);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : corners)
+        device->ImmediateVertex(corner[0], corner[1], 0.999f);
+    device->ImmediateEnd();
+    EXPECT_EQ(Letters("replacement-tinted"), Framed('y', 'b'));
+
+    camera->ResetReplacementShader();
+    EXPECT_EQ(camera->GetReplacementShader(), nullptr);
+    EXPECT_EQ(camera->GetReplacementTag(), "");
+    manager->RenderOffscreenCameras();
+    RenderTexture::SetActive(target);
+    EXPECT_EQ(Letters("replacement-reset"), Framed('r', 'g'));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }

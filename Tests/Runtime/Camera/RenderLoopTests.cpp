@@ -3,6 +3,7 @@
 // positions, lightmap keywords and the replacement path.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include <algorithm>
 #include "Runtime/Graphics/RendererPropertyOverrides.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -256,4 +257,36 @@ TEST_F(RenderLoopQueues, TheReplacementPathDrawsOnlyMaterialsWithAMatchingTagVal
     CameraEvents().clear();
     RenderSceneShaderReplacement(camera->GetVisibleNodes(), replacement, "");
     EXPECT_EQ(Drawn().size(), 5u);
+}
+
+// A camera's replacement shader goes through the render loop itself: each tagged slot draws the
+// replacement's subshader of its tag value in the order and batches its own material gives it
+// (the batch's bounds are what the device learns), untagged slots and values without a
+// subshader are left out; reset, the materials draw their own passes again.
+TEST_F(RenderLoopQueues, ACameraReplacementDrawsTaggedSlotsInTheirOwnOrderAndBatches)
+{
+    Camera* camera = MakeCamera("cam");
+    Shader* replacement =
+        MakeShader("Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Color (0.01, 0, 0, 1) } } "
+                   "SubShader { Tags { \"RenderType\" = \"Glass\" } Pass { Color (0.02, 0, 0, 1) } } }");
+    auto tagged = [&](const char* value, int id, int queue) {
+        return MakeMaterial(MakeShader(std::string("Shader \"Test/Tag") + value + "\" { SubShader { Tags { \"RenderType\" = \"" + value +
+                                       "\" } Pass { Color (" + std::to_string(id / 100.0) + ", 0, 0, 1) } } }"),
+                            queue);
+    };
+    Velta::Material* opaque = tagged("Opaque", 5, 2000);
+    Velta::Material* glass = tagged("Glass", 6, 3000);
+    MakeDrawRenderer("opaqueFar", Vector3f(0, 0, 20), {opaque});
+    MakeDrawRenderer("glassNear", Vector3f(0, 0, 5), {glass});
+    MakeDrawRenderer("other", Vector3f(0, 0, 5), {tagged("Other", 7, 2000)});
+    MakeDrawRenderer("untagged", Vector3f(0, 0, 5), {MakeMaterial(PassShader({"Always"}, 8))});
+    MakeDrawRenderer("opaqueNear", Vector3f(0, 0, 10), {opaque});
+    MakeDrawRenderer("glassFar", Vector3f(0, 0, 30), {glass});
+    const Events own = Draw(camera);
+    camera->SetReplacementShader(replacement, "RenderType");
+    EXPECT_EQ(Draw(camera), (Events{"batch:2", "opaqueNear:1", "opaqueFar:1", "batch:2", "glassFar:2", "glassNear:2"}));
+    camera->ResetReplacementShader();
+    EXPECT_EQ(Draw(camera), own);
+    for (const char* draw : {"opaqueNear:5", "glassNear:6", "other:7", "untagged:8"})
+        EXPECT_NE(std::find(own.begin(), own.end(), draw), own.end()) << draw;
 }

@@ -70,7 +70,7 @@ TEST(InternalCallSurface, TheNamesFileListsTheApisInternalCallsOnce)
     while (std::getline(file, line))
         lines++;
     const std::set<std::string> names = ReadNamesFile();
-    EXPECT_EQ(names.size(), 665u);
+    EXPECT_EQ(names.size(), 667u);
     EXPECT_EQ(lines, names.size());
     for (const std::string& name : names)
         EXPECT_EQ(name.rfind("VeltaEngine.", 0), 0u) << name;

@@ -43,6 +43,7 @@ public class BoundsShadowProjector : MonoBehaviour
         // default layer and would take this shadow into their own pictures.
         shadowCameraObject.layer = gameObject.layer;
         ShadowQuad.SetUpCamera(shadowCameraObject.camera, 1 << (shadowLayer % 32));
+        ShadowQuad.DrawCastersAsDepth(shadowCameraObject.camera, quadMaterial);
         Projector projector = shadowCameraObject.GetComponent<Projector>();
         projector.orthographic = true;
         projector.ignoreLayers = 1 << (targetLayer % 32);

@@ -81,6 +81,7 @@ public class ShadowProjectorA : MonoBehaviour
             return;
         projector.material.SetTexture(GameLiterals.shadowTextureProperty, shadowTexture);
         quadMaterial.color = new Color(shadowStrength, shadowStrength, shadowStrength, shadowStrength);
+        ShadowQuad.DrawCastersAsDepth(shadowCamera, quadMaterial);
 
         lookAtPoint = lookAtObject.transform.position;
         shadowCameraObject.transform.LookAt(lookAtPoint);

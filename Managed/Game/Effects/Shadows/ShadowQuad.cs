@@ -6,6 +6,11 @@ static class ShadowQuad
 {
     // The quad's depth sits just inside the orthographic volume of GL.LoadOrtho.
     const float kDepth = -99.99f;
+    // The shader the shadow cameras draw their casters with, chosen by the casters' render type.
+    const string kCasterShader = "Game/Silhouette Depth";
+    const string kCasterTag = "RenderType";
+    const string kCoveredTag = "CasterColour";
+    const string kCoveredValue = "Covered";
 
     public static void Draw(Material material, int pass)
     {
@@ -47,7 +52,6 @@ static class ShadowQuad
         return Resources.Load(path) as Material;
     }
 
-    // The shadow camera's shared settings: a white solid clear, square and orthographic.
     // Whether both materials loaded; one error line naming the first that did not.
     public static bool HaveMaterials(Material projectorMaterial, string projectorName, Material quadMaterial, string quadName)
     {
@@ -71,6 +75,19 @@ static class ShadowQuad
         return target;
     }
 
+    // A tint quad whose shader says so paints every pixel a caster covers, whatever the caster
+    // drew there: the camera then draws its casters without colour, with the depth-only shader
+    // when the game has it (what blends keeps its own look). Other tints keep the casters' own.
+    public static void DrawCastersAsDepth(Camera camera, Material tint)
+    {
+        if (tint == null || tint.GetTag(kCoveredTag, false) != kCoveredValue)
+            return;
+        Shader casters = Shader.Find(kCasterShader);
+        if (casters != null)
+            camera.SetReplacementShader(casters, kCasterTag);
+    }
+
+    // The shadow camera's shared settings: a white solid clear, square and orthographic.
     public static void SetUpCamera(Camera camera, int cullingMask)
     {
         camera.clearFlags = 2;
