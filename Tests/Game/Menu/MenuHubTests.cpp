@@ -8,7 +8,8 @@
 
 // Each device and screen through the start-up scene: the quality level, frame rate and shadow
 // switches, the touch area in whole steps of 960 x 640, the interface atlas, the small-device
-// objects, the 4:3 layout and the reduced-detail model.
+// objects, the 4:3 layout and the reduced-detail model, and the backdrop camera's clear (the colour
+// only where the background picture leaves the screen bare: 2048 x 1536 until its own picture).
 TEST(MenuHub, TheStartUpLaysTheMenuOutForEachDeviceAndScreen)
 {
     ASSERT_EQ("", Probe().error);
@@ -25,7 +26,7 @@ TEST(MenuHub, TheStartUpLaysTheMenuOutForEachDeviceAndScreen)
          {{"quality", "6"}, {"rate", "60"}, {"shadows", "True"}, {"alt", "False"}, {"area", "20,40,920,600"},
           {"offscreen", "-1056,1056,-704,704"}, {"atlas", "MenuAtlasStandard"}, {"generation-badge", "True"},
           {"model", "MenuModelAnchor/5"}, {"skin", "MenuSkinAnchor/3"}, {"fov", "60,60"}, {"ortho", "1"}, {"group1", "1,1,282"},
-          {"group4", "1,1"}, {"titlebar", "0,282"}, {"badge", "400,282"}, {"texture", "1024"}}},
+          {"group4", "1,1"}, {"titlebar", "0,282"}, {"badge", "400,282"}, {"texture", "1024"}, {"backdrop-clear", "3"}}},
         {"the top generation: quality 9, 30 frames, no shadows, the first atlas without its badge, the small-device layout",
          "iPhone4,1", "960x640",
          {{"quality", "9"}, {"rate", "30"}, {"shadows", "False"}, {"alt", "False"}, {"atlas", "MenuAtlasTop"},
@@ -38,8 +39,10 @@ TEST(MenuHub, TheStartUpLaysTheMenuOutForEachDeviceAndScreen)
          {{"quality", "6"}, {"rate", "30"}, {"area", "20,40,920,600"}, {"fov", "72,72"}, {"ortho", "1.181"}, {"group1", "0.9,0.9,170"},
           {"group4", "0.75,0.75"}, {"titlebar", "0,282"}, {"badge", "400,282"}, {"model", "MenuModelAnchor/2"}}},
         {"2048 x 1536: the touch area doubled", "iPad3,1", "2048x1536",
-         {{"quality", "6"}, {"area", "40,80,1840,1200"}, {"offscreen", "-2252.8,2252.8,-1689.6,1689.6"}, {"fov", "72,72"}}},
-        {"480 x 320: an empty touch area", "iPhone3,1", "480x320", {{"quality", "6"}, {"area", "0,0,0,0"}, {"fov", "60,60"}}},
+         {{"quality", "6"}, {"area", "40,80,1840,1200"}, {"offscreen", "-2252.8,2252.8,-1689.6,1689.6"}, {"fov", "72,72"},
+          {"backdrop-clear", "2"}}},
+        {"480 x 320: an empty touch area", "iPhone3,1", "480x320",
+         {{"quality", "6"}, {"area", "0,0,0,0"}, {"fov", "60,60"}, {"backdrop-clear", "3"}}},
     };
     for (const Row& row : rows)
     {

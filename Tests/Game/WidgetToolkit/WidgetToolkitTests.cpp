@@ -447,7 +447,7 @@ TEST_F(WidgetToolkitUpdateManager, ASecondManagerDestroysItsObjectOnItsFirstUpda
     EXPECT_EQ(3, Count("updateList"));
 }
 
-// The nine-slice and tiled sprites on their vertex and texture-coordinate lists.
+// The nine-slice, tiled and split sprites on their vertex and texture-coordinate lists.
 class WidgetToolkitSlicedSprite : public ToolkitFixtureTest
 {
 protected:
@@ -462,6 +462,11 @@ TEST_F(WidgetToolkitSlicedSprite, NinePiecesKeepTheirBordersOnEveryPivotSide)
 TEST_F(WidgetToolkitSlicedSprite, NoCentreNoBorderAndAFlatScale)
 {
     EXPECT_MANAGED_PASS("SlicedSpriteTests", "WithoutCentreOrBorderOrScale");
+}
+
+TEST_F(WidgetToolkitSlicedSprite, ASplitSpritesFrameAndInsideTileThePlainQuad)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "SplitSpriteTilesThePlainQuad");
 }
 
 TEST_F(WidgetToolkitSlicedSprite, BordersAndPixelPerfect) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "BordersAndPixelPerfect"); }

@@ -10,7 +10,7 @@ TEST_F(ShaderAssets, TheToolkitsContentShadersParseUnderTheirNames)
 {
     const std::vector<ContentShaderText> shaders =
         ReadContentShaderTexts(std::string(VELTA_TEST_SOURCE_DIR) + "/../../../Content/Game/Assets/ToolkitShaders.yaml");
-    ASSERT_EQ(5u, shaders.size());
+    ASSERT_EQ(6u, shaders.size());
     for (const ContentShaderText& text : shaders)
     {
         Shader* shader = MakeShader(text.text);

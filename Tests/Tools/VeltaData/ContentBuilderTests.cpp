@@ -932,10 +932,10 @@ TEST(ContentBuild, TheContentsShadersAreFoundByName)
     ASSERT_TRUE(shaders.good());
     WriteText(toolkit.content + "/Assets/ToolkitShaders.yaml", std::string(std::istreambuf_iterator<char>(shaders), {}));
     const std::vector<UInt8> listed = mapperBytes(toolkit);
-    EXPECT_EQ(count(builtin) + 5, count(listed));
+    EXPECT_EQ(count(builtin) + 6, count(listed));
     const std::string text(listed.begin(), listed.end());
     for (const char* name :
-         {"Toolkit/Unlit Transparent Colored", "Toolkit/Unlit Transparent Colored (AlphaClip)",
+         {"Toolkit/Unlit Transparent Colored", "Toolkit/Unlit Vertex Colored", "Toolkit/Unlit Transparent Colored (AlphaClip)",
           "Toolkit/Unlit Transparent Colored (HardClip)", "Toolkit/Unlit Transparent Colored (SoftClip)", "Toolkit/Depth"})
         EXPECT_NE(std::string::npos, text.find(name)) << name;
 }

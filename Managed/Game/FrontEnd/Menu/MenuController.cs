@@ -112,6 +112,11 @@ public partial class MenuController : MonoBehaviour
     public bool cloudSyncPending;
 
     const int kLargeScreenWidth = 2048;
+    // The background picture's square inset as the scene has it, and as the large screen's.
+    const int kBackdropSize = 1024;
+    const int kLargeBackdropSize = 2048;
+    const int kClearSolidColour = 2;
+    const int kClearDepthOnly = 3;
 
     public MenuController()
     {
@@ -127,7 +132,11 @@ public partial class MenuController : MonoBehaviour
 
     void OnDisable() { UnsubscribeDialogEvent(); }
 
-    void Start() { LayoutMenuForDevice(); }
+    void Start()
+    {
+        LayoutMenuForDevice();
+        FitBackdropClear(kBackdropSize);
+    }
 
     void Update() { HandleMenuTouch(); }
 
@@ -213,14 +222,28 @@ public partial class MenuController : MonoBehaviour
         {
             background.texture = Resources.Load(GameLiterals.menuBackgroundLargeResource) as Texture;
             background.pixelInset = new Rect(-1024, -1024, 2048, 2048);
+            FitBackdropClear(kLargeBackdropSize);
         }
         else
         {
             background.texture = Resources.Load(IsSpecialGeneration() ? GameLiterals.menuBackgroundFirstResource
                                                                       : GameLiterals.menuBackgroundSecondResource) as Texture;
             background.pixelInset = new Rect(-512, -512, 1024, 1024);
+            FitBackdropClear(kBackdropSize);
         }
         GameGlobals.flag123 = true;
+    }
+
+    // The backdrop camera clears the colour only while the background picture (opaque, centred)
+    // leaves some of the screen bare: the large screen until its own picture is set. Under a
+    // picture that covers the screen the colour clear would be filled twice over.
+    static void FitBackdropClear(int pictureSize)
+    {
+        GameObject found = GameObject.Find(GameLiterals.menuSecondCameraObjectName);
+        if (found == null || found.camera == null)
+            return;
+        bool covered = pictureSize >= Screen.width && pictureSize >= Screen.height;
+        found.camera.clearFlags = covered ? kClearDepthOnly : kClearSolidColour;
     }
 
     // A handler made anew for this instance and method matches the one added before.

@@ -593,6 +593,6 @@ public class MenuProbe : MonoBehaviour
                " persistent " + (m.persistentCamera != null ? m.persistentCamera.name : "none") + " splash " +
                (m.splashCameraObject != null) + " timescale " + N(Time.timeScale) + " sync " + m.cloudSyncPending + " finger " +
                N(m.activeFingerId) + " counts " + N(m.modelCount) + "," + N(m.skinCount) + " deadzone " + N(m.dragDeadZone.x) + "," +
-               N(m.dragDeadZone.y);
+               N(m.dragDeadZone.y) + " backdrop-clear " + GameObject.Find(GameLiterals.menuSecondCameraObjectName).camera.clearFlags;
     }
 }

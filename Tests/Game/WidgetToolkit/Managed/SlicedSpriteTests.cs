@@ -1,4 +1,4 @@
-// The nine-slice and tiled sprites, checked on their vertex and texture-coordinate lists.
+// The nine-slice, tiled and split sprites, checked on their vertex and texture-coordinate lists.
 using System.Collections.Generic;
 using System.Reflection;
 using VeltaEngine;
@@ -168,6 +168,94 @@ namespace BindingTests
                 // Tiles take the scale's size, so only a zero one is flat.
                 Fill(MakeSprite<UITileSprite>("Strip", flat));
                 Check.Equal(flat.x == 0f || flat.y == 0f ? 0 : 28, s_Verts.size, "tiles at " + flat);
+                Clear();
+            }
+        }
+
+        static UISplitSprite MakeSplit(Vector4 inside, bool insideOnly)
+        {
+            UITextureAtlas atlas = MakeAtlas();
+            GameObject go = Keep(new GameObject("SplitSprite"));
+            go.transform.localScale = new Vector3(600f, 280f, 1f);
+            UISplitSprite sprite = go.AddComponent<UISplitSprite>();
+            sprite.atlas = atlas;
+            sprite.spriteName = "Strip";
+            sprite.inside = inside;
+            sprite.insideOnly = insideOnly;
+            sprite.UpdateUVs(true);
+            return sprite;
+        }
+
+        // The area of the pieces filled (quads of four vertices, top-right first), and whether any
+        // piece reaches into the rectangle from (x0, y0) to (x1, y1) in quad units.
+        static float PieceArea(float x0, float y0, float x1, float y1, out bool overlaps)
+        {
+            float area = 0f;
+            overlaps = false;
+            for (int q = 0; q + 3 < s_Verts.size; q += 4)
+            {
+                float right = s_Verts[q].x, top = s_Verts[q].y, left = s_Verts[q + 2].x, bottom = s_Verts[q + 2].y;
+                area += (right - left) * (top - bottom);
+                overlaps |= left < x1 && right > x0 && bottom < y1 && top > y0;
+            }
+            return area;
+        }
+
+        struct SplitCase
+        {
+            public Vector4 inside;
+            public int framePieces;
+        }
+
+        // The frame and the inside of one sprite tile its quad: the frame's pieces leave out exactly
+        // the inside, cut at the same coordinates, and every vertex keeps the plain quad's texture
+        // coordinate for its place (u across, v up from the quad's bottom).
+        public static void SplitSpriteTilesThePlainQuad()
+        {
+            ToolkitChecks.InvariantCulture();
+            SplitCase[] cases =
+            {
+                new SplitCase { inside = new Vector4(0.09375f, 0.04166667f, 0.90625f, 0.9583333f), framePieces = 4 },
+                new SplitCase { inside = new Vector4(0f, 0.5f, 0.5f, 1f), framePieces = 2 },
+                new SplitCase { inside = new Vector4(0.2f, 0f, 1f, 0.7f), framePieces = 2 },
+                new SplitCase { inside = new Vector4(0f, 0f, 1f, 1f), framePieces = 0 },
+                // Beyond the quad or turned inside out, the inside is cut back to it: nothing inside.
+                new SplitCase { inside = new Vector4(0.6f, 0.3f, 0.2f, 0.8f), framePieces = 4 },
+                new SplitCase { inside = new Vector4(-1f, 0.4f, 2f, 0.4f), framePieces = 2 },
+            };
+            foreach (SplitCase c in cases)
+            {
+                string name = c.inside.ToString();
+                float left = Mathf.Clamp01(c.inside.x), bottom = Mathf.Clamp01(c.inside.y);
+                float right = Mathf.Clamp(c.inside.z, left, 1f), top = Mathf.Clamp(c.inside.w, bottom, 1f);
+                float insideArea = (right - left) * (top - bottom);
+                float inX0 = left, inX1 = right, inY0 = bottom - 1f, inY1 = top - 1f;
+
+                UISplitSprite frame = MakeSplit(c.inside, false);
+                Rect uv = frame.outerUV;
+                Fill(frame);
+                Check.Equal(c.framePieces * 4, s_Verts.size, name + " frame pieces");
+                HashSet<float> frameXs = new HashSet<float>(), frameYs = new HashSet<float>();
+                for (int i = 0; i < s_Verts.size; ++i)
+                {
+                    ToolkitChecks.Near(uv.xMin + uv.width * s_Verts[i].x, s_Uvs[i].x, 1e-6f, name + " u of vertex " + i);
+                    ToolkitChecks.Near(uv.yMin + uv.height * (1f + s_Verts[i].y), s_Uvs[i].y, 1e-6f, name + " v of vertex " + i);
+                    frameXs.Add(s_Verts[i].x);
+                    frameYs.Add(s_Verts[i].y);
+                }
+                bool overlaps;
+                float frameArea = PieceArea(inX0, inY0, inX1, inY1, out overlaps);
+                Check.True(!overlaps, name + " the frame leaves the inside out");
+                ToolkitChecks.Near(1f, frameArea + insideArea, 1e-5f, name + " frame and inside cover the quad");
+
+                Fill(MakeSplit(c.inside, true));
+                Check.Equal(insideArea > 0f ? 4 : 0, s_Verts.size, name + " inside pieces");
+                if (s_Verts.size == 4)
+                    Check.True(s_Verts[0].x == right && s_Verts[0].y == inY1 && s_Verts[2].x == left && s_Verts[2].y == inY0,
+                               name + " the inside's corners");
+                // The shared edges are the same numbers on both sides, not merely near.
+                for (int i = 0; i < s_Verts.size && frameXs.Count > 0; ++i)
+                    Check.True(frameXs.Contains(s_Verts[i].x) && frameYs.Contains(s_Verts[i].y), name + " inside vertex " + i + " on the frame's cuts");
                 Clear();
             }
         }
