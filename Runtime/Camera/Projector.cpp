@@ -693,11 +693,11 @@ void Projector::RenderRenderable()
             }
         // Band by band when the receiver is cut into several: the passes keep their order on each
         // pixel, and the bands do not overlap.
-        const size_t pieces = cut ? scissors.size() : 1;
-        for (size_t piece = 0; piece < pieces; ++piece)
+        const size_t draws = cut ? scissors.size() : 1;
+        for (size_t band = 0; band < draws; ++band)
         {
             if (cut)
-                device.SetScissorRect(scissors[piece].x, scissors[piece].y, scissors[piece].width, scissors[piece].height);
+                device.SetScissorRect(scissors[band].x, scissors[band].y, scissors[band].width, scissors[band].height);
             for (int pass = 0; pass < passes; ++pass)
             {
                 const ChannelAssigns* channels = material->SetPassWithShader(pass, shader, 0);
