@@ -25,6 +25,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Plane.h"
@@ -35,6 +37,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "External/tinctor/Library/IntShader.h"
+#include "External/tinctor/Library/Pass.h"
 #include "External/tinctor/Library/PropertySheet.h"
 #include "External/tinctor/Library/TexEnv.h"
 #include "External/tinctor/Library/SubShader.h"
@@ -132,6 +135,83 @@ bool PictureRange(Velta::Material* material, float range[4], bool& empty)
     range[2] = rect[1] <= 0 ? -1e30f : (float)(rect[1] - 1) / height;
     range[3] = rect[1] + rect[3] >= surface->height ? 1e30f : (float)(rect[1] + rect[3] + 1) / height;
     return true;
+}
+
+// A projector material whose shader names texture properties under "ProjectorBorders" (space
+// separated) has stages that only whiten the picture toward its border: each adds its texture to
+// what the stages before it gave, and where that texture is black it changes nothing. Such a
+// stage costs the rasteriser its filtered sampling on every pixel all the same, so for a receiver
+// where it cannot change a pixel it is left out of the draw (its unit switched off: the next
+// stage takes the colour before it). That holds where the picture is white (white plus anything
+// stays white) and where the stage's texture is black: when every point of the receiver that the
+// picture's drawn part reaches has its coordinates, through the stage's matrix, where the texture
+// samples black.
+struct BorderStage
+{
+    int pass, unit;
+    int matrix;   // 0: _Projector, 1: _ProjectorDistance, 2: _ProjectorClip
+    float zone[4];   // u and v (min, max) where a filtered sample is black; +-1e30 unbounded
+};
+
+// The black zone of a readable texture (see ProjectorBlackZone).
+bool BlackZone(Texture* texture, float zone[4])
+{
+    if (texture == nullptr || !texture->IsDerivedFrom<Texture2D>() || static_cast<Texture2D*>(texture)->GetRawImageData() == nullptr)
+        return false;
+    const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+    if (width <= 0 || height <= 0 || (long)width * height > 65536)
+        return false;
+    Image image(width, height, kTexFormatRGBA32);
+    if (image.GetImageData() == nullptr || image.GetRowBytes() != width * 4 || !texture->ExtractImage(&image))
+        return false;
+    return ProjectorBlackZone(image.GetImageData(), width, height, texture->GetSettings().m_WrapMode == GLTextureSettings::kWrapClamp,
+                              zone);
+}
+
+// The border stages of the shader's first passes whose coordinates come from positions through
+// one of the projector's matrices, with their black zones.
+std::vector<BorderStage> FindBorderStages(Velta::Material* material, Shader* shader, int passes)
+{
+    std::vector<BorderStage> found;
+    const std::string names = material->GetTag("ProjectorBorders", false, "");
+    Tinctor::IntShader* parsed = shader != nullptr ? shader->GetParsedShader() : nullptr;
+    const Tinctor::PropertySheet* sheet = material->GetLiveProperties();
+    if (names.empty() || parsed == nullptr || parsed->GetSubShaders().empty() || sheet == nullptr)
+        return found;
+    const int matrices[3] = {FastPropertyName("_Projector").index, FastPropertyName("_ProjectorDistance").index,
+                             FastPropertyName("_ProjectorClip").index};
+    size_t at = 0;
+    while (at < names.size())
+    {
+        const size_t end = std::min(names.find(' ', at), names.size());
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        if (name.empty())
+            continue;
+        const FastPropertyName property(name.c_str());
+        const Tinctor::TexEnv* env = sheet->FindTexEnv(property);
+        const Tinctor::PropertySheet::TextureProperty* placed = sheet->FindTextureProperty(property);
+        if (env == nullptr || env->GetTexGen() != kTexGenObject || env->GetUVScaleX() != 1.0f || env->GetUVScaleY() != 1.0f ||
+            (placed != nullptr && placed->scaleOffset != nullptr && *placed->scaleOffset != Vector4f(1.0f, 1.0f, 0.0f, 0.0f)))
+            continue;
+        float zone[4];
+        if (!BlackZone(material->GetTexture(property), zone))
+            continue;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const std::vector<Tinctor::TextureStage>& stages = parsed->GetSubShaders()[0]->GetPass(pass)->GetStages();
+            for (size_t unit = 0; unit < stages.size(); ++unit)
+            {
+                // The first stage has no colour before it to hand on.
+                if (unit == 0 || stages[unit].textureName != property.index)
+                    continue;
+                for (int m = 0; m < 3; ++m)
+                    if (stages[unit].matrixName == matrices[m])
+                        found.push_back(BorderStage{pass, (int)unit, m, {zone[0], zone[1], zone[2], zone[3]}});
+            }
+        }
+    }
+    return found;
 }
 
 // The plane (row - value * w row) of a texture matrix: points where the coordinate of that row
@@ -254,9 +334,10 @@ bool BandColumns(const std::vector<Vector2f>& outline, float y0, float y1, int& 
 // Where the receiver is redrawn: the rectangle, or bands of it that together cover every pixel
 // whose centre lies in the projected part. Empty when no part is left.
 void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlaneCount, const Matrix4x4f& worldToClip,
-                      const int viewport[4], std::vector<ScreenRect>& rects)
+                      const int viewport[4], std::vector<ScreenRect>& rects, std::vector<Vector3f>& corners3)
 {
     rects.clear();
+    corners3.clear();
     const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
     Vector3f corners[8];
     for (int i = 0; i < 8; ++i)
@@ -274,13 +355,16 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
             ClipPolygon(polygon, clipPlanes[p], clipped);
             polygon.swap(clipped);
         }
+        corners3.insert(corners3.end(), polygon.begin(), polygon.end());
         for (const Vector3f& point : polygon)
         {
             const Vector4f c = worldToClip.MultiplyVector4(Vector4f(point, 1.0f));
             if (c.w <= 0.0f)
             {
-                // Only rounding leaves a point at the camera's plane: the whole viewport then.
+                // Only rounding leaves a point at the camera's plane: the whole viewport then
+                // (and the corners are not all known).
                 rects.push_back(ScreenRect{viewport[0], viewport[1], viewport[2], viewport[3]});
+                corners3.clear();
                 return;
             }
             const float x = viewport[0] + (c.x / c.w * 0.5f + 0.5f) * viewport[2];
@@ -349,6 +433,38 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
     rects.push_back(whole);
 }
 }   // namespace
+
+bool ProjectorBlackZone(const uint8_t* rgba, int width, int height, bool clamped, float zone[4])
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    const auto black = [&](int x, int y) {
+        const uint8_t* texel = rgba + ((size_t)y * (size_t)width + (size_t)x) * 4;
+        return texel[0] == 0 && texel[1] == 0 && texel[2] == 0;
+    };
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (black(x, y))
+            {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0)
+        return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (!black(x, y))
+                return false;
+    const float w = (float)width, h = (float)height;
+    zone[0] = clamped && x0 == 0 ? -1e30f : ((float)x0 + 1.5f) / w;
+    zone[1] = clamped && x1 == width - 1 ? 1e30f : ((float)x1 - 0.5f) / w;
+    zone[2] = clamped && y0 == 0 ? -1e30f : ((float)y0 + 1.5f) / h;
+    zone[3] = clamped && y1 == height - 1 ? 1e30f : ((float)y1 - 0.5f) / h;
+    return zone[0] < zone[1] && zone[2] < zone[3];
+}
 
 Projector::Projector(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_NearClipPlane(0.1f), m_FarClipPlane(100.0f), m_FieldOfView(60.0f), m_AspectRatio(1.0f), m_Orthographic(false),
@@ -523,8 +639,18 @@ void Projector::RenderRenderable()
             if (std::fabs(range[side]) < 1e29f)
                 clipPlanes[clipPlaneCount++] = CoordinatePlane(texture, side < 2 ? 0 : 1, range[side], (side & 1) != 0);
     }
+    // Border stages may be left out only where the picture's drawn part is known on all four
+    // sides: elsewhere its clamped edge may be grey outside the column.
+    bool bounded = false;
+    std::vector<BorderStage> borders;
+    if (cut && clipPlaneCount == 9 && !empty)
+    {
+        bounded = true;
+        borders = FindBorderStages(material, shader, passes);
+    }
     bool scissored = false;
     std::vector<ScreenRect> scissors;
+    std::vector<Vector3f> reached;
     for (const FoundRenderer& entry : found)
     {
         if (!IntersectAABBFrustum(entry.bounds, cameraParameters.planes) ||
@@ -532,7 +658,7 @@ void Projector::RenderRenderable()
             continue;
         if (cut)
         {
-            ReceiverScissors(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, scissors);
+            ReceiverScissors(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, scissors, reached);
             if (scissors.empty())
                 continue;
             scissored = true;
@@ -544,18 +670,41 @@ void Projector::RenderRenderable()
         SetBuiltinMatrix(g_Names.projector, Multiply(texture, info.worldMatrix));
         SetBuiltinMatrix(g_Names.distance, Multiply(distance, info.worldMatrix));
         SetBuiltinMatrix(g_Names.clip, Multiply(clip, info.worldMatrix));
+        // The units of the border stages that sample black wherever this receiver can change.
+        uint32_t leftOut[4] = {0, 0, 0, 0};
+        if (bounded && !reached.empty())
+            for (const BorderStage& border : borders)
+            {
+                const Matrix4x4f& matrix = border.matrix == 0 ? texture : border.matrix == 1 ? distance : clip;
+                bool black = border.pass < 4;
+                for (size_t i = 0; i < reached.size() && black; ++i)
+                {
+                    const Vector4f c = matrix.MultiplyVector4(Vector4f(reached[i], 1.0f));
+                    if (!(c.w > 0.0f))
+                        black = false;
+                    else
+                    {
+                        const float u = c.x / c.w, v = c.y / c.w;
+                        black = u >= border.zone[0] && u <= border.zone[1] && v >= border.zone[2] && v <= border.zone[3];
+                    }
+                }
+                if (black)
+                    leftOut[border.pass] |= 1u << border.unit;
+            }
         // Band by band when the receiver is cut into several: the passes keep their order on each
         // pixel, and the bands do not overlap.
-        const size_t pieces = cut ? scissors.size() : 1;
-        for (size_t piece = 0; piece < pieces; ++piece)
+        const size_t draws = cut ? scissors.size() : 1;
+        for (size_t band = 0; band < draws; ++band)
         {
             if (cut)
-                device.SetScissorRect(scissors[piece].x, scissors[piece].y, scissors[piece].width, scissors[piece].height);
+                device.SetScissorRect(scissors[band].x, scissors[band].y, scissors[band].width, scissors[band].height);
             for (int pass = 0; pass < passes; ++pass)
             {
                 const ChannelAssigns* channels = material->SetPassWithShader(pass, shader, 0);
                 if (channels == nullptr)
                     continue;
+                if (pass < 4 && leftOut[pass] != 0)
+                    device.DisableTextureUnits(leftOut[pass]);
                 for (int slot = 0; slot < renderer.GetMaterialCount(); ++slot)
                     if (!IgnoresProjectors(renderer.GetMaterial(slot)))
                         renderer.Render(renderer.GetSubsetIndex(slot), *channels);

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/BitField.h"
+#include <cstdint>
 
 namespace Velta
 {
@@ -76,3 +77,11 @@ private:
     PPtr<Velta::Material> m_Material;
     BitField m_IgnoreLayers;
 };
+
+// The texture coordinates where every filtered sample of an RGBA picture (rows from the first, 4
+// bytes a texel) is black in its colour channels, for a projector's border stages: the rectangle
+// its black texels span, black throughout, less a texel and a half on each side (the bilinear
+// footprint and the rasteriser's rounding); a side where the black reaches the edge of a clamped
+// picture is unbounded (+-1e30). zone: u min, u max, v min, v max. False when there is no such
+// rectangle or nothing of it is left.
+bool ProjectorBlackZone(const uint8_t* rgba, int width, int height, bool clamped, float zone[4]);

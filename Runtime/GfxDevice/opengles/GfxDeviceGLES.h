@@ -181,6 +181,11 @@ public:
   void SetTextureCombiners(TextureCombinersGLES *combiners,
                            const Tinctor::PropertySheet *props);
   void InvalidateTextureStageCache();
+  // Leaves the enabled units named in mask (bit n: unit n) out of the draws that
+  // follow, until stages are set again: a left-out unit hands the colour of the
+  // unit before it on unchanged. Its sampling is gone from the rasteriser's
+  // work too. The next SetTextureCombiners sets every unit again.
+  void DisableTextureUnits(uint32_t mask);
   // The render loop's switch: while on, a repeated combiner set is skipped.
   void SetTextureStageCaching(bool enabled) { m_StageCaching = enabled; }
 

@@ -311,6 +311,27 @@ void GfxDeviceGLES::InvalidateTextureStageCache() {
   m_State->textureCombinersProps = nullptr;
 }
 
+void GfxDeviceGLES::DisableTextureUnits(uint32_t mask) {
+  DeviceStateGLES &s = *m_State;
+  bool changed = false;
+  for (int i = 0; i < CapsTextureUnits(); ++i) {
+    TextureUnitStateGLES &u = s.textures[i];
+    if ((mask & (1u << i)) == 0 || !u.textureEnabled)
+      continue;
+    ActivateTextureUnit(i);
+    GLES().Disable(GL_TEXTURE_2D);
+    u.textureEnabled = 0;
+    s.positionTexGen &= ~(1u << i);
+    s.normalTexGen &= ~(1u << i);
+    changed = true;
+  }
+  if (!changed)
+    return;
+  // The same combiners set again must enable the units again.
+  InvalidateTextureStageCache();
+  ActivateTextureUnit(0);
+}
+
 // ---- Texture matrices ----
 
 namespace {

@@ -304,3 +304,48 @@ TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBan
         projector->SetEnabled(false);
     }
 }
+
+TEST(ProjectorBlackZone, TheCoordinatesWhereEveryFilteredSampleIsBlack)
+{
+    // Pictures made by hand, white with a black rectangle [x0, x1] x [y0, y1] (inclusive), one
+    // texel of it optionally grey or black with alpha 0. The zone keeps a texel and a half inside
+    // the rectangle's edges; on a clamped picture a side where the black reaches the edge is open.
+    struct Case
+    {
+        const char* what;
+        int width, height, x0, x1, y0, y1;
+        bool clamped;
+        int oddX, oddY, oddGrey, oddAlpha;   // oddX -1: none
+        bool found;
+        float zone[4];
+    };
+    const float open = 1e30f;
+    const Case cases[] = {
+        {"a white ring a texel wide", 16, 16, 1, 14, 1, 14, true, -1, 0, 0, 255, true, {2.5f / 16, 13.5f / 16, 2.5f / 16, 13.5f / 16}},
+        {"black across every row of a clamped strip: v open", 256, 4, 1, 254, 0, 3, true, -1, 0, 0, 255, true,
+         {2.5f / 256, 253.5f / 256, -open, open}},
+        {"the same strip repeating: v bounded", 256, 4, 1, 254, 0, 3, false, -1, 0, 0, 255, true, {2.5f / 256, 253.5f / 256, 1.5f / 4, 2.5f / 4}},
+        {"black to the left edge, clamped", 8, 8, 0, 5, 2, 6, true, -1, 0, 0, 255, true, {-open, 4.5f / 8, 3.5f / 8, 5.5f / 8}},
+        {"alpha does not count", 16, 16, 1, 14, 1, 14, true, 7, 7, 0, 0, true, {2.5f / 16, 13.5f / 16, 2.5f / 16, 13.5f / 16}},
+        {"a grey texel inside the black", 16, 16, 1, 14, 1, 14, true, 7, 9, 1, 255, false, {}},
+        {"black too narrow to keep a sample inside", 8, 8, 2, 4, 2, 5, true, -1, 0, 0, 255, false, {}},
+        {"no black at all", 8, 8, 1, 0, 1, 0, true, -1, 0, 0, 255, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> rgba((size_t)c.width * c.height * 4, 255);
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x)
+                std::fill_n(&rgba[((size_t)y * c.width + x) * 4], 3, 0);
+        if (c.oddX >= 0)
+        {
+            uint8_t* texel = &rgba[((size_t)c.oddY * c.width + c.oddX) * 4];
+            std::fill_n(texel, 3, (uint8_t)c.oddGrey);
+            texel[3] = (uint8_t)c.oddAlpha;
+        }
+        float zone[4] = {0, 0, 0, 0};
+        ASSERT_EQ(ProjectorBlackZone(rgba.data(), c.width, c.height, c.clamped, zone), c.found) << c.what;
+        for (int i = 0; c.found && i < 4; ++i)
+            EXPECT_FLOAT_EQ(zone[i], c.zone[i]) << c.what << ", side " << i;
+    }
+}

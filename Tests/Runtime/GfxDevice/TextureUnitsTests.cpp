@@ -351,6 +351,47 @@ TEST_F(TextureUnitsOnFakeGL, ARepeatedSetIsSkippedOnlyWhileStageCachingIsOn) {
   device->DeleteTextureCombiners(set);
 }
 
+TEST_F(TextureUnitsOnFakeGL, LeftOutUnitsAreSwitchedOffUntilTheStagesAreSetAgain) {
+  // Two stages generating coordinates from positions; the second left out for a draw is switched
+  // off (its coordinates no longer generated), the first stays. The same set again, even with
+  // stage caching on, switches it back on with its texture. Units already off, or beyond the
+  // device's, see no calls.
+  std::vector<FakeTextureStage> stages(2);
+  stages[0].texture = 3;
+  stages[1].texture = 4;
+  TextureCombinersGLES *set = device->CreateTextureCombiners(
+      2, FakeTextureStageServices::Stages(stages), nullptr, false, false);
+  ASSERT_NE(set, nullptr);
+  device->SetTextureCombiners(set, nullptr);
+  const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 2; ++i)
+    device->SetTextureTransform(i, 2, kTexGenObject, true, m);
+  device->SetTextureStageCaching(true);
+  gl.Clear();
+  device->DisableTextureUnits(1u << 1);
+  EXPECT_EQ(gl.calls, (Calls{Call("glActiveTexture", {GL_TEXTURE1}),
+                             Call("glDisable", {GL_TEXTURE_2D}),
+                             Call("glActiveTexture", {GL_TEXTURE0})}));
+  EXPECT_EQ(device->GetState().textures[0].textureEnabled, 1);
+  EXPECT_EQ(device->GetState().textures[1].textureEnabled, 0);
+  EXPECT_EQ(device->GetState().positionTexGen, 1u);
+  gl.Clear();
+  device->DisableTextureUnits((1u << 1) | (1u << 5));
+  EXPECT_TRUE(gl.calls.empty());
+
+  device->SetTextureCombiners(set, nullptr);
+  EXPECT_EQ(gl.Named("glEnable"), (Calls{Call("glEnable", {GL_TEXTURE_2D})}));
+  EXPECT_EQ(gl.Named("glBindTexture"),
+            (Calls{Call("glBindTexture", {GL_TEXTURE_2D, 4})}));
+  EXPECT_EQ(device->GetState().textures[1].textureEnabled, 1);
+  EXPECT_EQ(device->GetState().textures[1].texID, 4);
+  // Set again unchanged, the cache skips it as before.
+  gl.Clear();
+  device->SetTextureCombiners(set, nullptr);
+  EXPECT_TRUE(gl.calls.empty());
+  device->DeleteTextureCombiners(set);
+}
+
 // ---- Texture matrices ----
 
 Matrix4x4f Translate(float x, float y, float z) {
