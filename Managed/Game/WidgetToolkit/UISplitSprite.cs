@@ -3,7 +3,7 @@
 // is drawn as two widgets of the same transform: the frame from its own atlas, the inside from an
 // untextured atlas in the inside's colour; the software rasteriser fills an untextured pixel for
 // about half of a sampled one. Both parts cut the quad at the same fractions, so that their shared
-// edges meet exactly; each piece keeps the whole quad's texture coordinates where it lies, and the
+// edges meet exactly; each patch keeps the whole quad's texture coordinates where it lies, and the
 // frame shows the plain sprite's picture there.
 using VeltaEngine;
 
@@ -43,7 +43,7 @@ public class UISplitSprite : UIAtlasSprite
 
     // Top-right, bottom-right, bottom-left, top-left, as the plain quad; columns and rows index the
     // cut lines (0 the quad's left or top edge, 3 its right or bottom edge).
-    void AddPiece(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float[] xs, float[] ys, float[] us,
+    void AddPatch(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float[] xs, float[] ys, float[] us,
                   float[] vs, int left, int right, int top, int bottom)
     {
         verts.Add(new Vector3(xs[right], ys[top], 0f));
@@ -74,20 +74,20 @@ public class UISplitSprite : UIAtlasSprite
         if (mInsideOnly)
         {
             if (right > left && top > bottom)
-                AddPiece(verts, uvs, cols, xs, ys, us, vs, 1, 2, 1, 2);
+                AddPatch(verts, uvs, cols, xs, ys, us, vs, 1, 2, 1, 2);
             return;
         }
         // The band over the inside, the band under it, then the two sides between them.
         if (top < 1f)
-            AddPiece(verts, uvs, cols, xs, ys, us, vs, 0, 3, 0, 1);
+            AddPatch(verts, uvs, cols, xs, ys, us, vs, 0, 3, 0, 1);
         if (bottom > 0f)
-            AddPiece(verts, uvs, cols, xs, ys, us, vs, 0, 3, 2, 3);
+            AddPatch(verts, uvs, cols, xs, ys, us, vs, 0, 3, 2, 3);
         if (top > bottom)
         {
             if (left > 0f)
-                AddPiece(verts, uvs, cols, xs, ys, us, vs, 0, 1, 1, 2);
+                AddPatch(verts, uvs, cols, xs, ys, us, vs, 0, 1, 1, 2);
             if (right < 1f)
-                AddPiece(verts, uvs, cols, xs, ys, us, vs, 2, 3, 1, 2);
+                AddPatch(verts, uvs, cols, xs, ys, us, vs, 2, 3, 1, 2);
         }
     }
 }

@@ -186,9 +186,9 @@ namespace BindingTests
             return sprite;
         }
 
-        // The area of the pieces filled (quads of four vertices, top-right first), and whether any
-        // piece reaches into the rectangle from (x0, y0) to (x1, y1) in quad units.
-        static float PieceArea(float x0, float y0, float x1, float y1, out bool overlaps)
+        // The area of the patches filled (quads of four vertices, top-right first), and whether any
+        // patch reaches into the rectangle from (x0, y0) to (x1, y1) in quad units.
+        static float PatchArea(float x0, float y0, float x1, float y1, out bool overlaps)
         {
             float area = 0f;
             overlaps = false;
@@ -204,10 +204,10 @@ namespace BindingTests
         struct SplitCase
         {
             public Vector4 inside;
-            public int framePieces;
+            public int framePatches;
         }
 
-        // The frame and the inside of one sprite tile its quad: the frame's pieces leave out exactly
+        // The frame and the inside of one sprite tile its quad: the frame's patches leave out exactly
         // the inside, cut at the same coordinates, and every vertex keeps the plain quad's texture
         // coordinate for its place (u across, v up from the quad's bottom).
         public static void SplitSpriteTilesThePlainQuad()
@@ -215,13 +215,13 @@ namespace BindingTests
             ToolkitChecks.InvariantCulture();
             SplitCase[] cases =
             {
-                new SplitCase { inside = new Vector4(0.09375f, 0.04166667f, 0.90625f, 0.9583333f), framePieces = 4 },
-                new SplitCase { inside = new Vector4(0f, 0.5f, 0.5f, 1f), framePieces = 2 },
-                new SplitCase { inside = new Vector4(0.2f, 0f, 1f, 0.7f), framePieces = 2 },
-                new SplitCase { inside = new Vector4(0f, 0f, 1f, 1f), framePieces = 0 },
+                new SplitCase { inside = new Vector4(0.09375f, 0.04166667f, 0.90625f, 0.9583333f), framePatches = 4 },
+                new SplitCase { inside = new Vector4(0f, 0.5f, 0.5f, 1f), framePatches = 2 },
+                new SplitCase { inside = new Vector4(0.2f, 0f, 1f, 0.7f), framePatches = 2 },
+                new SplitCase { inside = new Vector4(0f, 0f, 1f, 1f), framePatches = 0 },
                 // Beyond the quad or turned inside out, the inside is cut back to it: nothing inside.
-                new SplitCase { inside = new Vector4(0.6f, 0.3f, 0.2f, 0.8f), framePieces = 4 },
-                new SplitCase { inside = new Vector4(-1f, 0.4f, 2f, 0.4f), framePieces = 2 },
+                new SplitCase { inside = new Vector4(0.6f, 0.3f, 0.2f, 0.8f), framePatches = 4 },
+                new SplitCase { inside = new Vector4(-1f, 0.4f, 2f, 0.4f), framePatches = 2 },
             };
             foreach (SplitCase c in cases)
             {
@@ -234,7 +234,7 @@ namespace BindingTests
                 UISplitSprite frame = MakeSplit(c.inside, false);
                 Rect uv = frame.outerUV;
                 Fill(frame);
-                Check.Equal(c.framePieces * 4, s_Verts.size, name + " frame pieces");
+                Check.Equal(c.framePatches * 4, s_Verts.size, name + " frame patches");
                 HashSet<float> frameXs = new HashSet<float>(), frameYs = new HashSet<float>();
                 for (int i = 0; i < s_Verts.size; ++i)
                 {
@@ -244,12 +244,12 @@ namespace BindingTests
                     frameYs.Add(s_Verts[i].y);
                 }
                 bool overlaps;
-                float frameArea = PieceArea(inX0, inY0, inX1, inY1, out overlaps);
+                float frameArea = PatchArea(inX0, inY0, inX1, inY1, out overlaps);
                 Check.True(!overlaps, name + " the frame leaves the inside out");
                 ToolkitChecks.Near(1f, frameArea + insideArea, 1e-5f, name + " frame and inside cover the quad");
 
                 Fill(MakeSplit(c.inside, true));
-                Check.Equal(insideArea > 0f ? 4 : 0, s_Verts.size, name + " inside pieces");
+                Check.Equal(insideArea > 0f ? 4 : 0, s_Verts.size, name + " inside patches");
                 if (s_Verts.size == 4)
                     Check.True(s_Verts[0].x == right && s_Verts[0].y == inY1 && s_Verts[2].x == left && s_Verts[2].y == inY0,
                                name + " the inside's corners");
