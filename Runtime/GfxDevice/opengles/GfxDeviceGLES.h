@@ -242,6 +242,8 @@ public:
 
 private:
   void ActivateTextureUnit(int unit);
+  // Switches a unit's texturing and its coordinate generation off.
+  void DisableTextureUnit(int unit);
   void ApplyCombinerWords(TextureUnitStateGLES &unit, uint32_t color,
                           uint32_t alpha);
   void DrawImmediateList();

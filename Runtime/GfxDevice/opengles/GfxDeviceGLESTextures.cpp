@@ -289,21 +289,23 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinersGLES *combiners,
       services.GetCombinerWords(combiners->stages, i, color, alpha);
       ApplyCombinerWords(s.textures[i], color, alpha);
     }
-    for (int i = count; i < units; ++i) {
-      TextureUnitStateGLES &u = s.textures[i];
-      if (!u.textureEnabled)
-        continue;
-      ActivateTextureUnit(i);
-      GLES().Disable(GL_TEXTURE_2D);
-      u.textureEnabled = 0;
-      s.positionTexGen &= ~(1u << i);
-      s.normalTexGen &= ~(1u << i);
-    }
+    for (int i = count; i < units; ++i)
+      if (s.textures[i].textureEnabled)
+        DisableTextureUnit(i);
   }
   if (s.activeTextureUnit != 0) {
     GLES().ActiveTexture(GL_TEXTURE0);
     s.activeTextureUnit = 0;
   }
+}
+
+void GfxDeviceGLES::DisableTextureUnit(int unit) {
+  DeviceStateGLES &s = *m_State;
+  ActivateTextureUnit(unit);
+  GLES().Disable(GL_TEXTURE_2D);
+  s.textures[unit].textureEnabled = 0;
+  s.positionTexGen &= ~(1u << unit);
+  s.normalTexGen &= ~(1u << unit);
 }
 
 void GfxDeviceGLES::InvalidateTextureStageCache() {
@@ -312,17 +314,11 @@ void GfxDeviceGLES::InvalidateTextureStageCache() {
 }
 
 void GfxDeviceGLES::DisableTextureUnits(uint32_t mask) {
-  DeviceStateGLES &s = *m_State;
   bool changed = false;
   for (int i = 0; i < CapsTextureUnits(); ++i) {
-    TextureUnitStateGLES &u = s.textures[i];
-    if ((mask & (1u << i)) == 0 || !u.textureEnabled)
+    if ((mask & (1u << i)) == 0 || !m_State->textures[i].textureEnabled)
       continue;
-    ActivateTextureUnit(i);
-    GLES().Disable(GL_TEXTURE_2D);
-    u.textureEnabled = 0;
-    s.positionTexGen &= ~(1u << i);
-    s.normalTexGen &= ~(1u << i);
+    DisableTextureUnit(i);
     changed = true;
   }
   if (!changed)
