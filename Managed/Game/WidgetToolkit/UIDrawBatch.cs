@@ -31,6 +31,14 @@ public class UIDrawBatch : MonoBehaviour
     Material depthMaterial;
     Texture2D clipEdge;
     int[] indices;
+    // The arrays handed to the meshes, each exactly as long as the last fill: the mesh copies
+    // them, so a fill of the same count reuses them and a steady interface makes no garbage for
+    // the collector (a panel refills its batches on every frame something in it moves).
+    Vector3[] vertexArray;
+    Vector3[] normalArray;
+    Vector4[] tangentArray;
+    Vector2[] uvArray;
+    Color[] colorArray;
     UIPanelClipMode mClipping = UIPanelClipMode.None;
     Vector4 mClipRange = Vector4.zero;
     Vector2 mClipSoft = Vector2.zero;
@@ -231,17 +239,27 @@ public class UIDrawBatch : MonoBehaviour
             }
         }
         Mesh mesh = GetMesh(ref rebuild, count);
-        mesh.vertices = v.ToArray();
+        mesh.vertices = CopyOf(v, ref vertexArray);
         if (n != null)
-            mesh.normals = n.ToArray();
+            mesh.normals = CopyOf(n, ref normalArray);
         if (t != null)
-            mesh.tangents = t.ToArray();
-        mesh.uv = u.ToArray();
-        mesh.colors = c.ToArray();
+            mesh.tangents = CopyOf(t, ref tangentArray);
+        mesh.uv = CopyOf(u, ref uvArray);
+        mesh.colors = CopyOf(c, ref colorArray);
         if (rebuild)
             mesh.triangles = indices;
         mesh.RecalculateBounds();
         meshFilter.sharedMesh = mesh;
+    }
+
+    // The list's elements in the kept array, made anew only when the count changed; the list's
+    // own storage stays with the list.
+    static T[] CopyOf<T>(UIFastList<T> list, ref T[] kept)
+    {
+        if (kept == null || kept.Length != list.size)
+            kept = new T[list.size];
+        System.Array.Copy(list.buffer, kept, list.size);
+        return kept;
     }
 
     void ClearShownMesh()

@@ -332,6 +332,7 @@ TEST(WidgetDrawBatch, IndicesMeshesVertexLimitClipParametersAndVariants)
 {
     EXPECT_MANAGED_PASS("DrawBatchTests", "RegisterShaders");
     EXPECT_MANAGED_PASS("DrawBatchTests", "IndicesAndAlternatingMeshes");
+    EXPECT_MANAGED_PASS("DrawBatchTests", "RefillsReuseTheirArrays");
     EXPECT_MANAGED_PASS("DrawBatchTests", "TooManyVertices");
     {
         ExpectReport tooMany("Too many vertices on one interface batch: 65000");

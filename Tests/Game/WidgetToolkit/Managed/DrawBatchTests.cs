@@ -79,6 +79,38 @@ namespace BindingTests
             Check.Equal(12, Shown(batch).triangles.Length, "and its indices");
         }
 
+        // A refill keeps the caller's lists as they are (no trimming, so their storage is not
+        // grown again next frame) and, at the same count, hands the meshes the same arrays with
+        // the new values: a steady interface makes no garbage.
+        public static void RefillsReuseTheirArrays()
+        {
+            UIDrawBatch batch = MakeBatch();
+            UIFastList<Vector3> v = new UIFastList<Vector3>();
+            UIFastList<Vector2> u = new UIFastList<Vector2>();
+            UIFastList<Color> c = new UIFastList<Color>();
+            for (int i = 0; i < 8; ++i)
+            {
+                v.Add(new Vector3(i, 0f, 0f));
+                u.Add(new Vector2(0f, i));
+                c.Add(Color.white);
+            }
+            Vector3[] storage = v.buffer;
+            batch.Set(v, null, null, u, c);
+            object kept = ToolkitChecks.InstanceField(batch, "vertexArray");
+            Check.True(v.buffer == storage && v.buffer.Length == 32, "the list keeps its storage");
+            v.buffer[7] = new Vector3(70f, 0f, 0f);
+            batch.Set(v, null, null, u, c);
+            Check.True(ToolkitChecks.InstanceField(batch, "vertexArray") == kept, "the same count reuses the array");
+            Check.Equal(70f, Shown(batch).vertices[7].x, "with the new values");
+            Check.Equal(7f, Shown(batch).uv[7].y, "and the other channels");
+            v.size = 4;
+            u.size = 4;
+            c.size = 4;
+            batch.Set(v, null, null, u, c);
+            Check.Equal(4, Shown(batch).vertexCount, "a new count gives the mesh its own length");
+            Check.True(ToolkitChecks.InstanceField(batch, "vertexArray") != kept, "in a new array");
+        }
+
         public static void TooManyVertices()
         {
             UIDrawBatch batch = MakeBatch();
