@@ -448,9 +448,30 @@ public partial class MenuController : MonoBehaviour
             GameObject badge = GameObject.Find(GameLiterals.menuGenerationSpriteObjectName);
             ((UIAtlasSprite)badge.GetComponent(typeof(UIAtlasSprite))).enabled = false;
             Destroy(badge);
+            TintPanelInsides(kPanelInsideFirst);
         }
         else
+        {
             interfaceAtlas.replacement = Resources.Load(GameLiterals.menuAtlasSecondResource, typeof(UITextureAtlas)) as UITextureAtlas;
+            TintPanelInsides(kPanelInsideSecond);
+        }
+    }
+
+    // The large panels' flat insides, drawn untextured: the inside colour of the Panel sprite of
+    // the atlas forwarded to (MenuAtlasTop, MenuAtlasStandard), as the atlases' content gives it.
+    static readonly string[] kPanelInsideNames = { "MenuPanelLeftAInside", "MenuSettingsInside" };
+    static readonly Color kPanelInsideFirst = new Color(0.10f, 0.13f, 0.24f, 0.85f);
+    static readonly Color kPanelInsideSecond = new Color(0.12f, 0.16f, 0.30f, 0.85f);
+
+    static void TintPanelInsides(Color inside)
+    {
+        foreach (string name in kPanelInsideNames)
+        {
+            GameObject found = GameObject.Find(name);
+            UISplitSprite sprite = found != null ? (UISplitSprite)found.GetComponent(typeof(UISplitSprite)) : null;
+            if (sprite != null)
+                sprite.color = inside;
+        }
     }
 
     static bool IsSpecialGeneration() { return iPhone.generation.ToString() == GameLiterals.topDeviceGenerationName; }
