@@ -1,11 +1,16 @@
 // An atlas sprite cut into nine pieces along its inner rectangle: the corners keep their pixel
 // size, the edges stretch along one axis and the centre along both (or is left out). Without a
-// border it is one plain quad.
+// border it is one plain quad. A large panel whose centre is one flat colour may leave a hole in
+// its centre (inside: fractions of the quad, as a split sprite's), which a split sprite of the
+// same transform fills from an untextured atlas in that colour: the centre is then drawn as the
+// frame around the hole, each patch keeping the centre's texture coordinates where it lies.
 using VeltaEngine;
 
 public class UINineSliceSprite : UIAtlasSprite
 {
     [SerializeField] bool mFillCenter = true;
+    // Left, bottom, right and top, each from the quad's left or bottom edge; empty: no hole.
+    [SerializeField] Vector4 mInside = Vector4.zero;
 
     protected Rect innerRect = new Rect(0f, 0f, 0f, 0f);
     protected Rect mInnerUV = new Rect(0f, 0f, 0f, 0f);
@@ -20,6 +25,19 @@ public class UINineSliceSprite : UIAtlasSprite
             if (mFillCenter != value)
             {
                 mFillCenter = value;
+                MarkAsChanged();
+            }
+        }
+    }
+
+    public Vector4 inside
+    {
+        get { return mInside; }
+        set
+        {
+            if (mInside != value)
+            {
+                mInside = value;
                 MarkAsChanged();
             }
         }
@@ -160,22 +178,59 @@ public class UINineSliceSprite : UIAtlasSprite
             int x2 = x + 1;
             for (int y = 0; y < 3; ++y)
             {
-                if (!mFillCenter && x == 1 && y == 1)
+                if (x == 1 && y == 1)
+                {
+                    if (mFillCenter)
+                        AddCentre(verts, uvs, cols, p, uv, c);
                     continue;
+                }
                 int y2 = y + 1;
-                verts.Add(new Vector3(p[x2].x, p[y].y, 0f));
-                verts.Add(new Vector3(p[x2].x, p[y2].y, 0f));
-                verts.Add(new Vector3(p[x].x, p[y2].y, 0f));
-                verts.Add(new Vector3(p[x].x, p[y].y, 0f));
-                uvs.Add(new Vector2(uv[x2].x, uv[y].y));
-                uvs.Add(new Vector2(uv[x2].x, uv[y2].y));
-                uvs.Add(new Vector2(uv[x].x, uv[y2].y));
-                uvs.Add(new Vector2(uv[x].x, uv[y].y));
-                cols.Add(c);
-                cols.Add(c);
-                cols.Add(c);
-                cols.Add(c);
+                AddPiece(verts, uvs, cols, p[x].x, p[x2].x, p[y].y, p[y2].y, uv[x].x, uv[x2].x, uv[y].y, uv[y2].y, c);
             }
         }
+    }
+
+    // Top-right, bottom-right, bottom-left, top-left, as the plain quad.
+    static void AddPiece(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float left, float right, float top,
+                         float bottom, float uLeft, float uRight, float vTop, float vBottom, Color c)
+    {
+        verts.Add(new Vector3(right, top, 0f));
+        verts.Add(new Vector3(right, bottom, 0f));
+        verts.Add(new Vector3(left, bottom, 0f));
+        verts.Add(new Vector3(left, top, 0f));
+        uvs.Add(new Vector2(uRight, vTop));
+        uvs.Add(new Vector2(uRight, vBottom));
+        uvs.Add(new Vector2(uLeft, vBottom));
+        uvs.Add(new Vector2(uLeft, vTop));
+        cols.Add(c);
+        cols.Add(c);
+        cols.Add(c);
+        cols.Add(c);
+    }
+
+    // The centre whole, or the frame around the hole where the hole lies inside the centre (else
+    // the centre whole: a hole over the border pieces would leave their picture out). The hole's
+    // edges are worked out as a split sprite's, so the two widgets' shared edges meet exactly.
+    void AddCentre(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, Vector2[] p, Vector2[] uv, Color c)
+    {
+        float left = Mathf.Clamp01(mInside.x), bottom = Mathf.Clamp01(mInside.y);
+        float right = Mathf.Clamp(mInside.z, left, 1f), top = Mathf.Clamp(mInside.w, bottom, 1f);
+        float holeTop = top - 1f, holeBottom = bottom - 1f;
+        bool hole = right > left && top > bottom && left > p[1].x && right < p[2].x && holeTop < p[1].y && holeBottom > p[2].y;
+        if (!hole)
+        {
+            AddPiece(verts, uvs, cols, p[1].x, p[2].x, p[1].y, p[2].y, uv[1].x, uv[2].x, uv[1].y, uv[2].y, c);
+            return;
+        }
+        // The centre's coordinates at the hole's edges, along the centre's own mapping.
+        float uLeft = Mathf.Lerp(uv[1].x, uv[2].x, (left - p[1].x) / (p[2].x - p[1].x));
+        float uRight = Mathf.Lerp(uv[1].x, uv[2].x, (right - p[1].x) / (p[2].x - p[1].x));
+        float vTop = Mathf.Lerp(uv[1].y, uv[2].y, (holeTop - p[1].y) / (p[2].y - p[1].y));
+        float vBottom = Mathf.Lerp(uv[1].y, uv[2].y, (holeBottom - p[1].y) / (p[2].y - p[1].y));
+        // The band over the hole, the band under it, then the two sides between them.
+        AddPiece(verts, uvs, cols, p[1].x, p[2].x, p[1].y, holeTop, uv[1].x, uv[2].x, uv[1].y, vTop, c);
+        AddPiece(verts, uvs, cols, p[1].x, p[2].x, holeBottom, p[2].y, uv[1].x, uv[2].x, vBottom, uv[2].y, c);
+        AddPiece(verts, uvs, cols, p[1].x, left, holeTop, holeBottom, uv[1].x, uLeft, vTop, vBottom, c);
+        AddPiece(verts, uvs, cols, right, p[2].x, holeTop, holeBottom, uRight, uv[2].x, vTop, vBottom, c);
     }
 }

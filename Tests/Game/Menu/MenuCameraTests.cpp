@@ -20,3 +20,11 @@ TEST(MenuCamera, ALaterVisitsCopyGoesAndTheFirstVisitsCameraStays)
         clock.Frame(1.0 / 30.0);
     }
 }
+
+// The menu's background bands (Managed/MenuBackdropTests.cs): each row's colour is the one the
+// textured picture leaves on the 16-bit screen, so that the bands draw the same pixels.
+TEST(MenuBackdrop, EachRowTakesTheColourThePictureLeavesOnTheScreen)
+{
+    TestScriptManager();
+    EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "RowsTakeTheScreensColour"));
+}

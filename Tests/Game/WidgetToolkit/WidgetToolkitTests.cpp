@@ -469,6 +469,11 @@ TEST_F(WidgetToolkitSlicedSprite, ASplitSpritesFrameAndInsideTileThePlainQuad)
     EXPECT_MANAGED_PASS("SlicedSpriteTests", "SplitSpriteTilesThePlainQuad");
 }
 
+TEST_F(WidgetToolkitSlicedSprite, ANineSliceHoleMeetsTheSplitInside)
+{
+    EXPECT_MANAGED_PASS("SlicedSpriteTests", "NineSliceHoleMeetsTheSplitInside");
+}
+
 TEST_F(WidgetToolkitSlicedSprite, BordersAndPixelPerfect) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "BordersAndPixelPerfect"); }
 
 TEST_F(WidgetToolkitSlicedSprite, ARescaleMarksTheSprite) { EXPECT_MANAGED_PASS("SlicedSpriteTests", "ARescaleMarksTheSprite"); }

@@ -135,7 +135,7 @@ public partial class MenuController : MonoBehaviour
     void Start()
     {
         LayoutMenuForDevice();
-        FitBackdropClear(kBackdropSize);
+        FitBackdropClear(kBackdropSize, GameLiterals.menuBackgroundSecondResource);
     }
 
     void Update() { HandleMenuTouch(); }
@@ -222,29 +222,37 @@ public partial class MenuController : MonoBehaviour
         {
             background.texture = Resources.Load(GameLiterals.menuBackgroundLargeResource) as Texture;
             background.pixelInset = new Rect(-1024, -1024, 2048, 2048);
-            FitBackdropClear(kLargeBackdropSize);
+            FitBackdropClear(kLargeBackdropSize, GameLiterals.menuBackgroundLargeResource);
         }
         else
         {
-            background.texture = Resources.Load(IsSpecialGeneration() ? GameLiterals.menuBackgroundFirstResource
-                                                                      : GameLiterals.menuBackgroundSecondResource) as Texture;
+            string picture = IsSpecialGeneration() ? GameLiterals.menuBackgroundFirstResource : GameLiterals.menuBackgroundSecondResource;
+            background.texture = Resources.Load(picture) as Texture;
             background.pixelInset = new Rect(-512, -512, 1024, 1024);
-            FitBackdropClear(kBackdropSize);
+            FitBackdropClear(kBackdropSize, picture);
         }
         GameGlobals.flag123 = true;
     }
 
     // The backdrop camera clears the colour only while the background picture (opaque, centred)
     // leaves some of the screen bare: the large screen until its own picture is set. Under a
-    // picture that covers the screen the colour clear would be filled twice over.
-    static void FitBackdropClear(int pictureSize)
+    // picture that covers the screen the colour clear would be filled twice over; there the
+    // picture's flat bands stand in for it where they can.
+    static void FitBackdropClear(int pictureSize, string pictureName)
     {
         GameObject found = GameObject.Find(GameLiterals.menuSecondCameraObjectName);
         if (found == null || found.camera == null)
             return;
         bool covered = pictureSize >= Screen.width && pictureSize >= Screen.height;
         found.camera.clearFlags = covered ? kClearDepthOnly : kClearSolidColour;
+        GameObject bands = GameObject.Find(kBackdropBandsName);
+        GameObject background = GameObject.Find(GameLiterals.menuBackgroundObjectName);
+        MenuBackdropBands stand = bands != null ? (MenuBackdropBands)bands.GetComponent(typeof(MenuBackdropBands)) : null;
+        if (stand != null && background != null)
+            stand.Cover(background.guiTexture, found.camera, pictureName, covered ? pictureSize : 0);
     }
+
+    const string kBackdropBandsName = "MenuBackdropBands";
 
     // A handler made anew for this instance and method matches the one added before.
     public virtual void UnsubscribeDialogEvent() { NativeDialogEvents.RemoveHandlerD(new NativeDialogEvents.ButtonHandler(StartProgressRoutines)); }
@@ -448,9 +456,30 @@ public partial class MenuController : MonoBehaviour
             GameObject badge = GameObject.Find(GameLiterals.menuGenerationSpriteObjectName);
             ((UIAtlasSprite)badge.GetComponent(typeof(UIAtlasSprite))).enabled = false;
             Destroy(badge);
+            TintPanelInsides(kPanelInsideFirst);
         }
         else
+        {
             interfaceAtlas.replacement = Resources.Load(GameLiterals.menuAtlasSecondResource, typeof(UITextureAtlas)) as UITextureAtlas;
+            TintPanelInsides(kPanelInsideSecond);
+        }
+    }
+
+    // The large panels' flat insides, drawn untextured: the inside colour of the Panel sprite of
+    // the atlas forwarded to (MenuAtlasTop, MenuAtlasStandard), as the atlases' content gives it.
+    static readonly string[] kPanelInsideNames = { "MenuPanelLeftAInside", "MenuSettingsInside" };
+    static readonly Color kPanelInsideFirst = new Color(0.10f, 0.13f, 0.24f, 0.85f);
+    static readonly Color kPanelInsideSecond = new Color(0.12f, 0.16f, 0.30f, 0.85f);
+
+    static void TintPanelInsides(Color inside)
+    {
+        foreach (string name in kPanelInsideNames)
+        {
+            GameObject found = GameObject.Find(name);
+            UISplitSprite sprite = found != null ? (UISplitSprite)found.GetComponent(typeof(UISplitSprite)) : null;
+            if (sprite != null)
+                sprite.color = inside;
+        }
     }
 
     static bool IsSpecialGeneration() { return iPhone.generation.ToString() == GameLiterals.topDeviceGenerationName; }

@@ -260,6 +260,71 @@ namespace BindingTests
             }
         }
 
+        struct HoleCase
+        {
+            public Vector4 inside;
+            public bool fillCenter;
+            public int quads;
+        }
+
+        // A nine-slice panel whose centre leaves a hole for a split sprite's flat inside: the hole
+        // is left out only where it lies inside the centre, its edges are the very numbers the split
+        // sprite's inside has, and each centre patch keeps the centre's texture mapping where it lies.
+        public static void NineSliceHoleMeetsTheSplitInside()
+        {
+            ToolkitChecks.InvariantCulture();
+            // The framed sprite at 200 x 100: its centre runs from 0.05 to 0.95 across and from
+            // -0.1 to -0.9 down, over the inner texels 10 to 54 of 64.
+            HoleCase[] cases =
+            {
+                new HoleCase { inside = new Vector4(0.1f, 0.2f, 0.9f, 0.8f), fillCenter = true, quads = 12 },
+                new HoleCase { inside = new Vector4(0.0770833f, 0.1013889f, 0.9229167f, 0.8986111f), fillCenter = true, quads = 12 },
+                // Over a border piece, empty or inside out: the centre is drawn whole.
+                new HoleCase { inside = new Vector4(0.02f, 0.2f, 0.9f, 0.8f), fillCenter = true, quads = 9 },
+                new HoleCase { inside = new Vector4(0.1f, 0.2f, 0.9f, 0.95f), fillCenter = true, quads = 9 },
+                new HoleCase { inside = Vector4.zero, fillCenter = true, quads = 9 },
+                new HoleCase { inside = new Vector4(0.6f, 0.2f, 0.3f, 0.8f), fillCenter = true, quads = 9 },
+                new HoleCase { inside = new Vector4(0.1f, 0.2f, 0.9f, 0.8f), fillCenter = false, quads = 8 },
+            };
+            foreach (HoleCase c in cases)
+            {
+                string name = c.inside + (c.fillCenter ? "" : " without centre");
+                UINineSliceSprite panel = MakeSprite<UINineSliceSprite>("Framed", new Vector3(200f, 100f, 1f));
+                panel.inside = c.inside;
+                panel.fillCenter = c.fillCenter;
+                Fill(panel);
+                Check.Equal(c.quads * 4, s_Verts.size, name + " quads");
+                float left = c.inside.x, right = c.inside.z, holeTop = c.inside.w - 1f, holeBottom = c.inside.y - 1f;
+                bool overlaps;
+                float area = PatchArea(left, holeBottom, right, holeTop, out overlaps);
+                if (c.quads == 12)
+                {
+                    Check.True(!overlaps, name + " the hole is left out");
+                    ToolkitChecks.Near(1f - (right - left) * (holeTop - holeBottom), area, 1e-5f, name + " the rest of the quad is covered");
+                    // The centre's four patches follow the left column's three pieces and the middle
+                    // column's top one: texture coordinates along the centre's mapping.
+                    for (int i = 4 * 4; i < 8 * 4; ++i)
+                    {
+                        ToolkitChecks.Near((10f + 44f * (s_Verts[i].x - 0.05f) / 0.9f) / 64f, s_Uvs[i].x, 1e-5f, name + " u of centre vertex " + i);
+                        ToolkitChecks.Near((54f - 44f * (-0.1f - s_Verts[i].y) / 0.8f) / 64f, s_Uvs[i].y, 1e-5f, name + " v of centre vertex " + i);
+                    }
+                    HashSet<float> xs = new HashSet<float>(), ys = new HashSet<float>();
+                    for (int i = 0; i < s_Verts.size; ++i)
+                    {
+                        xs.Add(s_Verts[i].x);
+                        ys.Add(s_Verts[i].y);
+                    }
+                    Fill(MakeSplit(c.inside, true));
+                    Check.Equal(4, s_Verts.size, name + " the split inside");
+                    for (int i = 0; i < s_Verts.size; ++i)
+                        Check.True(xs.Contains(s_Verts[i].x) && ys.Contains(s_Verts[i].y), name + " inside vertex " + i + " on the panel's cuts");
+                }
+                else
+                    ToolkitChecks.Near(c.fillCenter ? 1f : 1f - 0.9f * 0.8f, area, 1e-5f, name + " area");
+                Clear();
+            }
+        }
+
         public static void BordersAndPixelPerfect()
         {
             UINineSliceSprite sliced = MakeSprite<UINineSliceSprite>("Framed", new Vector3(102f, 38.6f, 7f));

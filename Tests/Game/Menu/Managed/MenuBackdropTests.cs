@@ -1,0 +1,56 @@
+// The colours the menu's background bands take: each row's colour as the screen holds it under
+// the textured picture, the values read off the menu's frames on three devices.
+using VeltaEngine;
+
+namespace BindingTests
+{
+    public static class MenuBackdropTests
+    {
+        struct RowCase
+        {
+            public MenuBackdropPicture picture;
+            public int row;
+            public Color32 screen;
+        }
+
+        static MenuBackdropPicture Picture(string name, Color bottom, Color top, int rows)
+        {
+            MenuBackdropPicture picture = new MenuBackdropPicture();
+            picture.name = name;
+            picture.bottom = bottom;
+            picture.top = top;
+            picture.rows = rows;
+            return picture;
+        }
+
+        public static void RowsTakeTheScreensColour()
+        {
+            MenuBackdropPicture top = Picture("MenuBackdropTop", new Color(0.85f, 0.6f, 0.45f, 1f), new Color(0.2f, 0.1f, 0.35f, 1f), 1024);
+            MenuBackdropPicture standard = Picture("MenuBackdropStandard", new Color(0.6f, 0.8f, 0.95f, 1f), new Color(0.15f, 0.25f, 0.5f, 1f), 1024);
+            MenuBackdropPicture large = Picture("MenuBackdropLarge", new Color(0.55f, 0.75f, 0.95f, 1f), new Color(0.1f, 0.15f, 0.4f, 1f), 2048);
+            RowCase[] cases =
+            {
+                // The top generation's 640 rows from picture row 192: the green steps down at
+                // 205 (its doubled texel just under 128), the red at 212.
+                new RowCase { picture = top, row = 192, screen = new Color32(189, 130, 107, 255) },
+                new RowCase { picture = top, row = 204, screen = new Color32(189, 130, 107, 255) },
+                new RowCase { picture = top, row = 205, screen = new Color32(189, 125, 107, 255) },
+                new RowCase { picture = top, row = 212, screen = new Color32(181, 125, 107, 255) },
+                new RowCase { picture = top, row = 452, screen = new Color32(148, 97, 99, 255) },
+                new RowCase { picture = top, row = 692, screen = new Color32(107, 65, 99, 255) },
+                // The tablet's 768 rows from 128; the large screen's 1536 from 256.
+                new RowCase { picture = standard, row = 128, screen = new Color32(140, 186, 231, 255) },
+                new RowCase { picture = standard, row = 895, screen = new Color32(49, 81, 140, 255) },
+                new RowCase { picture = large, row = 256, screen = new Color32(123, 174, 231, 255) },
+                new RowCase { picture = large, row = 956, screen = new Color32(82, 121, 181, 255) },
+                new RowCase { picture = large, row = 1791, screen = new Color32(41, 56, 123, 255) },
+            };
+            foreach (RowCase c in cases)
+            {
+                Color32 got = MenuBackdropBands.ScreenColour(c.picture, c.row);
+                Check.True(got.r == c.screen.r && got.g == c.screen.g && got.b == c.screen.b && got.a == 255,
+                           c.picture.name + " row " + c.row + ": " + got.r + " " + got.g + " " + got.b);
+            }
+        }
+    }
+}
