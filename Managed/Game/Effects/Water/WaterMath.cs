@@ -55,6 +55,9 @@ static class WaterMath
         return 0.0f;
     }
 
+    // Reused by every call (main thread only): no garbage for each camera and frame.
+    static readonly Vector4[] s_Corners = new Vector4[8];
+
     // The part of a camera's square image of size x size pixels that a box can cover on its
     // screen, as a rectangle of the image (0..1), on whole pixels and one pixel wider on each
     // side for the bilinear filter's neighbours. What of the box lies behind the camera is cut
@@ -62,7 +65,7 @@ static class WaterMath
     public static Rect ImageRectangle(Matrix4x4 worldToClip, Bounds box, int size)
     {
         Vector3 lo = box.min, hi = box.max;
-        Vector4[] corners = new Vector4[8];
+        Vector4[] corners = s_Corners;
         for (int i = 0; i < 8; i++)
         {
             Vector3 corner = new Vector3((i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z);
