@@ -96,6 +96,8 @@ TEST_F(WaterSurfaces, TheModeDecidesPassesCamerasTexturesAndKeywords) { Run("Mod
 TEST_F(WaterSurfaces, TheHiddenCamerasSeeTheMirroredViewWithoutLayerFour) { Run("ReflectionCameraSettings"); }
 TEST_F(WaterSurfaces, ANewSizeRemakesEachTextureOnceAndDisableReleasesAll) { Run("ResizingRemakesEachTextureOnce"); }
 TEST_F(WaterSurfaces, EachRenderingCameraHasItsOwnHiddenCameras) { Run("EachCameraGetsItsOwnHiddenCameras"); }
+TEST_F(WaterSurfaces, TheImageRectangleHoldsWhatABoxCoversOnTheScreen) { Run("ImageRectangleTable"); }
+TEST_F(WaterSurfaces, ASurfaceReadAtTheScreenPlaceHasOnlyItsRectangleDrawn) { Run("AScreenPlaceSurfaceDrawsOnlyItsRectangle"); }
 
 TEST_F(WaterSurfaces, PixelLightsAreOffInsideTheHiddenRendersOnlyWhenAsked)
 {

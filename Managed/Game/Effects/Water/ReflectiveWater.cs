@@ -1,7 +1,9 @@
 // A water surface that, for every camera about to draw it, renders a reflection (and a
 // refraction where material and device allow) through hidden cameras with an oblique near plane,
 // hands the images to its material and picks the water shader's variant through a global
-// keyword. Every frame it scrolls the two wave textures.
+// keyword. Every frame it scrolls the two wave textures. A material that reads the images at the
+// screen place of its pixels (its shader says so by a tag) gets that camera's screen matrix from
+// here, and then the hidden cameras draw only the part of their images the surface covers.
 using System;
 using System.Collections.Generic;
 using VeltaEngine;
@@ -19,6 +21,12 @@ public class ReflectiveWater : MonoBehaviour
     const int kHiddenDontSave = 13;
     // Layer 4 never shows in the hidden cameras' images.
     const int kExcludedLayerBit = 0x10;
+    // The tag and value by which a water shader says that its stages read the images through
+    // the matrix property below, from the positions in the camera's space (EyeLinear texture
+    // coordinates) to the rendering camera's screen, 0..1.
+    public const string imageMappingTagName = "SurfaceImages";
+    public const string imageMappingScreenValue = "ScreenPlace";
+    public const string imageMatrixProperty = "_SurfaceImageMatrix";
 
     public Dictionary<Camera, Camera> reflectionCameraMap = new Dictionary<Camera, Camera>();
     public Dictionary<Camera, Camera> refractionCameraMap = new Dictionary<Camera, Camera>();
@@ -73,12 +81,24 @@ public class ReflectiveWater : MonoBehaviour
             QualitySettings.pixelLightCount = 0;
         CopyCameraSettings(current, reflectionCamera);
         CopyCameraSettings(current, refractionCamera);
+        // Read at the screen place, the images are read only inside the surface's rectangle on
+        // the screen: the hidden cameras draw that part alone (the rest of each image is never
+        // sampled, whatever it holds).
+        Rect drawn = new Rect(0, 0, 1, 1);
+        if (mode >= (int)WaterRenderMode.Reflect && ReadsAtScreenPlace(surface.sharedMaterial))
+        {
+            Matrix4x4 projection = current.projectionMatrix;
+            surface.sharedMaterial.SetMatrix(imageMatrixProperty, ScreenMatrix() * projection);
+            drawn = ImageRectangle(projection * current.worldToCameraMatrix, surface.bounds, targetSize);
+        }
+        // An empty rectangle: the surface covers no pixel, nothing of the images is read.
+        bool read = drawn.width > 0.0f && drawn.height > 0.0f;
         try
         {
-            if (mode >= (int)WaterRenderMode.Reflect)
-                RenderReflection(current, reflectionCamera, surface, position, normal);
-            if (mode >= (int)WaterRenderMode.ReflectRefract)
-                RenderRefraction(current, refractionCamera, surface, position, normal);
+            if (read && mode >= (int)WaterRenderMode.Reflect)
+                RenderReflection(current, reflectionCamera, surface, position, normal, drawn);
+            if (read && mode >= (int)WaterRenderMode.ReflectRefract)
+                RenderRefraction(current, refractionCamera, surface, position, normal, drawn);
         }
         finally
         {
@@ -88,7 +108,32 @@ public class ReflectiveWater : MonoBehaviour
         SetModeKeywords(mode);
     }
 
-    void RenderReflection(Camera current, Camera reflectionCamera, Renderer surface, Vector3 position, Vector3 normal)
+    static bool ReadsAtScreenPlace(Material material)
+    {
+        return material.GetTag(imageMappingTagName, false) == imageMappingScreenValue;
+    }
+
+    // Clip space to the images' texture coordinates: (x, y) / w from -1..1 to 0..1, w kept for
+    // the divide (the images' first row is their bottom one, as the screen's).
+    static Matrix4x4 ScreenMatrix()
+    {
+        Matrix4x4 m = Matrix4x4.identity;
+        m[0, 0] = 0.5f;
+        m[0, 3] = 0.5f;
+        m[1, 1] = 0.5f;
+        m[1, 3] = 0.5f;
+        return m;
+    }
+
+    // The camera draws the drawn part of its image alone: its viewport is that rectangle and its
+    // projection maps it there, so every pixel inside gets what the whole image would hold.
+    static void DrawOnly(Camera hidden, ref Matrix4x4 projection, Rect drawn)
+    {
+        hidden.rect = drawn;
+        WaterMath.CropProjection(ref projection, drawn);
+    }
+
+    void RenderReflection(Camera current, Camera reflectionCamera, Renderer surface, Vector3 position, Vector3 normal, Rect drawn)
     {
         float d = -Vector3.Dot(normal, position) - planeOffset;
         Vector4 plane = new Vector4(normal.x, normal.y, normal.z, d);
@@ -100,6 +145,7 @@ public class ReflectiveWater : MonoBehaviour
         Vector4 clip = ClipPlaneInCameraSpace(reflectionCamera, position, normal, 1.0f);
         Matrix4x4 projection = current.projectionMatrix;
         MakeProjectionOblique(ref projection, clip);
+        DrawOnly(reflectionCamera, ref projection, drawn);
         reflectionCamera.projectionMatrix = projection;
         reflectionCamera.cullingMask = reflectionMask & ~kExcludedLayerBit;
         reflectionCamera.targetTexture = reflectionTarget;
@@ -119,12 +165,13 @@ public class ReflectiveWater : MonoBehaviour
         surface.sharedMaterial.SetTexture(GameLiterals.waterReflectionTextureProperty, reflectionTarget);
     }
 
-    void RenderRefraction(Camera current, Camera refractionCamera, Renderer surface, Vector3 position, Vector3 normal)
+    void RenderRefraction(Camera current, Camera refractionCamera, Renderer surface, Vector3 position, Vector3 normal, Rect drawn)
     {
         refractionCamera.worldToCameraMatrix = current.worldToCameraMatrix;
         Vector4 clip = ClipPlaneInCameraSpace(refractionCamera, position, normal, -1.0f);
         Matrix4x4 projection = current.projectionMatrix;
         MakeProjectionOblique(ref projection, clip);
+        DrawOnly(refractionCamera, ref projection, drawn);
         refractionCamera.projectionMatrix = projection;
         refractionCamera.cullingMask = refractionMask & ~kExcludedLayerBit;
         refractionCamera.targetTexture = refractionTarget;
@@ -320,6 +367,11 @@ public class ReflectiveWater : MonoBehaviour
     public static void BuildReflectionMatrix(ref Matrix4x4 reflection, Vector4 plane)
     {
         WaterMath.BuildReflectionMatrix(ref reflection, plane);
+    }
+
+    public static Rect ImageRectangle(Matrix4x4 worldToClip, Bounds box, int size)
+    {
+        return WaterMath.ImageRectangle(worldToClip, box, size);
     }
 
     public static float SignOf(float a)

@@ -40,10 +40,12 @@ namespace BindingTests
         const float kTolerance = 0.0001f;
         static readonly List<Object> made = new List<Object>();
 
-        // Plain white with the surface tag of the given value (none for null).
-        static string SurfaceShader(string tag)
+        // Plain white with the surface tag of the given value (none for null); a screen-place
+        // surface also says that it reads its images at its pixels' screen places.
+        static string SurfaceShader(string tag, bool screenPlace = false)
         {
-            string tags = tag == null ? "" : "Tags { \"" + GameLiterals.waterModeTagName + "\"=\"" + tag + "\" } ";
+            string place = screenPlace ? " \"" + ReflectiveWater.imageMappingTagName + "\"=\"" + ReflectiveWater.imageMappingScreenValue + "\"" : "";
+            string tags = tag == null ? "" : "Tags { \"" + GameLiterals.waterModeTagName + "\"=\"" + tag + "\"" + place + " } ";
             return "Shader \"Test/Surface\" { Properties { " + GameLiterals.waterReflectionTextureProperty + " (\"R\", 2D) = \"white\" {} "
                    + GameLiterals.waterRefractionTextureProperty + " (\"F\", 2D) = \"white\" {} } SubShader { " + tags
                    + "Pass { Color (1,1,1,1) } } }";
@@ -75,12 +77,12 @@ namespace BindingTests
             return mesh;
         }
 
-        static ReflectiveWater Surface(string tag, float height)
+        static ReflectiveWater Surface(string tag, float height, bool screenPlace = false)
         {
             GameObject thing = Keep(new GameObject("surface"));
             thing.transform.position = new Vector3(0, height, 0);
             thing.AddComponent<MeshFilter>().sharedMesh = Square();
-            thing.AddComponent<MeshRenderer>().sharedMaterial = Keep(new Material(SurfaceShader(tag)));
+            thing.AddComponent<MeshRenderer>().sharedMaterial = Keep(new Material(SurfaceShader(tag, screenPlace)));
             return thing.AddComponent<ReflectiveWater>();
         }
 
@@ -307,6 +309,106 @@ namespace BindingTests
             water.enabled = false;
             Check.True(water.reflectionTarget == null && newReflection == null, "released on disable");
             Check.True(reflection == null && water.reflectionCameraMap.Count == 0, "cameras released on disable");
+        }
+
+        // The part of a square image of 256 pixels a box covers, a pixel wider on each side, for
+        // a camera at the origin looking along +z (60 degrees, square): a box in front, a box
+        // reaching behind the camera (cut at the camera's plane), one wholly behind (nothing), one
+        // around the whole view (the whole image), one off to the side (nothing).
+        public static void ImageRectangleTable()
+        {
+            Camera camera = Viewer(Vector3.zero, Vector3.zero);
+            camera.aspect = 1.0f;
+            Matrix4x4 worldToClip = camera.projectionMatrix * camera.worldToCameraMatrix;
+            object[,] rows = {
+                { "in front", new Bounds(new Vector3(0, -2, 10), new Vector3(4, 0, 4)), null },
+                { "reaching behind", new Bounds(new Vector3(0, -2, 0), new Vector3(2, 0, 20)), null },
+                { "behind", new Bounds(new Vector3(0, 0, -5), new Vector3(2, 2, 2)), new Rect(0, 0, 0, 0) },
+                { "around the view", new Bounds(new Vector3(0, 0, 10), new Vector3(40, 40, 4)), new Rect(0, 0, 1, 1) },
+                { "off to the side", new Bounds(new Vector3(30, 0, 10), new Vector3(2, 2, 2)), new Rect(0, 0, 0, 0) },
+            };
+            for (int row = 0; row < rows.GetLength(0); ++row)
+            {
+                string what = (string)rows[row, 0];
+                Bounds box = (Bounds)rows[row, 1];
+                Rect got = ReflectiveWater.ImageRectangle(worldToClip, box, 256);
+                if (rows[row, 2] != null)
+                {
+                    Rect expected = (Rect)rows[row, 2];
+                    Check.True(expected.x == got.x && expected.y == got.y && expected.width == got.width && expected.height == got.height,
+                               what + ": " + got);
+                    continue;
+                }
+                // Whole pixels, inside the image.
+                foreach (float edge in new float[] { got.x, got.y, got.x + got.width, got.y + got.height })
+                {
+                    Check.True(edge * 256 == Mathf.Round(edge * 256), what + ": on whole pixels " + got);
+                    Check.True(edge >= 0 && edge <= 1, what + ": inside the image " + got);
+                }
+                Check.True(got.width > 0 && got.height > 0 && (got.width < 1 || got.height < 1), what + ": a part " + got);
+                // Every corner in front lands a pixel or more inside the rectangle.
+                Vector3 lo = box.min, hi = box.max;
+                for (int i = 0; i < 8; ++i)
+                {
+                    Vector4 corner = new Vector4((i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y, (i & 4) != 0 ? hi.z : lo.z, 1);
+                    Vector4 clip = worldToClip * corner;
+                    if (clip.w <= 0.01f)
+                        continue;
+                    float px = (clip.x / clip.w * 0.5f + 0.5f) * 256, py = (clip.y / clip.w * 0.5f + 0.5f) * 256;
+                    Check.True(px >= got.x * 256 + 1 && px <= (got.x + got.width) * 256 - 1, what + ": corner " + i + " x " + px + " in " + got);
+                    Check.True(py >= got.y * 256 + 1 && py <= (got.y + got.height) * 256 - 1, what + ": corner " + i + " y " + py + " in " + got);
+                }
+            }
+            // In front: the box's near edge at z = 8 spans x within +-2 / (8 tan 30): pixels
+            // 128 +- 55.4, its far edge (z = 12) lies inside that; so the rectangle runs from pixel
+            // floor(72.57) - 1 to ceil(183.43) + 1 in x.
+            Rect front = ReflectiveWater.ImageRectangle(worldToClip, (Bounds)rows[0, 1], 256);
+            Check.Equal(71.0f, front.x * 256, "in front: left edge");
+            Check.Equal(185.0f, (front.x + front.width) * 256, "in front: right edge");
+        }
+
+        // A surface whose shader reads its images at the screen place: the hidden cameras draw
+        // only the surface's rectangle of their images, and every pixel they draw is where the
+        // whole image would have it (the cropped projection maps the rectangle onto their
+        // viewport). A surface that reads them otherwise keeps the whole images.
+        public static void AScreenPlaceSurfaceDrawsOnlyItsRectangle()
+        {
+            ReflectiveWater water = Surface(GameLiterals.waterReflectRefractTagValue, 0, true);
+            water.transform.localScale = new Vector3(2, 1, 3);
+            Camera camera = Viewer(new Vector3(1, 3, -9), new Vector3(20, 5, 0));
+            camera.aspect = 1.5f;
+            RenderFor(water, camera);
+            Camera reflection = water.reflectionCameraMap[camera], refraction = water.refractionCameraMap[camera];
+            Rect expected = ReflectiveWater.ImageRectangle(camera.projectionMatrix * camera.worldToCameraMatrix, water.renderer.bounds, 256);
+            Check.True(expected.width > 0 && expected.width < 0.9f && expected.height < 0.9f, "the surface covers a part of the view: " + expected);
+            foreach (Camera hidden in new Camera[] { reflection, refraction })
+            {
+                Rect got = hidden.rect;
+                Check.True(got.x == expected.x && got.y == expected.y && got.width == expected.width && got.height == expected.height,
+                           hidden.name + ": the surface's rectangle " + got);
+            }
+            // The refraction camera sees from the camera's place: a point of the surface lands on
+            // the same pixel of the image through the whole oblique projection and through the
+            // cropped one within its viewport.
+            Matrix4x4 whole = camera.projectionMatrix;
+            ReflectiveWater.MakeProjectionOblique(ref whole, water.ClipPlaneInCameraSpace(refraction, water.transform.position, Vector3.up, -1.0f));
+            foreach (Vector3 point in new Vector3[] { new Vector3(0, 0, 0), new Vector3(1.5f, 0, 2), new Vector3(-1.8f, 0, -2.7f) })
+            {
+                Vector4 p = new Vector4(point.x, point.y, point.z, 1);
+                Vector4 a = whole * (camera.worldToCameraMatrix * p);
+                Vector4 b = refraction.projectionMatrix * (refraction.worldToCameraMatrix * p);
+                float ax = (a.x / a.w * 0.5f + 0.5f) * 256, ay = (a.y / a.w * 0.5f + 0.5f) * 256;
+                float bx = expected.x * 256 + (b.x / b.w * 0.5f + 0.5f) * expected.width * 256;
+                float by = expected.y * 256 + (b.y / b.w * 0.5f + 0.5f) * expected.height * 256;
+                ShadowWaterCheck.Near(ax, bx, 1e-2f, "x of " + point);
+                ShadowWaterCheck.Near(ay, by, 1e-2f, "y of " + point);
+                ShadowWaterCheck.Near(a.z / a.w, b.z / b.w, 1e-4f, "depth of " + point);
+            }
+
+            ReflectiveWater other = Surface(GameLiterals.waterReflectRefractTagValue, 5, false);
+            RenderFor(other, camera);
+            Rect full = other.reflectionCameraMap[camera].rect;
+            Check.True(full.x == 0 && full.y == 0 && full.width == 1 && full.height == 1, "read otherwise: the whole image " + full);
         }
 
         // A second camera gets its own hidden cameras; a destroyed one is replaced.
