@@ -138,6 +138,9 @@ private:
     };
     t.ClearDepthf = [](GLclampf d) { Record("glClearDepthf", {d}); };
     t.ClearStencil = [](GLint s) { Record("glClearStencil", {(double)s}); };
+    t.ClipPlanef = [](GLenum p, const GLfloat *v) {
+      Record("glClipPlanef", Four(p, v));
+    };
     t.Color4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
       Record("glColor4f", {r, g, b, a});
     };

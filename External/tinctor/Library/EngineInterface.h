@@ -47,6 +47,9 @@ public:
     virtual void SetFogFromProperties(int fogMode, const VectorVal& color, const FloatVal& start, const FloatVal& end,
                                       const FloatVal& density, const PropertySheet* props) = 0;
     virtual void DisableFog() = 0;
+    // After the pass's fog: which part of a fogged surface the pass draws (GfxDeviceTypes.h's
+    // FogSplitPart), kFogSplitNone for all of it.
+    virtual void SetFogSplit(int part) = 0;
     virtual void SetLightingAndColorMaterial(bool lighting, bool separateSpecular, int colorMaterial) = 0;
     virtual void SetMaterialFromProperties(const VectorVal& ambient, const VectorVal& diffuse, const VectorVal& specular,
                                            const VectorVal& emission, const FloatVal& shininess, const PropertySheet* props) = 0;

@@ -49,6 +49,10 @@ enum TexGenMode {
 enum CullMode { kCullOff = 0, kCullFront, kCullBack };
 
 enum FogMode { kFogDisabled = 0, kFogLinear, kFogExp, kFogExp2, kFogModeCount };
+// A surface drawn in two passes that each draw a part of it: the near part, as far as the fog
+// changes no colour on the target by a step, without fog; the far part with it ("Fog { Split
+// Near }" and "Fog { Split Far }").
+enum FogSplitPart { kFogSplitNone = 0, kFogSplitNear, kFogSplitFar };
 
 enum ColorMaterialMode {
   kColorMatDisabled = 0,

@@ -179,9 +179,9 @@ struct LiteralCell { float v[4]; };
 %token T_COLORMATERIAL T_MATERIAL T_AMBIENT T_DIFFUSE T_SPECULAR T_EMISSION T_SHININESS
 %token T_FOG T_SETTEXTURE T_BINDCHANNELS T_BIND T_PROGRAM T_SUBPROGRAM T_KEYWORDS
 %token T_CONSTBUFFER T_BINDCB T_COMBINE T_CONSTANTCOLOR T_ONE T_DOUBLE T_QUAD T_LERP
-%token T_DOT3 T_DOT3RGBA T_LIGHTMAPMODE T_TEXGEN T_MODE T_DENSITY
+%token T_DOT3 T_DOT3RGBA T_LIGHTMAPMODE T_TEXGEN T_MODE T_DENSITY T_SPLIT
 %token <ival> T_TEXDIM T_CULLMODE T_BLENDFACTOR T_BLENDOPERATION T_COMPARE T_COLORMASKBITS
-%token <ival> T_COMBINERSOURCE T_FOGMODE T_COLORMATERIALMODE T_TEXGENMODE T_CHANNELTARGET
+%token <ival> T_COMBINERSOURCE T_FOGMODE T_COLORMATERIALMODE T_TEXGENMODE T_CHANNELTARGET T_FOGSPLITPART
 %token <fval> T_NUMBER
 %token <str> T_BRACKETEDNAME T_IDENTIFIER T_STRING
 
@@ -355,6 +355,7 @@ StateCommandList
           below.fogDensity = $4->fogDensity;
           below.fogColor = $4->fogColor;
           below.fogMode = $4->fogMode;
+          below.fogSplit = $4->fogSplit;
           PopState();
           $$ = &TOP;
       }
@@ -398,6 +399,7 @@ FogSettings
     : %empty { PushState(); $$ = &TOP; }
     | FogSettings T_COLOR ColorValue { $$ = $1; $$->fogColor = TakeVector($3); }
     | FogSettings T_MODE T_FOGMODE { $$ = $1; $$->fogMode = $3; }
+    | FogSettings T_SPLIT T_FOGSPLITPART { $$ = $1; $$->fogSplit = $3; }
     | FogSettings T_DENSITY ValueOrProperty { $$ = $1; $$->fogDensity = MakeFloat($3); }
     | FogSettings T_RANGE ValueOrProperty ',' ValueOrProperty
       { $$ = $1; $$->fogStart = MakeFloat($3); $$->fogEnd = MakeFloat($5); }

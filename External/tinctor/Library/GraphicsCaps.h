@@ -19,6 +19,7 @@ struct GraphicsCaps {
   int shaderCaps = 5;
   float videoMemoryMB = 16.0f;
   int maxLights = 8;
+  int maxClipPlanes = 0; // user clip planes
   int maxAnisoLevel = 1;
   int maxTexImageUnits = 1;
   int maxTexUnits = 1;

@@ -56,6 +56,7 @@ struct ParserState
     FloatVal fogStart, fogEnd, fogDensity;
     VectorVal fogColor;
     int fogMode = -1;
+    int fogSplit = 0;
     float offsetFactor = 0.0f;
     float offsetUnits = 0.0f;
     int colorMaterialMode = 0;

@@ -207,6 +207,7 @@ int Pass::ApplyRenderState(const PassState& s, const PropertySheet* sheet)
         device.SetFogFromProperties(fogMode, s.fogColor, s.fogStart, s.fogEnd, s.fogDensity, sheet);
     else
         device.DisableFog();
+    device.SetFogSplit(s.fogSplit);
     device.SetLightingAndColorMaterial(s.lighting != 0, s.separateSpecular != 0, s.colorMaterialMode);
     if (s.lighting || s.programs[kPassProgramVertex])
         device.SetMaterialFromProperties(s.ambient, s.diffuse, s.specular, s.emission, s.shininess, sheet);

@@ -99,6 +99,7 @@ void BuildPassState(PassState& s, const ParserState& p, std::vector<int>& proper
     s.fogDensity = CopyFloat(p.fogDensity);
     s.fogColor = CopyVector(p.fogColor);
     s.fogMode = p.fogMode;
+    s.fogSplit = p.fogSplit;
     s.colorMaterialMode = p.colorMaterialMode;
     s.alphaRef = CopyFloat(p.alphaTestReference);
 

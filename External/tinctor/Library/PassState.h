@@ -48,6 +48,8 @@ struct PassState
     FloatVal fogDensity = Literal(1.0f);
     VectorVal fogColor;
     int fogMode = 0;
+    // kFogSplitNear or kFogSplitFar: the pass draws that part of a fogged surface only.
+    int fogSplit = 0;
     int colorMaterialMode = 0;
     // Slot 0 is unused by the language; each set slot holds one reference.
     Program* programs[kPassProgramSlots] = {nullptr, nullptr, nullptr};

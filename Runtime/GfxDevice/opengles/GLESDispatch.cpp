@@ -38,6 +38,7 @@ GLESDispatch MakeCoreTable() {
   t.ClearColor = &glClearColor;
   t.ClearDepthf = &glClearDepthf;
   t.ClearStencil = &glClearStencil;
+  t.ClipPlanef = &glClipPlanef;
   t.Color4f = &glColor4f;
   t.ColorMask = &glColorMask;
   t.CompressedTexImage2D = &glCompressedTexImage2D;
@@ -166,6 +167,9 @@ void NullGetIntegerv(GLenum pname, GLint *params) {
   case GL_MAX_LIGHTS:
     *params = 8;
     break;
+  case GL_MAX_CLIP_PLANES:
+    *params = 8;
+    break;
   case GL_MAX_TEXTURE_SIZE:
     *params = 16384;
     break;
@@ -237,6 +241,7 @@ GLESDispatch MakeNullTable() {
   NullStub(t.CompressedTexImage2D);
   NullStub(t.CullFace);
   NullStub(t.DeleteTextures);
+  NullStub(t.ClipPlanef);
   NullStub(t.DepthFunc);
   NullStub(t.DepthMask);
   NullStub(t.Disable);

@@ -19,6 +19,7 @@ struct GLESDispatch {
                      GLclampf alpha);
   void (*ClearDepthf)(GLclampf depth);
   void (*ClearStencil)(GLint s);
+  void (*ClipPlanef)(GLenum plane, const GLfloat *equation);
   void (*Color4f)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
   void (*ColorMask)(GLboolean red, GLboolean green, GLboolean blue,
                     GLboolean alpha);

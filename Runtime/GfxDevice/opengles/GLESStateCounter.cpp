@@ -37,6 +37,7 @@ void UseCountingGLESDispatch()
     Count<&GLESDispatch::AlphaFunc>(t);
     Count<&GLESDispatch::BindTexture>(t);
     Count<&GLESDispatch::BlendFunc>(t);
+    Count<&GLESDispatch::ClipPlanef>(t);
     Count<&GLESDispatch::Color4f>(t);
     Count<&GLESDispatch::ColorMask>(t);
     Count<&GLESDispatch::CullFace>(t);

@@ -95,6 +95,16 @@ public:
 
   void SetFog(const GfxFogParams &fog);
   void DisableFog();
+  // Which part of a fogged surface the following draws make, after the pass's
+  // fog was set (FogSplitPart). Near draws only what lies nearer than the
+  // target's FogUnseenDepth, without fog (the fog there changes no pixel by a
+  // step, and the rasteriser is spared its per-pixel cost); far draws the rest
+  // with the fog, from a little nearer than that depth, so the two meet
+  // without a gap. Each is cut by a user clip plane at that eye depth; without
+  // fog the near part is everything and the far part nothing. kFogSplitNone
+  // draws everything again. A device without user clip planes draws both
+  // parts whole, as they were set: the same pixels, twice.
+  void SetFogSplit(int part);
 
   void SetLightingAndColorMaterial(bool lighting, bool separateSpecular,
                                    int colorMaterial);
@@ -255,6 +265,11 @@ private:
   void ClearOnly(const int32_t rect[4], uint32_t glBits);
   void RestoreScissorAfterDraw();
   void ApplyFrontFace();
+  // User clip plane 0 from an eye-space plane (a point p is kept where
+  // plane . (p, 1) >= 0), or off for null.
+  void SetEyeClipPlane(const float *plane);
+  // The active target's red, green and blue bits, all 0 without colour.
+  void GetTargetChannelBits(int bits[3]);
   void SetBlendFactors(const GfxBlendState &desc);
   void SetAlphaTest(int func, float alphaRef);
 
@@ -267,6 +282,14 @@ private:
     float start = -1.0f, end = -1.0f, density = -1.0f;
   };
   FogCache m_Fog;
+  struct ClipPlaneCache {
+    bool enabled = false;
+    bool specified = false;
+    float plane[4] = {0, 0, 0, 0}; // eye space
+  };
+  ClipPlaneCache m_ClipPlane;
+  // The screen's red, green and blue bits, read once (0: not yet).
+  int m_ScreenChannelBits[3] = {0, 0, 0};
   bool m_ActiveTargetHasColor = true;
   bool m_StageCaching = false;
   struct PendingDepthClear {
@@ -383,6 +406,14 @@ GfxDeviceGLES *CreateGLESDeviceForAPIVersion(int apiVersion);
 // Deletes the installed device; the seam goes back to its default.
 void DestroyGLESDevice();
 GfxDeviceGLES *GetGLESDevice();
+
+// The eye depth up to which fog leaves every colour within one step of itself
+// on a target of the given red, green and blue bits (0: no such channel): the
+// fog's weight there stays below a step divided by the largest distance a
+// colour can lie from the fog's colour in that channel. Infinite where the
+// fog never weighs that much (no density, no colour channel); 0 for a linear
+// fog without a range.
+float FogUnseenDepth(const GfxFogParams &fog, const int channelBits[3]);
 
 // Whole-word match of name in a space-separated extension list.
 bool ExtensionStringHas(const char *list, const char *name);

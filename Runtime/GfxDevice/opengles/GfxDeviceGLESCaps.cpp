@@ -152,6 +152,8 @@ void ReadLimits(GraphicsCaps &caps) {
   const GLint units = GetInteger(GL_MAX_TEXTURE_UNITS);
   caps.maxTexUnits =
       units < 1 ? 1 : (units > kMaxTexUnitsLimit ? kMaxTexUnitsLimit : units);
+  const GLint clipPlanes = GetInteger(GL_MAX_CLIP_PLANES);
+  caps.maxClipPlanes = clipPlanes > 0 ? clipPlanes : 0;
   const GLint textureSize = GetInteger(GL_MAX_TEXTURE_SIZE);
   if (textureSize > 0)
     caps.maxTextureSize = textureSize;

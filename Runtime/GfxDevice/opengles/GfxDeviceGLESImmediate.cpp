@@ -52,6 +52,29 @@ void GfxDeviceGLES::SetProjectionMatrix(const float matrix[16]) {
   GLES().MatrixMode(GL_MODELVIEW);
 }
 
+void GfxDeviceGLES::SetEyeClipPlane(const float *plane) {
+  ClipPlaneCache &c = m_ClipPlane;
+  if (plane == nullptr) {
+    if (c.enabled)
+      GLES().Disable(GL_CLIP_PLANE0);
+    c.enabled = false;
+    return;
+  }
+  if (!c.specified || !std::equal(plane, plane + 4, c.plane)) {
+    // GL keeps the plane in eye space, through the model-view matrix of the
+    // moment: identity for that moment, then the current one again.
+    GLES().LoadIdentity();
+    GLES().ClipPlanef(GL_CLIP_PLANE0, plane);
+    GLES().LoadMatrixf(
+        Multiply(m_State->viewMatrix, m_State->worldMatrix).GetPtr());
+    std::copy(plane, plane + 4, c.plane);
+    c.specified = true;
+  }
+  if (!c.enabled)
+    GLES().Enable(GL_CLIP_PLANE0);
+  c.enabled = true;
+}
+
 const Matrix4x4f &GfxDeviceGLES::GetViewMatrix() const {
   return m_State->viewMatrix;
 }

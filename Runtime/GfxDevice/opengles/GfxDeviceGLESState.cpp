@@ -3,6 +3,7 @@
 // only for a change; the cache is the truth, GL is never read back.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -158,6 +159,106 @@ void GfxDeviceGLES::SetFog(const GfxFogParams &fog) {
     GLES().Fogfv(GL_FOG_COLOR, color);
     std::copy(color, color + 4, m_Fog.color);
   }
+}
+
+float FogUnseenDepth(const GfxFogParams &fog, const int channelBits[3]) {
+  const float kInfinite = std::numeric_limits<float>::infinity();
+  // The largest weight the fog may have: a step of the channel over the
+  // largest distance from the fog's colour a colour of that channel can have.
+  float weight = kInfinite;
+  const float fogColor[3] = {fog.color.x, fog.color.y, fog.color.z};
+  for (int i = 0; i < 3; ++i) {
+    if (channelBits[i] <= 0)
+      continue;
+    const float step =
+        1.0f / (float)((1u << std::min(channelBits[i], 16)) - 1u);
+    const float c = std::min(std::max(fogColor[i], 0.0f), 1.0f);
+    weight = std::min(weight, step / std::max(c, 1.0f - c));
+  }
+  if (weight >= 1.0f)
+    return kInfinite;
+  // The depth where 1 - f, f the fog factor, reaches that weight.
+  const float clear = -std::log(1.0f - weight); // f = 1 - weight
+  switch (fog.mode) {
+  case kFogLinear:
+    if (!(fog.end > fog.start))
+      return 0.0f;
+    return std::max(0.0f, fog.start + weight * (fog.end - fog.start));
+  case kFogExp:
+    return fog.density > 0.0f ? clear / fog.density : kInfinite;
+  case kFogExp2:
+    return fog.density > 0.0f ? std::sqrt(clear) / fog.density : kInfinite;
+  default:
+    return kInfinite;
+  }
+}
+
+void GfxDeviceGLES::GetTargetChannelBits(int bits[3]) {
+  if (!m_ActiveTargetHasColor) {
+    bits[0] = bits[1] = bits[2] = 0;
+    return;
+  }
+  if (const RenderSurfaceGLES *surface = GetActiveRenderColorSurface()) {
+    switch (surface->format) {
+    case kRTFormatRGB565GLES:
+      bits[0] = 5, bits[1] = 6, bits[2] = 5;
+      return;
+    case kRTFormatARGB4444GLES:
+      bits[0] = bits[1] = bits[2] = 4;
+      return;
+    case kRTFormatARGB1555GLES:
+      bits[0] = bits[1] = bits[2] = 5;
+      return;
+    default:
+      bits[0] = bits[1] = bits[2] = 8;
+      return;
+    }
+  }
+  if (m_ScreenChannelBits[0] == 0) {
+    const GLenum names[3] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS};
+    for (int i = 0; i < 3; ++i) {
+      GLint value = 0;
+      GLES().GetIntegerv(names[i], &value);
+      // An answer out of range counts as the finest usual depth.
+      m_ScreenChannelBits[i] = value >= 1 && value <= 16 ? value : 8;
+    }
+  }
+  std::copy(m_ScreenChannelBits, m_ScreenChannelBits + 3, bits);
+}
+
+void GfxDeviceGLES::SetFogSplit(int part) {
+  if (GetGraphicsCaps().maxClipPlanes < 1)
+    return;
+  if (part != kFogSplitNear && part != kFogSplitFar) {
+    SetEyeClipPlane(nullptr);
+    return;
+  }
+  float depth = std::numeric_limits<float>::infinity();
+  if (m_Fog.mode != kFogDisabled) {
+    GfxFogParams fog;
+    fog.mode = m_Fog.mode;
+    fog.color = Vector4f(m_Fog.color[0], m_Fog.color[1], m_Fog.color[2],
+                         m_Fog.color[3]);
+    fog.start = m_Fog.start;
+    fog.end = m_Fog.end;
+    fog.density = m_Fog.density;
+    int bits[3];
+    GetTargetChannelBits(bits);
+    depth = FogUnseenDepth(fog, bits);
+  }
+  // The eye looks down -z: a point's eye depth is -z.
+  const bool everything = !(depth < std::numeric_limits<float>::max());
+  if (part == kFogSplitNear) {
+    DisableFog();
+    const float nearer[4] = {0.0f, 0.0f, 1.0f, depth}; // -z <= depth
+    SetEyeClipPlane(everything ? nullptr : nearer);
+    return;
+  }
+  // The far part starts a 256th of the depth nearer: the two parts' cut edges
+  // overlap there, where the fog still changes nothing.
+  const float farther[4] = {0.0f, 0.0f, -1.0f, -depth * (1.0f - 1.0f / 256.0f)};
+  const float nothing[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+  SetEyeClipPlane(everything ? nothing : farther);
 }
 
 void GfxDeviceGLES::DisableFog() {
@@ -648,4 +749,8 @@ void GfxDeviceGLES::InvalidateState() {
   GLES().Disable(GL_FOG);
   m_Fog.mode = kFogDisabled;
   m_Fog.density = 0.0f;
+
+  m_ClipPlane = ClipPlaneCache();
+  if (GetGraphicsCaps().maxClipPlanes > 0)
+    GLES().Disable(GL_CLIP_PLANE0);
 }

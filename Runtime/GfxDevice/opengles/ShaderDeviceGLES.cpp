@@ -24,6 +24,7 @@ public:
         m_Device.SetFogFromProperties(fogMode, color, start, end, density, props);
     }
     void DisableFog() override { m_Device.DisableFog(); }
+    void SetFogSplit(int part) override { m_Device.SetFogSplit(part); }
     void SetLightingAndColorMaterial(bool lighting, bool separateSpecular, int colorMaterial) override
     {
         m_Device.SetLightingAndColorMaterial(lighting, separateSpecular, colorMaterial);

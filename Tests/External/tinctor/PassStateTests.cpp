@@ -4,6 +4,7 @@
 // blend checks; and the property lookups with their sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -97,6 +98,64 @@ TEST_F(PassRenderState, StateGroupsReachTheDeviceInTheirFixedOrder)
     gl.Clear();
     Apply(shader);
     EXPECT_EQ(GroupOrder(gl.calls), (std::vector<std::string>{"fog", "lighting", "material", "color", "blend", "depth", "raster"}));
+}
+
+// "Fog { Split Near }" and "Fog { Split Far }" take the render settings' fog, then their part:
+// the near part without fog, cut nearer than the fog's unseen depth (2 + 28 x (1/255) / 0.875 on
+// this 8-bit screen, the fog's blue lying 0.875 from black), the far part with the fog, cut
+// beyond; a pass silent about it lifts the cut. Without fog the near part is whole and the far
+// part cut away.
+TEST_F(PassRenderState, FogSplitPassesDrawTheNearPartWithoutFogAndTheFarPartWithIt)
+{
+    GetGraphicsCaps().maxClipPlanes = 1;
+    SetBuiltinVector("velta_FogStart", 2, 0, 0, 0);
+    SetBuiltinVector("velta_FogEnd", 30, 0, 0, 0);
+    SetBuiltinVector("velta_FogColor", 0.5f, 0.25f, 0.125f, 1);
+    Tinctor::IntShader* shader =
+        Build("Shader \"S\" { SubShader { Pass { Fog { Split Near } } Pass { Fog { Split Far } } Pass { } } }");
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(PassOf(shader, 0, 0)->GetState().fogSplit, kFogSplitNear);
+    EXPECT_EQ(PassOf(shader, 0, 1)->GetState().fogSplit, kFogSplitFar);
+    EXPECT_EQ(PassOf(shader, 0, 2)->GetState().fogSplit, kFogSplitNone);
+    const double depth = 2 + 28 * (1.0 / 255) / 0.875;
+    const auto plane = [&]() { return gl.Named("glClipPlanef").at(0).args; };
+    const auto disabled = [&](GLenum cap) {
+        const std::vector<GLCall> calls = gl.Named("glDisable");
+        return std::find(calls.begin(), calls.end(), Call("glDisable", {(double)cap})) != calls.end();
+    };
+
+    Tinctor::SetGlobalFogMode(kFogLinear);
+    gl.Clear();
+    Apply(shader, 0);
+    EXPECT_TRUE(disabled(GL_FOG));
+    ASSERT_EQ(gl.Named("glClipPlanef").size(), 1u);
+    const std::vector<double> nearer = plane();
+    EXPECT_EQ(std::vector<double>(nearer.begin(), nearer.begin() + 4), (std::vector<double>{GL_CLIP_PLANE0, 0, 0, 1}));
+    EXPECT_NEAR(nearer[4], depth, 1e-4);
+    const std::vector<GLCall> enabled = gl.Named("glEnable");
+    ASSERT_GE(enabled.size(), 2u);
+    EXPECT_EQ(std::vector<GLCall>(enabled.begin(), enabled.begin() + 2),
+              (std::vector<GLCall>{Call("glEnable", {GL_FOG}), Call("glEnable", {GL_CLIP_PLANE0})}));
+
+    gl.Clear();
+    Apply(shader, 1);
+    EXPECT_EQ(gl.Named("glFogx"), (std::vector<GLCall>{Call("glFogx", {GL_FOG_MODE, GL_LINEAR})}));
+    ASSERT_EQ(gl.Named("glClipPlanef").size(), 1u);
+    EXPECT_NEAR(plane()[4], -depth * 255 / 256, 1e-4);
+    EXPECT_EQ(plane()[3], -1);
+
+    gl.Clear();
+    Apply(shader, 2);
+    EXPECT_TRUE(disabled(GL_CLIP_PLANE0));
+    EXPECT_TRUE(gl.Named("glFogx").empty());
+
+    Tinctor::SetGlobalFogMode(kFogDisabled);
+    gl.Clear();
+    Apply(shader, 0);
+    EXPECT_TRUE(gl.Named("glClipPlanef").empty());
+    EXPECT_TRUE(gl.Named("glEnable").empty());
+    Apply(shader, 1);
+    EXPECT_EQ(gl.Named("glClipPlanef"), (std::vector<GLCall>{Call("glClipPlanef", {GL_CLIP_PLANE0, 0, 0, 0, -1})}));
 }
 
 TEST_F(PassRenderState, WithoutLightingOrVertexProgramTheMaterialStaysAwayAndTheColourIsSent)

@@ -1,5 +1,7 @@
 // The device's render state on the recording GL: state objects, blending, depth, culling, fog and
 // more, and its creation.
+#include <limits>
+
 #include "Runtime/Graphics/RendererPropertyOverrides.h"
 #include "Tests/TestSupport/ExpectedReports.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceFixture.h"
@@ -354,6 +356,128 @@ TEST_F(GfxDeviceOnFakeGL, FogIsCachedPerValueAndDisabledOnce) {
   device->DisableFog();
   EXPECT_EQ(gl.calls, (Calls{Call("glFogf", {GL_FOG_DENSITY, 0}),
                              Call("glDisable", {GL_FOG})}));
+}
+
+// The depth up to which fog keeps every colour within a step of itself, by
+// hand: the weight is a step over the largest colour distance from the fog's
+// colour (the finest channel decides), then each mode's factor solved for it.
+TEST(FogUnseenDepth, FollowsTheModeTheDensityTheFogColourAndTheChannelDepth) {
+  const float kInfinite = std::numeric_limits<float>::infinity();
+  struct Case {
+    int mode;
+    float density, start, end;
+    Vector4f color;
+    int bits[3];
+    float depth;
+  } cases[] = {
+      // (1/255) / 0.5 = 0.0078431; sqrt(-ln(1 - w)) / 0.1
+      {kFogExp2, 0.1f, 0, 0, Vector4f(0.5f, 0.5f, 0.5f, 1), {8, 8, 8},
+       0.8873588f},
+      // white fog: any colour may lie 1 away; green's 1/63 is the finest
+      {kFogExp, 0.5f, 0, 0, Vector4f(1, 1, 1, 1), {5, 6, 5}, 0.0320007f},
+      // the red and blue channels may lie 0.75 away: (1/255) / 0.75 of the range
+      {kFogLinear, 0, 10, 110, Vector4f(0.25f, 0.5f, 0.75f, 1), {8, 8, 8},
+       10.522876f},
+      // the third world's course on the 5-6-5 screen
+      {kFogExp2, 0.008f, 0, 0, Vector4f(0.62f, 0.64f, 0.78f, 1), {5, 6, 5},
+       19.809376f},
+      {kFogLinear, 0, 10, 10, Vector4f(0.5f, 0.5f, 0.5f, 1), {8, 8, 8}, 0},
+      {kFogExp2, 0, 0, 0, Vector4f(0.5f, 0.5f, 0.5f, 1), {8, 8, 8}, kInfinite},
+      {kFogExp2, 0.1f, 0, 0, Vector4f(0.5f, 0.5f, 0.5f, 1), {0, 0, 0},
+       kInfinite},
+      // a step of a one-bit channel outweighs any fog
+      {kFogExp2, 0.1f, 0, 0, Vector4f(0.5f, 0.5f, 0.5f, 1), {1, 1, 1},
+       kInfinite},
+  };
+  for (const Case &c : cases) {
+    GfxFogParams fog;
+    fog.mode = c.mode;
+    fog.density = c.density;
+    fog.start = c.start;
+    fog.end = c.end;
+    fog.color = c.color;
+    const float depth = FogUnseenDepth(fog, c.bits);
+    if (c.depth == kInfinite)
+      EXPECT_EQ(depth, kInfinite) << c.mode << " " << c.density;
+    else
+      EXPECT_NEAR(depth, c.depth, c.depth * 1e-4f + 1e-6f)
+          << c.mode << " " << c.density;
+  }
+}
+
+// A surface in two parts on the 5-6-5 screen: the near part without fog, cut
+// by an eye-space plane at the unseen depth (set under an identity model-view,
+// the current one put back); the far part with the fog from a 256th nearer.
+// Without fog the near part is whole and the far part cut away entirely; no
+// part lifts the cut. Without user clip planes nothing is cut.
+TEST_F(GfxDeviceOnFakeGL, AFogSplitCutsEachPartAtTheFogsUnseenDepth) {
+  GetGraphicsCaps().maxClipPlanes = 6;
+  gl.integers[GL_RED_BITS] = 5;
+  gl.integers[GL_GREEN_BITS] = 6;
+  gl.integers[GL_BLUE_BITS] = 5;
+  float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+  device->SetViewMatrix(view);
+  GfxFogParams fog;
+  fog.mode = kFogExp2;
+  fog.color = Vector4f(0.62f, 0.64f, 0.78f, 1);
+  fog.density = 0.008f;
+  device->SetFog(fog);
+  gl.Clear();
+
+  const double depth = 19.809376;
+  device->SetFogSplit(kFogSplitNear);
+  ASSERT_EQ(gl.calls.size(), 9u) << ::testing::PrintToString(gl.calls);
+  EXPECT_EQ(gl.Named("glGetIntegerv").size(), 3u);
+  const Calls nearPart(gl.calls.begin() + 3, gl.calls.end());
+  EXPECT_EQ(nearPart[0], Call("glFogf", {GL_FOG_DENSITY, 0}));
+  EXPECT_EQ(nearPart[1], Call("glDisable", {GL_FOG}));
+  EXPECT_EQ(nearPart[2], Call("glLoadIdentity", {}));
+  ASSERT_EQ(nearPart[3].name, "glClipPlanef");
+  EXPECT_EQ(nearPart[3].args[0], GL_CLIP_PLANE0);
+  EXPECT_EQ(std::vector<double>(nearPart[3].args.begin() + 1,
+                                nearPart[3].args.begin() + 4),
+            (std::vector<double>{0, 0, 1}));
+  EXPECT_NEAR(nearPart[3].args[4], depth, 1e-3);
+  EXPECT_EQ(nearPart[4].name, "glLoadMatrixf");
+  EXPECT_EQ(nearPart[4].args[14], -5);
+  EXPECT_EQ(nearPart[5], Call("glEnable", {GL_CLIP_PLANE0}));
+
+  device->SetFog(fog);
+  gl.Clear();
+  device->SetFogSplit(kFogSplitFar);
+  ASSERT_EQ(gl.Named("glClipPlanef").size(), 1u);
+  const GLCall farPlane = gl.Named("glClipPlanef")[0];
+  EXPECT_EQ(std::vector<double>(farPlane.args.begin() + 1,
+                                farPlane.args.begin() + 4),
+            (std::vector<double>{0, 0, -1}));
+  EXPECT_NEAR(farPlane.args[4], -depth * 255 / 256, 1e-3);
+  EXPECT_TRUE(gl.Named("glGetIntegerv").empty()); // the screen's bits kept
+  EXPECT_TRUE(gl.Named("glEnable").empty());      // still on
+  EXPECT_TRUE(gl.Named("glFogf").empty());        // the fog stays
+
+  device->DisableFog();
+  gl.Clear();
+  device->SetFogSplit(kFogSplitNear);
+  EXPECT_EQ(gl.calls, (Calls{Call("glDisable", {GL_CLIP_PLANE0})}));
+  gl.Clear();
+  device->SetFogSplit(kFogSplitFar);
+  ASSERT_EQ(gl.Named("glClipPlanef").size(), 1u);
+  EXPECT_EQ(gl.Named("glClipPlanef")[0],
+            Call("glClipPlanef", {GL_CLIP_PLANE0, 0, 0, 0, -1}));
+  EXPECT_EQ(gl.Named("glEnable"),
+            (Calls{Call("glEnable", {GL_CLIP_PLANE0})}));
+  gl.Clear();
+  device->SetFogSplit(kFogSplitFar);
+  device->SetFogSplit(kFogSplitNone);
+  device->SetFogSplit(kFogSplitNone);
+  EXPECT_EQ(gl.calls, (Calls{Call("glDisable", {GL_CLIP_PLANE0})}));
+
+  GetGraphicsCaps().maxClipPlanes = 0;
+  device->SetFog(fog);
+  gl.Clear();
+  device->SetFogSplit(kFogSplitNear);
+  device->SetFogSplit(kFogSplitFar);
+  EXPECT_TRUE(gl.calls.empty());
 }
 
 TEST_F(GfxDeviceOnFakeGL,

@@ -62,6 +62,7 @@ TEST_F(GfxDeviceOnMesa, CapabilitiesOfTheHeadlessContext) {
   EXPECT_EQ(caps.maxTexUnits, 8);
   EXPECT_TRUE(caps.hasAnisoFilter);
   EXPECT_TRUE(caps.has24BitDepth);
+  EXPECT_GE(caps.maxClipPlanes, 1);
   // Advertised, refused by the trial calls.
   EXPECT_TRUE(QueryGLExtension("GL_OES_vertex_array_object"));
   EXPECT_FALSE(caps.hasVertexArrayObject);
@@ -211,6 +212,86 @@ TEST_F(FixedFunctionOnMesa, AnImmediateTriangleOfOneColour) {
         ++wrong;
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(device->GetFrameStats().calls, 1);
+  EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A floor receding from the eye under exp2 fog, drawn in the fog split's two
+// parts. The floor fills the lower half; its rows (bottom first) lie at eye
+// depths 1.07, 1.23, 1.45, 1.78, 2.29, 3.2, 5.3 and 16, and the fog's unseen
+// depth is 2.7 (a 255th over the grey floor's largest distance 0.5 from the
+// grey fog, on this 8-bit target). The near part reaches the five nearest rows
+// in the unfogged colour, the far part the three farthest in the fogged one,
+// and both together come within a step of the floor drawn once with its fog.
+TEST_F(FixedFunctionOnMesa, AFoggedFloorDrawnInTwoPartsMatchesItDrawnWhole) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float nearClip = 0.5f, farClip = 1000.0f;
+  // 90 degrees each way.
+  const float projection[16] = {
+      1, 0, 0, 0, 0, 1, 0, 0, 0, 0, (farClip + nearClip) / (nearClip - farClip),
+      -1, 0, 0, 2 * farClip * nearClip / (nearClip - farClip), 0};
+  device->SetProjectionMatrix(projection);
+  device->SetViewMatrix(identity);
+  GfxFogParams fog;
+  fog.mode = kFogExp2;
+  fog.color = Vector4f(0.5f, 0.5f, 0.5f, 1);
+  fog.density = 0.0887359f / 2.7f;
+  const float black[4] = {0, 0, 0, 1};
+  const auto draw = [&](bool fogged, int part) {
+    if (fogged)
+      device->SetFog(fog);
+    else
+      device->DisableFog();
+    device->SetFogSplit(part);
+    device->ImmediateBegin(kImmediateQuads);
+    device->ImmediateColor(0.3f, 0.3f, 0.3f, 1);
+    device->ImmediateVertex(-100, -1, -0.6f);
+    device->ImmediateVertex(-100, -1, -300);
+    device->ImmediateVertex(100, -1, -300);
+    device->ImmediateVertex(100, -1, -0.6f);
+    device->ImmediateEnd();
+  };
+  const auto frame = [&](const char *name,
+                         std::initializer_list<std::pair<bool, int>> draws) {
+    device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+    for (const auto &d : draws)
+      draw(d.first, d.second);
+    return ReadFrame(name);
+  };
+  const HostKit::KitVector<uint8_t> plain =
+      frame("fog-split-plain", {{false, kFogSplitNone}});
+  const HostKit::KitVector<uint8_t> whole =
+      frame("fog-split-whole", {{true, kFogSplitNone}});
+  const HostKit::KitVector<uint8_t> nearPart =
+      frame("fog-split-near", {{true, kFogSplitNear}});
+  const HostKit::KitVector<uint8_t> farPart =
+      frame("fog-split-far", {{true, kFogSplitFar}});
+  const HostKit::KitVector<uint8_t> both = frame(
+      "fog-split-both", {{true, kFogSplitNear}, {true, kFogSplitFar}});
+  device->SetFogSplit(kFogSplitNone);
+
+  // The fog shows on the farthest row, not on the nearest.
+  EXPECT_EQ(Pixel(whole, 8, 0), Pixel(plain, 8, 0));
+  EXPECT_GT(Pixel(whole, 8, 7)[0], Pixel(plain, 8, 7)[0] + 8);
+  int wrong = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool floor = y < kSize / 2, nearRow = y < 5;
+      const RGBA wantNear = floor && nearRow ? Pixel(plain, x, y) : kBlack;
+      const RGBA wantFar = floor && !nearRow ? Pixel(whole, x, y) : kBlack;
+      bool within = true;
+      for (int c = 0; c < 4; ++c)
+        within = within &&
+                 std::abs(Pixel(both, x, y)[c] - Pixel(whole, x, y)[c]) <= 1;
+      if (Pixel(nearPart, x, y) != wantNear || Pixel(farPart, x, y) != wantFar ||
+          !within)
+        if (wrong++ < 4)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": near "
+                        << (int)Pixel(nearPart, x, y)[0] << ", far "
+                        << (int)Pixel(farPart, x, y)[0] << ", both "
+                        << (int)Pixel(both, x, y)[0] << ", whole "
+                        << (int)Pixel(whole, x, y)[0];
+    }
+  EXPECT_EQ(wrong, 0);
   EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }
 

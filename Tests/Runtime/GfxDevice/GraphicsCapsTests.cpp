@@ -87,6 +87,7 @@ TEST_F(CapsOnFakeGL, LimitsAreReadAndOutOfRangeAnswersClampedOrIgnored) {
   EXPECT_EQ(caps.shaderCaps, 6);
   EXPECT_EQ(caps.maxTexImageUnits, 0);
   EXPECT_EQ(caps.maxLights, 8);
+  EXPECT_EQ(caps.maxClipPlanes, 0); // never answered
   EXPECT_EQ(caps.maxTextureSize, 256); // never answered: the default stays
   EXPECT_EQ(caps.maxAnisoLevel, 1);
   EXPECT_TRUE(caps.hasBlendFactorsAnyPosition);
@@ -98,6 +99,13 @@ TEST_F(CapsOnFakeGL, LimitsAreReadAndOutOfRangeAnswersClampedOrIgnored) {
   gl.integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 16;
   gl.integers[GL_MAX_TEXTURE_SIZE] = 2048;
   gl.integers[GL_MAX_RENDERBUFFER_SIZE_OES] = 1024;
+  gl.integers[GL_MAX_CLIP_PLANES] = 6;
+  Probe();
+  EXPECT_EQ(caps.maxClipPlanes, 6);
+  gl.integers[GL_MAX_CLIP_PLANES] = -1;
+  Probe();
+  EXPECT_EQ(caps.maxClipPlanes, 0);
+  gl.integers[GL_MAX_CLIP_PLANES] = 6;
   Probe();
   EXPECT_TRUE(caps.hasAnisoFilter);
   EXPECT_EQ(caps.maxAnisoLevel, 16);
