@@ -81,6 +81,22 @@ int ReplacementSubShader(const RenderLoop& loop, Velta::Material& material)
     return value < 0 ? -1 : loop.replacementShader->FindSubShaderWithTag(loop.replacementTag, value);
 }
 
+// The queue a replacement's subshader names with its own "Queue" tag, else the material's: a
+// replacement may draw some of what it stands in for earlier than the materials would.
+int ReplacementQueue(Shader* replacement, int subShader, Velta::Material& material)
+{
+    Tinctor::IntShader* parsed = replacement->GetParsedShader();
+    if (parsed != nullptr && subShader >= 0 && subShader < (int)parsed->GetSubShaders().size())
+    {
+        const std::map<int, int>& tags = parsed->GetSubShaders()[subShader]->GetTags();
+        const auto queue = tags.find(GetShaderTagID("QUEUE"));
+        int value = 0;
+        if (queue != tags.end() && Tinctor::ParseRenderQueue(GetShaderTagName(queue->second), value))
+            return value;
+    }
+    return material.GetActualRenderQueue();
+}
+
 void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
 {
     Shader* replacement = loop.replacementShader;
@@ -106,7 +122,7 @@ void CollectObjects(RenderLoop& loop, const dynamic_array<VisibleNode>& nodes)
                 continue;
             RenderObjectData data;
             data.material = material;
-            data.queue = (int16_t)material->GetActualRenderQueue();
+            data.queue = (int16_t)(replacement != nullptr ? ReplacementQueue(replacement, subShader, *material) : material->GetActualRenderQueue());
             data.subsetIndex = (uint16_t)renderer.GetSubsetIndex(i);
             data.materialIndex = i;
             data.staticBatchIndex = renderer.GetStaticBatchIndex();

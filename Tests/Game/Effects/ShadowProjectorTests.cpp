@@ -16,6 +16,10 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Export/BindingHelpers.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Game/Effects/EffectTestChecks.h"
 #include "Tests/Game/Effects/ShadowWaterMesa.h"
 #include "Tests/Runtime/ExportGenerated/ScriptingTestRuntime.h"
@@ -89,8 +93,36 @@ int32_t ShadowNative_Pixel(int32_t id, int32_t x, int32_t y)
     return (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
 }
 
+// Shader.Find's look-up for shaders a test makes: made on first use, gone after the test.
+ScriptMapper* g_ShaderLookup = nullptr;
+
+// static void ShadowNative.Findable(Shader): Shader.Find finds the shader by its name.
+void ShadowNative_Findable(MonoObject* shaderObject)
+{
+    Shader* shader = ScriptingSelf<Shader>(shaderObject);
+    if (shader == nullptr)
+        return;
+    if (g_ShaderLookup == nullptr)
+    {
+        g_ShaderLookup = static_cast<ScriptMapper*>(ProduceObject(ScriptMapper::GetClassIDStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kScriptMapperSlot, g_ShaderLookup);
+    }
+    g_ShaderLookup->AddShader(shader, shader->GetName());
+}
+
+void ForgetShaderLookup()
+{
+    if (g_ShaderLookup == nullptr)
+        return;
+    if (GetManagerFromContext(kScriptMapperSlot) == g_ShaderLookup)
+        SetManagerInContext(kScriptMapperSlot, nullptr);
+    DestroySingleObject(g_ShaderLookup);
+    g_ShaderLookup = nullptr;
+}
+
 void RegisterNatives()
 {
+    mono_add_internal_call("BindingTests.ShadowNative::Findable", reinterpret_cast<const void*>(&ShadowNative_Findable));
     mono_add_internal_call("BindingTests.ShadowNative::Pixel", reinterpret_cast<const void*>(&ShadowNative_Pixel));
     mono_add_internal_call("BindingTests.ShadowNative::AddResource", reinterpret_cast<const void*>(&ShadowNative_AddResource));
     mono_add_internal_call("BindingTests.ShadowNative::ProjectorNear", reinterpret_cast<const void*>(&ShadowNative_ProjectorNear));
@@ -114,6 +146,7 @@ protected:
     {
         EXPECT_EQ("", RunManagedMethod(kFixture, "Clear"));
         ForgetResources();
+        ForgetShaderLookup();
         device.Stop();
     }
     ShadowWaterDevice device;
@@ -206,6 +239,15 @@ TEST_F(ShadowProjectors, BoundsFittedShadowRenderRestoresTheLayerTintsAndSwitche
     Run("BoundsBegin", begin);
     clock.Frame(kFrame);
     Run("RenderBoundsShadowCamera");
+}
+
+// With the game's kind of tint (it covers every caster pixel) the casters paint its colour through
+// the caster shader, and neither the quad nor a depth buffer is needed.
+TEST_F(ShadowProjectors, BoundsFittedCastersPaintACoveringTintThemselves)
+{
+    Run("PaintingBoundsBegin");
+    clock.Frame(kFrame);
+    Run("RenderPaintingBoundsShadowCamera");
 }
 
 TEST_F(ShadowProjectors, SwapTargetTradesOnlyBetweenTheTwoNamedObjects) { Run("SwapTargetTable"); }

@@ -289,4 +289,11 @@ TEST_F(RenderLoopQueues, ACameraReplacementDrawsTaggedSlotsInTheirOwnOrderAndBat
     EXPECT_EQ(Draw(camera), own);
     for (const char* draw : {"opaqueNear:5", "glassNear:6", "other:7", "untagged:8"})
         EXPECT_NE(std::find(own.begin(), own.end(), draw), own.end()) << draw;
+    // A subshader naming a queue of its own draws its slots in that queue: the glass first, among
+    // the opaque draws (front to back), then the opaque slots in the materials' queue.
+    Shader* glassFirst =
+        MakeShader("Shader \"Test/GlassFirst\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Color (0.01, 0, 0, 1) } } "
+                   "SubShader { Tags { \"RenderType\" = \"Glass\" \"Queue\" = \"Background\" } Pass { Color (0.02, 0, 0, 1) } } }");
+    camera->SetReplacementShader(glassFirst, "RenderType");
+    EXPECT_EQ(Draw(camera), (Events{"batch:2", "glassNear:2", "glassFar:2", "batch:2", "opaqueNear:1", "opaqueFar:1"}));
 }

@@ -22,6 +22,8 @@ public class BoundsShadowProjector : MonoBehaviour
     public float shadowStrength = 0.3f;
     public int savedLayer = 0;
     public int targetLayer = 0;
+    // The casters paint the tint's colour themselves: no tint quad.
+    public bool castersPainted = false;
 
     void Start()
     {
@@ -43,7 +45,9 @@ public class BoundsShadowProjector : MonoBehaviour
         // default layer and would take this shadow into their own pictures.
         shadowCameraObject.layer = gameObject.layer;
         ShadowQuad.SetUpCamera(shadowCameraObject.camera, 1 << (shadowLayer % 32));
-        ShadowQuad.DrawCastersAsDepth(shadowCameraObject.camera, quadMaterial);
+        castersPainted = ShadowQuad.CastersPaintTint(quadMaterial);
+        if (castersPainted)
+            ShadowQuad.PaintCastersWithTint(shadowCameraObject.camera);
         Projector projector = shadowCameraObject.GetComponent<Projector>();
         projector.orthographic = true;
         projector.ignoreLayers = 1 << (targetLayer % 32);
@@ -55,7 +59,7 @@ public class BoundsShadowProjector : MonoBehaviour
     {
         if (shadowTexture == null)
         {
-            shadowTexture = new RenderTexture(textureSize, textureSize, 2);
+            shadowTexture = new RenderTexture(textureSize, textureSize, castersPainted ? 0 : 2);
             shadowCameraObject.camera.targetTexture = shadowTexture;
             shadowCameraObject.GetComponent<Projector>().material.SetTexture(GameLiterals.shadowTextureProperty, shadowTexture);
         }
@@ -98,18 +102,22 @@ public class BoundsShadowProjector : MonoBehaviour
     {
         savedLayer = shadowTarget.layer;
         SetLayerRecursively(shadowTarget.transform, shadowLayer, savedLayer);
+        if (castersPainted)
+            ShadowQuad.SetCasterTint(new Color(shadowStrength, shadowStrength, shadowStrength, shadowStrength));
     }
 
     public void EndShadowRender()
     {
         SetLayerRecursively(shadowTarget.transform, savedLayer, shadowLayer);
+        QualitySettings.pixelLightCount = 0;
+        if (castersPainted)
+            return;
         quadMaterial.color = new Color(shadowStrength, shadowStrength, shadowStrength, shadowStrength);
         GL.PushMatrix();
         GL.LoadOrtho();
         for (int pass = 0; pass < quadMaterial.passCount; ++pass)
             ShadowQuad.Draw(quadMaterial, pass);
         GL.PopMatrix();
-        QualitySettings.pixelLightCount = 0;
     }
 
     public static void SetLayerRecursively(Transform root, int newLayer, int oldLayer)

@@ -1,4 +1,5 @@
-// On the shadow camera of a ShadowProjectorA: tints the texture once the camera rendered.
+// On the shadow camera of a ShadowProjectorA: hands the casters their tint before the camera
+// renders, or tints the texture once it rendered.
 using VeltaEngine;
 
 public class ShadowCameraHookA : MonoBehaviour
@@ -8,6 +9,11 @@ public class ShadowCameraHookA : MonoBehaviour
     void Start()
     {
         owner = transform.parent.GetComponent<ShadowProjectorA>();
+    }
+
+    void OnPreCull()
+    {
+        owner.SetCasterTint();
     }
 
     void OnPostRender()

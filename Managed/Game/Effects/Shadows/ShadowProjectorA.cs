@@ -20,6 +20,8 @@ public class ShadowProjectorA : MonoBehaviour
     public int cameraCullingMask;
     public int targetLayer = 0;
     public bool initialised = false;
+    // The casters paint the tint's colour themselves: no tint quad.
+    public bool castersPainted = false;
     public float projectorRange = 40.0f;
     public float orthoSize = 6.0f;
     public float projectorNear = 1.5f;
@@ -48,7 +50,10 @@ public class ShadowProjectorA : MonoBehaviour
         if (targetLayer == 0)
             Debug.Log(GameLiterals.shadowLayerZeroMessage);
 
-        shadowTexture = new RenderTexture(textureSize, textureSize, 2, 7);
+        string projectorName = useAltMaterials ? GameLiterals.shadowAltProjectorMaterial : GameLiterals.shadowProjectorMaterial;
+        string quadName = useAltMaterials ? GameLiterals.shadowAltQuadMaterial : GameLiterals.shadowQuadMaterial;
+        bool painted = ShadowQuad.CastersPaintTint(ShadowQuad.LoadMaterial(quadName));
+        shadowTexture = new RenderTexture(textureSize, textureSize, painted ? 0 : 2, 7);
         shadowTexture.wrapMode = 1;
         shadowCameraObject = new GameObject(GameLiterals.shadowCameraName, typeof(Camera), typeof(Projector), typeof(ShadowCameraHookA));
         Camera shadowCamera = shadowCameraObject.camera;
@@ -72,8 +77,6 @@ public class ShadowProjectorA : MonoBehaviour
         projector.nearClipPlane = projectorNear;
         projector.farClipPlane = projectorNear + projectorRange;
 
-        string projectorName = useAltMaterials ? GameLiterals.shadowAltProjectorMaterial : GameLiterals.shadowProjectorMaterial;
-        string quadName = useAltMaterials ? GameLiterals.shadowAltQuadMaterial : GameLiterals.shadowQuadMaterial;
         projector.material = ShadowQuad.LoadMaterial(projectorName);
         quadMaterial = ShadowQuad.LoadMaterial(quadName);
         // Without both materials there is nothing to tint or to project: the quad stays undrawn.
@@ -81,16 +84,24 @@ public class ShadowProjectorA : MonoBehaviour
             return;
         projector.material.SetTexture(GameLiterals.shadowTextureProperty, shadowTexture);
         quadMaterial.color = new Color(shadowStrength, shadowStrength, shadowStrength, shadowStrength);
-        ShadowQuad.DrawCastersAsDepth(shadowCamera, quadMaterial);
+        castersPainted = painted;
+        if (castersPainted)
+            ShadowQuad.PaintCastersWithTint(shadowCamera);
 
         lookAtPoint = lookAtObject.transform.position;
         shadowCameraObject.transform.LookAt(lookAtPoint);
         initialised = true;
     }
 
+    public void SetCasterTint()
+    {
+        if (initialised && castersPainted)
+            ShadowQuad.SetCasterTint(quadMaterial.color);
+    }
+
     public void DrawShadowQuad()
     {
-        if (!initialised)
+        if (!initialised || castersPainted)
             return;
         ShadowQuad.DrawFirstPass(quadMaterial);
     }

@@ -7,7 +7,8 @@ static class ShadowQuad
     // The quad's depth sits just inside the orthographic volume of GL.LoadOrtho.
     const float kDepth = -99.99f;
     // The shader the shadow cameras draw their casters with, chosen by the casters' render type.
-    const string kCasterShader = "Game/Silhouette Depth";
+    const string kCasterShader = "Game/Silhouette Caster";
+    const string kCasterTintProperty = "_SilhouetteTint";
     const string kCasterTag = "RenderType";
     const string kCoveredTag = "CasterColour";
     const string kCoveredValue = "Covered";
@@ -76,15 +77,24 @@ static class ShadowQuad
     }
 
     // A tint quad whose shader says so paints every pixel a caster covers, whatever the caster
-    // drew there: the camera then draws its casters without colour, with the depth-only shader
-    // when the game has it (what blends keeps its own look). Other tints keep the casters' own.
-    public static void DrawCastersAsDepth(Camera camera, Material tint)
+    // drew there: the camera can then have its casters paint the tint's colour themselves, with
+    // the caster shader when the game has it (what blends keeps its own look, under the casters),
+    // and the quad stays undrawn; the picture needs no depth. Other tints keep the casters' own
+    // colours and their quad.
+    public static bool CastersPaintTint(Material tint)
     {
-        if (tint == null || tint.GetTag(kCoveredTag, false) != kCoveredValue)
-            return;
-        Shader casters = Shader.Find(kCasterShader);
-        if (casters != null)
-            camera.SetReplacementShader(casters, kCasterTag);
+        return tint != null && tint.GetTag(kCoveredTag, false) == kCoveredValue && Shader.Find(kCasterShader) != null;
+    }
+
+    public static void PaintCastersWithTint(Camera camera)
+    {
+        camera.SetReplacementShader(Shader.Find(kCasterShader), kCasterTag);
+    }
+
+    // The colour the casters paint, for the shadow camera about to draw.
+    public static void SetCasterTint(Color tint)
+    {
+        Shader.SetGlobalColor(kCasterTintProperty, tint);
     }
 
     // The shadow camera's shared settings: a white solid clear, square and orthographic.

@@ -22,6 +22,9 @@ namespace BindingTests
         public static extern float ProjectorSize(int projectorID);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ProjectorIgnoreLayers(int projectorID);
+        // Shader.Find finds the shader by its name (for the rest of the test).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Findable(Shader shader);
         // The render texture's depth format: 0 none, 1 16 bits, 2 24 bits.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int DepthFormat(int textureID);
@@ -35,6 +38,11 @@ namespace BindingTests
         static readonly Dictionary<string, Material> materials = new Dictionary<string, Material>();
 
         const string kTintShader = "Shader \"Test/ShadowTint\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1) } SubShader { Pass { ZTest Always Cull Off Blend DstColor Zero Color [_Color] } } }";
+        // The game's kind of tint, which says it covers every caster pixel, the caster shader the
+        // shadows then draw their casters with, and an opaque caster of the kind it paints.
+        const string kCoveringTintShader = "Shader \"Test/CoveringTint\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1) } SubShader { Tags { \"CasterColour\" = \"Covered\" } Pass { ZTest Greater ZWrite Off Cull Off Color [_Color] } } }";
+        const string kCasterShader = "Shader \"Game/Silhouette Caster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { ZTest Always ZWrite Off Color [_SilhouetteTint] } } }";
+        const string kOpaqueCasterShader = "Shader \"Test/OpaqueCaster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Color (0, 0, 1, 1) } } }";
         const string kProjectorShader = "Shader \"Test/ShadowThrow\" { Properties { _SilhouetteTex (\"Shadow\", 2D) = \"white\" {} } SubShader { Pass { Blend DstColor Zero SetTexture [_SilhouetteTex] { combine texture } } } }";
 
         static T Keep<T>(T thing) where T : Object
@@ -287,6 +295,30 @@ namespace BindingTests
             int texture = bounds.shadowTexture.GetInstanceID();
             Check.Equal(0, ShadowNative.Pixel(texture, 256, 256), "the silhouette on the shadow layer was rendered");
             ExpectTinted(ShadowNative.Pixel(texture, 8, 8), "the quad went over the texture");
+        }
+
+        // With a tint that covers every caster pixel the box paints the tint itself (not its own
+        // blue), the quad stays undrawn (white around the box) and the picture has no depth.
+        public static void PaintingBoundsBegin()
+        {
+            ShadowNative.Findable(Keep(new Material(kCasterShader)).shader);
+            BoundsBegin(true);
+            GameObject.Find(GameLiterals.shadowSwapFirstName).renderer.sharedMaterial = Keep(new Material(kOpaqueCasterShader));
+            s_Holder.GetComponent<BoundsShadowProjector>().quadMaterial = Keep(new Material(kCoveringTintShader));
+        }
+
+        public static void RenderPaintingBoundsShadowCamera()
+        {
+            BoundsShadowProjector bounds = s_Holder.GetComponent<BoundsShadowProjector>();
+            Check.True(bounds.castersPainted, "the casters paint the tint");
+            int texture = bounds.shadowTexture.GetInstanceID();
+            Check.Equal(0, ShadowNative.DepthFormat(texture), "no depth");
+            QualitySettings.pixelLightCount = 4;
+            bounds.shadowCameraObject.camera.Render();
+            Check.Equal(0, QualitySettings.pixelLightCount, "pixel lights off after the shadow render");
+            Check.Equal(7, bounds.shadowTarget.layer, "the target is back on its layer");
+            ExpectTinted(ShadowNative.Pixel(texture, 256, 256), "the box painted the tint");
+            Check.Equal(0xffffff, ShadowNative.Pixel(texture, 8, 8), "no quad: white around the box");
         }
 
         // 0.3 of white in every channel (77 of 255, within a step of the 5-6-5 surface).
