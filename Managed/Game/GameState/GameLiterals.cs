@@ -655,6 +655,10 @@ public static class GameLiterals
     public const string menuPanelBottomBName = "MenuPanelBottomB";
     public const string menuPanelTopAName = "MenuPanelTopA";
     public const string menuBackgroundObjectName = "MenuBackground";
+    // The background picture's flat bands, and the large panels' untextured insides.
+    public const string menuBackdropBandsObjectName = "MenuBackdropBands";
+    public const string menuPanelLeftAInsideName = "MenuPanelLeftAInside";
+    public const string menuSettingsInsideName = "MenuSettingsInside";
     public const string menuGenerationSpriteObjectName = "MenuGenerationBadge";
     // The menu model: its two anchors under the holder, the instances' names, the reduced-detail
     // prefab suffix and the three particle systems whose emission the menu stops.

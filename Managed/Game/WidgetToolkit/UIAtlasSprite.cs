@@ -223,16 +223,22 @@ public class UIAtlasSprite : UIWidget
     public override void OnFill(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols)
     {
         float uMin = mOuterUV.x, vMin = mOuterUV.y;
-        float uMax = uMin + mOuterUV.width, vMax = vMin + mOuterUV.height;
-        verts.Add(new Vector3(1f, 0f, 0f));
-        verts.Add(new Vector3(1f, -1f, 0f));
-        verts.Add(new Vector3(0f, -1f, 0f));
-        verts.Add(new Vector3(0f, 0f, 0f));
-        uvs.Add(new Vector2(uMax, vMax));
-        uvs.Add(new Vector2(uMax, vMin));
-        uvs.Add(new Vector2(uMin, vMin));
-        uvs.Add(new Vector2(uMin, vMax));
-        Color c = color;
+        AddQuad(verts, uvs, cols, 0f, 1f, 0f, -1f, uMin, uMin + mOuterUV.width, vMin + mOuterUV.height, vMin, color);
+    }
+
+    // One quad of a sprite's geometry, its corners in the plain quad's order: top-right,
+    // bottom-right, bottom-left, top-left.
+    protected static void AddQuad(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float left, float right,
+                                  float top, float bottom, float uLeft, float uRight, float vTop, float vBottom, Color c)
+    {
+        verts.Add(new Vector3(right, top, 0f));
+        verts.Add(new Vector3(right, bottom, 0f));
+        verts.Add(new Vector3(left, bottom, 0f));
+        verts.Add(new Vector3(left, top, 0f));
+        uvs.Add(new Vector2(uRight, vTop));
+        uvs.Add(new Vector2(uRight, vBottom));
+        uvs.Add(new Vector2(uLeft, vBottom));
+        uvs.Add(new Vector2(uLeft, vTop));
         cols.Add(c);
         cols.Add(c);
         cols.Add(c);

@@ -185,27 +185,9 @@ public class UINineSliceSprite : UIAtlasSprite
                     continue;
                 }
                 int y2 = y + 1;
-                AddPiece(verts, uvs, cols, p[x].x, p[x2].x, p[y].y, p[y2].y, uv[x].x, uv[x2].x, uv[y].y, uv[y2].y, c);
+                AddQuad(verts, uvs, cols, p[x].x, p[x2].x, p[y].y, p[y2].y, uv[x].x, uv[x2].x, uv[y].y, uv[y2].y, c);
             }
         }
-    }
-
-    // Top-right, bottom-right, bottom-left, top-left, as the plain quad.
-    static void AddPiece(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float left, float right, float top,
-                         float bottom, float uLeft, float uRight, float vTop, float vBottom, Color c)
-    {
-        verts.Add(new Vector3(right, top, 0f));
-        verts.Add(new Vector3(right, bottom, 0f));
-        verts.Add(new Vector3(left, bottom, 0f));
-        verts.Add(new Vector3(left, top, 0f));
-        uvs.Add(new Vector2(uRight, vTop));
-        uvs.Add(new Vector2(uRight, vBottom));
-        uvs.Add(new Vector2(uLeft, vBottom));
-        uvs.Add(new Vector2(uLeft, vTop));
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
     }
 
     // The centre whole, or the frame around the hole where the hole lies inside the centre (else
@@ -219,7 +201,7 @@ public class UINineSliceSprite : UIAtlasSprite
         bool hole = right > left && top > bottom && left > p[1].x && right < p[2].x && holeTop < p[1].y && holeBottom > p[2].y;
         if (!hole)
         {
-            AddPiece(verts, uvs, cols, p[1].x, p[2].x, p[1].y, p[2].y, uv[1].x, uv[2].x, uv[1].y, uv[2].y, c);
+            AddQuad(verts, uvs, cols, p[1].x, p[2].x, p[1].y, p[2].y, uv[1].x, uv[2].x, uv[1].y, uv[2].y, c);
             return;
         }
         // The centre's coordinates at the hole's edges, along the centre's own mapping.
@@ -228,9 +210,9 @@ public class UINineSliceSprite : UIAtlasSprite
         float vTop = Mathf.Lerp(uv[1].y, uv[2].y, (holeTop - p[1].y) / (p[2].y - p[1].y));
         float vBottom = Mathf.Lerp(uv[1].y, uv[2].y, (holeBottom - p[1].y) / (p[2].y - p[1].y));
         // The band over the hole, the band under it, then the two sides between them.
-        AddPiece(verts, uvs, cols, p[1].x, p[2].x, p[1].y, holeTop, uv[1].x, uv[2].x, uv[1].y, vTop, c);
-        AddPiece(verts, uvs, cols, p[1].x, p[2].x, holeBottom, p[2].y, uv[1].x, uv[2].x, vBottom, uv[2].y, c);
-        AddPiece(verts, uvs, cols, p[1].x, left, holeTop, holeBottom, uv[1].x, uLeft, vTop, vBottom, c);
-        AddPiece(verts, uvs, cols, right, p[2].x, holeTop, holeBottom, uRight, uv[2].x, vTop, vBottom, c);
+        AddQuad(verts, uvs, cols, p[1].x, p[2].x, p[1].y, holeTop, uv[1].x, uv[2].x, uv[1].y, vTop, c);
+        AddQuad(verts, uvs, cols, p[1].x, p[2].x, holeBottom, p[2].y, uv[1].x, uv[2].x, vBottom, uv[2].y, c);
+        AddQuad(verts, uvs, cols, p[1].x, left, holeTop, holeBottom, uv[1].x, uLeft, vTop, vBottom, c);
+        AddQuad(verts, uvs, cols, right, p[2].x, holeTop, holeBottom, uRight, uv[2].x, vTop, vBottom, c);
     }
 }

@@ -41,24 +41,11 @@ public class UISplitSprite : UIAtlasSprite
         }
     }
 
-    // Top-right, bottom-right, bottom-left, top-left, as the plain quad; columns and rows index the
-    // cut lines (0 the quad's left or top edge, 3 its right or bottom edge).
+    // Columns and rows index the cut lines (0 the quad's left or top edge, 3 its right or bottom edge).
     void AddPatch(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols, float[] xs, float[] ys, float[] us,
                   float[] vs, int left, int right, int top, int bottom)
     {
-        verts.Add(new Vector3(xs[right], ys[top], 0f));
-        verts.Add(new Vector3(xs[right], ys[bottom], 0f));
-        verts.Add(new Vector3(xs[left], ys[bottom], 0f));
-        verts.Add(new Vector3(xs[left], ys[top], 0f));
-        uvs.Add(new Vector2(us[right], vs[top]));
-        uvs.Add(new Vector2(us[right], vs[bottom]));
-        uvs.Add(new Vector2(us[left], vs[bottom]));
-        uvs.Add(new Vector2(us[left], vs[top]));
-        Color c = color;
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
+        AddQuad(verts, uvs, cols, xs[left], xs[right], ys[top], ys[bottom], us[left], us[right], vs[top], vs[bottom], color);
     }
 
     public override void OnFill(UIFastList<Vector3> verts, UIFastList<Vector2> uvs, UIFastList<Color> cols)

@@ -245,14 +245,12 @@ public partial class MenuController : MonoBehaviour
             return;
         bool covered = pictureSize >= Screen.width && pictureSize >= Screen.height;
         found.camera.clearFlags = covered ? kClearDepthOnly : kClearSolidColour;
-        GameObject bands = GameObject.Find(kBackdropBandsName);
+        GameObject bands = GameObject.Find(GameLiterals.menuBackdropBandsObjectName);
         GameObject background = GameObject.Find(GameLiterals.menuBackgroundObjectName);
         MenuBackdropBands stand = bands != null ? (MenuBackdropBands)bands.GetComponent(typeof(MenuBackdropBands)) : null;
         if (stand != null && background != null)
             stand.Cover(background.guiTexture, found.camera, pictureName, covered ? pictureSize : 0);
     }
-
-    const string kBackdropBandsName = "MenuBackdropBands";
 
     // A handler made anew for this instance and method matches the one added before.
     public virtual void UnsubscribeDialogEvent() { NativeDialogEvents.RemoveHandlerD(new NativeDialogEvents.ButtonHandler(StartProgressRoutines)); }
@@ -467,7 +465,7 @@ public partial class MenuController : MonoBehaviour
 
     // The large panels' flat insides, drawn untextured: the inside colour of the Panel sprite of
     // the atlas forwarded to (MenuAtlasTop, MenuAtlasStandard), as the atlases' content gives it.
-    static readonly string[] kPanelInsideNames = { "MenuPanelLeftAInside", "MenuSettingsInside" };
+    static readonly string[] kPanelInsideNames = { GameLiterals.menuPanelLeftAInsideName, GameLiterals.menuSettingsInsideName };
     static readonly Color kPanelInsideFirst = new Color(0.10f, 0.13f, 0.24f, 0.85f);
     static readonly Color kPanelInsideSecond = new Color(0.12f, 0.16f, 0.30f, 0.85f);
 
