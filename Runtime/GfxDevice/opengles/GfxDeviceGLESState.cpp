@@ -578,43 +578,70 @@ void IntersectRects(int32_t into[4], const int32_t with[4]) {
   into[2] = std::max(x1 - x0, 0);
   into[3] = std::max(y1 - y0, 0);
 }
-} // namespace
 
-void GfxDeviceGLES::SetDrawBounds(const Vector3f &minCorner,
-                                  const Vector3f &maxCorner) {
-  m_DrawBoundsSet = true;
-  const DeviceStateGLES &s = *m_State;
-  int32_t *rect = m_DrawBoundsRect;
-  std::copy(s.viewport, s.viewport + 4, rect);
-  Matrix4x4f worldToClip;
-  MultiplyMatrices4x4(&GetProjectionMatrix(), &GetViewMatrix(), &worldToClip);
+
+// The screen rectangle of a box's corners through a matrix to clip space, with
+// two pixels of room for rounding, wide lines and polygon offsets; false when
+// a corner is at or behind the eye (the box may reach anywhere on screen).
+bool BoxScreenRect(const Vector3f &minCorner, const Vector3f &maxCorner,
+                   const Matrix4x4f &toClip, const int32_t viewport[4],
+                   int32_t box[4]) {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (int i = 0; i < 8; ++i) {
     const Vector3f corner((i & 1) ? maxCorner.x : minCorner.x,
                           (i & 2) ? maxCorner.y : minCorner.y,
                           (i & 4) ? maxCorner.z : minCorner.z);
-    const Vector4f c = worldToClip.MultiplyVector4(Vector4f(corner, 1.0f));
-    // A corner at or behind the eye: the box may reach anywhere on screen.
+    const Vector4f c = toClip.MultiplyVector4(Vector4f(corner, 1.0f));
     if (!(c.w > 1e-5f))
-      return;
-    const float x = (float)s.viewport[0] + (c.x / c.w * 0.5f + 0.5f) * (float)s.viewport[2];
-    const float y = (float)s.viewport[1] + (c.y / c.w * 0.5f + 0.5f) * (float)s.viewport[3];
+      return false;
+    const float x = (float)viewport[0] + (c.x / c.w * 0.5f + 0.5f) * (float)viewport[2];
+    const float y = (float)viewport[1] + (c.y / c.w * 0.5f + 0.5f) * (float)viewport[3];
     if (!(x == x) || !(y == y))
-      return;
+      return false;
     minX = i == 0 ? x : std::min(minX, x);
     maxX = i == 0 ? x : std::max(maxX, x);
     minY = i == 0 ? y : std::min(minY, y);
     maxY = i == 0 ? y : std::max(maxY, y);
   }
-  // Two pixels of room for rounding, wide lines and polygon offsets; far
-  // outside values are clamped before they meet an integer.
+  // Far outside values are clamped before they meet an integer.
   const float limit = 1e7f;
-  int32_t box[4];
   box[0] = (int32_t)std::floor(std::max(minX, -limit)) - 2;
   box[1] = (int32_t)std::floor(std::max(minY, -limit)) - 2;
   box[2] = (int32_t)std::ceil(std::min(maxX, limit)) + 2 - box[0];
   box[3] = (int32_t)std::ceil(std::min(maxY, limit)) + 2 - box[1];
-  IntersectRects(rect, box);
+  return true;
+}
+} // namespace
+
+void GfxDeviceGLES::SetDrawBounds(const Vector3f &minCorner,
+                                  const Vector3f &maxCorner) {
+  SetDrawBounds(minCorner, maxCorner, nullptr, nullptr, nullptr, false);
+}
+
+void GfxDeviceGLES::SetDrawBounds(const Vector3f &worldMin,
+                                  const Vector3f &worldMax,
+                                  const Vector3f *localMin,
+                                  const Vector3f *localMax,
+                                  const Matrix4x4f *localToWorld, bool add) {
+  const DeviceStateGLES &s = *m_State;
+  int32_t rect[4];
+  std::copy(s.viewport, s.viewport + 4, rect);
+  Matrix4x4f worldToClip;
+  MultiplyMatrices4x4(&GetProjectionMatrix(), &GetViewMatrix(), &worldToClip);
+  int32_t box[4];
+  if (BoxScreenRect(worldMin, worldMax, worldToClip, s.viewport, box))
+    IntersectRects(rect, box);
+  if (localMin != nullptr && localMax != nullptr && localToWorld != nullptr) {
+    Matrix4x4f localToClip;
+    MultiplyMatrices4x4(&worldToClip, localToWorld, &localToClip);
+    if (BoxScreenRect(*localMin, *localMax, localToClip, s.viewport, box))
+      IntersectRects(rect, box);
+  }
+  if (add && m_DrawBoundsSet)
+    UniteRects(m_DrawBoundsRect, rect);
+  else
+    std::copy(rect, rect + 4, m_DrawBoundsRect);
+  m_DrawBoundsSet = true;
 }
 
 void GfxDeviceGLES::NoteDrawForContent() {
