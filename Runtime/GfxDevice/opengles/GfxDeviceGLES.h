@@ -269,7 +269,7 @@ private:
   void ForgetContentClearedWith(const RenderSurfaceGLES *depth);
   bool ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
                            const float color[4], float depth) const;
-  void ClearOnly(const int32_t rect[4], uint32_t glBits);
+  void ClearOnly(const int32_t (*rects)[4], int count, uint32_t glBits);
   void RestoreScissorAfterDraw();
   void ApplyFrontFace();
   // User clip plane 0 from an eye-space plane (a point p is kept where

@@ -436,7 +436,8 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
   // that rectangle is cleared again (a shadow's picture, cleared every frame,
   // is mostly untouched white).
   bool onlyDrawn = false;
-  int32_t drawn[4] = {0, 0, 0, 0};
+  int32_t drawn[RenderSurfaceGLES::kContentParts][4] = {};
+  int drawnParts = 0;
   if (RenderSurfaceGLES *target = GetActiveRenderColorSurface()) {
     const uint32_t both = (uint32_t)kClearColor | (uint32_t)kClearDepth;
     const int32_t whole[4] = {0, 0, target->width, target->height};
@@ -444,9 +445,12 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
         s.scissor == 0 || (s.scissor == 1 && RectCovers(s.scissorRect, whole));
     if ((flags & both) == both && everywhere) {
       onlyDrawn = ClearsOnlyDrawnRect(*target, color, depth);
-      std::copy(target->contentRect, target->contentRect + 4, drawn);
+      drawnParts = target->contentPartCount;
+      for (int i = 0; i < drawnParts; ++i)
+        std::copy(target->contentParts[i], target->contentParts[i] + 4, drawn[i]);
       target->contentKnown = true;
       std::fill(target->contentRect, target->contentRect + 4, 0);
+      target->contentPartCount = 0;
       std::copy(color, color + 4, target->clearColor);
       target->clearDepth = depth;
       target->contentDepth = GetActiveRenderDepthSurface();
@@ -505,7 +509,7 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   if (onlyDrawn)
-    ClearOnly(drawn, bits);
+    ClearOnly(drawn, drawnParts, bits);
   else
     GLES().Clear(bits);
 }
@@ -533,15 +537,25 @@ bool GfxDeviceGLES::ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
   return true;
 }
 
-// The clear cut to rect (nothing when it is empty), the scissor put back.
-void GfxDeviceGLES::ClearOnly(const int32_t rect[4], uint32_t glBits) {
-  if (rect[2] <= 0 || rect[3] <= 0)
+// The clear cut to each rectangle (nothing for an empty one), the scissor put
+// back.
+void GfxDeviceGLES::ClearOnly(const int32_t (*rects)[4], int count,
+                              uint32_t glBits) {
+  bool any = false;
+  for (int i = 0; i < count; ++i)
+    any = any || (rects[i][2] > 0 && rects[i][3] > 0);
+  if (!any)
     return;
   const DeviceStateGLES &s = *m_State;
   if (s.scissor != 1)
     GLES().Enable(GL_SCISSOR_TEST);
-  GLES().Scissor(rect[0], rect[1], rect[2], rect[3]);
-  GLES().Clear((GLbitfield)glBits);
+  for (int i = 0; i < count; ++i) {
+    const int32_t *rect = rects[i];
+    if (rect[2] <= 0 || rect[3] <= 0)
+      continue;
+    GLES().Scissor(rect[0], rect[1], rect[2], rect[3]);
+    GLES().Clear((GLbitfield)glBits);
+  }
   if (s.scissor == 1)
     GLES().Scissor(s.scissorRect[0], s.scissorRect[1], s.scissorRect[2],
                    s.scissorRect[3]);
@@ -567,6 +581,49 @@ void UniteRects(int32_t into[4], const int32_t add[4]) {
   into[1] = y0;
   into[2] = x1 - x0;
   into[3] = y1 - y0;
+}
+
+int64_t RectArea(const int32_t r[4]) {
+  return r[2] <= 0 || r[3] <= 0 ? 0 : (int64_t)r[2] * r[3];
+}
+
+// What the bounding rectangle of two adds beyond the pixels either holds.
+int64_t JoinWaste(const int32_t a[4], const int32_t b[4]) {
+  int32_t joined[4];
+  std::copy(a, a + 4, joined);
+  UniteRects(joined, b);
+  const int32_t x0 = std::max(a[0], b[0]), y0 = std::max(a[1], b[1]);
+  const int32_t x1 = std::min(a[0] + a[2], b[0] + b[2]);
+  const int32_t y1 = std::min(a[1] + a[3], b[1] + b[3]);
+  const int64_t overlap =
+      x1 > x0 && y1 > y0 ? (int64_t)(x1 - x0) * (y1 - y0) : 0;
+  return RectArea(joined) - RectArea(a) - RectArea(b) + overlap;
+}
+
+// A draw's reach into the surface's parts (see RenderSurfaceGLES): it joins
+// the part it wastes least with, unless that wastes more than an eighth of
+// the two and a part of its own is free.
+void AddContentPart(RenderSurfaceGLES &surface, const int32_t reach[4]) {
+  if (RectArea(reach) == 0)
+    return;
+  int best = -1;
+  int64_t bestWaste = 0;
+  for (int i = 0; i < surface.contentPartCount; ++i) {
+    const int64_t waste = JoinWaste(surface.contentParts[i], reach);
+    if (best < 0 || waste < bestWaste) {
+      best = i;
+      bestWaste = waste;
+    }
+  }
+  const bool apart =
+      best < 0 ||
+      bestWaste * 8 > RectArea(surface.contentParts[best]) + RectArea(reach);
+  if (apart && surface.contentPartCount < RenderSurfaceGLES::kContentParts) {
+    std::copy(reach, reach + 4,
+              surface.contentParts[surface.contentPartCount++]);
+    return;
+  }
+  UniteRects(surface.contentParts[best], reach);
 }
 
 void IntersectRects(int32_t into[4], const int32_t with[4]) {
@@ -661,6 +718,7 @@ void GfxDeviceGLES::NoteDrawForContent() {
     const int32_t whole[4] = {0, 0, color->width, color->height};
     IntersectRects(reach, whole);
     UniteRects(color->contentRect, reach);
+    AddContentPart(*color, reach);
     return;
   }
   // Outside the drawn rectangle depth still holds the clear's 1 (the far
