@@ -7,7 +7,8 @@
 // the screen rectangle where the two meet (band by band, where the column crosses it at a
 // slant); one that also says which of its textures leaves the
 // receiver unchanged where that texture is white has the column narrowed, for a render texture
-// whose pixels the device knows, to the part of the picture that is not its white clear.
+// whose pixels the device knows, to the part of the picture that is not its white clear (to each
+// such part, where the picture was drawn in parts apart from each other).
 #include "Runtime/Camera/FrustumPlanes.h"
 #include "Runtime/Camera/Projector.h"
 
@@ -101,14 +102,33 @@ bool IgnoresProjectors(Velta::Material* material) { return TagIs(material, "Igno
 // does), so its receivers need redrawing only where they meet the projector's column.
 bool LeavesOutsideUnchanged(Velta::Material* material) { return TagIs(material, "ProjectorOutside", "unchanged"); }
 
+// The u and v ranges of the parts a picture was drawn in, as PictureRange gives the whole's.
+struct PictureParts
+{
+    int count = 0;
+    float range[RenderSurfaceGLES::kContentParts][4];
+};
+
+// The u and v range of a rectangle of the picture's texels, one texel wider on each side; a side
+// at the texture's edge unbounded.
+void TexelRange(const int32_t* rect, int width, int height, float range[4])
+{
+    const float w = (float)width, h = (float)height;
+    range[0] = rect[0] <= 0 ? -1e30f : (float)(rect[0] - 1) / w;
+    range[1] = rect[0] + rect[2] >= width ? 1e30f : (float)(rect[0] + rect[2] + 1) / w;
+    range[2] = rect[1] <= 0 ? -1e30f : (float)(rect[1] - 1) / h;
+    range[3] = rect[1] + rect[3] >= height ? 1e30f : (float)(rect[1] + rect[3] + 1) / h;
+}
+
 // A projector material whose shader names a texture property under "ProjectorPicture" leaves
 // the receiver unchanged wherever that texture, seen through the projector, is white (a
 // shadow's picture multiplies the receiver). For a render texture without mipmaps whose pixels
 // outside a rectangle still hold a white clear, range gets the part of the texture's u and v
 // that can differ from white, one texel wider on each side for filtering; a side where the
 // picture reaches the texture's edge keeps the whole range (wrapping may bring it back). False
-// when that is not known. empty: nothing was drawn into the picture at all.
-bool PictureRange(Velta::Material* material, float range[4], bool& empty)
+// when that is not known. empty: nothing was drawn into the picture at all. parts: the same for
+// each part the picture was drawn in (RenderSurfaceGLES), where it knows them.
+bool PictureRange(Velta::Material* material, float range[4], PictureParts& parts, bool& empty)
 {
     const std::string property = material->GetTag("ProjectorPicture", false, "");
     const Tinctor::PropertySheet* sheet = material->GetLiveProperties();
@@ -129,11 +149,11 @@ bool PictureRange(Velta::Material* material, float range[4], bool& empty)
             return false;
     const int32_t* rect = surface->contentRect;
     empty = rect[2] <= 0 || rect[3] <= 0;
-    const float width = (float)surface->width, height = (float)surface->height;
-    range[0] = rect[0] <= 0 ? -1e30f : (float)(rect[0] - 1) / width;
-    range[1] = rect[0] + rect[2] >= surface->width ? 1e30f : (float)(rect[0] + rect[2] + 1) / width;
-    range[2] = rect[1] <= 0 ? -1e30f : (float)(rect[1] - 1) / height;
-    range[3] = rect[1] + rect[3] >= surface->height ? 1e30f : (float)(rect[1] + rect[3] + 1) / height;
+    TexelRange(rect, surface->width, surface->height, range);
+    parts.count = 0;
+    for (int i = 0; i < surface->contentPartCount; ++i)
+        if (surface->contentParts[i][2] > 0 && surface->contentParts[i][3] > 0)
+            TexelRange(surface->contentParts[i], surface->width, surface->height, parts.range[parts.count++]);
     return true;
 }
 
@@ -432,7 +452,105 @@ void ReceiverScissors(const AABB& bounds, const Plane* clipPlanes, int clipPlane
     }
     rects.push_back(whole);
 }
+
+// Rectangles over the same pixels as the given ones, none over another: the rows are cut where
+// any rectangle starts or ends, the spans of each cut joined where they meet or overlap, and a
+// span joined to the same span right under it.
+std::vector<ScreenRect> DisjointRects(const std::vector<ScreenRect>& rects)
+{
+    std::vector<int> rows;
+    for (const ScreenRect& r : rects)
+        if (r.width > 0 && r.height > 0)
+        {
+            rows.push_back(r.y);
+            rows.push_back(r.y + r.height);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<ScreenRect> out;
+    std::vector<size_t> below, current;
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+    {
+        const int y0 = rows[i], y1 = rows[i + 1];
+        spans.clear();
+        for (const ScreenRect& r : rects)
+            if (r.width > 0 && r.height > 0 && r.y <= y0 && r.y + r.height >= y1)
+                spans.push_back({r.x, r.x + r.width});
+        std::sort(spans.begin(), spans.end());
+        current.clear();
+        for (size_t k = 0; k < spans.size();)
+        {
+            int x0 = spans[k].first, x1 = spans[k].second;
+            for (++k; k < spans.size() && spans[k].first <= x1; ++k)
+                x1 = std::max(x1, spans[k].second);
+            bool extended = false;
+            for (size_t at : below)
+                if (out[at].x == x0 && out[at].width == x1 - x0 && out[at].y + out[at].height == y0)
+                {
+                    out[at].height = y1 - out[at].y;
+                    current.push_back(at);
+                    extended = true;
+                    break;
+                }
+            if (!extended)
+            {
+                current.push_back(out.size());
+                out.push_back(ScreenRect{x0, y0, x1 - x0, y1 - y0});
+            }
+        }
+        below.swap(current);
+    }
+    return out;
+}
+
+// At most this many draws of one receiver for the picture's parts; past it the picture is taken
+// as one rectangle.
+const size_t kMaxPartScissors = 16;
+
+// Where a receiver is redrawn for a picture drawn in several parts: the bands of each part's
+// column (the projector's side planes and the camera's near plane, the first five planes, and the
+// part's own), made not to overlap (a pixel redrawn twice would darken twice). False when there
+// are too many.
+bool PartScissors(const AABB& bounds, const Plane* basePlanes, const Matrix4x4f& texture, const PictureParts& parts,
+                  const Matrix4x4f& worldToClip, const int viewport[4], std::vector<ScreenRect>& rects)
+{
+    std::vector<ScreenRect> all, part;
+    std::vector<Vector3f> unused;
+    Plane planes[9];
+    for (int i = 0; i < parts.count; ++i)
+    {
+        int count = 5;
+        std::copy(basePlanes, basePlanes + 5, planes);
+        for (int side = 0; side < 4; ++side)
+            if (std::fabs(parts.range[i][side]) < 1e29f)
+                planes[count++] = CoordinatePlane(texture, side < 2 ? 0 : 1, parts.range[i][side], (side & 1) != 0);
+        ReceiverScissors(bounds, planes, count, worldToClip, viewport, part, unused);
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    rects = DisjointRects(all);
+    return rects.size() <= kMaxPartScissors;
+}
+
+long RectsArea(const std::vector<ScreenRect>& rects)
+{
+    long area = 0;
+    for (const ScreenRect& r : rects)
+        area += (long)r.width * r.height;
+    return area;
+}
 }   // namespace
+
+std::vector<std::array<int, 4>> ProjectorDisjointRects(const std::vector<std::array<int, 4>>& rects)
+{
+    std::vector<ScreenRect> in;
+    for (const std::array<int, 4>& r : rects)
+        in.push_back(ScreenRect{r[0], r[1], r[2], r[3]});
+    std::vector<std::array<int, 4>> out;
+    for (const ScreenRect& r : DisjointRects(in))
+        out.push_back({r.x, r.y, r.width, r.height});
+    return out;
+}
 
 bool ProjectorBlackZone(const uint8_t* rgba, int width, int height, bool clamped, float zone[4])
 {
@@ -630,8 +748,9 @@ void Projector::RenderRenderable()
     // Where the picture is white the receivers stay as they are: the column shrinks to the rest,
     // and with nothing drawn into the picture no receiver is redrawn.
     float range[4];
+    PictureParts parts;
     bool empty = false;
-    if (cut && PictureRange(material, range, empty))
+    if (cut && PictureRange(material, range, parts, empty))
     {
         if (empty)
             found.clear();
@@ -649,7 +768,7 @@ void Projector::RenderRenderable()
         borders = FindBorderStages(material, shader, passes);
     }
     bool scissored = false;
-    std::vector<ScreenRect> scissors;
+    std::vector<ScreenRect> scissors, partScissors;
     std::vector<Vector3f> reached;
     for (const FoundRenderer& entry : found)
     {
@@ -659,6 +778,12 @@ void Projector::RenderRenderable()
         if (cut)
         {
             ReceiverScissors(entry.bounds, clipPlanes, clipPlaneCount, worldToClip, viewport, scissors, reached);
+            if (scissors.empty())
+                continue;
+            // Parts apart from each other leave the room between them out.
+            if (parts.count > 1 && PartScissors(entry.bounds, clipPlanes, texture, parts, worldToClip, viewport, partScissors) &&
+                RectsArea(partScissors) < RectsArea(scissors))
+                scissors.swap(partScissors);
             if (scissors.empty())
                 continue;
             scissored = true;

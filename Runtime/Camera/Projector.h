@@ -8,7 +8,9 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/BitField.h"
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Velta
 {
@@ -85,3 +87,6 @@ private:
 // picture is unbounded (+-1e30). zone: u min, u max, v min, v max. False when there is no such
 // rectangle or nothing of it is left.
 bool ProjectorBlackZone(const uint8_t* rgba, int width, int height, bool clamped, float zone[4]);
+// Rectangles (x, y, width, height) over the same pixels as the given ones, none over another: a
+// receiver redrawn twice in one place would be darkened twice.
+std::vector<std::array<int, 4>> ProjectorDisjointRects(const std::vector<std::array<int, 4>>& rects);

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -155,6 +156,26 @@ void RenderLoopBatch::Add(BaseRenderer* renderer, int subsetIndex, const Channel
     m_Entries.push_back(RenderLoopBatchEntry{node.worldMatrix, renderer, subsetIndex, transformType});
 }
 
+namespace
+{
+// Where an entry's draw can reach: its world bounds and, for a plain mesh drawn with the matrix its
+// own bounds go with, that box through the matrix (tighter on screen where the mesh is turned).
+void SetEntryDrawBounds(GfxDeviceGLES& device, const RenderLoopBatchEntry& entry, bool add)
+{
+    BaseRenderer& renderer = *entry.renderer;
+    const AABB& world = renderer.GetWorldAABB();
+    const TransformInfo& info = renderer.GetTransformInfo();
+    if (renderer.GetRendererType() == Renderer::kRendererMesh && renderer.GetStaticBatchIndex() == 0 &&
+        std::equal(info.worldMatrix.GetPtr(), info.worldMatrix.GetPtr() + 16, entry.worldMatrix.GetPtr()))
+    {
+        const Vector3f localMin = info.localAABB.GetMin(), localMax = info.localAABB.GetMax();
+        device.SetDrawBounds(world.GetMin(), world.GetMax(), &localMin, &localMax, &entry.worldMatrix, add);
+    }
+    else
+        device.SetDrawBounds(world.GetMin(), world.GetMax(), nullptr, nullptr, nullptr, add);
+}
+}   // namespace
+
 // The device learns where each draw can reach from the renderers' bounds: a render texture then
 // knows which of its pixels still hold its clear (what a projected shadow's picture leaves white).
 void RenderLoopBatch::Flush()
@@ -164,17 +185,14 @@ void RenderLoopBatch::Flush()
     bool drawnTogether = false;
     if (count > 1 && g_Batch.renderMultiple != nullptr)
     {
-        MinMaxAABB all(m_Entries[0].renderer->GetWorldAABB());
-        for (size_t i = 1; i < count; ++i)
-            all.Encapsulate(m_Entries[i].renderer->GetWorldAABB());
-        device.SetDrawBounds(all.m_Min, all.m_Max);
+        for (size_t i = 0; i < count; ++i)
+            SetEntryDrawBounds(device, m_Entries[i], i > 0);
         drawnTogether = g_Batch.renderMultiple(m_Entries.data(), count, *m_Channels);
     }
     if (!drawnTogether)
         for (const RenderLoopBatchEntry& entry : m_Entries)
         {
-            const AABB& bounds = entry.renderer->GetWorldAABB();
-            device.SetDrawBounds(bounds.GetMin(), bounds.GetMax());
+            SetEntryDrawBounds(device, entry, false);
             SetupObjectMatrix(entry.worldMatrix, entry.transformType);
             entry.renderer->Render(entry.subsetIndex, *m_Channels);
         }

@@ -150,6 +150,13 @@ public:
   // around its draws. A draw into a render texture without them forgets what
   // the device knew of the texture's pixels.
   void SetDrawBounds(const Vector3f &minCorner, const Vector3f &maxCorner);
+  // The same, narrowed by a box in the object's own space that its vertices
+  // lie in, through the matrix they are drawn with (on a slant its corners
+  // reach less of the screen than the world bounds'); with add, united with
+  // the bounds already set (the objects of one batched draw).
+  void SetDrawBounds(const Vector3f &worldMin, const Vector3f &worldMax,
+                     const Vector3f *localMin, const Vector3f *localMax,
+                     const Matrix4x4f *localToWorld, bool add);
   void ClearDrawBounds() { m_DrawBoundsSet = false; }
   void FlushPendingDepthClear();
   // Forgets the whole cache and puts GL into a known state; after it every
@@ -262,7 +269,7 @@ private:
   void ForgetContentClearedWith(const RenderSurfaceGLES *depth);
   bool ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
                            const float color[4], float depth) const;
-  void ClearOnly(const int32_t rect[4], uint32_t glBits);
+  void ClearOnly(const int32_t (*rects)[4], int count, uint32_t glBits);
   void RestoreScissorAfterDraw();
   void ApplyFrontFace();
   // User clip plane 0 from an eye-space plane (a point p is kept where

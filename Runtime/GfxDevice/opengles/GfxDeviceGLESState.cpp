@@ -436,7 +436,8 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
   // that rectangle is cleared again (a shadow's picture, cleared every frame,
   // is mostly untouched white).
   bool onlyDrawn = false;
-  int32_t drawn[4] = {0, 0, 0, 0};
+  int32_t drawn[RenderSurfaceGLES::kContentParts][4] = {};
+  int drawnParts = 0;
   if (RenderSurfaceGLES *target = GetActiveRenderColorSurface()) {
     const uint32_t both = (uint32_t)kClearColor | (uint32_t)kClearDepth;
     const int32_t whole[4] = {0, 0, target->width, target->height};
@@ -444,9 +445,12 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
         s.scissor == 0 || (s.scissor == 1 && RectCovers(s.scissorRect, whole));
     if ((flags & both) == both && everywhere) {
       onlyDrawn = ClearsOnlyDrawnRect(*target, color, depth);
-      std::copy(target->contentRect, target->contentRect + 4, drawn);
+      drawnParts = target->contentPartCount;
+      for (int i = 0; i < drawnParts; ++i)
+        std::copy(target->contentParts[i], target->contentParts[i] + 4, drawn[i]);
       target->contentKnown = true;
       std::fill(target->contentRect, target->contentRect + 4, 0);
+      target->contentPartCount = 0;
       std::copy(color, color + 4, target->clearColor);
       target->clearDepth = depth;
       target->contentDepth = GetActiveRenderDepthSurface();
@@ -505,7 +509,7 @@ void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth,
     bits |= GL_STENCIL_BUFFER_BIT;
   }
   if (onlyDrawn)
-    ClearOnly(drawn, bits);
+    ClearOnly(drawn, drawnParts, bits);
   else
     GLES().Clear(bits);
 }
@@ -533,15 +537,25 @@ bool GfxDeviceGLES::ClearsOnlyDrawnRect(const RenderSurfaceGLES &target,
   return true;
 }
 
-// The clear cut to rect (nothing when it is empty), the scissor put back.
-void GfxDeviceGLES::ClearOnly(const int32_t rect[4], uint32_t glBits) {
-  if (rect[2] <= 0 || rect[3] <= 0)
+// The clear cut to each rectangle (nothing for an empty one), the scissor put
+// back.
+void GfxDeviceGLES::ClearOnly(const int32_t (*rects)[4], int count,
+                              uint32_t glBits) {
+  bool any = false;
+  for (int i = 0; i < count; ++i)
+    any = any || (rects[i][2] > 0 && rects[i][3] > 0);
+  if (!any)
     return;
   const DeviceStateGLES &s = *m_State;
   if (s.scissor != 1)
     GLES().Enable(GL_SCISSOR_TEST);
-  GLES().Scissor(rect[0], rect[1], rect[2], rect[3]);
-  GLES().Clear((GLbitfield)glBits);
+  for (int i = 0; i < count; ++i) {
+    const int32_t *rect = rects[i];
+    if (rect[2] <= 0 || rect[3] <= 0)
+      continue;
+    GLES().Scissor(rect[0], rect[1], rect[2], rect[3]);
+    GLES().Clear((GLbitfield)glBits);
+  }
   if (s.scissor == 1)
     GLES().Scissor(s.scissorRect[0], s.scissorRect[1], s.scissorRect[2],
                    s.scissorRect[3]);
@@ -569,6 +583,49 @@ void UniteRects(int32_t into[4], const int32_t add[4]) {
   into[3] = y1 - y0;
 }
 
+int64_t RectArea(const int32_t r[4]) {
+  return r[2] <= 0 || r[3] <= 0 ? 0 : (int64_t)r[2] * r[3];
+}
+
+// What the bounding rectangle of two adds beyond the pixels either holds.
+int64_t JoinWaste(const int32_t a[4], const int32_t b[4]) {
+  int32_t joined[4];
+  std::copy(a, a + 4, joined);
+  UniteRects(joined, b);
+  const int32_t x0 = std::max(a[0], b[0]), y0 = std::max(a[1], b[1]);
+  const int32_t x1 = std::min(a[0] + a[2], b[0] + b[2]);
+  const int32_t y1 = std::min(a[1] + a[3], b[1] + b[3]);
+  const int64_t overlap =
+      x1 > x0 && y1 > y0 ? (int64_t)(x1 - x0) * (y1 - y0) : 0;
+  return RectArea(joined) - RectArea(a) - RectArea(b) + overlap;
+}
+
+// A draw's reach into the surface's parts (see RenderSurfaceGLES): it joins
+// the part it wastes least with, unless that wastes more than an eighth of
+// the two and a part of its own is free.
+void AddContentPart(RenderSurfaceGLES &surface, const int32_t reach[4]) {
+  if (RectArea(reach) == 0)
+    return;
+  int best = -1;
+  int64_t bestWaste = 0;
+  for (int i = 0; i < surface.contentPartCount; ++i) {
+    const int64_t waste = JoinWaste(surface.contentParts[i], reach);
+    if (best < 0 || waste < bestWaste) {
+      best = i;
+      bestWaste = waste;
+    }
+  }
+  const bool apart =
+      best < 0 ||
+      bestWaste * 8 > RectArea(surface.contentParts[best]) + RectArea(reach);
+  if (apart && surface.contentPartCount < RenderSurfaceGLES::kContentParts) {
+    std::copy(reach, reach + 4,
+              surface.contentParts[surface.contentPartCount++]);
+    return;
+  }
+  UniteRects(surface.contentParts[best], reach);
+}
+
 void IntersectRects(int32_t into[4], const int32_t with[4]) {
   const int32_t x0 = std::max(into[0], with[0]), y0 = std::max(into[1], with[1]);
   const int32_t x1 = std::min(into[0] + into[2], with[0] + with[2]);
@@ -578,43 +635,70 @@ void IntersectRects(int32_t into[4], const int32_t with[4]) {
   into[2] = std::max(x1 - x0, 0);
   into[3] = std::max(y1 - y0, 0);
 }
-} // namespace
 
-void GfxDeviceGLES::SetDrawBounds(const Vector3f &minCorner,
-                                  const Vector3f &maxCorner) {
-  m_DrawBoundsSet = true;
-  const DeviceStateGLES &s = *m_State;
-  int32_t *rect = m_DrawBoundsRect;
-  std::copy(s.viewport, s.viewport + 4, rect);
-  Matrix4x4f worldToClip;
-  MultiplyMatrices4x4(&GetProjectionMatrix(), &GetViewMatrix(), &worldToClip);
+
+// The screen rectangle of a box's corners through a matrix to clip space, with
+// two pixels of room for rounding, wide lines and polygon offsets; false when
+// a corner is at or behind the eye (the box may reach anywhere on screen).
+bool BoxScreenRect(const Vector3f &minCorner, const Vector3f &maxCorner,
+                   const Matrix4x4f &toClip, const int32_t viewport[4],
+                   int32_t box[4]) {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (int i = 0; i < 8; ++i) {
     const Vector3f corner((i & 1) ? maxCorner.x : minCorner.x,
                           (i & 2) ? maxCorner.y : minCorner.y,
                           (i & 4) ? maxCorner.z : minCorner.z);
-    const Vector4f c = worldToClip.MultiplyVector4(Vector4f(corner, 1.0f));
-    // A corner at or behind the eye: the box may reach anywhere on screen.
+    const Vector4f c = toClip.MultiplyVector4(Vector4f(corner, 1.0f));
     if (!(c.w > 1e-5f))
-      return;
-    const float x = (float)s.viewport[0] + (c.x / c.w * 0.5f + 0.5f) * (float)s.viewport[2];
-    const float y = (float)s.viewport[1] + (c.y / c.w * 0.5f + 0.5f) * (float)s.viewport[3];
+      return false;
+    const float x = (float)viewport[0] + (c.x / c.w * 0.5f + 0.5f) * (float)viewport[2];
+    const float y = (float)viewport[1] + (c.y / c.w * 0.5f + 0.5f) * (float)viewport[3];
     if (!(x == x) || !(y == y))
-      return;
+      return false;
     minX = i == 0 ? x : std::min(minX, x);
     maxX = i == 0 ? x : std::max(maxX, x);
     minY = i == 0 ? y : std::min(minY, y);
     maxY = i == 0 ? y : std::max(maxY, y);
   }
-  // Two pixels of room for rounding, wide lines and polygon offsets; far
-  // outside values are clamped before they meet an integer.
+  // Far outside values are clamped before they meet an integer.
   const float limit = 1e7f;
-  int32_t box[4];
   box[0] = (int32_t)std::floor(std::max(minX, -limit)) - 2;
   box[1] = (int32_t)std::floor(std::max(minY, -limit)) - 2;
   box[2] = (int32_t)std::ceil(std::min(maxX, limit)) + 2 - box[0];
   box[3] = (int32_t)std::ceil(std::min(maxY, limit)) + 2 - box[1];
-  IntersectRects(rect, box);
+  return true;
+}
+} // namespace
+
+void GfxDeviceGLES::SetDrawBounds(const Vector3f &minCorner,
+                                  const Vector3f &maxCorner) {
+  SetDrawBounds(minCorner, maxCorner, nullptr, nullptr, nullptr, false);
+}
+
+void GfxDeviceGLES::SetDrawBounds(const Vector3f &worldMin,
+                                  const Vector3f &worldMax,
+                                  const Vector3f *localMin,
+                                  const Vector3f *localMax,
+                                  const Matrix4x4f *localToWorld, bool add) {
+  const DeviceStateGLES &s = *m_State;
+  int32_t rect[4];
+  std::copy(s.viewport, s.viewport + 4, rect);
+  Matrix4x4f worldToClip;
+  MultiplyMatrices4x4(&GetProjectionMatrix(), &GetViewMatrix(), &worldToClip);
+  int32_t box[4];
+  if (BoxScreenRect(worldMin, worldMax, worldToClip, s.viewport, box))
+    IntersectRects(rect, box);
+  if (localMin != nullptr && localMax != nullptr && localToWorld != nullptr) {
+    Matrix4x4f localToClip;
+    MultiplyMatrices4x4(&worldToClip, localToWorld, &localToClip);
+    if (BoxScreenRect(*localMin, *localMax, localToClip, s.viewport, box))
+      IntersectRects(rect, box);
+  }
+  if (add && m_DrawBoundsSet)
+    UniteRects(m_DrawBoundsRect, rect);
+  else
+    std::copy(rect, rect + 4, m_DrawBoundsRect);
+  m_DrawBoundsSet = true;
 }
 
 void GfxDeviceGLES::NoteDrawForContent() {
@@ -634,6 +718,7 @@ void GfxDeviceGLES::NoteDrawForContent() {
     const int32_t whole[4] = {0, 0, color->width, color->height};
     IntersectRects(reach, whole);
     UniteRects(color->contentRect, reach);
+    AddContentPart(*color, reach);
     return;
   }
   // Outside the drawn rectangle depth still holds the clear's 1 (the far

@@ -26,6 +26,15 @@ struct RenderSurfaceGLES {
   // another colour surface.
   bool contentKnown = false;
   int32_t contentRect[4] = {0, 0, 0, 0};
+  // The same pixels in up to kContentParts rectangles, which together hold
+  // every pixel outside which the clear still holds and may overlap; their
+  // bounding rectangle is contentRect. A draw's reach joins the part whose
+  // bounding rectangle it grows least, unless that would take in much that
+  // neither held and there is room for a part of its own (a caster standing
+  // apart from the others in a shadow's picture).
+  enum { kContentParts = 4 };
+  int32_t contentParts[kContentParts][4] = {};
+  int contentPartCount = 0;
   float clearColor[4] = {0, 0, 0, 0};
   float clearDepth = 1.0f;
   const RenderSurfaceGLES *contentDepth = nullptr;

@@ -1,6 +1,7 @@
 // One frame on real Mesa (the host's headless context): a camera clearing its 32 x 32 target
 // to blue and a test renderer's quad drawn through an unlit red material. The quad's edges lie
 // on pixel boundaries (half the view at its depth), so the frame is compared exactly.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -36,6 +40,7 @@ public:
     {
         TestRenderer::UpdateTransformInfo();
         m_TransformInfo.worldAABB = AABB(Vector3f(0.0f, 0.0f, m_At), Vector3f(m_Half, m_Half, 0.01f));
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(m_Half, m_Half, 0.01f));
     }
     void Render(int, const ChannelAssigns&) override
     {
@@ -54,6 +59,44 @@ public:
 private:
     float m_Half;
     float m_At;
+};
+
+// A box of the given half extents, turned about the vertical and placed at its node's position,
+// drawn whole (its six faces) in immediate mode through the matrix the render loop sets; its
+// bounds are the box's own and, in the world, the box's through that matrix.
+class TurnedBoxRenderer : public TestRenderer
+{
+public:
+    TurnedBoxRenderer(Vector3f half, Vector3f at, float turnDegrees) : TestRenderer("box", at), m_Half(half), m_At(at), m_Turn(turnDegrees) {}
+    void UpdateTransformInfo() override
+    {
+        TestRenderer::UpdateTransformInfo();
+        Matrix4x4f turn;
+        turn.SetTR(m_At, EulerToQuaternion(Vector3f(0.0f, m_Turn * 3.14159265f / 180.0f, 0.0f)));
+        m_TransformInfo.worldMatrix = turn;
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_Half);
+        TransformAABB(m_TransformInfo.localAABB, turn, m_TransformInfo.worldAABB);
+    }
+    void Render(int, const ChannelAssigns&) override
+    {
+        static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+        GfxDeviceGLES& device = GetGfxDevice();
+        device.ImmediateBegin(kImmediateQuads);
+        for (const int* face : kFaces)
+            for (int k = 0; k < 4; ++k)
+            {
+                const int i = face[k];
+                device.ImmediateVertex((i & 1) ? m_Half.x : -m_Half.x, (i & 2) ? m_Half.y : -m_Half.y, (i & 4) ? m_Half.z : -m_Half.z);
+            }
+        device.ImmediateEnd();
+    }
+    int GetMaterialCount() const override { return 1; }
+    Velta::Material* GetMaterial(int) const override { return material; }
+    Velta::Material* material = nullptr;
+
+private:
+    Vector3f m_Half, m_At;
+    float m_Turn;
 };
 
 class CameraRenderOnMesa : public CameraTest
@@ -232,5 +275,74 @@ TEST_F(CameraRenderOnMesa, ADepthOnlyReplacementLeavesTheColourAndWritesTheCaste
     RenderTexture::SetActive(target);
     EXPECT_EQ(Letters("replacement-reset"), Framed('r', 'g'));
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A shadow's picture is cleared, and thrown, only where its casters were drawn, so the rectangle
+// the device keeps must hold every drawn pixel and little more. A long box seen end on, both it
+// and the camera turned 45 degrees about the vertical: its world bounds, a square column around
+// it, would reach about 20 pixels across, the box itself about 6. A batch of two such boxes
+// reaches both and the room between them, not more.
+TEST_F(CameraRenderOnMesa, TheDrawnRectangleOfATurnedMeshFollowsItsOwnBox)
+{
+    ProducedObjects textures;
+    RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize, true);
+    Camera* camera = MakeCamera("cam");
+    camera->SetTargetTexture(target);
+    camera->UpdateImplicitAspect();
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    TransformOf(*camera).SetRotation(EulerToQuaternion(Vector3f(0.0f, 45.0f * 3.14159265f / 180.0f, 0.0f)));
+    Velta::Material* red = MakeMaterial(MakeShader("Shader \"Test/Red\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 0, 1) } } }"));
+    const Vector3f along(0.70710678f, 0.0f, 0.70710678f);
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> places;   // in the camera's own axes: right, up, ahead
+    } cases[] = {{"one box", {Vector3f(0.0f, 0.0f, 12.0f)}}, {"two boxes", {Vector3f(-3.0f, 0.0f, 14.0f), Vector3f(3.0f, 0.0f, 14.0f)}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TurnedBoxRenderer*> boxes;
+        for (const Vector3f& place : c.places)
+        {
+            const Vector3f right(0.70710678f, 0.0f, -0.70710678f);
+            TurnedBoxRenderer* box = new TurnedBoxRenderer(Vector3f(1.0f, 1.0f, 3.0f), right * place.x + along * place.z, 45.0f);
+            box->material = red;
+            renderers.push_back(box);
+            box->AddTo(*scene);
+            boxes.push_back(box);
+        }
+        manager->RenderOffscreenCameras();
+        RenderTexture::SetActive(target);
+        const std::vector<uint8_t> top = ReadTargetTopFirst(*device, kSize, "turned-box");
+        ASSERT_FALSE(top.empty());
+        int x0 = kSize, x1 = -1, y0 = kSize, y1 = -1;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (top[((size_t)y * kSize + x) * 4] == 255)
+                {
+                    // Rows of the read-back run from the top; the device's from the bottom.
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, kSize - 1 - y);
+                    y1 = std::max(y1, kSize - 1 - y);
+                }
+        ASSERT_GE(x1, x0);
+        const RenderSurfaceGLES* surface = device->GetActiveRenderColorSurface();
+        ASSERT_NE(surface, nullptr);
+        ASSERT_TRUE(surface->contentKnown);
+        const int32_t* rect = surface->contentRect;
+        EXPECT_LE(rect[0], x0);
+        EXPECT_LE(rect[1], y0);
+        EXPECT_GT(rect[0] + rect[2], x1);
+        EXPECT_GT(rect[1] + rect[3], y1);
+        // The two pixels of room on each side and one of rounding.
+        EXPECT_LE(rect[2], x1 - x0 + 1 + 6);
+        EXPECT_LE(rect[3], y1 - y0 + 1 + 6);
+        for (TurnedBoxRenderer* box : boxes)
+            box->RemoveFrom(*scene);
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    }
     EXPECT_EQ(GLES().GetError(), (GLenum)GL_NO_ERROR);
 }

@@ -305,6 +305,55 @@ TEST_F(ProjectorTest, AColumnCrossingItsRectangleAtASlantRedrawsTheReceiverInBan
     }
 }
 
+// A receiver redrawn for each part of a picture: the parts' rectangles on screen may overlap,
+// and a pixel redrawn twice would darken twice. The rectangles made of them cover each pixel the
+// given ones cover exactly once and no other, and rows of the same spans come out as one.
+TEST(ProjectorDisjointRects, CoverTheSamePixelsOnce)
+{
+    using Rects = std::vector<std::array<int, 4>>;
+    const struct
+    {
+        const char* what;
+        Rects in;
+        size_t count;   // 0: not checked
+    } cases[] = {
+        {"none", {}, 0},
+        {"one", {{3, 4, 5, 6}}, 1},
+        {"apart side by side", {{0, 0, 4, 4}, {10, 0, 4, 4}}, 2},
+        {"one inside another", {{0, 0, 10, 10}, {2, 2, 3, 3}}, 1},
+        {"the same twice", {{1, 1, 4, 4}, {1, 1, 4, 4}}, 1},
+        {"overlapping corners", {{0, 0, 6, 6}, {4, 4, 6, 6}}, 3},
+        {"touching edges", {{0, 0, 4, 4}, {4, 0, 4, 4}}, 1},
+        {"a cross", {{4, 0, 2, 10}, {0, 4, 10, 2}}, 3},
+        {"bands of a slanted column with a part apart", {{2, 0, 6, 3}, {1, 3, 8, 3}, {0, 6, 9, 3}, {6, 4, 8, 8}, {20, 2, 3, 3}}, 0},
+        {"empty ones among them", {{0, 0, 0, 5}, {2, 2, 3, 0}, {1, 1, 2, 2}}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        const Rects out = ProjectorDisjointRects(c.in);
+        int wanted[32][32] = {}, got[32][32] = {};
+        for (const auto& r : c.in)
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x)
+                    wanted[y][x] = 1;
+        for (const auto& r : out)
+        {
+            EXPECT_GT(r[2], 0) << c.what;
+            EXPECT_GT(r[3], 0) << c.what;
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x)
+                    ++got[y][x];
+        }
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                wrong += got[y][x] != wanted[y][x];
+        EXPECT_EQ(wrong, 0) << c.what;
+        if (c.count != 0)
+            EXPECT_EQ(out.size(), c.count) << c.what;
+    }
+}
+
 TEST(ProjectorBlackZone, TheCoordinatesWhereEveryFilteredSampleIsBlack)
 {
     // Pictures made by hand, white with a black rectangle [x0, x1] x [y0, y1] (inclusive), one

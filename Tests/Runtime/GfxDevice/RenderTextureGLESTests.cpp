@@ -308,6 +308,71 @@ TEST_F(RenderTargetsOnFakeGL, AWholeClearOfAKnownTextureClearsOnlyWhatWasDrawn) 
     device->DestroyRenderSurface(s);
 }
 
+// Draws apart from each other keep apart parts of what was drawn, each cleared by itself at the
+// next whole clear (the room between them stays as the last clear left it); a draw that mostly
+// overlaps a part joins it, and once every part is taken a draw joins the part it wastes least
+// with. The bounding rectangle stays that of all of them.
+TEST_F(RenderTargetsOnFakeGL, DrawsApartKeepPartsOfTheirOwnEachClearedByItself) {
+  RenderSurfaceGLES *color = device->CreateRenderColorSurface(9, 256, 64, 0, 4);
+  RenderSurfaceGLES *depth = device->CreateRenderDepthSurface(0, 256, 64, 1);
+  ASSERT_NE(color, nullptr);
+  device->SetRenderTargets(1, &color, depth, 0);
+  device->SetViewport(0, 0, 256, 64);
+  device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+  Matrix4x4f pixels;
+  pixels.SetOrtho(0, 256, 0, 64, -1, 1);
+  device->SetProjectionMatrix(pixels.GetPtr());
+  const float white[4] = {1, 1, 1, 1};
+  // Bounds whose rectangle (two pixels of room) is x, y, w, h.
+  const auto draw = [&](int x, int y, int w, int h) {
+    device->SetDrawBounds(Vector3f((float)x + 2, (float)y + 2, 0), Vector3f((float)(x + w - 2), (float)(y + h - 2), 0));
+    device->ImmediateBegin(kImmediateTriangles);
+    for (int i = 0; i < 3; ++i)
+      device->ImmediateVertex((float)x + 3 + (float)i, (float)y + 3, 0.0f);
+    device->ImmediateEnd();
+    device->ClearDrawBounds();
+  };
+  const auto parts = [&] {
+    std::vector<std::vector<int>> out;
+    for (int i = 0; i < color->contentPartCount; ++i)
+      out.push_back(std::vector<int>(color->contentParts[i], color->contentParts[i] + 4));
+    return out;
+  };
+  const auto clear = [&] {
+    gl.Clear();
+    device->SetScissorRect(0, 0, 256, 64);
+    gl.Clear();
+    device->Clear(kClearAll, white, 1.0f, 0);
+    std::vector<GLCall> calls;
+    for (const GLCall &c : gl.calls)
+      if (c.name == "glScissor" || c.name == "glClear")
+        calls.push_back(c);
+    device->DisableScissor();
+    return calls;
+  };
+  using Parts = std::vector<std::vector<int>>;
+  clear();
+  draw(10, 10, 20, 20);
+  draw(100, 10, 20, 20);   // apart: a part of its own
+  draw(14, 12, 20, 20);    // mostly over the first: joins it
+  EXPECT_EQ(parts(), (Parts{{10, 10, 24, 22}, {100, 10, 20, 20}}));
+  EXPECT_EQ(std::vector<int>(color->contentRect, color->contentRect + 4), (std::vector<int>{10, 10, 110, 22}));
+  const GLbitfield all = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  EXPECT_EQ(clear(), (std::vector<GLCall>{Call("glScissor", {10, 10, 24, 22}), Call("glClear", {all}),
+                                          Call("glScissor", {100, 10, 20, 20}), Call("glClear", {all}),
+                                          Call("glScissor", {0, 0, 256, 64})}));
+  EXPECT_EQ(parts(), Parts{});
+
+  // Four parts taken: the fifth joins the one it wastes least with.
+  for (int x : {0, 60, 120, 180})
+    draw(x, 0, 16, 16);
+  draw(200, 40, 16, 16);
+  EXPECT_EQ(parts(), (Parts{{0, 0, 16, 16}, {60, 0, 16, 16}, {120, 0, 16, 16}, {180, 0, 36, 56}}));
+  device->SetRenderTargets(0, nullptr, nullptr, -1);
+  device->DestroyRenderSurface(color);
+  device->DestroyRenderSurface(depth);
+}
+
 // The screen's clear of depth alone, still waiting when a render texture
 // becomes the target, is not made into the texture nor at the switch: back on
 // the screen a whole clear replaces it, or a draw that tests depth makes it
