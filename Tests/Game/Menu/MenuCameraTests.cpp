@@ -28,3 +28,10 @@ TEST(MenuBackdrop, EachRowTakesTheColourThePictureLeavesOnTheScreen)
     TestScriptManager();
     EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "RowsTakeTheScreensColour"));
 }
+
+// The few smooth quads the bands are drawn with give every row of the screen that colour.
+TEST(MenuBackdrop, QuadsGiveEveryRowTheScreensColour)
+{
+    TestScriptManager();
+    EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "QuadsGiveEveryRowItsColour"));
+}

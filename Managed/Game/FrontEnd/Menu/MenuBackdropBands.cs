@@ -1,11 +1,12 @@
-// The menu's background picture drawn as flat bands. A picture is a vertical gradient drawn at one
-// texel a pixel through the GUI texture shader (the texel times the element's grey 0.5, doubled)
-// onto the 16-bit screen (the player's display buffer is never 32-bit), which keeps the top five
-// or six bits of each channel rounded to eight: its rows come out as a few dozen bands of one
-// colour. The software rasteriser fills an untextured pixel for about half of a sampled one, so
-// where the picture covers the screen and its gradient is known, one quad a band in the colour
-// the screen holds there stands in for it, each band's edges on pixel rows, and the picture's
-// element is switched off; elsewhere the picture draws itself.
+// The menu's background picture drawn as smooth bands. A picture is a vertical gradient drawn at
+// one texel a pixel through the GUI texture shader (the texel times the element's grey 0.5,
+// doubled) onto the 16-bit screen (the player's display buffer is never 32-bit), which keeps the
+// top five or six bits of each channel rounded to eight: its rows come out as a few dozen steps of
+// one colour. The software rasteriser fills an untextured pixel for about half of a sampled one,
+// so where the picture covers the screen and its gradient is known, a few untextured quads whose
+// vertex colours the rasteriser interpolates stand in for it, giving every row the colour the
+// screen holds there, and the picture's element is switched off; elsewhere the picture draws
+// itself.
 using VeltaEngine;
 
 public class MenuBackdropBands : MonoBehaviour
@@ -55,19 +56,15 @@ public class MenuBackdropBands : MonoBehaviour
         int top = Mathf.FloorToInt(inset.y + inset.height + 0.5f * height + 0.5f);
         if (width <= 0 || height <= 0 || left > 0 || bottom > 0 || right < width || top < height || top - bottom != picture.rows)
             return false;
-        // Screen rows from the bottom: where each band starts and its colour.
-        System.Collections.Generic.List<int> starts = new System.Collections.Generic.List<int>();
-        System.Collections.Generic.List<Color32> colours = new System.Collections.Generic.List<Color32>();
+        // The screen's colour of every row, then the fewest smooth quads that give each row the
+        // same pixels (Fit).
+        Color32[] rows = new Color32[height];
         for (int y = 0; y < height; y++)
-        {
-            Color32 c = ScreenColour(picture, y - bottom);
-            int last = colours.Count - 1;
-            if (last < 0 || colours[last].r != c.r || colours[last].g != c.g || colours[last].b != c.b)
-            {
-                starts.Add(y);
-                colours.Add(c);
-            }
-        }
+            rows[y] = ScreenColour(picture, y - bottom);
+        System.Collections.Generic.List<int> starts = new System.Collections.Generic.List<int>();
+        System.Collections.Generic.List<Color32> lows = new System.Collections.Generic.List<Color32>();
+        System.Collections.Generic.List<Color32> highs = new System.Collections.Generic.List<Color32>();
+        Fit(rows, starts, lows, highs);
         int count = starts.Count;
         Vector3[] vertices = new Vector3[4 * count];
         Color32[] vertexColours = new Color32[4 * count];
@@ -79,8 +76,8 @@ public class MenuBackdropBands : MonoBehaviour
             vertices[4 * i + 1] = camera.ScreenToWorldPoint(new Vector3(width + kSideMargin, y0, kDistance));
             vertices[4 * i + 2] = camera.ScreenToWorldPoint(new Vector3(width + kSideMargin, y1, kDistance));
             vertices[4 * i + 3] = camera.ScreenToWorldPoint(new Vector3(-kSideMargin, y1, kDistance));
-            for (int k = 0; k < 4; k++)
-                vertexColours[4 * i + k] = colours[i];
+            vertexColours[4 * i] = vertexColours[4 * i + 1] = lows[i];
+            vertexColours[4 * i + 2] = vertexColours[4 * i + 3] = highs[i];
             triangles[6 * i] = 4 * i;
             triangles[6 * i + 1] = 4 * i + 2;
             triangles[6 * i + 2] = 4 * i + 1;
@@ -104,6 +101,91 @@ public class MenuBackdropBands : MonoBehaviour
             return false;
         filter.mesh = m_Mesh;
         return true;
+    }
+
+    // How far inside its bucket a row's interpolated value must stay (in byte steps), for the
+    // rasteriser's float arithmetic.
+    const double kMargin = 0.05;
+
+    // Splits the rows (the screen's colour of each, from the bottom) into quads whose vertex
+    // colours, interpolated at each row's centre, rounded to a byte and narrowed to the screen's
+    // bits, give every row its colour. A screen row's byte comes from its interpolated value
+    // rounded, so a whole stretch of the picture's gradient is one quad; it ends where some
+    // channel's line can no longer pass through every row's bucket with whole-byte ends. A flat
+    // band a colour step cost the rasteriser a partly covered block wherever a band's edge or
+    // diagonal crossed one; a few tall quads leave most blocks whole.
+    public static void Fit(Color32[] rows, System.Collections.Generic.List<int> starts,
+                           System.Collections.Generic.List<Color32> lows, System.Collections.Generic.List<Color32> highs)
+    {
+        int height = rows.Length;
+        int[] bits = { 5, 6, 5 };
+        int[,] ends = new int[3, height + 1];
+        int[,] endLow = new int[3, height + 1];
+        int[,] endHigh = new int[3, height + 1];
+        int start = 0;
+        while (start < height)
+        {
+            int reach = height;
+            for (int c = 0; c < 3; c++)
+            {
+                for (int end = start + 1; end <= height; end++)
+                    ends[c, end] = -1;
+                int longest = ChannelReach(rows, start, c, bits[c], ends, endLow, endHigh);
+                if (longest < reach)
+                    reach = longest;
+            }
+            // The farthest end every channel can meet.
+            int stop = start + 1;
+            for (int end = reach; end > start; end--)
+                if (ends[0, end] >= 0 && ends[1, end] >= 0 && ends[2, end] >= 0)
+                {
+                    stop = end;
+                    break;
+                }
+            starts.Add(start);
+            lows.Add(new Color32((byte)endLow[0, stop], (byte)endLow[1, stop], (byte)endLow[2, stop], 255));
+            highs.Add(new Color32((byte)endHigh[0, stop], (byte)endHigh[1, stop], (byte)endHigh[2, stop], 255));
+            start = stop;
+        }
+    }
+
+    static int Channel(Color32 colour, int c) { return c == 0 ? colour.r : c == 1 ? colour.g : colour.b; }
+
+    // For one channel and a quad from row `start`, marks each end row the channel can meet (with
+    // the whole-byte colours at the quad's bottom and top edges) and returns the farthest end any
+    // line reaches. The value at a row's centre is low + slope x (row + 0.5 - start); each row
+    // bounds the slope, so for each bottom colour the slope's range narrows row by row.
+    static int ChannelReach(Color32[] rows, int start, int c, int bits, int[,] ends, int[,] endLow, int[,] endHigh)
+    {
+        int height = rows.Length;
+        int step = 1 << (8 - bits);
+        int first = (Channel(rows[start], c) >> (8 - bits)) * step;
+        int farthest = start + 1;
+        for (int low = Mathf.Max(0, first - 2); low <= Mathf.Min(255, first + step + 1); low++)
+        {
+            double slopeLow = double.NegativeInfinity, slopeHigh = double.PositiveInfinity;
+            for (int end = start + 1; end <= height; end++)
+            {
+                int row = end - 1;
+                int bucket = (Channel(rows[row], c) >> (8 - bits)) * step;
+                double below = bucket - 0.5 + kMargin, above = bucket + step - 0.5 - kMargin;
+                double distance = row + 0.5 - start;
+                slopeLow = System.Math.Max(slopeLow, (below - low) / distance);
+                slopeHigh = System.Math.Min(slopeHigh, (above - low) / distance);
+                if (slopeLow > slopeHigh)
+                    break;
+                if (end > farthest)
+                    farthest = end;
+                double span = end - start;
+                int high = (int)System.Math.Ceiling(low + slopeLow * span);
+                if (high < 0 || high > 255 || high > low + slopeHigh * span || ends[c, end] >= 0)
+                    continue;
+                ends[c, end] = end;
+                endLow[c, end] = low;
+                endHigh[c, end] = high;
+            }
+        }
+        return farthest;
     }
 
     // The colour the picture's row leaves on the screen. The row's texel is the content's

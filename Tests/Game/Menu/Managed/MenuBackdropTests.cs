@@ -52,5 +52,53 @@ namespace BindingTests
                            c.picture.name + " row " + c.row + ": " + got.r + " " + got.g + " " + got.b);
             }
         }
+
+        // The quads the bands are drawn with: every row's value, interpolated between its quad's
+        // edge colours at the row's centre and rounded to a byte, keeps the row's screen colour in
+        // each channel's bits; the quads tile the rows from the bottom; and they are fewer than three
+        // quarters of the colour steps (one flat band each).
+        public static void QuadsGiveEveryRowItsColour()
+        {
+            MenuBackdropPicture top = Picture("MenuBackdropTop", new Color(0.85f, 0.6f, 0.45f, 1f), new Color(0.2f, 0.1f, 0.35f, 1f), 1024);
+            MenuBackdropPicture standard = Picture("MenuBackdropStandard", new Color(0.6f, 0.8f, 0.95f, 1f), new Color(0.15f, 0.25f, 0.5f, 1f), 1024);
+            MenuBackdropPicture large = Picture("MenuBackdropLarge", new Color(0.55f, 0.75f, 0.95f, 1f), new Color(0.1f, 0.15f, 0.4f, 1f), 2048);
+            MenuBackdropPicture[] pictures = { top, standard, standard, large };
+            int[] heights = { 640, 640, 768, 1536 };
+            for (int p = 0; p < pictures.Length; p++)
+            {
+                int height = heights[p], bottom = (pictures[p].rows - height) / 2;
+                string what = pictures[p].name + " on " + height + " rows";
+                Color32[] rows = new Color32[height];
+                int steps = 0;
+                for (int y = 0; y < height; y++)
+                {
+                    rows[y] = MenuBackdropBands.ScreenColour(pictures[p], y - bottom);
+                    if (y == 0 || rows[y].r != rows[y - 1].r || rows[y].g != rows[y - 1].g || rows[y].b != rows[y - 1].b)
+                        steps++;
+                }
+                System.Collections.Generic.List<int> starts = new System.Collections.Generic.List<int>();
+                System.Collections.Generic.List<Color32> lows = new System.Collections.Generic.List<Color32>();
+                System.Collections.Generic.List<Color32> highs = new System.Collections.Generic.List<Color32>();
+                MenuBackdropBands.Fit(rows, starts, lows, highs);
+                Check.True(starts.Count > 0 && starts[0] == 0 && lows.Count == starts.Count && highs.Count == starts.Count, what + ": quads from row 0");
+                Check.True(4 * starts.Count <= 3 * steps, what + ": " + starts.Count + " quads for " + steps + " steps");
+                int wrong = 0;
+                for (int i = 0; i < starts.Count; i++)
+                {
+                    int end = i + 1 < starts.Count ? starts[i + 1] : height;
+                    Check.True(end > starts[i], what + ": quad " + i + " holds rows");
+                    for (int y = starts[i]; y < end; y++)
+                    {
+                        double at = (y + 0.5 - starts[i]) / (end - starts[i]);
+                        int r = Shown(lows[i].r, highs[i].r, at) >> 3, g = Shown(lows[i].g, highs[i].g, at) >> 2, b = Shown(lows[i].b, highs[i].b, at) >> 3;
+                        if (r != rows[y].r >> 3 || g != rows[y].g >> 2 || b != rows[y].b >> 3)
+                            wrong++;
+                    }
+                }
+                Check.True(wrong == 0, what + ": " + wrong + " rows off their colour");
+            }
+        }
+
+        static int Shown(byte low, byte high, double at) { return (int)System.Math.Floor(low + (high - low) * at + 0.5); }
     }
 }
