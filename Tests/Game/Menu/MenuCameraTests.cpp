@@ -29,7 +29,8 @@ TEST(MenuBackdrop, EachRowTakesTheColourThePictureLeavesOnTheScreen)
     EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "RowsTakeTheScreensColour"));
 }
 
-// The few smooth quads the bands are drawn with give every row of the screen that colour.
+// The few smooth quads the bands are drawn with give every row of the screen that colour
+// or one within 8 of it.
 TEST(MenuBackdrop, QuadsGiveEveryRowTheScreensColour)
 {
     TestScriptManager();

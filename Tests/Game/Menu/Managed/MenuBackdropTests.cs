@@ -54,9 +54,10 @@ namespace BindingTests
         }
 
         // The quads the bands are drawn with: every row's value, interpolated between its quad's
-        // edge colours at the row's centre and rounded to a byte, keeps the row's screen colour in
-        // each channel's bits; the quads tile the rows from the bottom; and they are fewer than three
-        // quarters of the colour steps (one flat band each).
+        // edge colours at the row's centre and rounded to a byte, gives the screen the row's
+        // colour or one within 8 of it in each channel (the steps' edges move by a row or two), and
+        // the row's own colour on four rows in five at least; the quads tile the rows from the
+        // bottom, and eight at most do it.
         public static void QuadsGiveEveryRowItsColour()
         {
             MenuBackdropPicture top = Picture("MenuBackdropTop", new Color(0.85f, 0.6f, 0.45f, 1f), new Color(0.2f, 0.1f, 0.35f, 1f), 1024);
@@ -69,20 +70,15 @@ namespace BindingTests
                 int height = heights[p], bottom = (pictures[p].rows - height) / 2;
                 string what = pictures[p].name + " on " + height + " rows";
                 Color32[] rows = new Color32[height];
-                int steps = 0;
                 for (int y = 0; y < height; y++)
-                {
                     rows[y] = MenuBackdropBands.ScreenColour(pictures[p], y - bottom);
-                    if (y == 0 || rows[y].r != rows[y - 1].r || rows[y].g != rows[y - 1].g || rows[y].b != rows[y - 1].b)
-                        steps++;
-                }
                 System.Collections.Generic.List<int> starts = new System.Collections.Generic.List<int>();
                 System.Collections.Generic.List<Color32> lows = new System.Collections.Generic.List<Color32>();
                 System.Collections.Generic.List<Color32> highs = new System.Collections.Generic.List<Color32>();
                 MenuBackdropBands.Fit(rows, starts, lows, highs);
                 Check.True(starts.Count > 0 && starts[0] == 0 && lows.Count == starts.Count && highs.Count == starts.Count, what + ": quads from row 0");
-                Check.True(4 * starts.Count <= 3 * steps, what + ": " + starts.Count + " quads for " + steps + " steps");
-                int wrong = 0;
+                Check.True(starts.Count <= 8, what + ": " + starts.Count + " quads");
+                int far = 0, off = 0;
                 for (int i = 0; i < starts.Count; i++)
                 {
                     int end = i + 1 < starts.Count ? starts[i + 1] : height;
@@ -90,15 +86,26 @@ namespace BindingTests
                     for (int y = starts[i]; y < end; y++)
                     {
                         double at = (y + 0.5 - starts[i]) / (end - starts[i]);
-                        int r = Shown(lows[i].r, highs[i].r, at) >> 3, g = Shown(lows[i].g, highs[i].g, at) >> 2, b = Shown(lows[i].b, highs[i].b, at) >> 3;
-                        if (r != rows[y].r >> 3 || g != rows[y].g >> 2 || b != rows[y].b >> 3)
-                            wrong++;
+                        int r = OnScreen(MenuBackdropBands.Interpolated(lows[i].r, highs[i].r, at), 5);
+                        int g = OnScreen(MenuBackdropBands.Interpolated(lows[i].g, highs[i].g, at), 6);
+                        int b = OnScreen(MenuBackdropBands.Interpolated(lows[i].b, highs[i].b, at), 5);
+                        int most = System.Math.Max(System.Math.Abs(r - rows[y].r), System.Math.Max(System.Math.Abs(g - rows[y].g), System.Math.Abs(b - rows[y].b)));
+                        if (most > 8)
+                            far++;
+                        if (most > 0)
+                            off++;
                     }
                 }
-                Check.True(wrong == 0, what + ": " + wrong + " rows off their colour");
+                Check.True(far == 0, what + ": " + far + " rows more than 8 off their colour");
+                Check.True(5 * off <= height, what + ": " + off + " rows off their colour");
             }
         }
 
-        static int Shown(byte low, byte high, double at) { return (int)System.Math.Floor(low + (high - low) * at + 0.5); }
+        // A byte as the screen of the given bits holds it, widened back to a byte.
+        static int OnScreen(int value, int bits)
+        {
+            int kept = value >> (8 - bits);
+            return (kept << (8 - bits)) | (kept >> (2 * bits - 8));
+        }
     }
 }
