@@ -28,3 +28,11 @@ TEST(MenuBackdrop, EachRowTakesTheColourThePictureLeavesOnTheScreen)
     TestScriptManager();
     EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "RowsTakeTheScreensColour"));
 }
+
+// The few smooth quads the bands are drawn with give every row of the screen that colour
+// or one within 8 of it.
+TEST(MenuBackdrop, QuadsGiveEveryRowTheScreensColour)
+{
+    TestScriptManager();
+    EXPECT_EQ("", RunManagedMethod("MenuBackdropTests", "QuadsGiveEveryRowItsColour"));
+}
