@@ -126,6 +126,16 @@ protected:
         quad->AddTo(*scene);
         return quad;
     }
+    // A camera drawing into target, cleared to blue.
+    Camera* MakeBlueClearedTargetCamera(RenderTexture* target)
+    {
+        Camera* camera = MakeCamera("cam");
+        camera->SetTargetTexture(target);
+        camera->UpdateImplicitAspect();
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        return camera;
+    }
     // The target's pixels as letters: r, g, b, y for the pure colours, ? for anything else.
     std::string Letters(const char* name)
     {
@@ -225,11 +235,7 @@ TEST_F(CameraRenderOnMesa, ADepthOnlyReplacementLeavesTheColourAndWritesTheCaste
 {
     ProducedObjects textures;
     RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize, true);
-    Camera* camera = MakeCamera("cam");
-    camera->SetTargetTexture(target);
-    camera->UpdateImplicitAspect();
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    Camera* camera = MakeBlueClearedTargetCamera(target);
     const float half = 0.5f * kDepth * std::tan(30.0f * 3.14159265f / 180.0f);
     AddQuad(half, kDepth,
             MakeMaterial(MakeShader("Shader \"Test/Red\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { Cull Off Color (1, 0, 0, 1) } } }")));
@@ -287,11 +293,7 @@ TEST_F(CameraRenderOnMesa, TheDrawnRectangleOfATurnedMeshFollowsItsOwnBox)
 {
     ProducedObjects textures;
     RenderTexture* target = SetUpSquareTarget(textures.Produce<RenderTexture>(), kSize, true);
-    Camera* camera = MakeCamera("cam");
-    camera->SetTargetTexture(target);
-    camera->UpdateImplicitAspect();
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    Camera* camera = MakeBlueClearedTargetCamera(target);
     TransformOf(*camera).SetRotation(EulerToQuaternion(Vector3f(0.0f, 45.0f * 3.14159265f / 180.0f, 0.0f)));
     Velta::Material* red = MakeMaterial(MakeShader("Shader \"Test/Red\" { SubShader { Pass { Cull Off ZTest Always Color (1, 0, 0, 1) } } }"));
     const Vector3f along(0.70710678f, 0.0f, 0.70710678f);
